@@ -2,9 +2,11 @@
 # Installs what building and testing Zamo needs on Debian 12 (as root, or through sudo).
 # Usage: scripts/setup.sh [--style]
 set -euo pipefail
+# The fonts: DejaVu for the desktop's own sans serif, and Liberation, whose widths are Arial's (the
+# forms are laid out for Arial): without it "Arial" may resolve to a wider font and cut captions.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-serialport-dev libqt6sql6-sqlite
           libqt6opengl6-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
-          fonts-dejavu-core qt6-translations-l10n desktop-file-utils)
+          fonts-dejavu-core fonts-liberation2 qt6-translations-l10n desktop-file-utils)
 # --style: also the style tools CI's first stage runs (.ci/style).
 [ "${1:-}" = "--style" ] && packages+=(clang-format clang-tidy git python3)
 missing=()

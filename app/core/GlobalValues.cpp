@@ -114,7 +114,7 @@ QString GetWeekdayName(int languageSetting, int index)
          "Never"},
         {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Pair", "Impair", "Intervalle",
          "Jamais"},
-        {"Domenica", "Lunedi", "Martedi", "Mercoledi", "Giovedi", "Venerdi", "Sabato", "Pari", "Dispari", "Interv.",
+        {"Domenica", "Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Pari", "Dispari", "Interv.",
          "Mai"},
         {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Gerade", "Ungerade",
          "Intervall", "Nie"},

@@ -78,7 +78,8 @@ void frmNoteInput::InitializeNoteWindow()
 
 void frmNoteInput::setDateValue(zam::DateTime date)
 {
-    setWindowTitle(windowTitle() + QStringLiteral("  ") + zam::Regional::shortDate(date));
+    // The title's text ends in its own blank: one blank before the date, whatever the language.
+    setWindowTitle(m_services.T(234).trimmed() + QLatin1Char(' ') + zam::Regional::shortDate(date));
 }
 
 void frmNoteInput::setRecurrence(int value)

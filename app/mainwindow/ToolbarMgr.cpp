@@ -16,15 +16,17 @@ void ToolbarMgr::clearLists()
 {
     m_ButtonKeys.clear();
     m_ButtonCaptions.clear();
+    m_ButtonTips.clear();
     m_ButtonStyles.clear();
 }
 
-void ToolbarMgr::add(const QString& key, int textNumber, int style)
+void ToolbarMgr::add(const QString& key, int textNumber, int style, int tipNumber)
 {
     // The caption is fetched when the list is built, so it is in the language of the run.
     const QString caption = m_services.T(textNumber);
     m_ButtonKeys << key;
     m_ButtonCaptions << caption;
+    m_ButtonTips << withoutAccelerator(tipNumber > 0 ? m_services.T(tipNumber) : caption);
     m_ButtonStyles << style;
 }
 
@@ -32,6 +34,7 @@ void ToolbarMgr::addSeparator()
 {
     m_ButtonKeys << QStringLiteral("Separator");
     m_ButtonCaptions << QString();
+    m_ButtonTips << QString();
     m_ButtonStyles << tbrSeparator;
 }
 
@@ -51,19 +54,21 @@ void ToolbarMgr::ShowToolbar()
 void ToolbarMgr::AddCommonHeadButtons()
 {
     add(QStringLiteral("Home"), 1025, tbrDefault);
-    add(QStringLiteral("Back"), 1029, tbrDefault);
+    // The bar's own shorter wordings where a language's full words would not let the whole list show
+    // at the window's first size; the tooltips keep the full words.
+    add(QStringLiteral("Back"), 1536, tbrDefault, 1029);
     add(QStringLiteral("Print"), 1030, tbrDefault);
-    add(QStringLiteral("Synchronize"), 1031, tbrDefault);
-    // The menu wording with its access-key marker, as the window has always shown it.
-    add(QStringLiteral("Save"), 589, tbrDefault);
+    add(QStringLiteral("Synchronize"), 1537, tbrDefault, 1031);
+    // With its access-key marker, as the menu words it.
+    add(QStringLiteral("Save"), 1538, tbrDefault, 589);
     addSeparator();
 }
 
 void ToolbarMgr::AddCommonTailButtons()
 {
     addSeparator();
-    add(QStringLiteral("Login"), 1033, tbrDefault);
-    add(QStringLiteral("Settings"), 1034, tbrDefault);
+    add(QStringLiteral("Login"), 1541, tbrDefault, 1033);
+    add(QStringLiteral("Settings"), 1542, tbrDefault, 1034);
     add(QStringLiteral("Help"), 1035, tbrDefault);
 }
 
@@ -100,10 +105,10 @@ void ToolbarMgr::SetOverviewToolbar()
     add(QStringLiteral("Report"), 160, tbrButtonGroup);
     add(QStringLiteral("Month"), 1026, tbrButtonGroup);
     addSeparator();
-    add(QStringLiteral("Watering"), 1027, tbrCheck);
+    add(QStringLiteral("Watering"), 1539, tbrCheck, 1027);
     add(QStringLiteral("Alarms"), 322, tbrCheck);
     add(QStringLiteral("Notes"), 151, tbrCheck);
-    add(QStringLiteral("NonWW"), 287, tbrCheck);
+    add(QStringLiteral("NonWW"), 1540, tbrCheck, 287);
     addSeparator();
     add(QStringLiteral("Program"), 944, tbrDefault);
     add(QStringLiteral("Analysis"), 343, tbrDefault);
@@ -149,7 +154,7 @@ void ToolbarMgr::RebuildToolbar()
         }
         // The tooltip carries the caption also in the icons-only look, as plain text.
         const QString caption = m_ToolbarIconOnly ? QString() : m_ButtonCaptions[i];
-        m_view->addButton(m_ButtonKeys[i], caption, m_ButtonStyles[i], withoutAccelerator(m_ButtonCaptions[i]));
+        m_view->addButton(m_ButtonKeys[i], caption, m_ButtonStyles[i], m_ButtonTips[i]);
     }
     // A new button starts enabled: Settings keeps following the user level across screen changes.
     m_view->setButtonEnabled(QStringLiteral("Settings"), mayAdminister(m_services, false));

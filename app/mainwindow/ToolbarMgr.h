@@ -70,6 +70,8 @@ public:
 
     const QStringList& ButtonKeys() const { return m_ButtonKeys; }
     const QStringList& ButtonCaptions() const { return m_ButtonCaptions; }
+    // The tooltips: the full words where a caption is shortened to keep the bar within the window.
+    const QStringList& ButtonTips() const { return m_ButtonTips; }
     const QList<int>& ButtonStyles() const { return m_ButtonStyles; }
     bool ToolbarIconOnly() const { return m_ToolbarIconOnly; }
     // The key of the View menu's display item 6 to 9 ("" for any other index).
@@ -77,7 +79,8 @@ public:
 
 private:
     void clearLists();
-    void add(const QString& key, int textNumber, int style);
+    // A button with its caption; its tooltip is the text tipNumber (the caption's own words if 0).
+    void add(const QString& key, int textNumber, int style, int tipNumber = 0);
     void addSeparator();
 
     const AppServices& m_services;
@@ -87,6 +90,7 @@ private:
     ToolbarView* m_view = nullptr;
     QStringList m_ButtonKeys;
     QStringList m_ButtonCaptions;
+    QStringList m_ButtonTips;
     QList<int> m_ButtonStyles;
     qint16 m_ToolbarHeight = 0;
     bool m_ToolbarIconOnly = true;

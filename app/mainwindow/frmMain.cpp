@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -60,11 +61,31 @@ QKeySequence fileMenuShortcut(int index)
 }
 } // namespace
 
+namespace {
+// The toolbar's buttons a few pixels narrower than the style makes them, so that the captions of the
+// longer languages show whole at the window's first size; the caption keeps a margin on each side.
+class CompactToolButtonStyle : public QProxyStyle {
+public:
+    static constexpr int kTrim = 6; // pixels off each button's width
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ToolButton) s.rwidth() -= kTrim;
+        return s;
+    }
+};
+} // namespace
+
 // The toolbar widget behind ToolbarMgr. A button click sends its key to the dispatcher; pressing a
 // button from code (setChecked) never does, because only a user's click triggers an action.
 class QtToolbarView : public ToolbarView {
 public:
-    QtToolbarView(QToolBar* bar, CommandDispatcher& dispatcher) : m_bar(bar), m_dispatcher(dispatcher) {}
+    QtToolbarView(QToolBar* bar, CommandDispatcher& dispatcher)
+        : m_bar(bar), m_dispatcher(dispatcher), m_compact(new CompactToolButtonStyle)
+    {
+        m_compact->setParent(m_bar);
+    }
 
     bool toolbarVisible() const override { return !m_bar->isHidden(); }
     void setToolbarVisible(bool visible) override { m_bar->setVisible(visible); }
@@ -77,15 +98,10 @@ public:
     void fitToWindow() override
     {
         if (m_chosenIconOnly || m_actions.isEmpty()) return;
-        // Measured with the captions: the bar's whole length against the window's width. The large
-        // icons alone keep the bar as high as the captions make it, so the screen below does not move
-        // from one screen's list to another's.
+        // The captions stay as the setting asks: a window narrower than the whole list puts the last
+        // buttons behind the bar's own extension button, with their captions in its menu.
         applyLook(false);
-        const QWidget* window = m_bar->parentWidget();
-        const int room = window ? window->width() : m_bar->width();
-        const QSize withCaptions = m_bar->sizeHint();
-        m_bar->setMinimumHeight(withCaptions.height());
-        if (withCaptions.width() > room) applyLook(true);
+        m_bar->setMinimumHeight(m_bar->sizeHint().height());
     }
     void removeAllButtons() override
     {
@@ -104,6 +120,7 @@ public:
         action->setObjectName(QStringLiteral("tlb") + key);
         action->setData(key);
         action->setToolTip(toolTip);
+        if (QWidget* button = m_bar->widgetForAction(action)) button->setStyle(m_compact);
         if (style == tbrCheck || style == tbrButtonGroup) action->setCheckable(true);
         if (style == tbrButtonGroup) {
             if (!m_group) m_group = new QActionGroup(m_bar);
@@ -146,6 +163,7 @@ private:
 
     QToolBar* m_bar;
     CommandDispatcher& m_dispatcher;
+    QProxyStyle* m_compact; // owned by the bar
     QHash<QString, QAction*> m_actions;
     QActionGroup* m_group = nullptr;
     bool m_iconOnly = true;

@@ -5,21 +5,27 @@
 
 namespace zamo::overview {
 
-int OverviewLayout::resizedSplitter(int splitterLeft, int width)
+int OverviewLayout::leastTree(int widestNode)
 {
-    // As a drag: a splitter left of 2400 (a frame laid out before it had its size) comes back, so
-    // the tree never vanishes.
-    return draggedSplitter(splitterLeft, width);
+    return std::clamp(widestNode, kMinTree, kMostTree);
 }
 
-QSize OverviewLayout::minimumFrame()
+int OverviewLayout::resizedSplitter(int splitterLeft, int width, int leastTreeWidth)
 {
-    return {kMinTree + kMinView, kMinCalendarHeight + 90};
+    // As a drag: a splitter left of the tree's least width (a frame laid out before it had its size)
+    // comes back, so the tree never vanishes.
+    return draggedSplitter(splitterLeft, width, leastTreeWidth);
 }
 
-int OverviewLayout::draggedSplitter(int newLeft, int width)
+QSize OverviewLayout::minimumFrame(int leastTreeWidth)
 {
-    if (newLeft < kMinTree) return kMinTree;
+    return {leastTree(leastTreeWidth) + kMinView, kMinCalendarHeight + 90};
+}
+
+int OverviewLayout::draggedSplitter(int newLeft, int width, int leastTreeWidth)
+{
+    const int leftmost = leastTree(leastTreeWidth);
+    if (newLeft < leftmost) return leftmost;
     return newLeft > width - kMinView ? width - kMinView : newLeft;
 }
 

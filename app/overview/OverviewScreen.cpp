@@ -356,7 +356,8 @@ void OverviewScreen::buildScreen()
 
 void OverviewScreen::resizeScreen()
 {
-    m_splitterLeft = overview::OverviewLayout::resizedSplitter(m_splitterLeft, ui::twipsOf(page(), m_frame->width()));
+    m_splitterLeft =
+        overview::OverviewLayout::resizedSplitter(m_splitterLeft, ui::twipsOf(page(), m_frame->width()), m_leastTree);
     layoutPage();
     if (!m_mgr.busy() && m_context.screens.GetSBActiveScreen() == eOverviewScreen) showStatus();
 }
@@ -404,8 +405,8 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
         if (m_dragging) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const int x = ui::twipsOf(m_frame, int(mouse->position().x()));
-            m_splitterLeft =
-                overview::OverviewLayout::draggedSplitter(m_splitterLeft + x, ui::twipsOf(m_frame, m_frame->width()));
+            m_splitterLeft = overview::OverviewLayout::draggedSplitter(
+                m_splitterLeft + x, ui::twipsOf(m_frame, m_frame->width()), m_leastTree);
             const QRect g = m_splitter->geometry();
             m_splitter->move(ui::px(m_frame, m_splitterLeft), g.top());
         }
@@ -431,6 +432,16 @@ void OverviewScreen::showTree(const std::vector<overview::CheckTreeModel::Node>&
     for (const auto& n : nodes) shown.push_back({n.key, n.text, n.checked, n.parent});
     m_tree->setNodes(shown);
     if (!selectedKey.isEmpty()) m_tree->selectKey(selectedKey);
+    // The tree is kept wide enough for its widest name (controllers of one site read alike but for
+    // their numbers at the end); a longer one than the layout allows scrolls.
+    const int widest = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
+                       ui::px(m_tree, 60);
+    m_leastTree = overview::OverviewLayout::leastTree(ui::twipsOf(m_tree, widest));
+    const QSize least = overview::OverviewLayout::minimumFrame(m_leastTree);
+    m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
+    m_splitterLeft =
+        overview::OverviewLayout::resizedSplitter(m_splitterLeft, ui::twipsOf(m_frame, m_frame->width()), m_leastTree);
+    layoutPage();
 }
 
 void OverviewScreen::showChecks(const std::vector<overview::CheckTreeModel::Node>& nodes)

@@ -2,6 +2,7 @@
 
 #include "IrrigationSummary.h"
 #include "OverMgr.h"
+#include "OverviewLayout.h"
 #include "ReportTableModel.h"
 
 #include "mainwindow/ScreenBase.h"
@@ -126,6 +127,8 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
     int m_splitterLeft = 3000; // twips
+    // The tree's least width, for its widest name (twips).
+    int m_leastTree = overview::OverviewLayout::kMinTree;
     bool m_dragging = false;
 };
 

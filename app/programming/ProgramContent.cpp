@@ -132,25 +132,37 @@ constexpr int kPanelGap = 60;   // between the tabs and a panel
 constexpr int kBottomRoom = 90; // under a panel
 } // namespace
 
-QSize ProgramLayout::minimumFrame(int tabStripHeight)
+int ProgramLayout::leastTree(int widestNode)
 {
-    return {kLeftmostSplitter + kRightRoom, kTreeTop + tabStripHeight + kPanelGap + kPanelHeight + kBottomRoom};
+    return std::clamp(widestNode, kLeftmostSplitter - kTreeLeft, kMostLeastTree);
 }
 
-int ProgramLayout::initialSplitterLeft(int frameWidth)
+QSize ProgramLayout::minimumFrame(int tabStripHeight, int leastTreeWidth)
 {
-    return splitterOnLayout(kTreeLeft + std::max(0, frameWidth - 9210), frameWidth);
+    return {kTreeLeft + leastTree(leastTreeWidth) + kRightRoom,
+            kTreeTop + tabStripHeight + kPanelGap + kPanelHeight + kBottomRoom};
 }
 
-int ProgramLayout::splitterOnLayout(int splitterLeft, int frameWidth)
+int ProgramLayout::initialSplitterLeft(int frameWidth, int leastTreeWidth)
 {
-    return std::max(std::min(splitterLeft, frameWidth - kRightRoom), kLeftmostSplitter);
+    return splitterOnLayout(kTreeLeft + std::max(0, frameWidth - 9210), frameWidth, leastTreeWidth);
 }
 
-int ProgramLayout::movedSplitter(int splitterLeft, int x, int frameWidth)
+int ProgramLayout::splitterOnLayout(int splitterLeft, int frameWidth, int leastTreeWidth)
 {
+    return std::max(std::min(splitterLeft, frameWidth - kRightRoom), kTreeLeft + leastTree(leastTreeWidth));
+}
+
+int ProgramLayout::splitterKeepingRight(int rightWidth, int frameWidth, int leastTreeWidth)
+{
+    return splitterOnLayout(frameWidth - rightWidth, frameWidth, leastTreeWidth);
+}
+
+int ProgramLayout::movedSplitter(int splitterLeft, int x, int frameWidth, int leastTreeWidth)
+{
+    const int leftmost = kTreeLeft + leastTree(leastTreeWidth);
     const int wanted = splitterLeft + x;
-    if (wanted < kLeftmostSplitter) return kLeftmostSplitter;
+    if (wanted < leftmost) return leftmost;
     if (wanted > frameWidth - kRightRoom) return frameWidth - kRightRoom;
     return wanted;
 }

@@ -114,23 +114,33 @@ public:
     static constexpr int kSplitterWidth = 60;
     static constexpr int kPanelWidth = 8775;
     static constexpr int kPanelHeight = 6735;
-    // The splitter never goes left of this nor right of the frame's width less kRightRoom.
+    // The splitter never goes left of this (or of the tree's least width, where that is more) nor right
+    // of the frame's width less kRightRoom.
     static constexpr int kLeftmostSplitter = 2400;
     static constexpr int kRightRoom = 9120;
+    // The most the tree's least width may ask: a longer name than that scrolls.
+    static constexpr int kMostLeastTree = 4800;
 
+    // The tree's least width for the width its widest node needs: not below the leftmost splitter's,
+    // not above kMostLeastTree.
+    static int leastTree(int widestNode);
     // The smallest frame the screen is laid out in (the main window keeps to it): the tree at its
-    // narrowest left of the splitter, the room of the strip right of it, and a panel under a tab strip
-    // of that height.
-    static QSize minimumFrame(int tabStripHeight);
+    // least width left of the splitter, the room of the strip right of it, and a panel under a tab
+    // strip of that height.
+    static QSize minimumFrame(int tabStripHeight, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
     // The splitter's place at the first layout: the tree 9210 twips narrower than the frame, within
     // the splitter's bounds.
-    static int initialSplitterLeft(int frameWidth);
+    static int initialSplitterLeft(int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
     // A layout pass moves a splitter that stands too far right back to its rightmost place, and one
-    // left of its leftmost (the frame was narrower) back to the leftmost, so that the tree never
-    // vanishes.
-    static int splitterOnLayout(int splitterLeft, int frameWidth);
+    // left of its leftmost (the frame was narrower, or the tree needs more) back to the leftmost, so
+    // that the tree never vanishes.
+    static int splitterOnLayout(int splitterLeft, int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
+    // The splitter after a resize: the strip right of it keeps its width (rightWidth, from the
+    // splitter's left edge to the frame's right), so that a wider frame widens the tree.
+    static int splitterKeepingRight(int rightWidth, int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
     // Dragging: x is the pointer relative to the splitter; the new place is kept within bounds.
-    static int movedSplitter(int splitterLeft, int x, int frameWidth);
+    static int movedSplitter(int splitterLeft, int x, int frameWidth,
+                             int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
     // Everything else follows the splitter; the panels stand below the tab strip's tabs (of the given
     // height), centred in the height when there is room. Widths and heights never go below zero.
     static ProgramGeometry layout(int frameWidth, int frameHeight, int splitterLeft, int tabStripHeight = 0);

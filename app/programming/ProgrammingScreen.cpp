@@ -186,7 +186,13 @@ void ProgrammingScreen::buildTabStrip()
     QTabBar probe;
     probe.setFont(m_tabs->font());
     probe.addTab(QStringLiteral("X"));
-    const QSize least = ProgramLayout::minimumFrame(ui::twipsOf(m_frame, probe.sizeHint().height()));
+    m_tabStripHeight = ui::twipsOf(m_frame, probe.sizeHint().height());
+    keepLeastSize();
+}
+
+void ProgrammingScreen::keepLeastSize()
+{
+    const QSize least = ProgramLayout::minimumFrame(m_tabStripHeight, m_leastTree);
     m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
 }
 
@@ -593,6 +599,13 @@ void ProgrammingScreen::fillTree()
     for (QTreeWidgetItem* item : top)
         if (item->childCount() > 0) item->setExpanded(true);
     m_tree->setCurrentItem(nullptr);
+    // The tree is kept wide enough for its widest name (a new controller's name in a longer language
+    // is wider than the design's tree); a longer one than ProgramLayout allows scrolls.
+    const int widest = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
+                       ui::px(m_tree, 60);
+    m_leastTree = ProgramLayout::leastTree(ui::twipsOf(m_tree, widest));
+    keepLeastSize();
+    relayout();
 }
 
 void ProgrammingScreen::selectNode(const QString& key)
@@ -708,12 +721,15 @@ void ProgrammingScreen::relayout()
     const int width = ui::twipsOf(m_frame, m_frame->width());
     const int height = ui::twipsOf(m_frame, m_frame->height());
     const int tabHeight = m_tabs->sizeHint().height();
-    // The splitter's place follows the frame as the user sees it: a pass over the page while it is
-    // hidden (a picture taken of the window lays out its hidden pages at whatever size they have)
-    // places it for that pass only.
-    int splitterLeft = m_splitterLeft >= 0 ? m_splitterLeft : ProgramLayout::initialSplitterLeft(width);
-    splitterLeft = ProgramLayout::splitterOnLayout(splitterLeft, width);
-    if (m_frame->isVisible()) m_splitterLeft = splitterLeft;
+    // The splitter's place follows the frame as the user sees it: the strip keeps its width and the
+    // tree takes what a larger window adds. A pass over the page while it is hidden (a picture taken
+    // of the window lays out its hidden pages at whatever size they have) places it for that pass only.
+    const int splitterLeft = m_rightWidth >= 0 ? ProgramLayout::splitterKeepingRight(m_rightWidth, width, m_leastTree)
+                                               : ProgramLayout::initialSplitterLeft(width, m_leastTree);
+    if (m_frame->isVisible()) {
+        m_splitterLeft = splitterLeft;
+        m_rightWidth = width - splitterLeft;
+    }
     const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft, ui::twipsOf(m_frame, tabHeight));
     const auto px = [this](const QRect& twips) {
         return ui::pxRect(m_frame, twips.x(), twips.y(), twips.width(), twips.height());
@@ -746,8 +762,8 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
         if (!m_splitterDragging) return false;
         // Only the splitter moves while it is dragged; the rest follows at the release.
         const int width = ui::twipsOf(m_frame, m_frame->width());
-        m_splitterLeft =
-            ProgramLayout::movedSplitter(m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()), width);
+        m_splitterLeft = ProgramLayout::movedSplitter(
+            m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()), width, m_leastTree);
         m_splitter->move(ui::px(m_frame, m_splitterLeft), m_splitter->y());
         return true;
     }
@@ -755,6 +771,7 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
         if (!m_splitterDragging) return false;
         m_splitter->setStyleSheet(QString());
         m_splitterDragging = false;
+        m_rightWidth = ui::twipsOf(m_frame, m_frame->width()) - m_splitterLeft;
         relayout();
         return true;
     default: return false;

@@ -105,6 +105,8 @@ private:
     void buildTree();
     void buildSplitter();
     void buildTabStrip();
+    // The frame's least size: the tree at its least width, the strip and a panel under its tabs.
+    void keepLeastSize();
     void buildPanels();
     void connectTreeAndTabs();
     void makePresenters();
@@ -157,6 +159,11 @@ private:
     QPointer<programming::NonWaterPanel> m_nonWaterPanel;
     QPointer<programming::SchedulePanel> m_summary;
     int m_splitterLeft = -1;
+    // The strip's width right of the splitter's left edge, kept as the frame changes size (twips; -1
+    // until the first layout the user sees), and the tree's least width for its widest node.
+    int m_rightWidth = -1;
+    int m_leastTree = programming::ProgramLayout::kLeftmostSplitter - programming::ProgramLayout::kTreeLeft;
+    int m_tabStripHeight = 0;
     bool m_splitterDragging = false;
     ui::FillState m_fill;
     QTreeWidgetItem* m_pressedChange = nullptr;

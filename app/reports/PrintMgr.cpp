@@ -4,6 +4,7 @@
 #include "QtPrinterSurface.h"
 
 #include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 
@@ -89,7 +90,7 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
     printer.setPageOrientation(QPageLayout::Landscape);
 
     QPrintDialog dialog(&printer, services(app).dialogParent);
-    dialog.setWindowTitle(app.T(738));
+    dialog.setWindowTitle(withoutAccelerator(app.T(738)));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // A set-up prints nothing: its confirming button is OK, not Print.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())

@@ -240,7 +240,12 @@ void frmConfigReport::showSelector(const QString& label, const std::vector<confi
 void frmConfigReport::showReport(const configreport::ReportRows& rows, int columns, int selectedRow)
 {
     m_model->setRows(&rows, columns);
-    for (int c = 0; c < columns; ++c) m_lvwConfigReport->setColumnWidth(c, ui::px(this, kColumnWidth));
+    // Each column as wide as its texts need (a device's name in a longer language), no narrower than
+    // the design's and no wider than three times it.
+    for (int c = 0; c < columns; ++c)
+        m_lvwConfigReport->setColumnWidth(
+            c, std::clamp(static_cast<const QAbstractItemView*>(m_lvwConfigReport)->sizeHintForColumn(c),
+                          ui::px(this, kColumnWidth), ui::px(this, 3 * kColumnWidth)));
     if (selectedRow >= 0)
         m_lvwConfigReport->setCurrentIndex(m_model->index(selectedRow, 0));
     else

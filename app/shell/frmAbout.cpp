@@ -13,6 +13,7 @@
 #include "zamcore/cSystem.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,15 @@ QFont fontOf(const char* family, double size, bool bold)
     QFont f{QString::fromLatin1(family)};
     f.setPointSizeF(size);
     f.setBold(bold);
+    return f;
+}
+
+// The font made smaller, a quarter point at a time, until a line of it stands within the height: a
+// font that resolves to a family with taller lines than the design's (Nimbus Sans for Arial) would
+// otherwise cut the text's foot.
+QFont fittingHeight(QFont f, int height)
+{
+    while (QFontMetrics(f).height() > height && f.pointSizeF() > 8.0) f.setPointSizeF(f.pointSizeF() - 0.25);
     return f;
 }
 } // namespace
@@ -58,7 +68,7 @@ frmAbout::frmAbout(AppServices& services, QWidget* owner) : QDialog(owner, ui::t
     m_productName = new QLabel(this);
     m_productName->setObjectName(QStringLiteral("lblProductName"));
     m_productName->setGeometry(ui::px(this, 840), ui::px(this, 1080), ui::px(this, 6300), ui::px(this, 660));
-    m_productName->setFont(fontOf("Arial", 26.25, true));
+    m_productName->setFont(fittingHeight(fontOf("Arial", 26.25, true), m_productName->height()));
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("lblNameDescription"));
     m_description->setGeometry(ui::px(this, 840), ui::px(this, 1740), ui::px(this, 6300), ui::px(this, 360));

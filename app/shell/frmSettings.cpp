@@ -60,8 +60,6 @@ void frmSettings::buildUnitFrame()
     gallons->addWidget(new QLabel(QStringLiteral("(US)"), m_unitFrame));
     gallons->addStretch();
     unitLayout->addLayout(gallons);
-    m_unit[1]->setText(QStringLiteral("l/min"));
-    m_unit[2]->setText(QStringLiteral("m³/hr"));
     unitLayout->addWidget(m_unit[1]);
     unitLayout->addWidget(m_unit[2]);
 }
@@ -137,6 +135,9 @@ void frmSettings::activate()
     m_toolbarText->setText(m_services.T(386));
     m_unitFrame->setTitle(m_services.T(368));
     m_unit[0]->setText(m_services.T(369));
+    // The units as the Hardware tab lists them, in the program's language.
+    m_unit[1]->setText(m_services.T(371));
+    m_unit[2]->setText(m_services.T(370));
     m_languageFrame->setTitle(m_services.T(382));
     m_password->setText(m_services.T(239));
     m_ok->setText(m_services.T(104));

@@ -167,7 +167,8 @@ bool SyncMgr::checkPort(const zam::cSite& site, clsHub& hub, const QString& labe
         return true;
     }
     if (m_services.system->BaseUnitPort() < 1) {
-        row(label, 820, m_services.T(821), false); // "A COM port has not been selected"
+        // Says where the port is chosen: the system's Hardware tab, under Murn Port.
+        row(label, 820, m_services.T(1530), false);
         return false;
     }
     return true;

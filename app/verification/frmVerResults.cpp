@@ -9,6 +9,7 @@
 #include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
 #include "reports/PrintMgr.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
@@ -59,7 +60,8 @@ frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
       m_presenter(services.verifyMgr.get(), *this)
 {
     setObjectName(QStringLiteral("frmVerResults"));
-    setWindowTitle(services.T(192));
+    // The title is the verify pop-up's item, without its access key.
+    setWindowTitle(withoutAccelerator(services.T(192)));
     buildControls();
     // The chart's clock follows the regional short time format.
     const bool twelveHour = zam::Regional::shortTimePattern().contains(QLatin1Char('a'), Qt::CaseInsensitive);

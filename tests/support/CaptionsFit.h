@@ -1,8 +1,10 @@
 #pragma once
 
 // Laying a window out offscreen and listing the captions its controls cut: labels, buttons, group
-// box titles, tabs, column headers and the entries of drop-down lists. With ZAMO_SCREENSHOTS set to
-// a folder, each window looked at is also saved there as a picture.
+// box titles, tabs, column headers, the entries of drop-down lists, the cells of lists, trees and
+// grids, and the texts a widget draws itself. With ZAMO_SCREENSHOTS set to a folder, each window
+// looked at is also saved there as a picture. Under a font set of the tests (ZAMO_FONT_SET, see
+// tests/CMakeLists.txt) a test first checks that the set is the one in use.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
@@ -19,10 +23,17 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include "ui/PaintedText.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace zamtest {
 
@@ -42,11 +53,44 @@ inline QSize textSize(const QFontMetrics& fm, const QString& text)
     return fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text).size();
 }
 
+// Empty when the tests run on the machine's own fonts or under a font set that is in use; else why the
+// set is not (its fonts are not installed), for the test to skip with.
+inline QString fontSetMissing()
+{
+    const QString set = qEnvironmentVariable("ZAMO_FONT_SET");
+    if (set.isEmpty()) return {};
+    static const QHash<QString, QString> arial{{QStringLiteral("dejavu"), QStringLiteral("DejaVu Sans")},
+                                               {QStringLiteral("liberation"), QStringLiteral("Liberation Sans")},
+                                               {QStringLiteral("urw"), QStringLiteral("Nimbus Sans")}};
+    const QString wanted = arial.value(set);
+    const QString got = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    // A family two foundries give carries the foundry's name: "Nimbus Sans [UKWN]".
+    if (!wanted.isEmpty() && (got == wanted || got.startsWith(wanted + QStringLiteral(" [")))) return {};
+    return QStringLiteral("font set \"%1\" not installed: Arial resolves to %2, not %3 (FONTCONFIG_FILE %4)")
+        .arg(set, got, wanted, qEnvironmentVariable("FONTCONFIG_FILE"));
+}
+
+// At the start of a caption test: skips it, saying why, under a font set that is not installed.
+#define ZAMO_SKIP_UNLESS_FONT_SET()                                                                                    \
+    if (const QString why = zamtest::fontSetMissing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString()
+
 namespace detail {
 
 inline bool shown(const QWidget* control, const QWidget& window)
 {
     return control->isVisibleTo(&window) && control->width() > 0;
+}
+
+// The indent QLabel sets a text in by on the side it is aligned to: its own, or for a framed label
+// half an "x" less its margin.
+inline int labelIndent(const QLabel& l, Qt::Orientation side)
+{
+    const Qt::Alignment towards =
+        side == Qt::Horizontal ? Qt::AlignLeft | Qt::AlignRight : Qt::AlignTop | Qt::AlignBottom;
+    if (!(l.alignment() & towards)) return 0;
+    const int indent =
+        l.indent() >= 0 || l.frameWidth() == 0 ? l.indent() : l.fontMetrics().horizontalAdvance(u'x') / 2 - l.margin();
+    return std::max(0, indent);
 }
 
 inline void labelsThatDoNotFit(QWidget& w, QStringList& out)
@@ -57,6 +101,7 @@ inline void labelsThatDoNotFit(QWidget& w, QStringList& out)
         const bool rich =
             l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
         bool fits;
+        QString detail;
         if (l->wordWrap()) {
             fits = l->heightForWidth(l->width()) <= l->height();
         } else if (rich) {
@@ -66,10 +111,17 @@ inline void labelsThatDoNotFit(QWidget& w, QStringList& out)
             doc.setHtml(l->text());
             fits = doc.idealWidth() <= room.width() + 1;
         } else {
-            const QSize need = textSize(l->fontMetrics(), l->text());
+            const QSize need = textSize(l->fontMetrics(), l->text()) +
+                               QSize(labelIndent(*l, Qt::Horizontal), labelIndent(*l, Qt::Vertical));
             fits = need.width() <= room.width() && need.height() <= room.height() + 2;
+            detail = QStringLiteral(" (%1x%2 in %3x%4 px)")
+                         .arg(need.width())
+                         .arg(need.height())
+                         .arg(room.width())
+                         .arg(room.height());
         }
-        if (!fits) out << QStringLiteral("label ") + l->objectName() + QStringLiteral(" \"") + l->text() + u'"';
+        if (!fits)
+            out << QStringLiteral("label ") + l->objectName() + QStringLiteral(" \"") + l->text() + u'"' + detail;
     }
 }
 
@@ -134,6 +186,102 @@ inline void headersThatDoNotFit(QWidget& w, QStringList& out)
     }
 }
 
+// The options a view draws its items with (a protected hook of Qt's views).
+struct ViewItemOptions : QAbstractItemView {
+    static QStyleOptionViewItem of(const QAbstractItemView& view)
+    {
+        QStyleOptionViewItem option;
+        (view.*(&ViewItemOptions::initViewItemOption))(&option);
+        return option;
+    }
+};
+
+// A list, tree or grid of the window as the user reads it: not a header, not a drop-down's own list.
+inline bool readView(const QAbstractItemView* v, const QWidget& window)
+{
+    if (!shown(v, window) || v->inherits("QHeaderView") || !v->model()) return false;
+    for (const QWidget* p = v->parentWidget(); p && p != &window; p = p->parentWidget())
+        if (p->inherits("QComboBox") || p->inherits("QCalendarWidget")) return false;
+    return true;
+}
+
+// Each row a view shows (a tree's children only under an open row), column by column, up to 60 rows a
+// level: the index of every cell that holds a text.
+inline void forEachShownCell(const QAbstractItemView& v, const std::function<void(const QModelIndex&)>& visit)
+{
+    const QAbstractItemModel* m = v.model();
+    const auto* tree = qobject_cast<const QTreeView*>(&v);
+    const QHeaderView* header = tree ? tree->header() : nullptr;
+    if (const auto* table = qobject_cast<const QTableView*>(&v)) header = table->horizontalHeader();
+    std::function<void(const QModelIndex&)> rows = [&](const QModelIndex& parent) {
+        for (int r = 0; r < std::min(m->rowCount(parent), 60); ++r) {
+            if (tree && tree->isRowHidden(r, parent)) continue;
+            if (const auto* table = qobject_cast<const QTableView*>(&v); table && table->isRowHidden(r)) continue;
+            for (int c = 0; c < m->columnCount(parent); ++c) {
+                if (header && header->isSectionHidden(c)) continue;
+                const QModelIndex i = m->index(r, c, parent);
+                if (!i.data(Qt::DisplayRole).toString().isEmpty()) visit(i);
+            }
+            const QModelIndex first = m->index(r, 0, parent);
+            if (tree && m->hasChildren(first) && tree->isExpanded(first)) rows(first);
+        }
+    };
+    rows(v.rootIndex());
+}
+
+// The columns a view shows.
+inline int shownColumns(const QAbstractItemView& v)
+{
+    const QHeaderView* header = nullptr;
+    if (const auto* tree = qobject_cast<const QTreeView*>(&v)) header = tree->header();
+    if (const auto* table = qobject_cast<const QTableView*>(&v)) header = table->horizontalHeader();
+    if (!header) return v.model()->columnCount(v.rootIndex());
+    return header->count() - header->hiddenSectionCount();
+}
+
+// Each cell whole in its column; in a list or tree of one column (names, one a row), whole in the
+// view's width too: a name the user has to scroll sideways to read is cut all the same.
+inline void cellsThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QAbstractItemView* v : w.findChildren<QAbstractItemView*>()) {
+        if (!readView(v, w)) continue;
+        const bool oneColumn = shownColumns(*v) == 1;
+        forEachShownCell(*v, [&](const QModelIndex& i) {
+            QStyleOptionViewItem option = ViewItemOptions::of(*v);
+            option.rect = v->visualRect(i);
+            if (option.rect.isEmpty()) return;
+            int room = option.rect.width();
+            if (oneColumn) room = std::min(room, v->viewport()->width() - option.rect.left());
+            // What the item's delegate needs to draw it whole: its text, icon, check box and margins.
+            const int need = v->itemDelegateForIndex(i)->sizeHint(option, i).width();
+            if (need > room)
+                out << QStringLiteral("cell \"%1\" of %2 (%3 of %4 px)")
+                           .arg(i.data(Qt::DisplayRole).toString(), v->objectName())
+                           .arg(room)
+                           .arg(need);
+        });
+    }
+}
+
+inline void paintedTextsThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        const auto* painted = dynamic_cast<const zamo::ui::PaintedTexts*>(c);
+        if (!painted || !shown(c, w)) continue;
+        for (const zamo::ui::PaintedText& t : painted->paintedTexts()) {
+            if (t.text.isEmpty()) continue;
+            const QSize need = textSize(QFontMetrics(t.font), t.text);
+            if (need.width() > t.box.width() || need.height() > t.box.height() + 2)
+                out << QStringLiteral("drawn text \"%1\" of %2 (%3x%4 in %5x%6 px)")
+                           .arg(t.text, c->objectName())
+                           .arg(need.width())
+                           .arg(need.height())
+                           .arg(t.box.width())
+                           .arg(t.box.height());
+        }
+    }
+}
+
 inline void listEntriesThatDoNotFit(QWidget& w, QStringList& out)
 {
     for (QComboBox* c : w.findChildren<QComboBox*>()) {
@@ -162,6 +310,8 @@ inline QStringList textsThatDoNotFit(QWidget& w)
     detail::tabsThatDoNotFit(w, out);
     detail::headersThatDoNotFit(w, out);
     detail::listEntriesThatDoNotFit(w, out);
+    detail::cellsThatDoNotFit(w, out);
+    detail::paintedTextsThatDoNotFit(w, out);
     return out;
 }
 
@@ -185,6 +335,7 @@ inline bool placedControl(const QWidget* c, const QWidget& window)
 inline bool leafControl(const QWidget* c)
 {
     if (const auto* l = qobject_cast<const QLabel*>(c)) return !l->text().isEmpty() || !l->pixmap().isNull();
+    if (dynamic_cast<const zamo::ui::PaintedTexts*>(c)) return true;
     return c->inherits("QAbstractButton") || c->inherits("QLineEdit") || c->inherits("QComboBox") ||
            c->inherits("QAbstractSpinBox") || c->inherits("QAbstractItemView") || c->inherits("QTabBar");
 }

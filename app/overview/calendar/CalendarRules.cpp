@@ -6,6 +6,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace zamo::calendar {
@@ -47,10 +48,28 @@ MonthGrid layoutMonth(zam::DateTime displayed, int firstWeekday)
     return grid;
 }
 
+QString monthYearPattern(const QLocale& names)
+{
+    // The long date's part from the month's name to the year, without the day: "MMMM d, yyyy" gives
+    // "MMMM, yyyy", "d 'de' MMMM 'de' yyyy" gives "MMMM 'de' yyyy". A long date that has no such part
+    // (the month after the year) is written as the month's name and the year.
+    const QString longDate = names.dateFormat(QLocale::LongFormat);
+    const qsizetype from = longDate.indexOf(QStringLiteral("MMMM"));
+    const qsizetype to = longDate.lastIndexOf(u'y');
+    if (from < 0 || to < from) return QStringLiteral("MMMM yyyy");
+    QString pattern = longDate.mid(from, to - from + 1);
+    static const QRegularExpression day(QStringLiteral("(?<![A-Za-z'])d{1,2}(?![A-Za-z'])\\.?"));
+    static const QRegularExpression blankBeforeSign(QStringLiteral("\\s+(?=[,.])"));
+    static const QRegularExpression blanks(QStringLiteral("\\s{2,}"));
+    pattern.remove(day).replace(blankBeforeSign, QString()).replace(blanks, QStringLiteral(" "));
+    pattern.replace(QRegularExpression(QStringLiteral("y+$")), QStringLiteral("yyyy"));
+    return pattern;
+}
+
 QString monthCaption(zam::DateTime date)
 {
-    return zam::Regional::format(date, QStringLiteral("mmmm")) + QStringLiteral(", ") +
-           zam::Regional::format(date, QStringLiteral("yyyy"));
+    const QLocale names = zam::Regional::namesLocale();
+    return names.toString(date.date(), monthYearPattern(names));
 }
 
 DaySpan wateringDays(zam::DateTime start, qint64 durationSeconds)

@@ -51,9 +51,11 @@ struct MonthGrid {
 // The month of `displayed` on the grid, weeks starting on `firstWeekday` (1 Sunday .. 7 Saturday).
 MonthGrid layoutMonth(zam::DateTime displayed, int firstWeekday = kSunday);
 
-// The caption of a month: its full name as the regional settings write it, ", " and the four-digit
-// year ("December, 2026"; "décembre, 2026").
+// The caption of a month: its full name and its four-digit year in the form the language of the
+// names writes them in its region ("December, 2026"; "décembre 2026"; "diciembre de 2026").
 QString monthCaption(zam::DateTime date);
+// That form as a date pattern of Qt's, from the locale's long date ("MMMM, yyyy", "MMMM 'de' yyyy").
+QString monthYearPattern(const QLocale& names);
 
 // A run of whole days, first to last (both at midnight, first <= last).
 struct DaySpan {

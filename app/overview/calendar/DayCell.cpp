@@ -217,24 +217,33 @@ QSize ocxMonthDay::minimumSizeHint() const
     return {ui::px(this, calendar::cell::kMinWidth), ui::px(this, calendar::cell::kMinHeight)};
 }
 
+QList<ui::PaintedText> ocxMonthDay::paintedTexts() const
+{
+    const QRect dayOfWeek = partRect(Part::DayOfWeek);
+    const QRect dayDate = partRect(Part::DayDate);
+    return {{m_dayOfWeekText, dayOfWeek.adjusted(2, 0, 0, 0), bandFont(this, dayOfWeek, m_dayOfWeekText, false)},
+            {m_dayDateText, dayDate, bandFont(this, dayDate, m_dayDateText, true)}};
+}
+
 void ocxMonthDay::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(rect(), m_colours.background);
 
-    const QRect dayOfWeek = partRect(Part::DayOfWeek);
-    p.fillRect(dayOfWeek, m_colours.dayOfWeekBack);
+    const QList<ui::PaintedText> texts = paintedTexts();
+    const ui::PaintedText& dayOfWeek = texts[0];
+    p.fillRect(partRect(Part::DayOfWeek), m_colours.dayOfWeekBack);
     p.setPen(m_colours.dayOfWeekText);
-    p.setFont(bandFont(this, dayOfWeek, m_dayOfWeekText, false));
-    p.drawText(dayOfWeek.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(m_dayOfWeekText, Qt::ElideRight, dayOfWeek.width() - 2));
+    p.setFont(dayOfWeek.font);
+    p.drawText(dayOfWeek.box, Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(dayOfWeek.text, Qt::ElideRight, dayOfWeek.box.width()));
 
-    const QRect dayDate = partRect(Part::DayDate);
-    p.fillRect(dayDate, m_colours.dayDateBack);
+    const ui::PaintedText& dayDate = texts[1];
+    p.fillRect(dayDate.box, m_colours.dayDateBack);
     p.setPen(m_colours.dayDateText);
-    p.setFont(bandFont(this, dayDate, m_dayDateText, true));
-    p.drawText(dayDate, Qt::AlignCenter, m_dayDateText);
+    p.setFont(dayDate.font);
+    p.drawText(dayDate.box, Qt::AlignCenter, dayDate.text);
 
     const int lineY = ui::px(this, m_layout.separatorY);
     p.setPen(m_colours.separator);

@@ -15,6 +15,8 @@
 
 #include "overview/calendar/CalendarRules.h"
 
+#include "ui/PaintedText.h"
+
 #include "zamplatform/Clock.h"
 #include "zamplatform/DateTime.h"
 
@@ -23,7 +25,7 @@
 
 namespace zamo {
 
-class ocxMonthDay : public QWidget {
+class ocxMonthDay : public QWidget, public ui::PaintedTexts {
     Q_OBJECT
 public:
     // clock: where today comes from (the run's clock; the system clock when none is given).
@@ -76,6 +78,8 @@ public:
     QString dayOfWeekText() const { return m_dayOfWeekText; }
     QString dayDateText() const { return m_dayDateText; }
     const calendar::cell::CellColours& colours() const { return m_colours; }
+    // The weekday's name and the day's number in their bands, in the fonts they are drawn in.
+    QList<ui::PaintedText> paintedTexts() const override;
     // The parts in twips, as last laid out, and a part's rectangle in pixels.
     const calendar::cell::CellLayout& partsTwips() const { return m_layout; }
     QRect partRect(calendar::cell::Part part) const;

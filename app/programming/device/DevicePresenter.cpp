@@ -105,7 +105,8 @@ void DevicePresenter::AddSite()
     }
     if (made.anotherHardwire && !(m_seams.hasModemPort && m_seams.hasModemPort())) {
         const TextProvider& t = *m_seams.texts;
-        m_seams.boxes->msgBox(t.text(1015), MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016));
+        // As the wizard says it: where the modem port is chosen.
+        m_seams.boxes->msgBox(t.text(1531), MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016));
     }
     m_view.showDevice({Level::Site, made.id}, QStringLiteral("H"), -1);
 }

@@ -411,9 +411,10 @@ void HardwarePanel::connectSensor(int i)
 // The cover over the sensor frame where the controller has no sensors: a note and a way to them.
 void HardwarePanel::buildSensorCover()
 {
-    QGroupBox* cover = frame("fraHardwareSensorCover", 4680, 120, 3615, 6615);
+    // In the sensor frame's place and as wide, so that the longer languages' titles fit.
+    QGroupBox* cover = frame("fraHardwareSensorCover", 4290, 120, 4485, 6615);
     m_lblSensorCoverNote = label("lblSensorCoverNote", cover, true);
-    m_lblSensorCoverNote->setGeometry(ui::pxRect(this, 240, 480, 3135, 1200));
+    m_lblSensorCoverNote->setGeometry(ui::pxRect(this, 240, 480, 4005, 1200));
     m_lblSensorCoverNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_cmdGoToSensor = new QPushButton(cover);
     m_cmdGoToSensor->setObjectName(QStringLiteral("cmdGoToSensor"));
@@ -522,9 +523,10 @@ void HardwarePanel::showSensors(const SensorFill& fill)
         cover->setTitle(fill.coverCaption);
         m_lblSensorCoverNote->setText(fill.coverNote);
         m_cmdGoToSensor->setText(fill.goCaption);
-        // 100 twips below the note's text.
-        const int noteBottom =
-            m_lblSensorCoverNote->y() + m_lblSensorCoverNote->heightForWidth(m_lblSensorCoverNote->width());
+        // The note as high as its text; the button 100 twips below it.
+        m_lblSensorCoverNote->resize(m_lblSensorCoverNote->width(),
+                                     m_lblSensorCoverNote->heightForWidth(m_lblSensorCoverNote->width()));
+        const int noteBottom = m_lblSensorCoverNote->y() + m_lblSensorCoverNote->height();
         m_cmdGoToSensor->adjustSize();
         m_cmdGoToSensor->move(m_lblSensorCoverNote->x(), noteBottom + ui::px(this, 100));
         return;

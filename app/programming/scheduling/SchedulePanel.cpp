@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace zamo::programming {
 
 namespace {
@@ -57,15 +59,26 @@ QTableWidget* grid(QWidget* parent, const char* name)
     return t;
 }
 
-// A caption longer than its label (a longer language) is drawn in a smaller font until it fits.
+// A caption longer than its label (a longer language) is drawn in a smaller font until it fits
+// within the label's border and the indent a framed label sets its text in by.
 void fitCaption(QLabel* l)
 {
     if (l->wordWrap() || l->text().isEmpty()) return;
     QFont f = l->parentWidget()->font();
     f.setBold(l->font().bold());
-    const int room = l->width() - 4;
-    while (QFontMetrics(f).horizontalAdvance(l->text()) > room && f.pointSizeF() > 6.0)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    const bool aside = l->alignment() & (Qt::AlignLeft | Qt::AlignRight);
+    const auto fits = [l, aside](const QFont& font) {
+        const QFontMetrics fm(font);
+        // QLabel's own rule: a framed label without an indent of its own sets its text in by half an
+        // "x" less its margin, on the side it is aligned to.
+        int indent =
+            l->indent() >= 0 || l->frameWidth() == 0 ? l->indent() : fm.horizontalAdvance(u'x') / 2 - l->margin();
+        indent = aside ? std::max(0, indent) : 0;
+        // Measured as QLabel lays its text out (a bounding box can pass the advance by a pixel).
+        const int need = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, l->text()).width();
+        return need + indent <= l->contentsRect().width() - 2 * l->margin();
+    };
+    while (!fits(f) && f.pointSizeF() > 6.0) f.setPointSizeF(f.pointSizeF() - 0.5);
     l->setFont(f);
 }
 

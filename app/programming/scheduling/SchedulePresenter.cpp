@@ -85,8 +85,8 @@ void SchedulePresenter::ShowSchedule(qint32 controllerID)
     // The fixed captions of the layout, replaced where the fill has more to say.
     static const std::pair<QString ScheduleContent::*, int> kCaptions[] = {
         {&ScheduleContent::nameLine, 640},     {&ScheduleContent::modelLine, 129},
-        {&ScheduleContent::stationsLine, 128}, {&ScheduleContent::offText, 314},
-        {&ScheduleContent::onText, 315},       {&ScheduleContent::emptyStartText, 1300},
+        {&ScheduleContent::stationsLine, 128}, {&ScheduleContent::offText, 1533},
+        {&ScheduleContent::onText, 1534},      {&ScheduleContent::emptyStartText, 1300},
         {&ScheduleContent::totalCaption, 774}, {&ScheduleContent::effectiveCaption, 775},
     };
     for (const auto& [member, number] : kCaptions) m_content.*member = t.text(number);

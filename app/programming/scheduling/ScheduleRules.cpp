@@ -107,10 +107,13 @@ void placeTiles(ScheduleLayout& l)
         l.perStartTotals[size_t(i)] = {left, l.totalCaption.top(), tile.width(), 255};
         l.programTotals[size_t(i)] = {left, l.effectiveCaption.top(), tile.width(), 255};
     }
-    l.usedCaption = {l.runGrid.left(), l.usedStarts[1].top(), 1815, 375};
-    l.pgmCaption = {l.runGrid.left(), l.tiles[1].top(), 1815, 375};
-    l.schTypeCaption = {l.pgmCaption.left(), l.pgmCaption.top() + l.pgmCaption.height() - 20, 1815, 255};
-    l.nextDateCaption = {l.schTypeCaption.left(), l.schTypeCaption.top() + l.schTypeCaption.height(), 1815, 285};
+    // The captions end where the first tile begins, so that none runs under it.
+    const int captionWidth = x0 - l.runGrid.left();
+    l.usedCaption = {l.runGrid.left(), l.usedStarts[1].top(), captionWidth, 375};
+    l.pgmCaption = {l.runGrid.left(), l.tiles[1].top(), captionWidth, 375};
+    l.schTypeCaption = {l.pgmCaption.left(), l.pgmCaption.top() + l.pgmCaption.height() - 20, captionWidth, 255};
+    l.nextDateCaption = {l.schTypeCaption.left(), l.schTypeCaption.top() + l.schTypeCaption.height(), captionWidth,
+                         285};
 }
 
 // The headings of the run grid's columns right of the run times.
@@ -251,7 +254,9 @@ const std::vector<RunGridColumn>& runGridColumns()
             RunColumnKind::MasterValve, 0, textNo(943), EditorKind::MasterValve, false, true, 690, {}, {}};
         valve.get = [](const RunCellContext& x) -> std::optional<CellFill> {
             if (x.controller.ControllerType() <= zam::eDaxController) return std::nullopt;
-            return CellFill{x.texts.text(x.station.MasterValve() ? textNo(315) : textNo(314)), {}};
+            // The grid's own yes and no: the words of the Home list's on and off are too long for the
+            // column in some languages.
+            return CellFill{x.texts.text(x.station.MasterValve() ? textNo(1534) : textNo(1533)), {}};
         };
         valve.set = [](const RunCellContext& x, const CellValue& v) {
             x.station.setMasterValve(std::get<bool>(v));
@@ -324,7 +329,7 @@ ScheduleGrid layoutStartTimeGrid(const ScheduleLayout& layout, const TextProvide
     g.reset(layout.startSlots * 3, 5);
     for (int k = 1; k <= layout.startSlots; ++k) {
         const int r = 3 * (k - 1);
-        g.at(r, 0).text = texts.text(143) + QLatin1Char(' ') + QString::number(k) + QLatin1Char(':');
+        g.at(r, 0).text = texts.text(1535).arg(k);
         g.at(r + 1, 0) = {texts.text(776) + QLatin1Char(':'), Shade::Blue};
         g.at(r + 2, 0) = {texts.text(149) + QLatin1Char(':'), Shade::Blue};
         for (int c = 1; c < 5; ++c) {
@@ -635,9 +640,12 @@ int steppedRemaining(int remaining, int interval, int direction)
 
 QString nextDateLabel(const zam::cProgram& program, bool longForm, const TextProvider& texts)
 {
+    // Until a day is chosen there is no date: the language's own word for none, not the library's
+    // "NONE". The caption's text ends in a blank; the long form puts one blank before its bracket.
     const auto next = program.nextWaterDay();
-    const QString f = next ? zam::Regional::shortDate(*next) : QStringLiteral("NONE");
-    QString label = texts.text(427) + (longForm ? QStringLiteral(" (") + f + QLatin1Char(')') : f);
+    const QString f = next ? zam::Regional::shortDate(*next) : texts.text(1532);
+    QString label =
+        longForm ? texts.text(427).trimmed() + QStringLiteral(" (") + f + QLatin1Char(')') : texts.text(427) + f;
     if (next)
         label += QStringLiteral(" (") + GlobalValues::GetWeekdayName(texts.languageIndex(), next->weekday() - 1) +
                  QLatin1Char(')');

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <limits>
 
 namespace zamo::programming {
@@ -248,6 +249,63 @@ void ocxScheduleSummary::setContent(const TileContent& content)
     update();
 }
 
+std::array<QRect, 7> ocxScheduleSummary::dayCells() const
+{
+    // Seven framed cells side by side across the picture, as wide as it allows.
+    const QRect picture = pictureRect();
+    const int cell = std::max(8, (picture.width() - 1) / 7);
+    const int cellHeight = std::max(8, picture.height() - 2);
+    const int left = picture.left() + (picture.width() - 7 * cell) / 2;
+    const int top = picture.top() + (picture.height() - cellHeight) / 2;
+    std::array<QRect, 7> cells;
+    for (int d = 0; d < 7; ++d) cells[size_t(d)] = QRect(left + d * cell, top, cell, cellHeight);
+    return cells;
+}
+
+namespace {
+
+// The largest font, up to the cell's height, in which every initial stands inside its cell's border.
+QFont initialsFont(const QFont& base, const QStringList& initials, const QRect& cell)
+{
+    QFont small = base;
+    const QRect inside = cell.adjusted(1, 1, -1, -1);
+    for (int pixels = std::max(6, inside.height() - 1); pixels >= 6; --pixels) {
+        small.setPixelSize(pixels);
+        const QFontMetrics fm(small);
+        const bool fits = std::all_of(initials.cbegin(), initials.cend(), [&](const QString& initial) {
+            return fm.horizontalAdvance(initial) <= inside.width() && fm.height() <= inside.height() + 2;
+        });
+        if (fits) break;
+    }
+    return small;
+}
+
+} // namespace
+
+QList<ui::PaintedText> ocxScheduleSummary::paintedTexts() const
+{
+    const int w = std::min(width(), ui::px(this, kTileWidth));
+    QList<ui::PaintedText> texts;
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSizeF(font().pointSizeF() * 1.4);
+    texts << ui::PaintedText{m_content.header, QRect(0, 0, w, ui::px(this, kHeaderHeight - 60)), bold};
+    if (m_content.disabled) return texts;
+    if (m_content.scheduleType == 0) {
+        // Sunday first, in the program's language, each inside its cell's border.
+        const QStringList initials = zam::Regional::weekdayInitials();
+        const std::array<QRect, 7> cells = dayCells();
+        const QFont small = initialsFont(font(), initials, cells[0]);
+        for (int d = 0; d < 7; ++d)
+            texts << ui::PaintedText{initials.value(d), cells[size_t(d)].adjusted(1, 1, -1, -1), small};
+    } else {
+        texts << ui::PaintedText{m_content.scheduleText, pictureRect(), font()};
+    }
+    texts << ui::PaintedText{m_content.nextDate, QRect(0, ui::px(this, kDateTop), w, ui::px(this, kDateHeight)),
+                             font()};
+    return texts;
+}
+
 void ocxScheduleSummary::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -258,48 +316,26 @@ void ocxScheduleSummary::paintEvent(QPaintEvent*)
     p.fillRect(header, shadeColour(Shade::Grey));
     p.setPen(Qt::gray);
     p.drawRect(header.adjusted(0, 0, -1, -1));
-    QFont bold = font();
-    bold.setBold(true);
-    bold.setPointSizeF(font().pointSizeF() * 1.4);
-    p.setFont(bold);
-    p.setPen(Qt::black);
-    p.drawText(header.adjusted(0, 0, 0, -ui::px(this, 60)), Qt::AlignCenter, m_content.header);
-    p.setFont(font());
-
     p.fillRect(picture, m_content.disabled ? shadeColour(Shade::Grey) : QColor(Qt::white));
-    p.setPen(Qt::gray);
     p.drawRect(picture.adjusted(0, 0, -1, -1));
     p.fillRect(date, shadeColour(m_content.disabled ? Shade::Grey : Shade::Blue));
     p.drawRect(date.adjusted(0, 0, -1, -1));
-    if (m_content.disabled) return;
-
-    // The schedule picture: seven framed day cells, or the odd/even/interval text.
-    if (m_content.scheduleType == 0) {
-        // Sunday first, in the program's language.
-        const QStringList initials = zam::Regional::weekdayInitials();
-        const int cell = std::max(8, (picture.width() - 6) / 7);
-        const int cellHeight = std::max(8, picture.height() - 2);
-        const int left = picture.left() + (picture.width() - 7 * cell) / 2;
-        const int top = picture.top() + (picture.height() - cellHeight) / 2;
-        QFont small = font();
-        small.setPixelSize(std::max(7, cellHeight - 4));
-        p.setFont(small);
+    if (!m_content.disabled && m_content.scheduleType == 0)
         for (int d = 0; d < 7; ++d) {
-            const QRect r(left + d * cell, top, cell, cellHeight);
-            const bool on = m_content.days[size_t(d)];
-            p.fillRect(r, on ? kGreen : kCellGrey);
+            const QRect r = dayCells()[size_t(d)];
+            p.fillRect(r, m_content.days[size_t(d)] ? kGreen : kCellGrey);
             p.setPen(kNavy);
-            p.drawRect(r);
-            p.setPen(on ? QColor(Qt::black) : kInitialGrey);
-            p.drawText(r, Qt::AlignCenter, initials.value(d));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
         }
-        p.setFont(font());
-    } else {
-        p.setPen(Qt::black);
-        p.drawText(picture, Qt::AlignCenter, m_content.scheduleText);
+    // The texts over their boxes: the day initials dark on a watering day, grey on another.
+    const QList<ui::PaintedText> texts = paintedTexts();
+    for (int i = 0; i < texts.size(); ++i) {
+        const bool initial = !m_content.disabled && m_content.scheduleType == 0 && i >= 1 && i <= 7;
+        const bool off = initial && !m_content.days[size_t(i - 1)];
+        p.setPen(off ? kInitialGrey : QColor(Qt::black));
+        p.setFont(texts[i].font);
+        p.drawText(texts[i].box, Qt::AlignCenter, texts[i].text);
     }
-    p.setPen(Qt::black);
-    p.drawText(date, Qt::AlignCenter, m_content.nextDate);
 }
 
 void ocxScheduleSummary::mouseReleaseEvent(QMouseEvent* event)

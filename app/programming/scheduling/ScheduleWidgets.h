@@ -5,10 +5,13 @@
 
 #include "ScheduleRules.h"
 
+#include "ui/PaintedText.h"
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -118,7 +121,7 @@ private:
 
 // A program's tile: its letter, its schedule picture and its next water date. A click on the
 // picture raises ScheduleClick unless the tile is disabled.
-class ocxScheduleSummary : public QWidget {
+class ocxScheduleSummary : public QWidget, public ui::PaintedTexts {
     Q_OBJECT
 public:
     explicit ocxScheduleSummary(QWidget* parent);
@@ -127,6 +130,8 @@ public:
     bool Disabled() const { return m_content.disabled; }
     QRect pictureRect() const;
     QSize sizeHint() const override;
+    // The letter, the weekday initials inside their cells (or the schedule's text) and the date.
+    QList<ui::PaintedText> paintedTexts() const override;
 
 signals:
     void ScheduleClick();
@@ -136,6 +141,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The seven day cells of the picture, Sunday first.
+    std::array<QRect, 7> dayCells() const;
+
     TileContent m_content;
 };
 

@@ -106,8 +106,8 @@ void frmAddNonWW::buildNotesAndButtons()
     m_cmdOK = ui::dialogButton(this, "cmdOK");
     m_cmdEditOK = ui::dialogButton(this, "cmdEditOK");
     m_cmdCancelNonWW = ui::dialogButton(this, "cmdCancelNonWW");
-    m_cmdOK->setText(QStringLiteral("OK"));
-    m_cmdEditOK->setText(QStringLiteral("OK"));
+    m_cmdOK->setText(m_texts.text(104));
+    m_cmdEditOK->setText(m_texts.text(104));
 }
 
 // The three frames in a row; the notes below the first two, the buttons below the third.

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace zamo::programming {
 
 namespace {
@@ -106,21 +108,32 @@ void frmWaterdaySchedule::buildDateAndOk()
 
 void frmWaterdaySchedule::place()
 {
-    // Places in twips, the day buttons in one row 600 below the frame's top from 1800 on.
+    // Places in twips: the four types one under another at the left; right of the widest of them, the
+    // day buttons in one row (or the interval's boxes); the next date under all of them. The window
+    // widens where a language's type names or labels need more than the design's room.
     const auto at = [this](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(ui::pxRect(this, x, y, width, height));
     };
-    at(m_frame, 120, 120, 8280, 2400);
-    for (int k = 0; k < 4; ++k) at(m_options[size_t(k)], 240, 300 + 450 * k, 2300, 300);
-    for (int d = 0; d < 7; ++d) at(m_days[size_t(d)], 2580 + 780 * d, 600, 750, 375);
-    at(m_intervalLabel, 1800, 600, 1500, 300);
-    at(m_interval, 3360, 600, 735, 300);
-    at(m_intervalLabel2, 4200, 600, 1200, 300);
-    at(m_remainingLabel, 1800, 1080, 2900, 300);
-    at(m_remaining, 4800, 1080, 735, 300);
-    at(m_nextDate, 1800, 1800, 6300, 300);
-    at(m_cmdOK, 3645, 2640, 1215, 375);
-    setFixedSize(ui::px(this, 8520), ui::px(this, 3180));
+    const auto widthOf = [this](QWidget* w) { return ui::twipsOf(this, w->sizeHint().width()); };
+    int types = 1560;
+    for (QRadioButton* o : m_options) types = std::max(types, widthOf(o));
+    for (int k = 0; k < 4; ++k) at(m_options[size_t(k)], 240, 300 + 330 * k, types, 300);
+    const int right = 240 + types + 180;
+    for (int d = 0; d < 7; ++d) at(m_days[size_t(d)], right + 780 * d, 600, 750, 375);
+    const int intervalLabel = widthOf(m_intervalLabel);
+    at(m_intervalLabel, right, 600, intervalLabel, 300);
+    at(m_interval, right + intervalLabel + 120, 600, 735, 300);
+    at(m_intervalLabel2, right + intervalLabel + 975, 600, widthOf(m_intervalLabel2), 300);
+    const int remainingLabel = widthOf(m_remainingLabel);
+    at(m_remainingLabel, right, 1080, remainingLabel, 300);
+    at(m_remaining, right + remainingLabel + 120, 1080, 735, 300);
+    const int frameWidth =
+        std::max({8280, right + 7 * 780 + 90, right + intervalLabel + 975 + widthOf(m_intervalLabel2) + 120,
+                  right + remainingLabel + 975});
+    at(m_nextDate, 240, 1800, frameWidth - 360, 300);
+    at(m_frame, 120, 120, frameWidth, 2400);
+    at(m_cmdOK, (frameWidth + 240 - 1215) / 2, 2640, 1215, 375);
+    setFixedSize(ui::px(this, frameWidth + 240), ui::px(this, 3180));
     ui::explainSteppers(this, m_texts);
 }
 

@@ -200,8 +200,9 @@ WizardNotice WizardFlow::keepSite(const WizardInputs& in, bool checked)
         if (!checked) return {};
         if (!site.phone.isEmpty() && !isValidDialString(site.phone))
             return {WizardNotice::WrongInput, 1084, printableText(site.phone), true};
-        // A second site can only be a modem site, and it is dialled through the modem port.
-        if (m_context.hardwireTaken && !m_context.modemPort) return {WizardNotice::Hardwire, 1015, {}, false};
+        // A second site can only be a modem site, and it is dialled through the modem port: the notice
+        // says where that port is chosen.
+        if (m_context.hardwireTaken && !m_context.modemPort) return {WizardNotice::Hardwire, 1531, {}, false};
         return {};
     }
     case kSiteFlow:

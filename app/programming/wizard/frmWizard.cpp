@@ -62,7 +62,7 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
       m_flow(std::move(context))
 {
     setObjectName(QStringLiteral("frmWizard"));
-    setWindowTitle(m_texts.text(428));
+    setWindowTitle(withoutAccelerator(m_texts.text(428)));
     setModal(true);
 
     QWidget* picture = buildPictureAndTitle();

@@ -10,6 +10,7 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace GV = zamo::GlobalValues;
@@ -113,6 +114,24 @@ TEST(GlobalValues, weekdayNames)
     EXPECT_EQ(GV::GetWeekdayName(4, 3), QStringLiteral("Miércoles"));
     EXPECT_EQ(GV::GetWeekdayName(7, 3), QString());
     EXPECT_EQ(zamtest::errorOf([] { GV::GetWeekdayName(1, 11); }), zam::errSubscriptOutOfRange);
+}
+
+// The weekday names of each language are as the language writes them, accents included
+// ("Lunedì"), with a capital as they stand alone.
+TEST(GlobalValues, weekdayNames_areEachLanguagesOwn)
+{
+    // By the language setting: English, French, Italian, German, Spanish.
+    const QLocale::Language languages[] = {QLocale::English, QLocale::French, QLocale::Italian, QLocale::German,
+                                           QLocale::Spanish};
+    for (int setting = 0; setting < 5; ++setting) {
+        const QLocale own(languages[setting]);
+        for (int day = 0; day < 7; ++day) {
+            // Qt counts the days from Monday (1) to Sunday (7), the program from Sunday (0).
+            QString name = own.standaloneDayName(day == 0 ? 7 : day, QLocale::LongFormat);
+            name[0] = name[0].toUpper();
+            EXPECT_EQ(GV::GetWeekdayName(setting, day), name) << "language " << setting << ", day " << day;
+        }
+    }
 }
 
 TEST(GlobalValues, nextSiteLocal_andAlarmSensorPrefix)

@@ -216,7 +216,7 @@ TEST(TextTables, wordingsTheProgramJoinsAt_keepTheirShape)
 // product's full name is also the About box's).
 TEST(TextTables, titles_spelledRight_andTheProductNameAlikeWhereItRepeats)
 {
-    EXPECT_EQ(table(0).value(192), QStringLiteral("Verification Results Summary"));
+    EXPECT_EQ(zamo::withoutAccelerator(table(0).value(192)), QStringLiteral("Verification Results Summary"));
     for (int language = 0; language < kLanguages; ++language)
         EXPECT_EQ(table(language).value(115), table(language).value(863)) << zamo::languageCode(language).toStdString();
 }
@@ -231,6 +231,25 @@ TEST(TextTables, interfaceWords_areAsTheSystemWordsThem)
     EXPECT_TRUE(heading.startsWith(QStringLiteral("Controller ")));
     EXPECT_EQ(QCryptographicHash::hash(heading.toUtf8(), QCryptographicHash::Sha1).toHex(),
               QByteArray("39bdebfef6208d15145092f67215ece12f3bd96c"));
+}
+
+// A message that sends the user elsewhere names the place in the words the screen shows there: the
+// system's Hardware tab and its Murn Port or Modem Port frame.
+TEST(TextTables, messagesNameThePlaceAPortIsChosen_inTheScreensWords)
+{
+    const struct {
+        int message;
+        int field;
+    } cases[] = {{1530, 535}, {1531, 529}};
+    for (int language = 0; language < kLanguages; ++language)
+        for (const auto& c : cases) {
+            const QString message = table(language).value(c.message);
+            const std::string where = "text " + std::to_string(c.message) + " in " +
+                                      zamo::languageCode(language).toStdString() + ": \"" + message.toStdString() +
+                                      "\"";
+            EXPECT_TRUE(message.contains(zamo::withoutAccelerator(table(language).value(1012)))) << where;
+            EXPECT_TRUE(message.contains(zamo::withoutAccelerator(table(language).value(c.field)))) << where;
+        }
 }
 
 TEST(TextTables, sourceScan_findsEveryDocumentedForm)

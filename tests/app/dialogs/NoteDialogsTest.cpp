@@ -53,7 +53,7 @@ TEST_F(NoteDialogs, add_onAnEmptyDay_storesTheNoteWithTheNextID)
         ok->click();
     });
     EXPECT_TRUE(zamo::ShowAddNoteDialog(services, may15));
-    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Special event note for   5/15/2024"));
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Special event note for 5/15/2024"));
     ASSERT_EQ(notes().count(), 1);
     const auto note = notes().Item(QStringLiteral("NTE40000"));
     EXPECT_EQ(note->NoteMessage(), QStringLiteral("Fertilise the lawn"));
@@ -96,7 +96,7 @@ TEST_F(NoteDialogs, add_onADayWithANote_asksFirst_noAddsNothing_yesGoesOn)
         click(d, "cmdOK");
     });
     EXPECT_TRUE(zamo::ShowAddNoteDialog(services, may15));
-    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Note d'événement spécial du   5/15/2024"));
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Note d'événement spécial du 5/15/2024"));
     EXPECT_EQ(notes().count(), 2);
     EXPECT_EQ(notes().Item(QStringLiteral("NTE40000"))->NoteMessage(), QString());
 }
@@ -131,7 +131,7 @@ TEST_F(NoteDialogs, edit_aWeeklyNoteFromALaterWeek_keepsItsFirstDate)
     });
     EXPECT_TRUE(zamo::ShowEditNotesDialog(services, may22));
     EXPECT_EQ(shownCaptions[0], QStringLiteral("Special Event Notes "));
-    EXPECT_EQ(shownCaptions[1], QStringLiteral("Special event note for   5/15/2024"));
+    EXPECT_EQ(shownCaptions[1], QStringLiteral("Special event note for 5/15/2024"));
     const auto note = notes().Item(QStringLiteral("NTE70001"));
     EXPECT_EQ(note->NoteMessage(), QStringLiteral("Check valves and filters"));
     EXPECT_EQ(note->Recurrence(), 3);

@@ -63,6 +63,38 @@ TEST(ToolbarMgr, captions_comeFromTheirTextNumbers)
     EXPECT_EQ(c.view.find("Watering")->caption, QStringLiteral("Water"));
 }
 
+// Where the bar words a button shorter than the menu does, its tooltip keeps the full words, in both
+// looks; a button without a wording of its own has its caption as its tooltip.
+TEST(ToolbarMgr, shortCaptions_keepTheFullWordsInTheirTooltips)
+{
+    Components c;
+    const struct {
+        const char* key;
+        int caption;
+        int full;
+    } cases[] = {{"Back", 1536, 1029}, {"Synchronize", 1537, 1031}, {"Save", 1538, 589},      {"Watering", 1539, 1027},
+                 {"NonWW", 1540, 287}, {"Login", 1541, 1033},       {"Settings", 1542, 1034}, {"Print", 1030, 1030}};
+    for (const auto& k : cases) {
+        c.ctx.texts->set(k.caption, QStringLiteral("Short %1").arg(k.caption));
+        if (k.full != k.caption) c.ctx.texts->set(k.full, QStringLiteral("The &full words %1").arg(k.full));
+    }
+    c.toolbar.InitToolbar();
+    c.toolbar.ShowToolbar();
+    c.toolbar.SetOverviewToolbar();
+    for (bool withText : {true, false}) {
+        c.toolbar.SetToolbarText(withText);
+        c.toolbar.RebuildToolbar();
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.key);
+            const auto* b = c.view.find(QString::fromLatin1(k.key));
+            ASSERT_TRUE(b);
+            EXPECT_EQ(b->caption, withText ? QStringLiteral("Short %1").arg(k.caption) : QString());
+            EXPECT_EQ(b->toolTip, k.full != k.caption ? QStringLiteral("The full words %1").arg(k.full)
+                                                      : QStringLiteral("Short %1").arg(k.caption));
+        }
+    }
+}
+
 TEST(ToolbarMgr, twoLooks_iconsOnlyWithTooltipsOrCaptionsUnderIcons)
 {
     Components c;

@@ -28,6 +28,22 @@ TEST(OverviewLayout, splitter_keepsTheViewsRoom_andTheTrees_onADragAndAResize)
     EXPECT_EQ(OverviewLayout::minimumFrame().width() - OverviewLayout::kMinView, OverviewLayout::kMinTree);
 }
 
+// The tree's least width follows its widest name, between 2400 and 4800: a drag or a resize stops
+// there and the smallest frame grows with it.
+TEST(OverviewLayout, treeKeepsRoomForItsWidestName_withinItsBounds)
+{
+    const struct {
+        int widest, least;
+    } cases[] = {{0, 2400}, {2400, 2400}, {3300, 3300}, {9000, 4800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widest);
+        EXPECT_EQ(OverviewLayout::leastTree(c.widest), c.least);
+        EXPECT_EQ(OverviewLayout::draggedSplitter(1000, 20000, c.widest), c.least);
+        EXPECT_EQ(OverviewLayout::resizedSplitter(1000, 20000, c.widest), c.least);
+        EXPECT_EQ(OverviewLayout::minimumFrame(c.widest).width(), c.least + OverviewLayout::kMinView);
+    }
+}
+
 TEST(OverviewLayout, layout_placesTheTreeButtonsAndViews)
 {
     const OverviewGeometry g = OverviewLayout::layout(15000, 9000, 3000);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The whole program over a small network in one of its five languages, and a walk through every
-// screen, tab and dialog a user meets, handing each place to a visitor: the main window's screens
-// at the window's current size, then the dialogs the commands open (each seen while it is shown,
-// then closed).
+// The whole program over a small network in one of its five languages, and the table of places a
+// user meets (places()), one row a screen, tab or window: LanguageWindow::walk brings a row up and
+// hands what shows to a visitor, a screen at the window's current size, a window the row's command
+// opens while it shows (then it is closed).
 
 #include "../programming/ProgramNetwork.h"
 #include "CoreFixture.h"
@@ -21,6 +21,7 @@
 #include "shell/QtTranslations.h"
 #include "ui/Twips.h"
 
+#include "zamcore/Controllers.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -30,6 +31,7 @@
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Regional.h"
+#include "zamplatform/SettingsStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,10 +40,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace zamtest {
 
@@ -66,6 +71,7 @@ public:
         s.texts = zamo::createTextProvider(language);
         s.settingsMgr->setLanguageSetting(language);
         s.settingsMgr->SetToolbarText(true);
+        nameAsANewUserSees();
         s.clock = net.clock;
         s.system = net.system;
         s.verifyMgr = net.verify;
@@ -113,105 +119,50 @@ public:
         return smallest;
     }
 
-    // Every screen and tab of the main window, at its current size.
-    void walkScreens(const Visitor& visit)
-    {
-        auto& ops = window->operations();
-        namespace op = zamo::op;
-        ops.run(op::GoToHome);
-        settle();
-        visit(QStringLiteral("home-sites"), *window);
-        auto* home = dynamic_cast<zamo::HomeScreen*>(window->screen(zamo::eHomeScreen));
-        home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL10")));
-        settle();
-        visit(QStringLiteral("home-controllers"), *window);
+    // Brings a place of the walk up and hands each window it shows to the visitor: a screen at the
+    // window's current size, or the windows its command opens, each while it shows.
+    void walk(const struct Place& place, const Visitor& visit);
 
-        const struct {
-            int level;
-            qint32 id;
-            const char* name;
-        } devices[] = {{0, 1, "system"}, {1, 10, "site"}, {2, 102, "vosk"}, {2, 103, "dax"}, {2, 203, "kelvo"}};
+    // Opens the Programming screen on a device with one of its tabs ("H" Hardware, "Y" Scheduling,
+    // "S", "L" or "C" its non-water windows); false when the device has no such tab.
+    bool showProgramTab(zamo::Level level, qint32 id, const QString& tabKey)
+    {
+        window->operations().run(zamo::op::GoToProgram, zamo::DeviceRef{level, id});
+        settle();
         auto* tabs = window->findChild<QTabBar*>(QStringLiteral("tabProgramFunctions"));
-        for (const auto& d : devices) {
-            ops.run(op::GoToProgram, zamo::DeviceRef{zamo::levelOf(d.level), d.id});
-            settle();
-            // Each tab as the user chooses it on the strip.
-            for (int t = 0; t < tabs->count(); ++t) {
+        for (int t = 0; tabs && t < tabs->count(); ++t)
+            if (tabs->tabData(t).toString() == tabKey) {
                 tabs->setCurrentIndex(t);
                 settle();
-                visit(QStringLiteral("program-%1-tab%2").arg(QLatin1String(d.name)).arg(t), *window);
+                return true;
             }
-        }
-
-        ops.run(op::GoToOverview, zamo::DeviceRef{zamo::Level::System, 1}, false);
-        ops.run(op::ShowMonthView);
-        settle();
-        visit(QStringLiteral("overview-month"), *window);
-        ops.run(op::ShowReportView);
-        settle();
-        visit(QStringLiteral("overview-report"), *window);
-
-        ops.run(op::GoToAnalysis);
-        settle();
-        visit(QStringLiteral("analysis"), *window);
-        // A month of days under the bars.
-        if (auto* start = window->findChild<QDateEdit*>(QStringLiteral("dtpAnalysisStartDate"))) {
-            start->setDate(start->date().addDays(-30));
-            if (auto* update = window->findChild<QAbstractButton*>(QStringLiteral("cmdAnalysisUpdate")))
-                update->click();
-            settle();
-            visit(QStringLiteral("analysis-month"), *window);
-        }
-        ops.run(op::GoToHome);
-        settle();
+        return false;
     }
 
-    // Every dialog the commands open, each seen while it shows.
-    void walkDialogs(const Visitor& visit)
+    // A window that is no dialog of the modal seam (the configuration report): seen, then closed.
+    void visitTopLevel(const char* objectName)
     {
-        namespace op = zamo::op;
-        auto& ops = window->operations();
-        m_visit = visit;
-        const auto run = [&](const QString& place, const std::function<void()>& command) {
-            m_place = place;
-            m_seenInPlace = 0;
-            command();
-            settle();
-        };
-        run(QStringLiteral("about"), [&] { ops.run(op::ShowAboutDialog); });
-        run(QStringLiteral("login"), [&] { ops.run(op::ShowLoginDialog); });
-        run(QStringLiteral("settings"), [&] { ops.run(op::ShowSettingsDialog); });
-        run(QStringLiteral("print-home"), [&] {
-            ops.run(op::GoToHome);
-            ops.run(op::DoPrint);
-        });
-        run(QStringLiteral("print-overview"), [&] {
-            ops.run(op::GoToOverview, zamo::DeviceRef{zamo::Level::System, 1}, false);
-            ops.run(op::DoPrint);
-        });
-        run(QStringLiteral("verify"), [&] {
-            ops.run(op::GoToProgram, zamo::DeviceRef{zamo::Level::Controller, 102});
-            m_acceptNext = true;
-            ops.run(op::StartVerification);
-        });
-        run(QStringLiteral("wizard"), [&] { ops.run(op::ShowWizard); });
-        run(QStringLiteral("sensor-question"), [&] { zamo::ShowSensorDialog(core.services); });
-        run(QStringLiteral("communication-list"), [&] { zamo::ShowDisplayList(core.services); });
-        run(QStringLiteral("add-controller"), [&] {
-            ops.run(op::GoToProgram, zamo::DeviceRef{zamo::Level::Site, 10});
-            ops.run(op::AddDevice);
-        });
-        m_place = QStringLiteral("configuration-report");
-        ops.run(op::ShowConfigReport);
         settle();
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("frmConfigReport") && top->isVisible()) {
-                visit(m_place, *top);
+            if (top->objectName() == QLatin1String(objectName) && top->isVisible()) {
+                if (m_visit) m_visit(m_place, *top);
                 top->close();
             }
-        ops.run(op::GoToHome);
-        settle();
-        m_visit = {};
+    }
+
+    // Inside the dialog shown next: seen in each state this steps it through (the wizard's pages),
+    // under the place's name and the state's.
+    void stepInside(std::function<void(QDialog&, const std::function<void(const QString&)>&)> steps)
+    {
+        m_inside = std::move(steps);
+    }
+
+    // The verification's set-up window is accepted once, so that its results show.
+    void acceptVerifySetup() { m_acceptNext = true; }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
 
     zamtest::ProgramNetwork net;
@@ -231,11 +182,6 @@ private:
         int showDialog(const QString&, const QString&, int, int, int, int) override { return 0; }
     };
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
-
     // A modal dialog of the walk: seen under the place's name (a second one of the same place gets
     // its class name added), then closed; the verification set-up is accepted once so that its
     // results show.
@@ -243,10 +189,13 @@ private:
     {
         d.show();
         settle();
-        if (m_visit) {
-            const QString name = m_seenInPlace++ == 0 ? m_place : m_place + u'-' + d.objectName();
-            m_visit(name, d);
-        }
+        const QString name = m_seenInPlace++ == 0 ? m_place : m_place + u'-' + d.objectName();
+        if (m_visit) m_visit(name, d);
+        if (const auto inside = std::exchange(m_inside, {}); inside && m_visit)
+            inside(d, [&](const QString& state) {
+                settle();
+                m_visit(name + u'-' + state, d);
+            });
         auto* ok = d.findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
         if (m_acceptNext && d.objectName() == QLatin1String("frmVerifyList") && ok) {
             m_acceptNext = false;
@@ -280,14 +229,225 @@ private:
             for (const auto& r : *program->RunTimes()) r->setRunTime(10);
             break;
         }
+        // Its second program waters on no day yet; its third every other day.
+        const auto programs = net.con(102)->Programs();
+        programs->Item(3)->setScheduleType(zam::interval_st);
+        programs->Item(3)->setIntervalDays(2);
+    }
+
+    // The controllers keep the names the program gives them in the language (a new user's network:
+    // "PROGRAMMATEUR 02" in French), the longest a tree or a list has to show.
+    void nameAsANewUserSees()
+    {
+        zam::settingsStore()->writeString(QStringLiteral("Settings"), QStringLiteral("Language"),
+                                          QString::number(m_language));
+        const QString word = net.system->Controllers()->DefaultControllerWord();
+        for (const auto& c : *net.system->Controllers())
+            if (c->ControllerType() != zam::eNoController)
+                c->setControllerName(word + QStringLiteral("%1").arg(c->LocalID(), 2, 10, QLatin1Char('0')));
     }
 
     int m_language;
     std::unique_ptr<QMainWindow> m_main;
     Visitor m_visit;
+    std::function<void(QDialog&, const std::function<void(const QString&)>&)> m_inside;
     QString m_place;
     int m_seenInPlace = 0;
     bool m_acceptNext = false;
 };
+
+// One place of the walk, a row of the table every language test reads: a screen or tab of the main
+// window (looked at at each window size), or a window a command opens (looked at while it shows).
+struct Place {
+    QString name;
+    bool screen = false;
+    // Brings the screen up, or runs the command that opens the window.
+    std::function<void(LanguageWindow&)> open;
+};
+
+namespace walk {
+
+namespace op = zamo::op;
+using zamo::Level;
+
+inline Place screen(const char* name, std::function<void(LanguageWindow&)> open)
+{
+    return {QString::fromLatin1(name), true, std::move(open)};
+}
+
+inline Place window(const char* name, std::function<void(LanguageWindow&)> open)
+{
+    return {QString::fromLatin1(name), false, std::move(open)};
+}
+
+inline Place programTab(const char* name, Level level, qint32 id, const char* tabKey)
+{
+    return screen(name, [=](LanguageWindow& w) {
+        const bool shown = w.showProgramTab(level, id, QString::fromLatin1(tabKey));
+        EXPECT_TRUE(shown) << name << ": no tab " << tabKey;
+    });
+}
+
+// The water-days window of a program of the Vosk (its Scheduling tab's tile), as a click opens it.
+inline Place waterDays(const char* name, int tile)
+{
+    return window(name, [=](LanguageWindow& w) {
+        w.showProgramTab(Level::Controller, 102, QStringLiteral("Y"));
+        auto* summary = w.window->findChild<QWidget*>(QStringLiteral("ctlSchedSummary(%1)").arg(tile));
+        ASSERT_TRUE(summary) << name;
+        QMetaObject::invokeMethod(summary, "ScheduleClick");
+    });
+}
+
+inline void click(LanguageWindow& w, const char* button)
+{
+    auto* b = w.window->findChild<QAbstractButton*>(QString::fromLatin1(button));
+    ASSERT_TRUE(b) << button;
+    b->click();
+}
+
+// The wizard's pages, each as Next reaches it, up to the first that asks for more than it has.
+inline void wizardPages(QDialog& d, const std::function<void(const QString&)>& seen)
+{
+    auto* pages = d.findChild<QStackedWidget*>(QStringLiteral("fraPages"));
+    auto* next = d.findChild<QAbstractButton*>(QStringLiteral("cmdNavButton2"));
+    if (!pages || !next) return;
+    for (int step = 1; step < 16 && next->isVisible() && next->isEnabled(); ++step) {
+        const int before = pages->currentIndex();
+        next->click();
+        if (pages->currentIndex() == before) return;
+        seen(QStringLiteral("page%1").arg(step));
+    }
+}
+
+} // namespace walk
+
+// Every place a user meets, in the order the walk takes them.
+inline const std::vector<Place>& places()
+{
+    using namespace walk;
+    static const std::vector<Place> table{
+        screen("home-sites", [](LanguageWindow& w) { w.window->operations().run(op::GoToHome); }),
+        screen("home-controllers",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToHome);
+                   auto* home = dynamic_cast<zamo::HomeScreen*>(w.window->screen(zamo::eHomeScreen));
+                   home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL10")));
+               }),
+        programTab("program-system-hardware", Level::System, 1, "H"),
+        programTab("program-system-nonwater", Level::System, 1, "S"),
+        programTab("program-site-hardware", Level::Site, 10, "H"),
+        programTab("program-site-nonwater", Level::Site, 10, "L"),
+        programTab("program-modemsite-hardware", Level::Site, 20, "H"),
+        programTab("program-vosk-hardware", Level::Controller, 102, "H"),
+        // The controller at the site interface's own address: its sensors are the interface's.
+        programTab("program-controller1-hardware", Level::Controller, 201, "H"),
+        programTab("program-vosk-scheduling", Level::Controller, 102, "Y"),
+        programTab("program-vosk-nonwater", Level::Controller, 102, "C"),
+        programTab("program-dax-hardware", Level::Controller, 103, "H"),
+        programTab("program-dax-scheduling", Level::Controller, 103, "Y"),
+        programTab("program-kelvo-hardware", Level::Controller, 203, "H"),
+        programTab("program-kelvo-scheduling", Level::Controller, 203, "Y"),
+        screen("overview-month",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToOverview, zamo::DeviceRef{Level::System, 1}, false);
+                   w.window->operations().run(op::ShowMonthView);
+               }),
+        screen("overview-report",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToOverview, zamo::DeviceRef{Level::System, 1}, false);
+                   w.window->operations().run(op::ShowReportView);
+               }),
+        screen("analysis", [](LanguageWindow& w) { w.window->operations().run(op::GoToAnalysis); }),
+        screen("analysis-month",
+               [](LanguageWindow& w) {
+                   // A month of days under the bars.
+                   w.window->operations().run(op::GoToAnalysis);
+                   auto* start = w.window->findChild<QDateEdit*>(QStringLiteral("dtpAnalysisStartDate"));
+                   ASSERT_TRUE(start);
+                   start->setDate(zam::DateTime(programTestNow()).date().addDays(-30));
+                   click(w, "cmdAnalysisUpdate");
+               }),
+        window("about", [](LanguageWindow& w) { w.window->operations().run(op::ShowAboutDialog); }),
+        window("login", [](LanguageWindow& w) { w.window->operations().run(op::ShowLoginDialog); }),
+        window("settings", [](LanguageWindow& w) { w.window->operations().run(op::ShowSettingsDialog); }),
+        window("print-home",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToHome);
+                   w.window->operations().run(op::DoPrint);
+               }),
+        window("print-overview",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToOverview, zamo::DeviceRef{Level::System, 1}, false);
+                   w.window->operations().run(op::DoPrint);
+               }),
+        window("verify",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToProgram, zamo::DeviceRef{Level::Controller, 102});
+                   w.acceptVerifySetup();
+                   w.window->operations().run(op::StartVerification);
+               }),
+        window("wizard",
+               [](LanguageWindow& w) {
+                   w.stepInside(wizardPages);
+                   w.window->operations().run(op::ShowWizard);
+               }),
+        window("sensor-question", [](LanguageWindow& w) { zamo::ShowSensorDialog(w.core.services); }),
+        window("communication-list", [](LanguageWindow& w) { zamo::ShowDisplayList(w.core.services); }),
+        window("add-controller",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToProgram, zamo::DeviceRef{Level::Site, 10});
+                   w.window->operations().run(op::AddDevice);
+               }),
+        waterDays("water-days", 0),
+        waterDays("water-days-unset", 1),
+        waterDays("water-days-interval", 2),
+        window("non-water-window",
+               [](LanguageWindow& w) {
+                   w.showProgramTab(Level::System, 1, QStringLiteral("S"));
+                   click(w, "cmdAddNonWW");
+               }),
+        window("day-note",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::GoToOverview, zamo::DeviceRef{Level::System, 1}, false);
+                   w.window->operations().run(op::ShowMonthView);
+                   w.window->operations().run(op::AddDayNote);
+               }),
+        window("day-notes",
+               [](LanguageWindow& w) {
+                   // A note on the day the Overview stands on, for the list to show.
+                   const zam::DateTime today = programTestNow().datePart();
+                   w.net.system->Notes()->Add(950, today, QStringLiteral("Mowing"), 0);
+                   w.window->operations().run(op::GoToOverview, zamo::DeviceRef{Level::System, 1}, false);
+                   w.window->operations().run(op::ShowMonthView);
+                   w.window->operations().run(op::EditDayNotes);
+               }),
+        window("configuration-report",
+               [](LanguageWindow& w) {
+                   w.window->operations().run(op::ShowConfigReport);
+                   w.visitTopLevel("frmConfigReport");
+               }),
+    };
+    return table;
+}
+
+inline void LanguageWindow::walk(const Place& place, const Visitor& visit)
+{
+    if (place.screen) {
+        place.open(*this);
+        settle();
+        visit(place.name, *window);
+        return;
+    }
+    m_visit = visit;
+    m_place = place.name;
+    m_seenInPlace = 0;
+    place.open(*this);
+    settle();
+    m_visit = {};
+    m_inside = {};
+    window->operations().run(zamo::op::GoToHome);
+    settle();
+}
 
 } // namespace zamtest

@@ -1,7 +1,7 @@
-// Every screen and dialog walked in English and in French over the same network: a text the French
-// window shows where the English one shows the same words is English left in a French screen, unless
-// it is a name of the network, a number, a unit, or a text the French table itself gives (a word both
-// languages share, such as "Date" or "Type").
+// Every place of the walk's table (LanguageWalk.h) in each language, read as the user reads it: no
+// word of the English table shows in another language unless that language writes it the same (its
+// list below), a name of the network, a model, product or unit; and no title or caption shows a run
+// of blanks (two texts glued with a blank too many).
 #include "LanguageWalk.h"
 
 #include "CaptionsFit.h"
@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
@@ -40,34 +41,35 @@ QString pathOf(const QObject* o, const QWidget& window)
     return names.join(u'/');
 }
 
-void addModelTexts(const QAbstractItemView* view, const QString& path, Texts& out)
+void addViewTexts(const QAbstractItemView& view, const QString& path, Texts& out)
 {
-    const QAbstractItemModel* m = view->model();
-    if (!m) return;
-    // The columns the view hides are not read.
+    zamtest::detail::forEachShownCell(view, [&](const QModelIndex& i) {
+        out.insert(QStringLiteral("%1/cell%2:%3").arg(path).arg(i.row()).arg(i.column()),
+                   i.data(Qt::DisplayRole).toString());
+    });
     const QHeaderView* header = nullptr;
-    if (const auto* table = qobject_cast<const QTableView*>(view)) header = table->horizontalHeader();
-    if (const auto* tree = qobject_cast<const QTreeView*>(view)) header = tree->header();
-    const auto shownColumn = [header](int c) { return !header || !header->isSectionHidden(c); };
-    std::function<void(const QModelIndex&, const QString&)> rows = [&](const QModelIndex& parent, const QString& at) {
-        for (int r = 0; r < std::min(m->rowCount(parent), 40); ++r)
-            for (int c = 0; c < m->columnCount(parent); ++c) {
-                if (!shownColumn(c)) continue;
-                const QModelIndex i = m->index(r, c, parent);
-                const QString text = i.data(Qt::DisplayRole).toString();
-                if (!text.isEmpty()) out.insert(QStringLiteral("%1/cell%2:%3").arg(at).arg(r).arg(c), text);
-                if (c == 0 && m->hasChildren(i)) rows(i, QStringLiteral("%1/%2").arg(at).arg(r));
-            }
-    };
-    rows(QModelIndex(), path);
-    for (int c = 0; c < m->columnCount(); ++c) {
-        const QString heading = m->headerData(c, Qt::Horizontal).toString();
-        if (shownColumn(c) && !heading.isEmpty()) out.insert(QStringLiteral("%1/header%2").arg(path).arg(c), heading);
+    if (const auto* table = qobject_cast<const QTableView*>(&view)) header = table->horizontalHeader();
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view)) header = tree->header();
+    if (!header || header->isHidden()) return;
+    for (int c = 0; c < view.model()->columnCount(); ++c)
+        if (!header->isSectionHidden(c))
+            out.insert(QStringLiteral("%1/header%2").arg(path).arg(c),
+                       view.model()->headerData(c, Qt::Horizontal).toString());
+}
+
+void addMenuTexts(QMainWindow& main, Texts& out)
+{
+    for (QAction* title : main.menuBar()->actions()) {
+        if (!title->menu() || !title->isVisible()) continue;
+        out.insert(QStringLiteral("menu/") + title->menu()->objectName(), title->text());
+        for (QAction* a : title->menu()->actions())
+            if (!a->isSeparator() && a->isVisible()) out.insert(QStringLiteral("menu/") + a->objectName(), a->text());
     }
 }
 
 // Every text of the window a user reads: its title, labels, buttons, frames, tabs, lists, grids and
-// their headings, the toolbar's captions and the menus.
+// their headings, the texts drawn by the widgets themselves, the toolbar's captions and tooltips and
+// the menus.
 Texts visibleTexts(QWidget& w)
 {
     Texts out;
@@ -88,100 +90,153 @@ Texts visibleTexts(QWidget& w)
             for (int i = 0; i < c->count(); ++i)
                 out.insert(pathOf(c, w) + QStringLiteral("#entry%1").arg(i), c->itemText(i));
     for (QAbstractItemView* v : w.findChildren<QAbstractItemView*>())
-        // A header is read with its view; a list's drop-down with its list.
-        if (shown(v) && !v->inherits("QHeaderView") && !v->parentWidget()->inherits("QComboBox"))
-            addModelTexts(v, pathOf(v, w), out);
+        if (zamtest::detail::readView(v, w)) addViewTexts(*v, pathOf(v, w), out);
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if (const auto* painted = dynamic_cast<const zamo::ui::PaintedTexts*>(c); painted && shown(c)) {
+            int n = 0;
+            for (const zamo::ui::PaintedText& t : painted->paintedTexts())
+                out.insert(pathOf(c, w) + QStringLiteral("#drawn%1").arg(n++), t.text);
+        }
     for (QToolBar* bar : w.findChildren<QToolBar*>())
         for (QAction* a : bar->actions())
-            if (!a->isSeparator()) out.insert(QStringLiteral("toolbar/") + a->objectName(), a->text());
-    if (auto* main = qobject_cast<QMainWindow*>(&w))
-        for (QAction* menu : main->menuBar()->actions()) {
-            out.insert(QStringLiteral("menu/") + menu->menu()->objectName(), menu->text());
-            for (QAction* a : menu->menu()->actions())
-                if (!a->isSeparator() && a->isVisible())
-                    out.insert(QStringLiteral("menu/") + a->objectName(), a->text());
-        }
+            if (!a->isSeparator() && a->isVisible()) {
+                out.insert(QStringLiteral("toolbar/") + a->objectName(), a->text());
+                out.insert(QStringLiteral("toolbar/") + a->objectName() + QStringLiteral("#tip"), a->toolTip());
+            }
+    if (auto* main = qobject_cast<QMainWindow*>(&w)) addMenuTexts(*main, out);
     return out;
 }
 
-// What may read the same in French: the network's names, numbers and signs, units, and the texts of
-// the French table (as the translator wrote them).
-class SameInFrench {
+// The words of the English table that a language writes the same in its own texts.
+QStringList sharedWithEnglish(int language)
+{
+    switch (language) {
+    case 1: // French
+        return {"code",        "communication", "communications", "configuration", "date",    "description", "format",
+                "information", "interface",     "interfaces",     "long",          "message", "minutes",     "min",
+                "modem",       "non",           "normal",         "note",          "notes",   "option",      "options",
+                "page",        "port",          "service",        "site",          "sites",   "station",     "stations",
+                "test",        "total",         "type",           "version",       "ok",      "cycle",       "global",
+                "maximum",     "max",           "simulation",     "change",        "sec",     "irrigation",  "gallons",
+                "int"};
+    case 2: // Italian
+        return {"computer", "data",     "database", "file", "hardware", "home", "in",  "no",  "non",   "note", "per",
+                "password", "software", "come",     "all",  "ok",       "min",  "max", "sec", "modem", "com",  "int"};
+    case 3: // German
+        return {"administrator", "alarm", "computer", "format",  "hardware", "information", "interface",
+                "interfaces",    "modem", "name",     "normal",  "option",   "sensor",      "sensors",
+                "software",      "start", "status",   "station", "system",   "test",        "text",
+                "version",       "in",    "an",       "was",     "ok",       "min",         "max",
+                "simulation",    "am",    "sync",     "int"};
+    case 4: // Spanish
+        return {"cable", "central", "control", "error", "global", "hardware", "individual", "interfaces", "manual",
+                "no",    "normal",  "sensor",  "total", "use",    "min",      "software",   "int"};
+    default: return {};
+    }
+}
+
+// Reads a language's texts for the words of the English table it should not show.
+class EnglishWords {
 public:
-    explicit SameInFrench(const zamtest::ProgramNetwork& net)
+    EnglishWords(int language, const zamtest::ProgramNetwork& net)
     {
-        m_known << net.system->SystemName();
-        for (const auto& s : *net.system->Sites()) m_known << s->SiteName();
-        for (const auto& w : *net.system->NonWaterBlocks()) m_known << w->Note();
-        for (const auto& c : *net.system->Controllers()) {
-            m_known << c->ControllerName();
-            for (const auto& st : *c->Stations()) m_known << st->StationName();
-        }
-        // The names of the models, the sensors and the languages; the units and the region's AM and PM,
-        // written the same in every language.
-        m_known << QStringLiteral("Vosk") << QStringLiteral("Kelvo") << QStringLiteral("Dax") << QStringLiteral("Zamo")
-                << QStringLiteral("Rain-Tesk") << QStringLiteral("Zavi-Tesk") << QStringLiteral("Freeze-Tesk")
-                << QStringLiteral("Wind-Tesk") << QStringLiteral("Ventra") << QStringLiteral("English")
-                << QStringLiteral("Français") << QStringLiteral("Italiano") << QStringLiteral("Deutsch")
-                << QStringLiteral("Español") << QStringLiteral("Zone") << QStringLiteral("GPM") << QStringLiteral("GPH")
-                << QStringLiteral("LPM") << QStringLiteral("Gal") << QStringLiteral("l/min") << QStringLiteral("(US)")
-                << QStringLiteral("AM") << QStringLiteral("PM") << QStringLiteral("PDF") << QStringLiteral("CSV");
-        const auto french = zamo::createTextProvider(1);
         const auto english = zamo::createTextProvider(0);
-        for (int n = 1; n < 2000; ++n)
-            if (french->has(n) && english->has(n) && french->text(n) == english->text(n))
-                m_known << zamtest::shownCaption(french->text(n)).trimmed();
-        m_known.removeAll(QString());
-        // Longest first, so that a longer text is taken out before a shorter one inside it.
-        std::sort(m_known.begin(), m_known.end(),
+        for (int n = 1; n < 10000; ++n)
+            if (english->has(n))
+                for (const QString& word : wordsOf(zamtest::shownCaption(english->text(n)))) m_english << word;
+        for (const QString& word : sharedWithEnglish(language)) m_english.remove(word);
+        // The network's own names, and the names of the models, sensors, units and languages, written
+        // the same in every language.
+        m_names << net.system->SystemName();
+        for (const auto& s : *net.system->Sites()) m_names << s->SiteName();
+        for (const auto& w : *net.system->NonWaterBlocks()) m_names << w->Note();
+        for (const auto& c : *net.system->Controllers()) {
+            m_names << c->ControllerName();
+            for (const auto& st : *c->Stations()) m_names << st->StationName();
+        }
+        m_names << QStringLiteral("Mowing") << QStringLiteral("Brevik") << QStringLiteral("Zamo")
+                << QStringLiteral("Vosk") << QStringLiteral("Kelvo") << QStringLiteral("Dax") << QStringLiteral("Murn")
+                << QStringLiteral("Rain-Tesk") << QStringLiteral("Zavi-Tesk") << QStringLiteral("Freeze-Tesk")
+                << QStringLiteral("Wind-Tesk") << QStringLiteral("Flow-Tesk") << QStringLiteral("Ventra")
+                << QStringLiteral("English") << QStringLiteral("Zone") << QStringLiteral("GPM") << QStringLiteral("GPH")
+                << QStringLiteral("LPM") << QStringLiteral("Gal") << QStringLiteral("(US)") << QStringLiteral("AM")
+                << QStringLiteral("PM") << QStringLiteral("PDF") << QStringLiteral("CSV") << QStringLiteral("Com")
+                << QStringLiteral("ID") << QStringLiteral("PC") << QStringLiteral("Fax") << QStringLiteral("Web")
+                << QStringLiteral("Zam");
+        // The fields of a time as its editor takes it: "(HH:MM)", "(MM:SS)".
+        m_names << QStringLiteral("HH:MM") << QStringLiteral("MM:SS");
+        m_names.removeAll(QString());
+        // Longest first, so that a longer name is taken out before a shorter one inside it.
+        std::sort(m_names.begin(), m_names.end(),
                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
     }
 
-    bool allowed(const QString& text) const
+    // The English words a text shows.
+    QStringList in(const QString& text) const
     {
         QString rest = zamtest::shownCaption(text);
-        for (const QString& k : m_known) rest.replace(k, QStringLiteral(" "), Qt::CaseSensitive);
-        // A lone letter is a program's or a day's; anything longer is a word.
-        static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
-        return !word.match(rest).hasMatch();
+        for (const QString& name : m_names) rest.replace(name, QStringLiteral(" "), Qt::CaseInsensitive);
+        QStringList found;
+        for (const QString& word : wordsOf(rest))
+            if (m_english.contains(word)) found << word;
+        return found;
     }
 
 private:
-    QStringList m_known;
+    // The words of a text in lower case; a lone letter (a program's or a day's) is no word.
+    static QStringList wordsOf(const QString& text)
+    {
+        static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+        QStringList out;
+        for (auto m = word.globalMatch(text); m.hasNext();) out << m.next().captured().toLower();
+        return out;
+    }
+
+    QSet<QString> m_english;
+    QStringList m_names;
 };
 
-using PlaceTexts = QMap<QString, Texts>;
-
-PlaceTexts walk(LanguageWindow& w)
+// A title or the caption of a button, frame, tab, menu or toolbar button, where a text is one phrase
+// (a label may set a value apart from its caption with blanks).
+bool isCaption(const QString& key)
 {
-    PlaceTexts all;
-    const auto take = [&all](const QString& place, QWidget& window) { all.insert(place, visibleTexts(window)); };
-    w.walkScreens(take);
-    w.walkDialogs(take);
-    return all;
+    return key == QLatin1String("title") || key.endsWith(QLatin1String("#button")) ||
+           key.endsWith(QLatin1String("#frame")) || key.contains(QLatin1String("#tab")) ||
+           key.startsWith(QLatin1String("menu/")) || key.startsWith(QLatin1String("toolbar/"));
 }
 
 } // namespace
 
-TEST(NoEnglishLeft, everyScreenAndDialogInFrench)
+class NoEnglishLeft : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoEnglishLeft, everyPlaceReadsInItsLanguage_withSingleBlanks)
 {
-    PlaceTexts english;
-    {
-        LanguageWindow w(0);
-        english = walk(w);
-    }
-    LanguageWindow w(1);
-    const PlaceTexts french = walk(w);
-    const SameInFrench same(w.net);
-    ASSERT_FALSE(french.isEmpty());
-    for (auto place = french.cbegin(); place != french.cend(); ++place) {
-        SCOPED_TRACE(place.key().toStdString());
-        EXPECT_TRUE(english.contains(place.key())) << "walked in French only";
-        const Texts& en = english.value(place.key());
-        QStringList left;
-        for (auto t = place.value().cbegin(); t != place.value().cend(); ++t)
-            if (en.value(t.key()) == t.value() && !same.allowed(t.value()))
-                left << t.key() + QStringLiteral(" \"") + t.value() + u'"';
-        EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral("\n")).toStdString();
-    }
+    LanguageWindow w(GetParam());
+    const EnglishWords english(w.language(), w.net);
+    static const QRegularExpression blanks(QStringLiteral("\\S  +\\S"));
+    int places = 0;
+    for (const zamtest::Place& place : zamtest::places())
+        w.walk(place, [&](const QString& name, QWidget& window) {
+            SCOPED_TRACE(name.toStdString());
+            ++places;
+            const Texts texts = visibleTexts(window);
+            QStringList left;
+            QStringList glued;
+            for (auto t = texts.cbegin(); t != texts.cend(); ++t) {
+                if (w.language() != 0)
+                    if (const QStringList words = english.in(t.value()); !words.isEmpty())
+                        left << t.key() + QStringLiteral(" \"") + t.value() + QStringLiteral("\" (") +
+                                    words.join(u',') + u')';
+                if (isCaption(t.key()) && blanks.match(t.value()).hasMatch())
+                    glued << t.key() + QStringLiteral(" \"") + t.value() + u'"';
+            }
+            EXPECT_TRUE(left.isEmpty()) << "English left: " << left.join(QStringLiteral("\n")).toStdString();
+            EXPECT_TRUE(glued.isEmpty()) << "blanks: " << glued.join(QStringLiteral("\n")).toStdString();
+        });
+    EXPECT_GE(places, int(zamtest::places().size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, NoEnglishLeft, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return zamo::languageCode(info.param).toStdString();
+                         });

@@ -1,8 +1,9 @@
-// The program's screens, tabs and dialogs in each of its five languages, walked as a user meets them
-// over a small network, one window per language: at the main window's first size, at the smallest it
-// allows and at a full screen, every caption fits its control and no control is cut or laid over
-// another; the toolbar of every screen keeps each button within reach. With ZAMO_SCREENSHOTS set to
-// a folder, every place walked is saved there as a picture.
+// The program's screens, tabs and windows in each of its five languages, walked as a user meets them
+// (the table of LanguageWalk.h) over a small network, one window per language: at the main window's
+// first size, at the smallest it allows and at a full screen, every caption, cell and drawn text fits
+// its box and no control is cut or laid over another; the toolbar of every screen shows its captions
+// and keeps each button within reach. With ZAMO_SCREENSHOTS set to a folder, every place walked is
+// saved there as a picture.
 #include "LanguageWalk.h"
 
 #include "CaptionsFit.h"
@@ -15,6 +16,7 @@
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,28 +84,26 @@ QStringList axisTitleFaults(QChart& chart)
     return faults;
 }
 
-// The captions and the places of the controls of every screen at the window's current size.
-void checkScreens(LanguageWindow& w, const QString& sizeLabel)
+// What a place shows wrong: a caption wider than its control, a control cut or laid over another, a
+// chart's axis cut; the place is saved as a picture when asked.
+void lookAt(QWidget& window, const QString& name)
 {
-    w.walkScreens([&](const QString& place, QWidget& window) {
-        const QString name = place + u'-' + w.code() + u'-' + sizeLabel;
-        SCOPED_TRACE(name.toStdString());
-        const QStringList cut = zamtest::textsThatDoNotFit(window);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
-        const QStringList misplaced = zamtest::controlsOutOfPlace(window);
-        EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QStringLiteral(" | ")).toStdString();
-        // A chart's axes show their labels whole (a month of dates stands upright, never as "..."),
-        // and their titles whole, clear of the labels and of every other text of the chart.
-        for (QChartView* view : window.findChildren<QChartView*>()) {
-            if (!view->isVisibleTo(&window)) continue;
-            for (QAbstractAxis* axis : view->chart()->axes()) {
-                EXPECT_FALSE(axis->labelsTruncated()) << "an axis of a chart";
-            }
-            const QStringList titles = axisTitleFaults(*view->chart());
-            EXPECT_TRUE(titles.isEmpty()) << titles.join(QStringLiteral(" | ")).toStdString();
+    SCOPED_TRACE(name.toStdString());
+    const QStringList cut = zamtest::textsThatDoNotFit(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+    const QStringList misplaced = zamtest::controlsOutOfPlace(window);
+    EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QStringLiteral(" | ")).toStdString();
+    // A chart's axes show their labels whole (a month of dates stands upright, never as "..."),
+    // and their titles whole, clear of the labels and of every other text of the chart.
+    for (QChartView* view : window.findChildren<QChartView*>()) {
+        if (!view->isVisibleTo(&window)) continue;
+        for (QAbstractAxis* axis : view->chart()->axes()) {
+            EXPECT_FALSE(axis->labelsTruncated()) << "an axis of a chart";
         }
-        zamtest::saveScreenshot(window, name);
-    });
+        const QStringList titles = axisTitleFaults(*view->chart());
+        EXPECT_TRUE(titles.isEmpty()) << titles.join(QStringLiteral(" | ")).toStdString();
+    }
+    zamtest::saveScreenshot(window, name);
 }
 
 // The toolbar's buttons that the user can not reach: neither whole on the bar, nor behind its
@@ -128,11 +128,13 @@ QStringList unreachableButtons(zamo::frmMain& window)
 } // namespace
 
 // Each language's window at its first size, at the smallest the window allows and at a full screen:
-// every caption of every screen and tab fits, and nothing is cut or laid over another control.
+// on every screen and tab of the walk's table every caption fits, and nothing is cut or laid over
+// another control.
 class ScreensLook : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScreensLook, captionsFitAndNothingIsCut_atEverySize)
 {
+    ZAMO_SKIP_UNLESS_FONT_SET();
     LanguageWindow w(GetParam());
     const QSize first = w.firstSize;
     // The window opens at its designed size, or taller or wider where a screen needs more.
@@ -146,23 +148,22 @@ TEST_P(ScreensLook, captionsFitAndNothingIsCut_atEverySize)
           std::pair{QStringLiteral("full"), QSize(1920, 1040)}}) {
         SCOPED_TRACE(label.toStdString() + " " + sizeName(size).toStdString());
         w.resize(size);
-        checkScreens(w, label);
+        for (const zamtest::Place& place : zamtest::places())
+            if (place.screen)
+                w.walk(place, [&](const QString& name, QWidget& window) {
+                    lookAt(window, name + u'-' + w.code() + u'-' + label);
+                });
     }
 }
 
-// The dialogs the commands open, in each language.
-TEST_P(ScreensLook, dialogsCaptionsFit)
+// The windows the commands open, in each language, each as its command opens it.
+TEST_P(ScreensLook, windowsCaptionsFit)
 {
+    ZAMO_SKIP_UNLESS_FONT_SET();
     LanguageWindow w(GetParam());
-    w.walkDialogs([&](const QString& place, QWidget& dialog) {
-        const QString name = place + u'-' + w.code();
-        SCOPED_TRACE(name.toStdString());
-        const QStringList cut = zamtest::textsThatDoNotFit(dialog);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
-        const QStringList misplaced = zamtest::controlsOutOfPlace(dialog);
-        EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QStringLiteral(" | ")).toStdString();
-        zamtest::saveScreenshot(dialog, name);
-    });
+    for (const zamtest::Place& place : zamtest::places())
+        if (!place.screen)
+            w.walk(place, [&](const QString& name, QWidget& window) { lookAt(window, name + u'-' + w.code()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreensLook, ::testing::Values(0, 1, 2, 3, 4),
@@ -170,13 +171,20 @@ INSTANTIATE_TEST_SUITE_P(Languages, ScreensLook, ::testing::Values(0, 1, 2, 3, 4
                              return zamo::languageCode(info.param).toStdString();
                          });
 
-// The German toolbar of every screen, at the window's first size: each button whole on the bar; at
-// the smallest size, each button on the bar or behind its extension button.
-TEST(ScreensToolbar, german_everyButtonWithinReach)
+// The toolbar of every screen in each language with "Display toolbar text" ticked: at the window's
+// first size every button shows its caption whole on the bar, the full words in its tooltip; at the
+// smallest size the captions still show, and a button the bar has no room for is behind its
+// extension button.
+class ScreensToolbar : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScreensToolbar, captionsShowAndEveryButtonIsWithinReach)
 {
-    LanguageWindow w(3);
+    ZAMO_SKIP_UNLESS_FONT_SET();
+    LanguageWindow w(GetParam());
     const QSize first = w.firstSize;
     const QSize smallest = w.smallestSize();
+    auto* bar = w.window->findChild<QToolBar*>(QStringLiteral("tlbMainFormToolbar"));
+    ASSERT_TRUE(bar);
     for (const QSize& size : {first, smallest}) {
         w.resize(size);
         for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
@@ -185,15 +193,31 @@ TEST(ScreensToolbar, german_everyButtonWithinReach)
             QApplication::processEvents();
             const QStringList lost = unreachableButtons(*w.window);
             EXPECT_TRUE(lost.isEmpty()) << lost.join(u'|').toStdString();
-            auto* bar = w.window->findChild<QToolBar*>(QStringLiteral("tlbMainFormToolbar"));
-            if (size == first) {
-                auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-                EXPECT_FALSE(extension && extension->isVisibleTo(bar)) << "the whole list shows at the first size";
+            EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << "the captions are dropped";
+            if (size != first) continue;
+            auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_FALSE(extension && extension->isVisibleTo(bar))
+                << "the whole list shows at the first size: it needs " << bar->sizeHint().width() << " px of "
+                << bar->width();
+            QStringList cut;
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator() || !a->isVisible()) continue;
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+                const QString caption = zamtest::shownCaption(a->text());
+                // The style sets the caption inside the button's frame.
+                const int frame =
+                    button ? button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) : 0;
+                if (!button || caption.isEmpty() ||
+                    button->fontMetrics().horizontalAdvance(caption) > button->contentsRect().width() - 2 * frame)
+                    cut << a->text();
+                EXPECT_FALSE(a->toolTip().isEmpty()) << a->text().toStdString();
             }
-            // The captions stay under the icons where the whole list fits: the Home screen's.
-            if (screen == zamo::eHomeScreen) {
-                EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-            }
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreensToolbar, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return zamo::languageCode(info.param).toStdString();
+                         });

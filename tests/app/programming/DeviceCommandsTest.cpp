@@ -171,7 +171,7 @@ TEST(DeviceCommands, addSite_showsTheNewSitesHardwareTab_andWarnsOfASecondHardwi
     t.net.system->setNextID(zam::Controllers_tt, 3000);
     // North is hardwired: the new site is a modem site and, without a modem port, the notice says so.
     t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
-    t.boxes.expectBox(BoxKind::Standard, 1015, MessageBoxes::Ok);
+    t.boxes.expectBox(BoxKind::Standard, 1531, MessageBoxes::Ok);
     t.mgr->AddDevice("S", {Level::System, 1});
     EXPECT_EQ(t.shown, "1/300/H");
     EXPECT_EQ(t.net.sit(300)->CommType(), zam::eModemComm);

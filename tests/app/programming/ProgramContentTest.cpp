@@ -198,6 +198,36 @@ TEST(ProgramLayout, splitter_dragStopsAtBothEnds_layoutKeepsItWithinTheSameBound
     EXPECT_EQ(ProgramLayout::splitterOnLayout(3000, 10000), 2400);
 }
 
+// The tree's least width follows its widest name within its bounds, and moves the splitter's leftmost
+// place and the smallest frame with it; a resize keeps the strip right of the splitter as wide as it
+// was, so that a larger window widens the tree.
+TEST(ProgramLayout, treeKeepsRoomForItsWidestName_andTakesWhatALargerWindowAdds_table)
+{
+    const int leastDefault = ProgramLayout::kLeftmostSplitter - ProgramLayout::kTreeLeft;
+    const struct {
+        int widest, least;
+    } names[] = {{0, leastDefault}, {leastDefault + 500, leastDefault + 500}, {20000, ProgramLayout::kMostLeastTree}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.widest);
+        EXPECT_EQ(ProgramLayout::leastTree(n.widest), n.least);
+        EXPECT_EQ(ProgramLayout::movedSplitter(3000, -3000, 20000, n.widest), ProgramLayout::kTreeLeft + n.least);
+        EXPECT_EQ(ProgramLayout::minimumFrame(300, n.widest).width(),
+                  ProgramLayout::kTreeLeft + n.least + ProgramLayout::kRightRoom);
+    }
+    const struct {
+        int right, width, leastTree, splitter;
+    } resizes[] = {
+        {10000, 14000, leastDefault, 4000},                    // the strip keeps 10000: the tree has the rest
+        {10000, 30000, leastDefault, 20000},                   // a larger window: all of it to the tree
+        {10000, 11000, leastDefault, 2400},                    // too narrow for the strip: the tree keeps its least
+        {10000, 14000, 4200, ProgramLayout::kTreeLeft + 4200}, // a wider name pushes the strip right
+        {5000, 14000, leastDefault, 14000 - ProgramLayout::kRightRoom}, // the strip never below its room
+    };
+    for (const auto& r : resizes)
+        EXPECT_EQ(ProgramLayout::splitterKeepingRight(r.right, r.width, r.leastTree), r.splitter)
+            << r.right << " " << r.width << " " << r.leastTree;
+}
+
 TEST(ProgramState, backStackHoldsTheDeviceIDFirst)
 {
     const ProgramState state{.ProgramDeviceID = 2000000, .ProgramLevel = zamo::Level::Controller};

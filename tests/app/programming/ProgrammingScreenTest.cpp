@@ -607,7 +607,16 @@ TEST(ProgrammingScreen, resizingAndSplitter_keepTheLayoutInItsBounds)
     EXPECT_FALSE(splitter->styleSheet().isEmpty()); // grey while dragged
     mouse(splitter, QEvent::MouseMove, Qt::LeftButton, QPoint(-2000, 5));
     mouse(splitter, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(-2000, 5));
-    EXPECT_EQ(w.screen->splitterLeft(), 2400);
+    // The leftmost place: 2400, or further right where the tree's widest name needs it, which then
+    // shows whole; a second drag to the left does not pass it.
+    const int leftmost = w.screen->splitterLeft();
+    EXPECT_GE(leftmost, 2400);
+    const QTreeWidget* tree = w.screen->tree();
+    EXPECT_LE(static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0), tree->viewport()->width());
+    mouse(splitter, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 5));
+    mouse(splitter, QEvent::MouseMove, Qt::LeftButton, QPoint(-2000, 5));
+    mouse(splitter, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(-2000, 5));
+    EXPECT_EQ(w.screen->splitterLeft(), leftmost);
     EXPECT_EQ(w.screen->tree()->geometry().right() + 1, splitter->x());
     EXPECT_TRUE(splitter->styleSheet().isEmpty());
     for (const QSize size : {QSize(1400, 900), QSize(640, 480), QSize(300, 200), QSize(900, 620)}) {

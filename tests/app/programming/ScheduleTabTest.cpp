@@ -594,7 +594,8 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInt
     EXPECT_TRUE(d.intervalBox()->isVisible());
     EXPECT_FALSE(d.dayButton(0)->isVisible());
     EXPECT_EQ(d.intervalBox()->text(), QStringLiteral("0"));
-    EXPECT_TRUE(d.nextDateLabel()->text().contains(QStringLiteral("NONE")));
+    // No date yet: the language's word for none, one blank after the caption.
+    EXPECT_EQ(d.nextDateLabel()->text(), QStringLiteral("Next watering date: (none)"));
     emit d.intervalBox()->UpClick();
     emit d.intervalBox()->UpClick();
     emit d.remainingBox()->UpClick();

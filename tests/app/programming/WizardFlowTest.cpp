@@ -270,7 +270,7 @@ TEST(WizardFlow, aSecondHardwiredSite_isAModemSite_andSaysSoWithoutAModemPort)
     w.in.modem = false;
     const WizardNotice n = w.flow.next(w.in);
     EXPECT_EQ(n.kind, WizardNotice::Hardwire);
-    EXPECT_EQ(n.text, 1015);
+    EXPECT_EQ(n.text, 1531);
     EXPECT_FALSE(n.stays);
     EXPECT_EQ(w.flow.page(), WizardFlow::kSiteFlow);
     EXPECT_TRUE(w.flow.answers().site.modem);

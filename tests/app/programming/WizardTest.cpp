@@ -97,7 +97,7 @@ TEST(Wizard, offeredOnTheProgrammingScreen_byItsToolsMenuAndTheSystemsPopup)
 {
     ProgramWindow w;
     QAction* item = w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem);
-    EXPECT_EQ(item->text(), "Programming Wizard");
+    EXPECT_EQ(item->text(), "Programming &Wizard");
     // Home: neither the item nor its separator.
     EXPECT_FALSE(item->isVisible());
     EXPECT_FALSE(w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem - 1)->isVisible());
@@ -124,7 +124,7 @@ TEST(Wizard, offeredOnTheProgrammingScreen_byItsToolsMenuAndTheSystemsPopup)
     w.popupChoice = zamo::kPopupWizardSlot;
     w.mgr().ProgramTreeRightClick(QStringLiteral("S1"));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(w.window->menus().popupSlot(zamo::kPopupWizardSlot).caption, "Programming Wizard");
+    EXPECT_EQ(w.window->menus().popupSlot(zamo::kPopupWizardSlot).caption, "Programming &Wizard");
     EXPECT_TRUE(w.window->menus().popupSlot(zamo::kPopupWizardSlot).visible);
     // A site's pop-up does not.
     w.popupChoice = -1;

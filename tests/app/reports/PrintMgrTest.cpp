@@ -2,6 +2,7 @@
 #include "TestErrors.h"
 
 #include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
 #include "ui/LongWorkWindow.h"
@@ -268,7 +269,8 @@ TEST(IsPrinterInstalled, noPrinterBox_namesPrintSetupAndPdfFiles_inEveryLanguage
         EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
         ASSERT_EQ(ctx.boxes->shown().size(), 1u);
         const auto& box = ctx.boxes->shown()[0];
-        const QString menuPath = QString(texts->text(587)).remove(u'&') + QStringLiteral(" > ") + texts->text(738);
+        const QString menuPath = zamo::withoutAccelerator(texts->text(587)) + QStringLiteral(" > ") +
+                                 zamo::withoutAccelerator(texts->text(738));
         const std::string where = zamo::languageCode(language).toStdString() + ": " + box.text.toStdString();
         EXPECT_TRUE(box.text.contains(menuPath)) << where;
         EXPECT_TRUE(box.text.contains(QStringLiteral("(PDF)")) || box.text.contains(QStringLiteral("PDF-"))) << where;

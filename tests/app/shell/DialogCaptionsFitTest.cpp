@@ -115,6 +115,7 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
 
 TEST(DialogCaptions, fit_withTheProgramsTables_inEveryLanguage)
 {
+    ZAMO_SKIP_UNLESS_FONT_SET();
     for (int language = 0; language <= 4; ++language) {
         SCOPED_TRACE(language);
         zamtest::CoreServices c;

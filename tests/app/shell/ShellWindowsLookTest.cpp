@@ -58,6 +58,8 @@ std::shared_ptr<zamo::MapTextProvider> frenchTexts()
             {239, QStringLiteral("Mot de passe")},
             {368, QStringLiteral("Unité de débit")},
             {369, QStringLiteral("gallons")},
+            {370, QStringLiteral("m³/h")},
+            {371, QStringLiteral("L/min")},
             {372, QStringLiteral("Interface utilisateur")},
             {380, QStringLiteral("Paramètres du logiciel Zamo")},
             {382, QStringLiteral("Langue")},
@@ -77,6 +79,8 @@ std::shared_ptr<zamo::MapTextProvider> englishTexts()
     t->set(239, QStringLiteral("Password Setting"));
     t->set(368, QStringLiteral("Water Flow Settings"));
     t->set(369, QStringLiteral("gallons"));
+    t->set(370, QStringLiteral("m³/hr"));
+    t->set(371, QStringLiteral("L/min"));
     t->set(372, QStringLiteral("User Interface"));
     t->set(380, QStringLiteral("Zamo Software Settings"));
     t->set(382, QStringLiteral("Language"));
@@ -130,6 +134,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
 
 TEST(ShellWindows, captionsFit_inEnglishAndFrench)
 {
+    ZAMO_SKIP_UNLESS_FONT_SET();
     lookAtShellWindows(englishTexts(), QStringLiteral("en"));
     lookAtShellWindows(frenchTexts(), QStringLiteral("fr"));
 }
@@ -137,6 +142,7 @@ TEST(ShellWindows, captionsFit_inEnglishAndFrench)
 // The same windows with the program's own text tables, in each of its five languages.
 TEST(ShellWindows, captionsFit_withTheProgramsTables_inEveryLanguage)
 {
+    ZAMO_SKIP_UNLESS_FONT_SET();
     for (int language = 0; language <= 4; ++language) {
         SCOPED_TRACE(language);
         lookAtShellWindows(zamo::createTextProvider(language),

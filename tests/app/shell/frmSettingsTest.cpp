@@ -23,11 +23,13 @@ struct SettingsWindow {
         for (const auto& [n, t] : std::initializer_list<std::pair<int, const char*>>{{239, "Password Setting"},
                                                                                      {368, "Water Flow Settings"},
                                                                                      {369, "gallons"},
+                                                                                     {370, "m³/hr"},
+                                                                                     {371, "L/min"},
                                                                                      {372, "User Interface"},
                                                                                      {380, "Zamo Software Settings"},
                                                                                      {382, "Language"},
                                                                                      {386, "Display toolbar text"}})
-            c.texts->set(n, QLatin1String(t));
+            c.texts->set(n, QString::fromUtf8(t));
         c.services.settingsMgr->SetDefaultSettings();
         zamo::RegistryMgr::LoadSettings(c.services);
         c.services.system = std::make_shared<zam::cSystem>();

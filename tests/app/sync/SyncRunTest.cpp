@@ -446,7 +446,7 @@ TEST_F(SyncRunTest, hardwireSiteWithoutPort_failsTheSite_andOpensTheReport)
     services.system->setBaseUnitPort(0);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
-    EXPECT_TRUE(hasRow(site1, 821, QStringLiteral("Fail")));
+    EXPECT_TRUE(hasRow(site1, 1530, QStringLiteral("Fail")));
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(windows.unloads, 1);
     EXPECT_EQ(windows.listsShown, 1);

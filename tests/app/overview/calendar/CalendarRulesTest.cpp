@@ -106,17 +106,29 @@ TEST(MonthGrid, firstWeekdayOfLocale_sundayInTheUsMondayInFrance)
     EXPECT_EQ(firstWeekdayOf(QLocale(QLocale::French, QLocale::France)), kMonday);
 }
 
-TEST(MonthGrid, monthCaption_followsTheRegionalSettings)
+// The month and its year as the language of the names writes them: English in the program's own
+// form, the others without its comma ("décembre 2026", "diciembre de 2026").
+TEST(MonthGrid, monthCaption_isTheLanguagesOwnMonthAndYear)
 {
     zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(monthCaption(DateTime::fromParts(2024, 2, 29, 13, 0)).toStdString(), "February, 2024");
-    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
-    EXPECT_EQ(monthCaption(DateTime::fromParts(2026, 12, 1)), QStringLiteral("décembre, 2026"));
-    // The month's name in the program's language on a machine of another region.
-    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    zam::Regional::setNamesLanguage(QLocale::German);
-    EXPECT_EQ(monthCaption(DateTime::fromParts(2026, 12, 1)), QStringLiteral("Dezember, 2026"));
-    zam::Regional::setNamesLanguage(std::nullopt);
+    const struct {
+        QLocale::Language language;
+        const char* caption;
+    } cases[] = {{QLocale::English, "December, 2026"},
+                 {QLocale::French, "décembre 2026"},
+                 {QLocale::German, "Dezember 2026"},
+                 {QLocale::Italian, "dicembre 2026"},
+                 {QLocale::Spanish, "diciembre de 2026"}};
+    for (const auto& c : cases) {
+        // The region's own machine, and the program's language on a machine of another region.
+        zam::Regional::setLocale(QLocale(c.language));
+        EXPECT_EQ(monthCaption(DateTime::fromParts(2026, 12, 1)).toStdString(), c.caption);
+        zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        zam::Regional::setNamesLanguage(c.language);
+        EXPECT_EQ(monthCaption(DateTime::fromParts(2026, 12, 1)).toStdString(), c.caption);
+        zam::Regional::setNamesLanguage(std::nullopt);
+    }
     zam::Regional::setLocale(std::nullopt);
 }
 
