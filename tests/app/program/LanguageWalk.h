@@ -214,6 +214,17 @@ public:
         m_visit = {};
     }
 
+    // A dialog the command opens, seen under the place's name while it shows.
+    void walkDialog(const QString& place, const Visitor& visit, const std::function<void()>& command)
+    {
+        m_visit = visit;
+        m_place = place;
+        m_seenInPlace = 0;
+        command();
+        settle();
+        m_visit = {};
+    }
+
     zamtest::ProgramNetwork net;
     zamtest::CoreServices core;
     zamo::frmMain* window = nullptr;
