@@ -8,11 +8,13 @@
 #include "core/BusyState.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/SettingsMgr.h"
+#include "core/TextProvider.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DatePicker.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -159,6 +161,23 @@ void AnalysisScreen::buildPage()
 
     buildTools();
     connectTools();
+    nameControls();
+}
+
+// The names a screen reader says: the fields under their group's heading, the rest by a text.
+void AnalysisScreen::nameControls()
+{
+    ui::nameFields(*m_tools, {{"lblLabels(2)", "dtpAnalysisStartDate"},
+                              {"lblLabels(3)", "dtpAnalysisEndDate"},
+                              {"lblLabels(4)", "cmbAnalysisLocation"},
+                              {"lblLabels(5)", "cmbAnalysisController"}});
+    // The evaluation buttons show a picture only; their labels beside them say what each is.
+    const int evaluations[3] = {textNo(955), textNo(575), textNo(137)};
+    for (int i = 0; i < 3; ++i) ui::nameAs(m_evalGroup->button(i), m_services.T(evaluations[i]));
+    ui::nameAs(m_cost, m_services.T(1646));
+    ui::nameAs(m_unitSize, m_services.T(1647));
+    ui::nameAs(m_unit, m_services.T(1648));
+    ui::nameAs(m_view, m_services.T(1645));
 }
 
 void AnalysisScreen::buildTools()

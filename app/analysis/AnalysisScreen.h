@@ -63,6 +63,7 @@ protected:
 private:
     void buildPage();
     void buildTools();
+    void nameControls();
     void buildToolGroups();
     void buildEvaluationChoice();
     void buildRangeFields();

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
@@ -105,6 +106,7 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     // The value steps with the arrow keys and the spinner shown beside it while it has the focus.
     m_txtInputValue = new ocxInputDevice(this, "txtInputValue");
     m_txtInputValue->setFixedSize(ui::px(this, 1200), std::max(ui::px(this, 360), 24));
+    ui::nameFor(m_lblInputMsg, m_txtInputValue);
     m_cmdOK = ui::dialogButton(this, "cmdOK");
     m_cmdCancel = ui::dialogButton(this, "cmdCancel");
     m_cmdOK->installEventFilter(this);
@@ -268,6 +270,7 @@ frmStationSel::frmStationSel(AppServices& services, QWidget* owner)
     m_lblStationMsg->setObjectName(QStringLiteral("lblStationMsg"));
     m_lstStations = new QListWidget(this);
     m_lstStations->setObjectName(QStringLiteral("lstStations"));
+    ui::nameFor(m_lblStationMsg, m_lstStations);
     m_cmdOK = ui::dialogButton(this, "cmdOK");
     m_cmdCancel = ui::dialogButton(this, "cmdCancel");
     auto* layout = new QVBoxLayout(this);

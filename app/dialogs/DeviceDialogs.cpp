@@ -4,6 +4,7 @@
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Modal.h"
 #include "ui/Twips.h"
@@ -95,6 +96,7 @@ frmStationEdit::frmStationEdit(const TextProvider& texts, QWidget* owner)
     m_lblInstructions->setMinimumWidth(ui::px(this, 3600));
     m_cmbNumStations = new QComboBox(this);
     m_cmbNumStations->setObjectName(QStringLiteral("cmbNumStations"));
+    ui::nameFor(m_lblInstructions, m_cmbNumStations);
     m_cmdOK = ui::dialogButton(this, "cmdOK");
     m_cmdOK->setText(texts.text(104));
     m_cmdOK->setDefault(true);

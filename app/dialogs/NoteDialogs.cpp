@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "zamplatform/Regional.h"
 
@@ -33,6 +34,7 @@ frmNoteInput::frmNoteInput(AppServices& services, QWidget* owner)
     m_txtDateNote = new QPlainTextEdit(this);
     m_txtDateNote->setObjectName(QStringLiteral("txtDateNote"));
     m_txtDateNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::nameFor(m_lblNoteDescription, m_txtDateNote);
     m_lblNoteRecurrence = new QLabel(this);
     m_lblNoteRecurrence->setObjectName(QStringLiteral("lblNoteRecurrence"));
     auto* options = new QHBoxLayout;
@@ -130,6 +132,8 @@ frmEditList::frmEditList(AppServices& services, QWidget* owner)
     m_lvwNotes->setRootIsDecorated(false);
     m_lvwNotes->setAllColumnsShowFocus(true);
     m_lvwNotes->installEventFilter(this);
+    // The day's notes, named as the window that lists them.
+    ui::nameAs(m_lvwNotes, m_services.T(164));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (int i = 0; i < 3; ++i) {

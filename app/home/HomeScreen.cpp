@@ -10,6 +10,7 @@
 #include "core/AppServices.h"
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/NetworkIcons.h"
@@ -117,6 +118,8 @@ void HomeScreen::buildPage()
     m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
     buildTip();
     connectTreeAndList();
+    ui::nameAs(m_tree, m_services.T(1633));
+    ui::nameAs(m_list, m_services.T(1642));
 }
 
 // The device tree, left of the bar.

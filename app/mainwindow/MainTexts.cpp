@@ -132,6 +132,14 @@ const std::vector<CaptionSection>& mainWindowCaptionSections()
              {"lblControllerType", 525},
              {"lblControllerWaterFlow", 274},
              {"tabProgramFunctions", 565, K::FirstTab},
+             {"tabProgramFunctions", 1636, K::Name},
+             {"tvwProgramTree", 1633, K::Name},
+             {"mfgSummaryStartTimeTable", 519, K::Name},
+             {"mfgSummaryRunTimeTable", 1634, K::Name},
+             {"cmbLocationWaterFlowUnit", 1630, K::Name},
+             {"cmbControllerWaterFlowUnit", 1631, K::Name},
+             {"cmbStationWaterFlowUnit", 1632, K::Name},
+             {"lstStationList", 1635, K::Name},
          }},
         {eAnalysisScreen,
          "fraAnalysisScreen",
@@ -211,6 +219,10 @@ bool assign(QWidget* w, const QString& text, CaptionRow::Kind kind)
             return true;
         }
         return false;
+    }
+    if (kind == K::Name) {
+        w->setAccessibleName(text);
+        return true;
     }
     const QString caption = kind == K::LeadingBlank ? QLatin1Char(' ') + text : text;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {

@@ -17,7 +17,8 @@ struct CaptionRow {
         Plain,        // the text as it stands
         LeadingBlank, // one blank, then the text
         Contents,     // a text box: the text becomes its contents
-        FirstTab      // the caption of the tab strip's placeholder tab
+        FirstTab,     // the caption of the tab strip's placeholder tab
+        Name          // what a screen reader says for a control that has no label of its own
     };
     const char* control; // the control's object name; array elements are named "name(index)"
     int textNumber;

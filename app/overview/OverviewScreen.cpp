@@ -16,6 +16,7 @@
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintOverviewOptions.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DatePicker.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
@@ -154,6 +155,11 @@ void OverviewScreen::buildPage()
     buildReportPane();
     connectTreePane();
     connectMonthPane();
+    ui::nameAs(m_tree, m_services.T(1633));
+    ui::nameAs(m_calendar, m_services.T(1650));
+    ui::nameAs(m_previous, m_services.T(1643));
+    ui::nameAs(m_next, m_services.T(1644));
+    ui::nameAs(m_report, m_services.T(1649));
 }
 
 // The device tree with its three buttons, and the bar that sizes it.
@@ -229,6 +235,7 @@ void OverviewScreen::buildReportPane()
         auto* caption = new QLabel(m_services.T(text), m_frame);
         caption->setObjectName(QString::fromLatin1(label));
         caption->hide();
+        ui::nameFor(caption, edit);
         connect(edit, &QDateEdit::dateChanged, this, [this, name = picker] {
             ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(name) + QStringLiteral("_Change, frmMain"),
                         [this] { refreshReportView(); });

@@ -17,6 +17,7 @@
 #include "sync/SyncMgr.h"
 #include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
+#include "ui/AccessibleNames.h"
 #include "verification/VerificationWiring.h"
 
 #include "zamcore/cVerFunctions.h"
@@ -54,6 +55,8 @@ void wireProgram(AppServices& services, frmMain& window)
 
 std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
 {
+    // Also where the window is made without the program's application object (tools, tests).
+    ui::installAccessibleNames();
     auto window = std::make_unique<frmMain>(services);
     // Start-up has opened the network already (and shown its box when it could not): the window's
     // load works on that model instead of reading the file a second time.

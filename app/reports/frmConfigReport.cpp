@@ -7,6 +7,7 @@
 #include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/TextProvider.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 #include "ui/Twips.h"
@@ -211,6 +212,10 @@ void frmConfigReport::buildControls()
     m_lvwConfigReport->header()->setStretchLastSection(false);
     m_lvwConfigReport->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_lvwConfigReport->setModel(m_model);
+    ui::nameFor(m_lblReportType, m_cboReportType);
+    ui::nameFor(m_lblContSite, m_cboContSite);
+    // The report itself, named as its window.
+    ui::nameAs(m_lvwConfigReport, m_services.T(173));
 
     // A look at the model is one comparison; the report is built again only when it changed.
     m_modelWatch = new QTimer(this);

@@ -1,6 +1,7 @@
 #include "frmPrintOverviewOptions.h"
 
 #include "core/AppServices.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DatePicker.h"
 #include "ui/Twips.h"
 
@@ -58,6 +59,8 @@ frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget*
     lblEndDate->setGeometry(ui::pxRect(this, 240, 840, 1815, 255));
     dtpEndDate = datePicker(fraDates, "dtpEndDate", ui::pxRect(this, 2040, 817, 1575, 300));
     placeButtons(3840, 2400, 1695);
+    ui::nameFor(lblStartDate, dtpStartDate);
+    ui::nameFor(lblEndDate, dtpEndDate);
     m_state.setView(this);
 
     connect(chkWateringEvent, &QCheckBox::toggled, this, [this](bool on) { m_state.setWateringEvents(on); });

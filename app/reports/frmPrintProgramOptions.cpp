@@ -1,6 +1,7 @@
 #include "frmPrintProgramOptions.h"
 
 #include "core/AppServices.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -81,6 +82,9 @@ void frmPrintProgramOptions::applyTexts()
     chkDevicePrograms->setText(services().T(332));
     chkSystemOnly->setText(services().T(329));
     fraDevices->setTitle(services().T(334));
+    // The two lists share their frame's title: each says which it is.
+    ui::nameAs(cmbLocationSelection, services().T(180));
+    ui::nameAs(cmbControllerSelection, services().T(181));
 }
 
 void frmPrintProgramOptions::showChoices(const PrintProgramOptionsState& choices)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AppServices.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ frmDialog::frmDialog(AppServices& services, QWidget* parent)
     m_message->setObjectName(QStringLiteral("txtMessage"));
     m_message->setGeometry(ui::px(this, 720), ui::px(this, 240), ui::px(this, 4935), ui::px(this, 2055));
     m_message->setReadOnly(true);
+    ui::nameAs(m_message, m_services.T(1657));
     m_message->setStyleSheet(QStringLiteral("QTextEdit { background-color: rgb(215, 215, 193); }"));
     m_message->installEventFilter(this);
 

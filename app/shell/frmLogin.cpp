@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -43,6 +44,7 @@ frmLogin::frmLogin(AppServices& services, QWidget* parent) : QDialog(parent, ui:
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setGeometry(ui::px(this, 2475), ui::px(this, 1020), ui::px(this, 1155), ui::px(this, 375));
+    ui::nameFor(m_prompt, m_entry);
 
     connect(m_ok, &QPushButton::clicked, this, [this] {
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); });

@@ -6,6 +6,7 @@
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
 
@@ -54,6 +55,8 @@ frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
     m_verificationLabel->setGeometry(ui::px(this, 120), ui::px(this, 1380), ui::px(this, 2640), ui::px(this, 315));
     m_verification = passwordEntry(this, "txtPwdVerification");
     m_verification->setGeometry(ui::px(this, 2760), ui::px(this, 1380), ui::px(this, 1455), ui::px(this, 315));
+    ui::nameFor(m_inputLabel, m_input);
+    ui::nameFor(m_verificationLabel, m_verification);
     m_bypass = new QCheckBox(this);
     m_bypass->setObjectName(QStringLiteral("chkBypassPW"));
     m_bypass->setGeometry(ui::px(this, 120), ui::px(this, 1890), ui::px(this, 4095), ui::px(this, 315));

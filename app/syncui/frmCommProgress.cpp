@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "sync/SyncMgr.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/SyncProgressPanel.h"
 
@@ -122,6 +123,8 @@ frmSyncConfig::frmSyncConfig(AppServices& services, QWidget* parent) : QDialog(p
     Combo1->setEditable(true);
     Combo1->setEditText(QStringLiteral("Location list"));
     Combo1->setMinimumContentsLength(16);
+    // The list of sites to synchronize.
+    ui::nameAs(Combo1, services.T(180));
     OKButton = new QPushButton(services.T(104), this);
     CancelButton = new QPushButton(services.T(125), this);
     auto* grid = new QGridLayout(this);

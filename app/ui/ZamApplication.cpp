@@ -1,5 +1,6 @@
 #include "ui/ZamApplication.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 
 #include "core/AppServices.h"
@@ -13,7 +14,9 @@
 namespace zamo::ui {
 
 ZamApplication::ZamApplication(int& argc, char** argv) : QApplication(argc, argv)
-{}
+{
+    installAccessibleNames();
+}
 
 void ZamApplication::reportTo(AppServices& services)
 {

@@ -11,6 +11,7 @@
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "reports/PrintMgr.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -168,15 +169,23 @@ void frmVerResults::layOutControls(QLabel* summary)
     side->addWidget(boldLabel(3, 202));
     side->addWidget(buildLegend());
     side->addSpacing(ui::px(this, 120));
-    side->addWidget(boldLabel(1, 160));
+    QLabel* report = boldLabel(1, 160);
+    ui::nameFor(report, m_cboReport);
+    side->addWidget(report);
     side->addWidget(m_cboReport);
     side->addWidget(boldLabel(2, 201));
+    // Under one heading, the site and the controller each say which they are.
+    ui::nameAs(m_cboSiteSelector, m_services.T(180));
+    ui::nameAs(m_cboControllerSelector, m_services.T(181));
     side->addWidget(m_cboSiteSelector);
     side->addWidget(m_cboControllerSelector);
     side->addWidget(m_cmdRunReport, 0, Qt::AlignRight);
     side->addStretch();
     auto* gridColumn = new QVBoxLayout;
-    gridColumn->addWidget(boldLabel(0, 203));
+    QLabel* violations = boldLabel(0, 203);
+    ui::nameFor(violations, m_dgdViolations);
+    ui::nameAs(m_chart, m_services.T(1656));
+    gridColumn->addWidget(violations);
     gridColumn->addWidget(m_dgdViolations, 1);
     auto* lower = new QHBoxLayout;
     lower->addLayout(gridColumn, 1);

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "dialogs/ProgressWindow.h"
 #include "overview/CheckTree.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DatePicker.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
@@ -92,11 +93,20 @@ void frmVerifyList::buildControls()
     days->addWidget(m_txtNumberDays);
     days->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label(0, 190));
+    QLabel* items = label(0, 190);
+    QLabel* start = label(1, 189);
+    QLabel* daysLabel = label(2, 191);
+    ui::nameFor(items, m_tvwVerifyItems);
+    ui::nameFor(start, m_dtStartDate);
+    ui::nameFor(daysLabel, m_txtNumberDays);
+    // The date and the time share the start's label: each says which of the two it is.
+    ui::nameAs(m_dtStartDate, m_services.T(1652));
+    ui::nameAs(m_dtStartTime, m_services.T(1651));
+    layout->addWidget(items);
     layout->addWidget(m_tvwVerifyItems, 1);
-    layout->addWidget(label(1, 189));
+    layout->addWidget(start);
     layout->addLayout(pickers);
-    layout->addWidget(label(2, 191));
+    layout->addWidget(daysLabel);
     layout->addLayout(days);
     layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
 }

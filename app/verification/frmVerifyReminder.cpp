@@ -3,6 +3,7 @@
 #include "VerificationRunner.h"
 
 #include "core/AppServices.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
 
@@ -37,6 +38,7 @@ void frmVerifyReminder::buildControls()
     m_txtMessage = new QPlainTextEdit(this);
     m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
     m_txtMessage->setReadOnly(true);
+    ui::nameAs(m_txtMessage, services.T(1657));
     m_txtMessage->setEnabled(false);
     m_txtMessage->setPlainText(services.T(1069));
     m_txtMessage->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(215, 215, 193); color: black; }"));

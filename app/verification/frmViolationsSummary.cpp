@@ -3,6 +3,7 @@
 #include "ViolationTableModel.h"
 
 #include "core/AppServices.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
 
@@ -24,6 +25,7 @@ frmViolationsSummary::frmViolationsSummary(AppServices& services, QWidget* owner
     m_grid = new verification::ViolationTableModel(services.texts, this);
     m_dgdViolations = new QTableView(this);
     m_dgdViolations->setObjectName(QStringLiteral("dgdViolations"));
+    ui::nameAs(m_dgdViolations, services.T(203));
     m_dgdViolations->setModel(m_grid);
     m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgdViolations->setColumnHidden(0, true);

@@ -3,6 +3,7 @@
 
 #include "HardwarePanel.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/MultiEntry.h"
@@ -68,6 +69,14 @@ ControllerPanel::ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes)
 {
     buildControllerFrame();
     buildStationFrame();
+    ui::nameFields(*m_hardware.controllerFrame(), {{"lblDeviceContName", "txtDeviceContName"},
+                                                   {"lblDeviceContDescription", "txtDeviceContDescriptionMulti"},
+                                                   {"lblControllerType", "cmbControllerType"},
+                                                   {"lblControllerWaterFlow", "meControllerFlow"}});
+    ui::nameFields(*m_hardware.stationFrame(), {{"lblStationName", "txtStationName"},
+                                                {"lblStationWaterFlow", "meStationFlow"},
+                                                {"lblStationCycleTime", "txtStationCycleTime"},
+                                                {"lblStationSoakTime", "txtStationSoakTime"}});
 
     m_hardware.setPendingCommit([this](QWidget* focused) { return commitPending(focused); });
     m_hardware.setControllerPanel(this);

@@ -4,6 +4,7 @@
 
 #include "core/MessageBoxes.h"
 #include "link/DialString.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/MultiEntry.h"
@@ -68,6 +69,27 @@ HardwarePanel::HardwarePanel(MessageBoxes& boxes, QWidget* parent) : QFrame(pare
     buildControllerFrames();
     buildSensorFrames();
     for (QGroupBox* f : std::as_const(m_frames)) f->hide();
+    ui::nameFields(*this, {{"lblDeviceSysName", "txtDeviceSysName"},
+                           {"lblDeviceProffName", "txtDeviceProffName"},
+                           {"lblDeviceProffEmail", "txtDeviceProffEmail"},
+                           {"lblDeviceProffAddress", "txtDeviceProffAddress"},
+                           {"lblDeviceProffPhone", "txtDeviceProffPhone"},
+                           {"lblDeviceProffFax", "txtDeviceProffFax"},
+                           {"lblDeviceProffAccount", "txtDeviceProffAccount"},
+                           {"lblSystemSyncStartTime", "txtSystemSyncStartTime"},
+                           {"lblSystemSyncPeriod", "txtSystemSyncPeriod"},
+                           {"lblDaysToVerify", "meDaysToVerify"},
+                           {"lblDeviceLocName", "txtDeviceLocName"},
+                           {"lblDeviceLocDescription", "txtDeviceLocDescriptionMulti"},
+                           {"lblLocationWaterFlow", "meLocationFlow"},
+                           {"lblLocationCommType", "cmbLocationCommType"},
+                           {"lblLocationPhoneNumber", "txtLocationPhoneNumber"}});
+    for (const SensorControls& s : m_sensors) {
+        ui::nameFor(s.typeLabel, s.type);
+        ui::nameFor(s.responseLabel, s.response);
+        ui::nameFor(s.delayLabel, s.delay);
+        ui::nameFor(s.periodLabel, s.period);
+    }
 }
 
 QGroupBox* HardwarePanel::frame(const char* name, int left, int top, int width, int height, QWidget* parent)
@@ -457,6 +479,21 @@ void HardwarePanel::showLayout(const HardwareLayoutContent& layout)
     }
     for (const QString& name : layout.visibleFrames)
         if (QGroupBox* f = m_frames.value(name)) f->show();
+    nameRepeatedControls();
+}
+
+// The three sensors' rows and the two ports' frames repeat their captions: each control says whose it
+// is.
+void HardwarePanel::nameRepeatedControls()
+{
+    for (const SensorControls& s : m_sensors)
+        for (const auto& [label, field] : {std::pair<QLabel*, QWidget*>{s.typeLabel, s.type},
+                                           {s.responseLabel, s.response},
+                                           {s.delayLabel, s.delay},
+                                           {s.periodLabel, s.period}})
+            ui::nameInGroup(field, label->text(), s.config->text());
+    for (QGroupBox* port : {m_fraMurn, m_fraModem})
+        for (QAbstractButton* b : port->findChildren<QAbstractButton*>()) ui::nameInGroup(b, b->text(), port->title());
 }
 
 void HardwarePanel::selectOption(QButtonGroup* group, int option)

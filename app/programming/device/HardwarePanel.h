@@ -93,6 +93,7 @@ private:
     QWidget* buildSensorRow(int i, QWidget* sensors);
     void connectSensor(int i);
     void buildSensorCover();
+    void nameRepeatedControls();
     QString fieldText(TextField field) const;
     void guarded(const char* procedure, const std::function<void()>& fn);
     static void selectOption(QButtonGroup* group, int option);

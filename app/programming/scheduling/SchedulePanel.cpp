@@ -2,6 +2,7 @@
 
 #include "ScheduleWidgets.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
@@ -114,6 +115,8 @@ void SchedulePanel::build()
     buildSteppers();
     buildGrids();
     buildEditing();
+    ui::nameFor(m_seasonCaption, m_season);
+    ui::nameFor(m_delayCaption, m_delay);
 }
 
 void SchedulePanel::buildLabels()

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DatePicker.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
@@ -57,6 +58,12 @@ frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget
     m_frame3->setTitle(m_texts.text(170));
     m_lblNotes->setText(m_texts.text(273));
     m_cmdCancelNonWW->setText(m_texts.text(125));
+    // A date and a time share each frame's caption: each says which of the two it is.
+    ui::nameAs(m_dtStartDate, m_texts.text(1637));
+    ui::nameAs(m_dtStartTime, m_texts.text(1638));
+    ui::nameAs(m_dtEndDate, m_texts.text(1639));
+    ui::nameAs(m_dtEndTime, m_texts.text(1640));
+    ui::nameFor(m_lblNotes, m_txtNotes);
     connectControls();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -55,6 +56,8 @@ void frmWaterdaySchedule::buildTypesAndDays()
     for (int d = 0; d < 7; ++d) {
         auto* b = new QPushButton(GlobalValues::GetWeekdayName(m_texts.languageIndex(), d).left(3), m_frame);
         b->setObjectName(QStringLiteral("cmdWaterday(%1)").arg(d));
+        // The caption is the day's short form; the name says the whole day.
+        ui::nameAs(b, GlobalValues::GetWeekdayName(m_texts.languageIndex(), d));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, d] {
             guarded("cmdWaterday_Click", [&] {
@@ -77,6 +80,8 @@ void frmWaterdaySchedule::buildDayCounts()
     m_remainingLabel->setObjectName(QStringLiteral("lblWaterdayRemainingDays"));
     m_interval = new ocxInputDevice(m_frame, "txtWaterdayIntervalDays");
     m_remaining = new ocxInputDevice(m_frame, "txtWaterdayRemainingDays");
+    ui::nameFor(m_intervalLabel, m_interval);
+    ui::nameFor(m_remainingLabel, m_remaining);
     const auto step = [this](ocxInputDevice* box, int direction) {
         guarded(box == m_interval ? "txtWaterdayIntervalDays_Click" : "txtWaterdayRemainingDays_Click", [&] {
             if (box == m_interval)

@@ -6,6 +6,7 @@
 #include "core/TextProvider.h"
 #include "link/DialString.h"
 #include "programming/device/HardwareContent.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
@@ -222,6 +223,7 @@ void frmWizard::buildPages()
     // Read only, each line whole (a long one wraps), indented by what it belongs to.
     m_txtWizardSummary = named(new QTextBrowser(p), "txtWizardSummary");
     static_cast<QVBoxLayout*>(p->layout())->addWidget(m_txtWizardSummary, 1);
+    ui::nameFor(m_lblSummary, m_txtWizardSummary);
 }
 
 void frmWizard::buildSitePages()
@@ -369,13 +371,15 @@ void frmWizard::buildStationPages()
     m_opnStnProgAnswer = options(p, "opnStnProgAnswer", {{0, 452}, {1, 453}});
 
     p = page(WizardFlow::kStationName);
-    prompt(p, 507);
+    QLabel* namePrompt = prompt(p, 507);
     m_txtStnName = named(new QLineEdit(p), "txtStnName");
     p->layout()->addWidget(m_txtStnName);
+    ui::nameFor(namePrompt, m_txtStnName);
 
     p = page(WizardFlow::kStationNames);
-    prompt(p, 508);
+    QLabel* namesPrompt = prompt(p, 508);
     m_mfgStnNameTable = named(new QTableWidget(0, 1, p), "mfgStnNameTable");
+    ui::nameFor(namesPrompt, m_mfgStnNameTable);
     m_mfgStnNameTable->setHorizontalHeaderLabels({t.text(142)});
     m_mfgStnNameTable->horizontalHeader()->setStretchLastSection(true);
     static_cast<QVBoxLayout*>(p->layout())->addWidget(m_mfgStnNameTable, 1);

@@ -165,6 +165,17 @@ public:
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
 
+    // A dialog the command opens, seen under the place's name while it shows.
+    void walkDialog(const QString& place, const Visitor& visit, const std::function<void()>& command)
+    {
+        m_visit = visit;
+        m_place = place;
+        m_seenInPlace = 0;
+        command();
+        settle();
+        m_visit = {};
+    }
+
     zamtest::ProgramNetwork net;
     zamtest::CoreServices core;
     zamo::frmMain* window = nullptr;

@@ -1,0 +1,133 @@
+#include "ui/AccessibleNames.h"
+
+#include "core/TextProvider.h"
+#include "ui/ocxInputDevice.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zamo::ui {
+
+namespace {
+
+// The name of the control a part belongs to, for a part with no name of its own: the value box and
+// the list of the numeric input control take the focus in its stead and say its name.
+QString controlName(const QWidget* part)
+{
+    const QWidget* control = part->parentWidget();
+    if (!qobject_cast<const ocxInputDevice*>(control)) return {};
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(control));
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+// A drop-down list as a screen reader meets it: named as any other field, its value the entry shown,
+// its children the list of entries and, where the list takes typing, its entry line.
+class AccessibleList : public QAccessibleWidget {
+public:
+    explicit AccessibleList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value) return list()->currentText();
+        const QString own = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && own.isEmpty() ? controlName(list()) : own;
+    }
+    int childCount() const override { return list()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0) return QAccessible::queryAccessibleInterface(list()->view());
+        if (index == 1 && list()->lineEdit()) return QAccessible::queryAccessibleInterface(list()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child) return -1;
+        if (child->object() == list()->view()) return 0;
+        if (list()->lineEdit() && child->object() == list()->lineEdit()) return 1;
+        return -1;
+    }
+
+private:
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// The value box of the numeric input control: read only, stepped with the arrow keys; named as its
+// control and valued as the text it shows.
+class AccessibleStepperBox : public QAccessibleWidget {
+public:
+    explicit AccessibleStepperBox(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value) return static_cast<QLineEdit*>(widget())->text().trimmed();
+        const QString own = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && own.isEmpty() ? controlName(widget()) : own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* programInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QComboBox")) {
+        auto* list = qobject_cast<QComboBox*>(object);
+        return list ? new AccessibleList(list) : nullptr;
+    }
+    if (className == QLatin1String("QLineEdit")) {
+        auto* box = qobject_cast<QLineEdit*>(object);
+        if (box && qobject_cast<ocxInputDevice*>(box->parentWidget())) return new AccessibleStepperBox(box);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void nameFor(QLabel* label, QWidget* field)
+{
+    label->setBuddy(field);
+    if (label->parentWidget() != field->parentWidget()) field->setAccessibleName(withoutAccelerator(label->text()));
+}
+
+void nameFields(const QWidget& within, std::initializer_list<LabelFor> pairs)
+{
+    for (const LabelFor& pair : pairs) {
+        auto* label = within.findChild<QLabel*>(QLatin1String(pair.label));
+        auto* field = within.findChild<QWidget*>(QLatin1String(pair.field));
+        Q_ASSERT_X(label && field, "nameFields", pair.field);
+        if (label && field) nameFor(label, field);
+    }
+}
+
+void nameAs(QWidget* field, const QString& name)
+{
+    field->setAccessibleName(name);
+}
+
+void nameInGroup(QWidget* control, const QString& own, const QString& group)
+{
+    const auto plain = [](const QString& caption) {
+        QString text = withoutAccelerator(caption).simplified();
+        if (text.endsWith(u':')) text.chop(1);
+        return text.trimmed();
+    };
+    control->setAccessibleName(QStringLiteral("%1 (%2)").arg(plain(own), plain(group)));
+}
+
+void installAccessibleNames()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(programInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace zamo::ui

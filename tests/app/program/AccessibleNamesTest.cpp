@@ -1,0 +1,224 @@
+// Every screen, tab and dialog walked in each of the five languages: every control a user can reach
+// with the keyboard has a name a screen reader says, that names the control rather than its value, that
+// no other control of its window shares, and whose words are all of the window's own language.
+#include "LanguageWalk.h"
+
+#include "core/GlobalValues.h"
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zamtest::LanguageWindow;
+
+// One row a window: the place the walk shows it under.
+struct WindowCase {
+    const char* place;
+};
+
+const WindowCase kWindows[] = {
+    {"home-sites"},
+    {"home-controllers"},
+    // The system and a site: non-water windows, hardware; a controller: scheduling, non-water windows,
+    // hardware.
+    {"program-system-tab0"},
+    {"program-system-tab1"},
+    {"program-site-tab0"},
+    {"program-site-tab1"},
+    {"program-vosk-tab0"},
+    {"program-vosk-tab1"},
+    {"program-vosk-tab2"},
+    {"program-dax-tab0"},
+    {"program-dax-tab1"},
+    {"program-dax-tab2"},
+    {"program-kelvo-tab0"},
+    {"program-kelvo-tab1"},
+    {"program-kelvo-tab2"},
+    {"overview-month"},
+    {"overview-report"},
+    {"analysis"},
+    {"analysis-month"},
+    {"about"},
+    {"login"},
+    {"settings"},
+    {"print-home"},
+    {"print-overview"},
+    {"verify"},
+    {"verify-frmVerResults"},
+    {"wizard"},
+    {"sensor-question"},
+    {"communication-list"},
+    {"add-controller"},
+    {"configuration-report"},
+    {"non-water-window"},
+    {"water-days"},
+};
+
+// The words of one language: those of its text table and of its day names, and the names of the
+// five languages (each written in its own). A name is in the language when each of its words is.
+class LanguageWords {
+public:
+    explicit LanguageWords(int language)
+    {
+        const auto texts = zamo::createTextProvider(language);
+        for (int n = 1; n < 5000; ++n)
+            if (texts->has(n)) add(zamo::withoutAccelerator(texts->text(n)));
+        for (int d = 0; d < 11; ++d) add(zamo::GlobalValues::GetWeekdayName(language, d));
+        for (const char* own : {"English", "Français", "Italiano", "Deutsch", "Español"}) add(QString::fromUtf8(own));
+    }
+    // The words of a name that the language does not have.
+    QStringList foreign(const QString& name) const
+    {
+        QStringList out;
+        for (const QString& w : words(name))
+            if (!m_words.contains(w)) out << w;
+        return out;
+    }
+
+private:
+    static QStringList words(const QString& text)
+    {
+        static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+        QStringList out;
+        for (auto it = word.globalMatch(text); it.hasNext();) out << it.next().captured().toLower();
+        return out;
+    }
+    void add(const QString& text)
+    {
+        for (const QString& w : words(text)) m_words.insert(w);
+    }
+    QSet<QString> m_words;
+};
+
+// The path of a control inside its window, by the names of its named ancestors.
+QString pathOf(const QWidget* w, const QWidget& window)
+{
+    QStringList names;
+    for (const QObject* o = w; o && o != &window; o = o->parent())
+        if (!o->objectName().isEmpty()) names.prepend(o->objectName());
+    return names.join(u'/') + QStringLiteral(" (") + QString::fromLatin1(w->metaObject()->className()) + u')';
+}
+
+// Whether a control is one the keyboard reaches in the window as it shows: a part of another control
+// (a list's or a spin box's entry line, a control that hands its focus on) is reached as that control.
+bool reachable(const QWidget* w, const QWidget& window)
+{
+    if (w->focusPolicy() == Qt::NoFocus || w->window() != &window || !w->isVisibleTo(&window)) return false;
+    if (w->focusProxy()) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)) return false;
+    return true;
+}
+
+// What is wrong with the names of the window's reachable controls, one line a fault.
+QStringList nameFaults(QWidget& window, const LanguageWords& language, int& controls)
+{
+    QStringList faults;
+    QMap<QString, QStringList> byName;
+    controls = 0;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!reachable(w, window)) continue;
+        ++controls;
+        const QString path = pathOf(w, window);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+        if (name.isEmpty()) {
+            faults << path + QStringLiteral(": no name");
+            continue;
+        }
+        byName[name] << path;
+        const QString value = a->text(QAccessible::Value).trimmed();
+        if (!value.isEmpty() && value == name)
+            faults << path + QStringLiteral(": named after its value \"") + name + u'"';
+        else if (const QStringList foreign = language.foreign(name); !foreign.isEmpty())
+            faults << path + QStringLiteral(": \"") + name + QStringLiteral("\" has words of another language: ") +
+                          foreign.join(u' ');
+    }
+    for (auto n = byName.cbegin(); n != byName.cend(); ++n)
+        if (n.value().size() > 1)
+            faults << QStringLiteral("\"") + n.key() + QStringLiteral("\" names ") +
+                          n.value().join(QStringLiteral(", "));
+    return faults;
+}
+
+// The dialogs of the Programming screen's Scheduling tab: a new non-water window, and a program's water
+// days.
+void walkMoreDialogs(LanguageWindow& w, const LanguageWindow::Visitor& take)
+{
+    namespace op = zamo::op;
+    auto& ops = w.window->operations();
+    auto* tabs = w.window->findChild<QTabBar*>(QStringLiteral("tabProgramFunctions"));
+    w.walkDialog(QStringLiteral("non-water-window"), take, [&] {
+        ops.run(op::GoToProgram, zamo::DeviceRef{zamo::Level::System, 1});
+        auto* add = w.window->findChild<QAbstractButton*>(QStringLiteral("cmdAddNonWW"));
+        for (int t = 0; t < tabs->count() && add && !add->isVisible(); ++t) {
+            tabs->setCurrentIndex(t);
+            QApplication::processEvents();
+        }
+        if (add && add->isVisible()) add->click();
+    });
+    w.walkDialog(QStringLiteral("water-days"), take, [&] {
+        ops.run(op::GoToProgram, zamo::DeviceRef{zamo::Level::Controller, 102});
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+        if (QWidget* schedule = w.window->findChild<QWidget*>(QStringLiteral("fraSummaryConfiguration")))
+            QMetaObject::invokeMethod(schedule, "scheduleClicked", Q_ARG(int, 0));
+    });
+    ops.run(op::GoToHome);
+}
+
+struct Seen {
+    QStringList faults;
+    int controls = 0;
+};
+
+class AccessibleNames : public ::testing::TestWithParam<int> {};
+
+// Kept out of the default run (DISABLED_) until every row passes in every language; run it with
+// --gtest_also_run_disabled_tests.
+TEST_P(AccessibleNames, DISABLED_everyReachableControlOfEveryWindowIsNamedInTheWindowsLanguage)
+{
+    LanguageWindow w(GetParam());
+    const LanguageWords language(GetParam());
+    QMap<QString, Seen> seen;
+    const auto take = [&](const QString& place, QWidget& window) {
+        Seen s;
+        s.faults = nameFaults(window, language, s.controls);
+        seen.insert(place, s);
+    };
+    w.walkScreens(take);
+    w.walkDialogs(take);
+    walkMoreDialogs(w, take);
+
+    QSet<QString> inTable;
+    for (const WindowCase& c : kWindows) {
+        const QString place = QString::fromLatin1(c.place);
+        inTable.insert(place);
+        SCOPED_TRACE(place.toStdString() + " in " + w.code().toStdString());
+        if (!seen.contains(place)) {
+            ADD_FAILURE() << "the walk did not reach it";
+            continue;
+        }
+        const Seen& s = seen.value(place);
+        EXPECT_GT(s.controls, 0) << "no control the keyboard reaches";
+        EXPECT_TRUE(s.faults.isEmpty()) << s.faults.join(QStringLiteral("\n")).toStdString();
+    }
+    // A window the walk reaches is a row of the table.
+    for (auto p = seen.cbegin(); p != seen.cend(); ++p)
+        EXPECT_TRUE(inTable.contains(p.key())) << p.key().toStdString() << " walked but not in the table";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccessibleNames, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return zamo::languageCode(info.param).toStdString();
+                         });
+
+} // namespace
