@@ -5,8 +5,8 @@
 // at the window's current size, then the dialogs the commands open (each seen while it is shown,
 // then closed).
 
-#include "../programming/ProgramNetwork.h"
 #include "CoreFixture.h"
+#include "ProgramNetwork.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
