@@ -15,7 +15,6 @@
 #include "zamcore/cNote.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
-#include "zamplatform/ProgramFolder.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
