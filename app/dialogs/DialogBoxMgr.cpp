@@ -206,24 +206,28 @@ int InputRainOffDays(AppServices& services, const QString& name)
     return dialog.SelectedValue();
 }
 
-int InputNumberOfStations(AppServices& services, zam::EnumControllerType model)
+namespace {
+// The one-number box of a value whose range the controller's model sets (a station count, a run
+// time), prepared as that kind.
+int inputForModel(AppServices& services, zam::EnumControllerType model, void (frmInputSetting::*prepare)())
 {
     frmInputSetting& dialog = dialogsOf(services).inputSetting();
     dialog.setDefaultValue(0);
     dialog.setControllerType(model);
-    dialog.SetNumberStationsBox();
+    (dialog.*prepare)();
     ui::runModal(services, dialog);
     return dialog.SelectedValue();
+}
+} // namespace
+
+int InputNumberOfStations(AppServices& services, zam::EnumControllerType model)
+{
+    return inputForModel(services, model, &frmInputSetting::SetNumberStationsBox);
 }
 
 int InputRunTime(AppServices& services, zam::EnumControllerType model)
 {
-    frmInputSetting& dialog = dialogsOf(services).inputSetting();
-    dialog.setDefaultValue(0);
-    dialog.setControllerType(model);
-    dialog.SetRunTimeBox();
-    ui::runModal(services, dialog);
-    return dialog.SelectedValue();
+    return inputForModel(services, model, &frmInputSetting::SetRunTimeBox);
 }
 
 int ShowSensorDialog(AppServices& services)
