@@ -24,12 +24,12 @@
 
 namespace zamo {
 
-void PrintServices::registerScreen(int screen, std::function<void()> entry, PrintJob job)
+void PrintServices::registerScreen(EnumScreenType screen, std::function<void()> entry, PrintJob job)
 {
     m_screens[screen] = ScreenPrint{std::move(entry), std::move(job)};
 }
 
-const PrintServices::ScreenPrint* PrintServices::screen(int screen) const
+const PrintServices::ScreenPrint* PrintServices::screen(EnumScreenType screen) const
 {
     auto it = m_screens.find(screen);
     return it == m_screens.end() ? nullptr : &it->second;
@@ -43,7 +43,7 @@ namespace {
 // screen's print entry makes back into this module.
 class CommandScope {
 public:
-    CommandScope(PrintServices& print, int screen, bool preview)
+    CommandScope(PrintServices& print, EnumScreenType screen, bool preview)
         : m_print(print), m_screen(print.commandScreen), m_preview(print.previewing)
     {
         print.commandScreen = screen;
@@ -59,7 +59,7 @@ public:
 
 private:
     PrintServices& m_print;
-    int m_screen;
+    EnumScreenType m_screen;
     bool m_preview;
 };
 
@@ -123,13 +123,13 @@ PrintServices& services(AppServices& app)
     return need(app.printing, "PrintMgr");
 }
 
-void DoPrint(AppServices& app, int activeScreen)
+void DoPrint(AppServices& app, EnumScreenType activeScreen)
 {
     PrintServices& print = services(app);
     CommandScope scope(print, activeScreen, print.previewing);
     switch (activeScreen) {
     case eHomeScreen:
-    case eProgrammingScreen:
+    case eProgramScreen:
     case eOverviewScreen:
         if (const auto* screen = print.screen(activeScreen); screen && screen->entry) screen->entry();
         break;
@@ -141,7 +141,7 @@ void DoPrint(AppServices& app, int activeScreen)
     }
 }
 
-void DoPrintPreview(AppServices& app, int activeScreen)
+void DoPrintPreview(AppServices& app, EnumScreenType activeScreen)
 {
     PrintServices& print = services(app);
     CommandScope scope(print, activeScreen, true);
@@ -276,16 +276,16 @@ std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const Q
 void StartScreenPrintJob(AppServices& app)
 {
     struct JobRow {
-        int screen;
+        EnumScreenType screen;
         StatusJob code;
         int captionText; // also names a PDF printout ("Print Home 2024-05-15.pdf")
     };
     static constexpr JobRow kJobs[] = {{eHomeScreen, StatusJob::PrintHome, 336},
-                                       {eProgrammingScreen, StatusJob::PrintProgram, 338},
+                                       {eProgramScreen, StatusJob::PrintProgram, 338},
                                        {eOverviewScreen, StatusJob::PrintOverview, 339},
                                        {eAnalysisScreen, StatusJob::PrintAnalysis, 340}};
     PrintServices& print = services(app);
-    const int screenNumber = print.commandScreen;
+    const EnumScreenType screenNumber = print.commandScreen;
     for (const JobRow& row : kJobs) {
         if (row.screen != screenNumber) continue;
         const auto* screen = print.screen(screenNumber);

@@ -179,7 +179,8 @@ TEST(ScreensToolbar, german_everyButtonWithinReach)
     const QSize smallest = w.smallestSize();
     for (const QSize& size : {first, smallest}) {
         w.resize(size);
-        for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+        for (const zamo::EnumScreenType screen :
+             {zamo::eHomeScreen, zamo::eProgramScreen, zamo::eOverviewScreen, zamo::eAnalysisScreen}) {
             SCOPED_TRACE(sizeName(size).toStdString() + " screen " + std::to_string(screen));
             w.window->toolbar().setToolbarForScreen(screen);
             QApplication::processEvents();
