@@ -230,7 +230,7 @@ int InputRunTime(AppServices& services, zam::EnumControllerType model)
     return inputForModel(services, model, &frmInputSetting::SetRunTimeBox);
 }
 
-int ShowSensorDialog(AppServices& services)
+SensorAnswer ShowSensorDialog(AppServices& services)
 {
     DialogSet& set = dialogsOf(services);
     frmSensorDialogBox& dialog = set.sensorQuestion();
@@ -238,7 +238,7 @@ int ShowSensorDialog(AppServices& services)
     const int answer = dialog.Tag().toInt();
     dialog.unload();
     set.unload(&dialog);
-    return answer == 1 ? 1 : 2; // an answer that cannot be read counts as "later"
+    return answer == 1 ? SensorAnswer::SendNow : SensorAnswer::Later; // one that cannot be read: later
 }
 
 // ---- List window -----------------------------------------------------------------------------------
