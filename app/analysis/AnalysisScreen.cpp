@@ -102,7 +102,7 @@ zam::DateTime AnalysisScreen::today() const
 
 int AnalysisScreen::flowSetting() const
 {
-    return m_services.settingsMgr ? m_services.settingsMgr->WaterFlowUnitSetting() : 0;
+    return m_services.settingsMgr ? flowSettingNumber(m_services.settingsMgr->WaterFlowUnitSetting()) : 0;
 }
 
 analysis::AnalysisData AnalysisScreen::data()

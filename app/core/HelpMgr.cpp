@@ -74,13 +74,13 @@ const HelpTopic* findHelpTopic(const QString& key)
     return nullptr;
 }
 
-QString helpTopicOfScreen(int screen)
+QString helpTopicOfScreen(EnumScreenType screen)
 {
     switch (screen) {
-    case 1: return QStringLiteral("Home");
-    case 2: return QStringLiteral("Programming");
-    case 3: return QStringLiteral("Overview");
-    case 4: return QStringLiteral("Analysis");
+    case eHomeScreen: return QStringLiteral("Home");
+    case eProgramScreen: return QStringLiteral("Programming");
+    case eOverviewScreen: return QStringLiteral("Overview");
+    case eAnalysisScreen: return QStringLiteral("Analysis");
     default: return {};
     }
 }

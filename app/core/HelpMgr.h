@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenType.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,8 +25,8 @@ struct HelpTopic {
 const std::vector<HelpTopic>& helpTopics();
 // The topic of a key, or none.
 const HelpTopic* findHelpTopic(const QString& key);
-// The topic key of screen number n (1 Home, 2 Programming, 3 Overview, 4 Analysis); empty for others.
-QString helpTopicOfScreen(int screen);
+// The topic key of a screen; empty for none.
+QString helpTopicOfScreen(EnumScreenType screen);
 
 // The folder name of a language setting (0 "en", 1 "fr", 2 "it", 3 "de", 4 "es"); any other value is
 // English.

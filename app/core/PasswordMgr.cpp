@@ -31,21 +31,23 @@ void PasswordMgr::InitPasswords()
     m_refusal.reset();
 }
 
+namespace {
+// A stored digest as the manager keeps it: an empty one is none.
+std::optional<QString> keptDigest(const QString& digest)
+{
+    return digest.isEmpty() ? std::nullopt : std::optional<QString>(digest);
+}
+} // namespace
+
 void PasswordMgr::setDefaultPasswordDigest(const QString& digest)
 {
-    if (digest.isEmpty())
-        m_defaultDigest.reset();
-    else
-        m_defaultDigest = digest;
+    m_defaultDigest = keptDigest(digest);
     m_adminDefaultDigest.reset();
 }
 
 void PasswordMgr::setBypassWordDigest(const QString& digest)
 {
-    if (digest.isEmpty())
-        m_bypassDigest.reset();
-    else
-        m_bypassDigest = digest;
+    m_bypassDigest = keptDigest(digest);
 }
 
 QString PasswordMgr::AdminPassword() const

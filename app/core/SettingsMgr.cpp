@@ -27,7 +27,7 @@ void SettingsMgr::SetDefaultSettings()
     m_language = 0;
     m_dateFormat = 1;
     m_timeFormat = 0;
-    m_waterFlowUnit = 0;
+    m_waterFlowUnit = FlowSetting::Gallons;
     m_sortMode = 0;
 }
 
@@ -216,7 +216,7 @@ void readSettings(AppServices& services)
     readInt(store, Setting::DateFormat, [&](int v) { s.setDateFormatSetting(v); });
     readInt(store, Setting::TimeFormat, [&](int v) { s.setTimeFormatSetting(v); });
     readInt(store, Setting::SortMode, [&](int v) { s.setSortModeSetting(v); });
-    readInt(store, Setting::WaterFlow, [&](int v) { s.setWaterFlowUnitSetting(v); });
+    readInt(store, Setting::WaterFlow, [&](int v) { s.setWaterFlowUnitSetting(flowSettingOf(v)); });
     if (const auto v = settingToBool(ReadSetting(store, Setting::ToolbarText))) s.SetToolbarText(*v);
     if (const auto v = settingToInt16(ReadSetting(store, Setting::BaudRate))) s.setBaudRateSetting(*v);
 }
@@ -257,7 +257,7 @@ bool WriteSettingsValues(AppServices& services)
     ok &= WriteSetting(store, Setting::DateFormat, QString::number(s.DateFormatSetting()));
     ok &= WriteSetting(store, Setting::TimeFormat, QString::number(s.TimeFormatSetting()));
     ok &= WriteSetting(store, Setting::SortMode, QString::number(s.SortModeSetting()));
-    ok &= WriteSetting(store, Setting::WaterFlow, QString::number(s.WaterFlowUnitSetting()));
+    ok &= WriteSetting(store, Setting::WaterFlow, QString::number(flowSettingNumber(s.WaterFlowUnitSetting())));
     const QString toolbarText = s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False");
     ok &= WriteSetting(store, Setting::ToolbarText, toolbarText);
     return ok;
@@ -355,7 +355,7 @@ void applySettingsChoices(AppServices& services, const SettingsChoices& choices)
     s.SetToolbarText(choices.toolbarText);
     if (choices.waterFlowUnit != s.WaterFlowUnitSetting()) {
         s.setWaterFlowUnitSetting(choices.waterFlowUnit);
-        const qint32 code = choices.waterFlowUnit == 2 ? 2 : 1;
+        const qint32 code = choices.waterFlowUnit == FlowSetting::CubicMetres ? 2 : 1;
         if (services.system) {
             for (const auto& controller : *services.system->Controllers()) {
                 for (const auto& station : *controller->Stations()) station->setWaterFlowUnits(code);

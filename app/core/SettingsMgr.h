@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FlowSetting.h"
 #include "core/VerifyMode.h"
 #include "zamplatform/SettingsStore.h"
 
@@ -62,9 +63,8 @@ public:
     void setTimeFormatSetting(int v) { m_timeFormat = v; }
     int SortModeSetting() const { return m_sortMode; }
     void setSortModeSetting(int v) { m_sortMode = v; }
-    // 0 gallons per minute, 1 litres per minute, 2 cubic metres per hour.
-    int WaterFlowUnitSetting() const { return m_waterFlowUnit; }
-    void setWaterFlowUnitSetting(int v) { m_waterFlowUnit = v; }
+    FlowSetting WaterFlowUnitSetting() const { return m_waterFlowUnit; }
+    void setWaterFlowUnitSetting(FlowSetting v) { m_waterFlowUnit = v; }
     bool GetToolbarText() const { return m_toolbarText; }
     void SetToolbarText(bool v) { m_toolbarText = v; }
     // 0 lets the link choose.
@@ -83,7 +83,7 @@ private:
     int m_dateFormat = 1;
     int m_timeFormat = 0;
     int m_sortMode = 0;
-    int m_waterFlowUnit = 0;
+    FlowSetting m_waterFlowUnit = FlowSetting::Gallons;
     bool m_toolbarText = true;
     int m_baudRate = 0;
     std::weak_ptr<zam::CVerifyMgr> m_verifyMgr;
@@ -161,7 +161,7 @@ namespace zamo {
 // The choices of the Software Settings dialog, loaded from the settings when it is shown.
 struct SettingsChoices {
     int language = 0;
-    int waterFlowUnit = 0;
+    FlowSetting waterFlowUnit = FlowSetting::Gallons;
     bool toolbarText = true;
 
     static SettingsChoices current(const SettingsMgr& settings);

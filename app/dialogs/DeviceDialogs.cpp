@@ -206,12 +206,14 @@ void frmControllerEdit::StepStationCount(int direction)
 // ---- launchers ------------------------------------------------------------------------------------
 
 namespace {
-int showDeviceBox(AppServices& services, int iDevice, bool add)
+DeviceChoice showDeviceBox(AppServices& services, DeviceRows rows, bool add)
 {
     frmProgEdit dialog(*services.texts, dialogOwnerOf(services));
+    const int iDevice = static_cast<int>(rows);
     add ? dialog.SetAddBox(iDevice) : dialog.SetDeleteBox(iDevice);
     ui::runModal(services, dialog);
-    return dialog.iSelectedDevice();
+    const int selected = dialog.iSelectedDevice();
+    return selected < 0 ? DeviceChoice::Cancelled : static_cast<DeviceChoice>(selected);
 }
 
 int showStationBox(AppServices& services, bool remove, zam::EnumControllerType model, int count)
@@ -223,14 +225,14 @@ int showStationBox(AppServices& services, bool remove, zam::EnumControllerType m
 }
 } // namespace
 
-int ShowAddDeviceDialog(AppServices& services, int iDevice)
+DeviceChoice ShowAddDeviceDialog(AppServices& services, DeviceRows rows)
 {
-    return showDeviceBox(services, iDevice, true);
+    return showDeviceBox(services, rows, true);
 }
 
-int ShowDeleteDeviceDialog(AppServices& services, int iDevice)
+DeviceChoice ShowDeleteDeviceDialog(AppServices& services, DeviceRows rows)
 {
-    return showDeviceBox(services, iDevice, false);
+    return showDeviceBox(services, rows, false);
 }
 
 int ShowAddStationsDialog(AppServices& services, zam::EnumControllerType model, int count)

@@ -6,6 +6,8 @@
 //   frmControllerEdit  the model and station count of a new controller.
 // Each is made for its showing and run through ui::runModal, so tests answer it.
 
+#include "DialogLogic.h"
+
 #include "zamcore/Enums.h"
 
 #include <QDialog>
@@ -83,10 +85,10 @@ private:
     int m_count = 0;
 };
 
-// The launchers: the chosen row (-1 cancelled); the stations to add or remove (0 cancelled); the
-// new controller's model and station count (count 0 cancelled).
-int ShowAddDeviceDialog(AppServices& services, int iDevice);
-int ShowDeleteDeviceDialog(AppServices& services, int iDevice);
+// The launchers: the device chosen of the rows offered; the stations to add or remove (0 cancelled);
+// the new controller's model and station count (count 0 cancelled).
+DeviceChoice ShowAddDeviceDialog(AppServices& services, DeviceRows rows);
+DeviceChoice ShowDeleteDeviceDialog(AppServices& services, DeviceRows rows);
 int ShowAddStationsDialog(AppServices& services, zam::EnumControllerType model, int count);
 int ShowRemoveStationsDialog(AppServices& services, zam::EnumControllerType model, int count);
 std::pair<zam::EnumControllerType, int> ShowControllerEditDialog(AppServices& services);

@@ -15,7 +15,6 @@
 #include "zamcore/cNote.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
-#include "zamplatform/ProgramFolder.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -207,27 +206,31 @@ int InputRainOffDays(AppServices& services, const QString& name)
     return dialog.SelectedValue();
 }
 
-int InputNumberOfStations(AppServices& services, zam::EnumControllerType model)
+namespace {
+// The one-number box of a value whose range the controller's model sets (a station count, a run
+// time), prepared as that kind.
+int inputForModel(AppServices& services, zam::EnumControllerType model, void (frmInputSetting::*prepare)())
 {
     frmInputSetting& dialog = dialogsOf(services).inputSetting();
     dialog.setDefaultValue(0);
     dialog.setControllerType(model);
-    dialog.SetNumberStationsBox();
+    (dialog.*prepare)();
     ui::runModal(services, dialog);
     return dialog.SelectedValue();
+}
+} // namespace
+
+int InputNumberOfStations(AppServices& services, zam::EnumControllerType model)
+{
+    return inputForModel(services, model, &frmInputSetting::SetNumberStationsBox);
 }
 
 int InputRunTime(AppServices& services, zam::EnumControllerType model)
 {
-    frmInputSetting& dialog = dialogsOf(services).inputSetting();
-    dialog.setDefaultValue(0);
-    dialog.setControllerType(model);
-    dialog.SetRunTimeBox();
-    ui::runModal(services, dialog);
-    return dialog.SelectedValue();
+    return inputForModel(services, model, &frmInputSetting::SetRunTimeBox);
 }
 
-int ShowSensorDialog(AppServices& services)
+SensorAnswer ShowSensorDialog(AppServices& services)
 {
     DialogSet& set = dialogsOf(services);
     frmSensorDialogBox& dialog = set.sensorQuestion();
@@ -235,7 +238,7 @@ int ShowSensorDialog(AppServices& services)
     const int answer = dialog.Tag().toInt();
     dialog.unload();
     set.unload(&dialog);
-    return answer == 1 ? 1 : 2; // an answer that cannot be read counts as "later"
+    return answer == 1 ? SensorAnswer::SendNow : SensorAnswer::Later; // one that cannot be read: later
 }
 
 // ---- List window -----------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // over the main window and hands back what the user chose, so callers never touch a dialog's
 // controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
 
+#include "DialogLogic.h"
+
 #include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
 #include "zamcore/Enums.h"
@@ -110,8 +112,8 @@ int InputSeasonAdjust(AppServices& services, const QString& name, int value);
 int InputRainOffDays(AppServices& services, const QString& name);
 int InputNumberOfStations(AppServices& services, zam::EnumControllerType model);
 int InputRunTime(AppServices& services, zam::EnumControllerType model);
-// The sensor question of the programming screen: 1 synchronize the site now, 2 later.
-int ShowSensorDialog(AppServices& services);
+// The sensor question of the programming screen: synchronize the site now, or later.
+SensorAnswer ShowSensorDialog(AppServices& services);
 
 // ---- List window -----------------------------------------------------------------------------------
 void ShowDisplayList(AppServices& services);

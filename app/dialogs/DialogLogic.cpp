@@ -97,44 +97,29 @@ void InputSettingBox::setRunTimeBox(const TextProvider& texts)
     show(QStringLiteral("0"));
 }
 
+namespace {
+// A step past one end of a box's range comes round to the other end.
+int wrapped(int value, int min, int max)
+{
+    return value < min ? max : value > max ? min : value;
+}
+} // namespace
+
 void InputSettingBox::step(int direction)
 {
     if (!m_initialised) return;
     const int current = m_tag.toInt();
     int next = 0;
     switch (m_kind) {
-    case RainOff:
-        next = current + direction;
-        if (next < 0)
-            next = 7;
-        else if (next > 7)
-            next = 0;
-        break;
-    case SeasonAdjust:
-        next = current == 0 ? 100 : current + 10 * direction;
-        if (next < 10)
-            next = 150;
-        else if (next > 150)
-            next = 10;
-        break;
+    case RainOff: next = wrapped(current + direction, 0, 7); break;
+    case SeasonAdjust: next = wrapped(current == 0 ? 100 : current + 10 * direction, 10, 150); break;
     case NumberStations: {
         StationRange range;
         if (!stationRange(m_model, range)) return;
-        next = current + range.step * direction;
-        if (next < range.min)
-            next = range.max;
-        else if (next > range.max)
-            next = range.min;
-        show(QString::number(next));
+        show(QString::number(wrapped(current + range.step * direction, range.min, range.max)));
         return; // the count is taken only by OK
     }
-    case RunTime:
-        next = current + direction;
-        if (next < 0)
-            next = 30;
-        else if (next > 30)
-            next = 0;
-        break;
+    case RunTime: next = wrapped(current + direction, 0, 30); break;
     }
     show(QString::number(next));
     m_value = next;

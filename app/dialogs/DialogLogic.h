@@ -31,6 +31,16 @@ class TextProvider;
 
 // ---- Launcher results -----------------------------------------------------------------------------
 
+// The sensor question's answer: synchronize the site of the changed sensors now, or later.
+enum class SensorAnswer { SendNow, Later };
+
+// What the Add and Delete commands' device box chose: the kind of device, by its row (1 the site, 2 a
+// controller, 3 stations), or nothing when the box was cancelled.
+enum class DeviceChoice : int { Cancelled = -1, Site = 1, Controller = 2, Stations = 3 };
+
+// The rows the device box offers: the site alone, the site and a controller, or all three.
+enum class DeviceRows : int { Site = 1, Controller = 2, Stations = 3 };
+
 // The on/off question's answer: -1 cancelled, 6 turn on, 7 turn off.
 int onOffResult(bool cancelled, bool turnOn);
 // The season-adjust launcher answers 0 when the user kept the value passed in.

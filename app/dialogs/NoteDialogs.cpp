@@ -1,6 +1,5 @@
 #include "NoteDialogs.h"
 
-#include "CommandDialogs.h"
 #include "DialogLogic.h"
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"

@@ -1,7 +1,5 @@
 #include "frmStatusWindow.h"
 
-#include "CommandDialogs.h"
-#include "DialogBoxMgr.h"
 #include "core/AppServices.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"

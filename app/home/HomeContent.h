@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace zam {
@@ -74,8 +73,8 @@ struct HomeListColumn {
     int headerText;
     QString fixedHeader;
     int widthTwips;
-    std::function<HomeCell(const HomeCellSource&, const zam::cSite&, const SiteControllers&)> siteCell;
-    std::function<HomeCell(const HomeCellSource&, const zam::cController&)> controllerCell;
+    HomeCell (*siteCell)(const HomeCellSource&, const zam::cSite&, const SiteControllers&) = nullptr;
+    HomeCell (*controllerCell)(const HomeCellSource&, const zam::cController&) = nullptr;
 };
 
 // The six columns in display order (C1 to C6).

@@ -4,6 +4,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "mainwindow/Operations.h"
 #include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
@@ -16,33 +17,25 @@ namespace zamo {
 using namespace home;
 
 namespace {
-constexpr int kHomeScreen = 1;
 constexpr int kOutside = 300; // the last index when the pointer was over nothing
 // How the presenter reports a failure it caught: "<module.procedure> <number> <description>".
 constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 } // namespace
 
-HomeMgr::HomeMgr(Seams seams, HomeView& view, HomeTipView& tipView)
-    : m_seams(std::move(seams)), m_view(view), m_tip(tipView)
+HomeMgr::HomeMgr(ScreenPorts ports, Seams seams, HomeView& view, HomeTipView& tipView)
+    : m_ports(ports), m_seams(std::move(seams)), m_view(view), m_tip(tipView)
 {}
-
-zam::cSystem& HomeMgr::system() const
-{
-    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HomeMgr"));
-    return *open;
-}
 
 HomeCellSource HomeMgr::cellSource() const
 {
-    return {system(), m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr, *m_seams.texts};
+    return {m_ports.system, m_ports.verifyMgr, *m_seams.texts};
 }
 
 void HomeMgr::RefreshTreeData()
 {
     m_tree = {};
     ui::guarded(*m_seams.boxes, kShape, QStringLiteral("HomeMgr.RefreshTreeData"),
-                [&] { m_tree = buildHomeTree(system(), m_SelectedKey); });
+                [&] { m_tree = buildHomeTree(m_ports.system, m_SelectedKey); });
     m_view.showTree(m_tree);
 }
 
@@ -72,15 +65,15 @@ void HomeMgr::HomeTreeRightClick(const QString& key)
 {
     HomeHideToolTip();
     if (isNone(key)) {
-        m_seams.showPopup(ePopupSort, 0);
+        m_ports.ops.run(op::ShowPopup, ePopupSort, 0);
         return;
     }
     m_SelectedKey = key;
     if (key == kSystemNodeKey) {
-        m_seams.showPopup(ePopupSystem, 0);
+        m_ports.ops.run(op::ShowPopup, ePopupSystem, 0);
         return;
     }
-    m_seams.showPopup(ePopupSite, key.startsWith(QLatin1String("TL")) ? keyID(key) : 0);
+    m_ports.ops.run(op::ShowPopup, ePopupSite, key.startsWith(QLatin1String("TL")) ? keyID(key) : 0);
 }
 
 void HomeMgr::HomeListDoubleClick(const QString& key)
@@ -89,24 +82,25 @@ void HomeMgr::HomeListDoubleClick(const QString& key)
     if (isNone(key)) return;
     // IDs are 32-bit all the way to the Programming screen.
     const qint32 id = keyID(key);
-    m_seams.goToProgram({GetKeyKind(key) == QLatin1String("L") ? Level::Site : Level::Programs, id});
+    m_ports.ops.run(op::GoToProgram,
+                    DeviceRef{GetKeyKind(key) == QLatin1String("L") ? Level::Site : Level::Programs, id});
 }
 
 void HomeMgr::HomeListRightClick(const QString& key)
 {
     HomeHideToolTip();
     if (key == QLatin1String("Verify")) {
-        m_seams.showPopup(ePopupVerify, 0);
+        m_ports.ops.run(op::ShowPopup, ePopupVerify, 0);
         return;
     }
     if (key == QLatin1String("Alarm") || key == QLatin1String("Sensors") || key == QLatin1String("Off")) return;
     if (GetKeyKind(key) == QLatin1String("L")) {
-        m_seams.showPopup(ePopupSite, keyID(key));
+        m_ports.ops.run(op::ShowPopup, ePopupSite, keyID(key));
         return;
     }
-    m_seams.showPopup(ePopupController, keyID(key));
+    m_ports.ops.run(op::ShowPopup, ePopupController, keyID(key));
     // The command may have changed what the Home screen shows, unless it left the screen.
-    if (m_seams.activeScreen && m_seams.activeScreen() == kHomeScreen) {
+    if (m_ports.ops.run(op::ActiveScreen) == eHomeScreen) {
         RefreshTreeData();
         RefreshListData();
     }
@@ -148,7 +142,7 @@ void HomeMgr::listMousePress(int button, int x, const std::array<int, 6>& column
     }
     if (zone == QLatin1String("Alarm")) {
         HomeHideToolTip();
-        m_seams.showPopup(ePopupAlarm, keyID(rowKey));
+        m_ports.ops.run(op::ShowPopup, ePopupAlarm, keyID(rowKey));
         return;
     }
     if (!zone.isEmpty()) key = zone;
@@ -182,7 +176,7 @@ void HomeMgr::hover(bool list, int x, int y, int width, int height, int indexUnd
 
 void HomeMgr::HomeShowToolTip(const QString& key)
 {
-    const auto text = buildTipText(system(), *m_seams.texts, *m_seams.boxes, key);
+    const auto text = buildTipText(m_ports.system, *m_seams.texts, *m_seams.boxes, key);
     if (text) m_tip.arm(*text, key);
 }
 

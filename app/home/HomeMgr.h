@@ -3,18 +3,12 @@
 #include "HomeContent.h"
 #include "HomeTooltip.h"
 #include "core/DeviceRef.h"
-#include "core/PopupKind.h"
+#include "mainwindow/ScreenPorts.h"
 
 #include <QString>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
-
-namespace zam {
-class cSystem;
-class CVerifyMgr;
-} // namespace zam
 
 namespace zamo {
 
@@ -52,31 +46,23 @@ public:
 };
 
 // The Home screen's rules without its widgets: which node of the tree is selected and what the list
-// shows, the keys the mouse hands over and what they start (pop-up menus, the Programming screen),
-// the list's sorting, the tooltip, the state kept on the back stack and the view and filter flags.
-// Each command ends with the window shown what it changed, through HomeView; the window forwards its
-// events here.
+// shows, the keys the mouse hands over and what they start (pop-up menus and the Programming screen,
+// through the routines), the list's sorting, the tooltip, the state kept on the back stack and the view
+// and filter flags. Each command ends with the window shown what it changed, through HomeView; the
+// window forwards its events here.
 class HomeMgr {
 public:
     // Mouse buttons as the handlers pass them.
     enum Button { eLeftButton = 1, eRightButton = 2 };
 
     struct Seams {
-        // The open network (made by the main window's load, so asked for when needed).
-        std::function<zam::cSystem*()> system;
-        std::function<const zam::CVerifyMgr*()> verifyMgr;
         const TextProvider* texts = nullptr;
         MessageBoxes* boxes = nullptr;
-        // Opens the main window's pop-up menu of that kind for the device clicked (a site's, a
-        // controller's or its alarms' menu; 0 for the others); returns when its chosen command has run.
-        std::function<void(EnumPopupKind kind, qint32 targetID)> showPopup;
-        // The Programming screen at a device: a site, or a controller's programs.
-        std::function<void(DeviceRef device)> goToProgram;
-        // The main window's active screen (1 Home).
-        std::function<int()> activeScreen;
     };
 
-    HomeMgr(Seams seams, HomeView& view, home::HomeTipView& tipView);
+    // The routines it runs: ShowPopup (a device's menu), GoToProgram (a site, or a controller's
+    // programs) and ActiveScreen.
+    HomeMgr(ScreenPorts ports, Seams seams, HomeView& view, home::HomeTipView& tipView);
 
     // The content as last built.
     const home::HomeTree& tree() const { return m_tree; }
@@ -139,9 +125,9 @@ public:
 
 private:
     home::HomeCellSource cellSource() const;
-    zam::cSystem& system() const;
     void showList();
 
+    ScreenPorts m_ports;
     Seams m_seams;
     HomeView& m_view;
     home::HomeTip m_tip;

@@ -58,15 +58,8 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
                  {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")}),
       m_services(services), m_cursor([] { return QCursor::pos(); })
 {
-    HomeMgr::Seams seams;
-    seams.system = [&services] { return services.system.get(); };
-    seams.verifyMgr = [&services] { return services.verifyMgr.get(); };
-    seams.texts = services.texts.get();
-    seams.boxes = services.boxes.get();
-    seams.showPopup = [this](EnumPopupKind kind, qint32 targetID) { m_context.menus.ShowPopup(kind, targetID); };
-    seams.goToProgram = [this](DeviceRef device) { m_context.ops.run(op::GoToProgram, device); };
-    seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
-    m_mgr = std::make_unique<HomeMgr>(std::move(seams), *this, *this);
+    m_mgr = std::make_unique<HomeMgr>(screenPortsOf(context),
+                                      HomeMgr::Seams{services.texts.get(), services.boxes.get()}, *this, *this);
     followNetwork();
 }
 

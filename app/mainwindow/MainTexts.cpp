@@ -185,11 +185,11 @@ const std::vector<CaptionSection>& mainWindowCaptionSections()
     return sections;
 }
 
-const std::vector<int>& screensNotBuiltYet()
+const std::vector<EnumScreenType>& screensNotBuiltYet()
 {
     // The screens whose frames are still placeholder pages: their controls are not in the window yet.
     // A screen leaves this list when its content lands (the caption test then checks its rows).
-    static const std::vector<int> screens = {};
+    static const std::vector<EnumScreenType> screens = {};
     return screens;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScreenType.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -27,7 +29,7 @@ struct CaptionRow {
 
 // The captions of one screen's frame and of the controls inside it.
 struct CaptionSection {
-    int screen;        // EnumScreenType
+    EnumScreenType screen;
     const char* frame; // the screen's frame; its rows are looked for inside it
     std::vector<CaptionRow> rows;
 };
@@ -40,7 +42,7 @@ const std::vector<CaptionSection>& mainWindowCaptionSections();
 inline constexpr char kCaptionOnlyFrame[] = "captionOnlyFrame";
 
 // The screens not built yet (their frames are placeholder pages): their rows' controls may be missing.
-const std::vector<int>& screensNotBuiltYet();
+const std::vector<EnumScreenType>& screensNotBuiltYet();
 
 // The texts of the "Missing String" box.
 QString missingStringTitle();

@@ -17,6 +17,8 @@
 // to come as placeholders there.
 
 #include "core/DeviceRef.h"
+#include "core/PopupKind.h"
+#include "core/ScreenType.h"
 #include "zamcore/Enums.h"
 #include "zamplatform/ZamError.h"
 
@@ -137,6 +139,11 @@ inline constexpr Op<void()> RefreshProgramButtons{"RefreshProgramButtons"};
 inline constexpr Op<void()> RefreshOverviewToolbar{"RefreshOverviewToolbar"};
 inline constexpr Op<void()> RefreshSettingsButton{"RefreshSettingsButton"};
 inline constexpr Op<void(const QString& screenName)> SetMenusForScreen{"SetMenusForScreen"};
+// The screen the main window shows (eNoScreen while a dialog has taken it over).
+inline constexpr Op<EnumScreenType()> ActiveScreen{"ActiveScreen"};
+// The main window's pop-up menu of that kind for the device clicked (a site's, a controller's or its
+// alarms' menu act on targetID; 0 for the others); returns when its chosen command has run.
+inline constexpr Op<void(EnumPopupKind kind, qint32 targetID)> ShowPopup{"ShowPopup"};
 // Device choice: the selected node keys of the Home and Programming trees ("" when none), and the
 // IDs of the Analysis site and controller selectors (0 when none).
 inline constexpr Op<QString()> HomeTreeSelectedKey{"HomeTreeSelectedKey"};

@@ -13,6 +13,12 @@
 
 namespace zamo {
 
+ScreenPorts screenPortsOf(MainContext& context)
+{
+    const AppServices& s = context.services;
+    return {need(s.system, "ScreenPorts"), s.verifyMgr.get(), context.ops, need(s.notifier, "ScreenPorts")};
+}
+
 bool anyControllerHasStations(const zam::cSystem* system)
 {
     if (!system) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenMgr.h"
+#include "ScreenPorts.h"
 
 #include <QString>
 #include <functional>
@@ -19,15 +20,13 @@ class Operations;
 class ToolbarMgr;
 
 // What a screen reaches of the main window: the program's context, the routines of the other
-// parts, the screen switch, the toolbar and the menus, and its frame's visibility.
+// parts, the screen switch (which shows and hides its frame), the toolbar and the menus.
 struct MainContext {
     const AppServices& services;
     Operations& ops;
     ScreenMgr& screens;
     ToolbarMgr& toolbar;
     MenuMgr& menus;
-    // Shows or hides the frame of screen 1 to 4 (at most one frame is visible at a time).
-    std::function<void(int screen, bool visible)> setFrameVisible;
 };
 
 // One of the four screens of the main window, as the window sees it. A screen owns its frame (the
@@ -37,7 +36,7 @@ struct MainContext {
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual int number() const = 0;
+    virtual EnumScreenType number() const = 0;
     // The frame; created once by the screen, owned by the window afterwards.
     virtual QWidget* page() = 0;
     virtual void registerOperations(Operations& ops) = 0;
@@ -54,7 +53,7 @@ public:
 
 // How a screen is opened (the shared open protocol).
 struct OpenRule {
-    int screen = eNoScreen;
+    EnumScreenType screen = eNoScreen;
     QString menuName;              // for SetMenusForScreen
     bool reopenWhenActive = false; // Programming re-opens at the new device even when active
     bool menusFirst = true;        // Home sets its menus last, the others first
@@ -66,6 +65,10 @@ struct OpenRule {
 // screen hidden (its state pushed), pending painting without user input, the screen's show routine,
 // the pointer restored. False when nothing was opened.
 bool openScreen(MainContext& context, const OpenRule& rule, const std::function<void()>& showRoutine);
+
+// The ports of a screen's presenter (ScreenPorts.h) over the run's open network, its routines and its
+// notifier; raises "Object variable not set" when no network is open.
+ScreenPorts screenPortsOf(MainContext& context);
 
 // True when some controller of the network has at least one station.
 bool anyControllerHasStations(const zam::cSystem* system);

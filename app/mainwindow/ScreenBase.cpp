@@ -7,7 +7,7 @@
 
 namespace zamo {
 
-ScreenProtocol::ScreenProtocol(MainContext& context, int number, ScreenProcedures procedures)
+ScreenProtocol::ScreenProtocol(MainContext& context, EnumScreenType number, ScreenProcedures procedures)
     : m_context(context), m_number(number), m_procedures(std::move(procedures))
 {}
 
@@ -16,7 +16,7 @@ void ScreenProtocol::showScreen()
     ui::guarded(*m_context.services.boxes, m_procedures.shape, m_procedures.show, [&] {
         page();
         m_context.toolbar.setToolbarForScreen(m_number);
-        if (m_context.setFrameVisible) m_context.setFrameVisible(m_number, true);
+        m_context.screens.setFrameVisible(m_number, true);
         if (m_context.screens.GetSBBackFlag()) {
             if (auto saved = m_context.screens.GetSBScreenInfo()) restoreSaved(*saved);
         }
@@ -29,7 +29,7 @@ void ScreenProtocol::hideScreen()
 {
     ui::guarded(*m_context.services.boxes, m_procedures.shape, m_procedures.hide, [&] {
         m_context.screens.SaveSBScreenInfo(savedState());
-        if (m_context.setFrameVisible) m_context.setFrameVisible(m_number, false);
+        m_context.screens.setFrameVisible(m_number, false);
         leaveScreen();
     });
 }

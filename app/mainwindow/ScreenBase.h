@@ -47,12 +47,12 @@ struct ScreenProcedures {
 // The protocol without the state's type (ScreenBase<State> below adds it).
 class ScreenProtocol : public Screen {
 public:
-    int number() const override { return m_number; }
+    EnumScreenType number() const override { return m_number; }
     void showScreen() override;
     void hideScreen() override;
 
 protected:
-    ScreenProtocol(MainContext& context, int number, ScreenProcedures procedures);
+    ScreenProtocol(MainContext& context, EnumScreenType number, ScreenProcedures procedures);
 
     // The open protocol of this screen (openScreen in Screen.h): prepare runs first (the state of a new
     // opening), then showScreen. False when the screen was not opened.
@@ -69,7 +69,7 @@ private:
     virtual std::any savedState() const = 0;
     virtual void restoreSaved(const std::any& saved) = 0;
 
-    int m_number;
+    EnumScreenType m_number;
     ScreenProcedures m_procedures;
 };
 
@@ -79,7 +79,7 @@ public:
     const State& state() const { return m_state; }
 
 protected:
-    ScreenBase(MainContext& context, int number, ScreenProcedures procedures)
+    ScreenBase(MainContext& context, EnumScreenType number, ScreenProcedures procedures)
         : ScreenProtocol(context, number, std::move(procedures))
     {}
 

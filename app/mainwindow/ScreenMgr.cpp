@@ -31,7 +31,7 @@ QString ScreenMgr::captionFor(const QString& screenTitle) const
            QStringLiteral(" - ") + screenTitle;
 }
 
-void ScreenMgr::SetSBActiveScreen(int screen)
+void ScreenMgr::SetSBActiveScreen(EnumScreenType screen)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.SetSBActiveScreen"), [&] {
         m_SBActiveScreen = screen;
@@ -43,7 +43,7 @@ void ScreenMgr::SetSBActiveScreen(int screen)
     });
 }
 
-int ScreenMgr::GetSBActiveScreen()
+EnumScreenType ScreenMgr::GetSBActiveScreen() const
 {
     return m_SBActiveScreen;
 }
@@ -80,8 +80,7 @@ std::optional<ScreenState> ScreenMgr::GetSBScreenInfo()
 void ScreenMgr::HideSBActiveScreen()
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.HideSBActiveScreen"), [&] {
-        if (m_SBActiveScreen >= eHomeScreen && m_SBActiveScreen <= eAnalysisScreen && m_view)
-            m_view->hideScreen(m_SBActiveScreen);
+        if (isScreen(m_SBActiveScreen) && m_view) m_view->hideScreen(m_SBActiveScreen);
     });
 }
 
@@ -96,7 +95,7 @@ void ScreenMgr::GoSBBack()
             bool& flag;
             ~ClearFlag() { flag = false; }
         } clear{m_SBBackFlag};
-        const int left = m_SBActiveScreen;
+        const EnumScreenType left = m_SBActiveScreen;
         if (left != eNoScreen) HideSBActiveScreen();
         QString key;
         switch (m_SBScreenType[m_SBStackTop - 1]) {
@@ -112,6 +111,11 @@ void ScreenMgr::GoSBBack()
         // than leaving the window without a screen; the entry stays on the stack.
         if (left != eNoScreen && m_SBActiveScreen == left && m_view) m_view->reshowScreen(left);
     });
+}
+
+void ScreenMgr::setFrameVisible(EnumScreenType screen, bool visible)
+{
+    if (m_view) m_view->setFrameVisible(screen, visible);
 }
 
 QString ScreenMgr::GetScreenTitle() const

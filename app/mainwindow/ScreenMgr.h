@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScreenType.h"
+
 #include "core/ProgramVersion.h"
 
 #include <QString>
@@ -12,21 +14,20 @@ namespace zamo {
 
 struct AppServices;
 
-// The screen numbers used by the screen switch, every screen, the toolbar, the menus and printing.
-enum EnumScreenType { eNoScreen = 0, eHomeScreen = 1, eProgramScreen = 2, eOverviewScreen = 3, eAnalysisScreen = 4 };
-
 // A screen's state as it was when the screen was left: the screen's own typed State, held by value
 // (ScreenBase<State> puts it in and takes it out; the screen switch never looks inside).
 using ScreenState = std::any;
 
-// What the screen switch asks of the main window: hide the frame of screen 1 to 4 (the screen pushes
-// its state on the way), show one again without pushing or restoring anything (when Back hid a screen
-// and its target refused to open), and show the caption.
+// What the screen switch asks of the main window: hide screen 1 to 4 (the screen pushes its state on
+// the way), show one's frame again without pushing or restoring anything (when Back hid a screen and
+// its target refused to open), show or hide a screen's frame (at most one is visible at a time) and
+// show the caption.
 class ScreenView {
 public:
     virtual ~ScreenView() = default;
-    virtual void hideScreen(int screen) = 0;
-    virtual void reshowScreen(int screen) = 0;
+    virtual void hideScreen(EnumScreenType screen) = 0;
+    virtual void reshowScreen(EnumScreenType screen) { setFrameVisible(screen, true); }
+    virtual void setFrameVisible(EnumScreenType screen, bool visible) = 0;
     virtual void showCaption(const QString& caption) = 0;
 };
 
@@ -45,8 +46,8 @@ public:
     void setDispatcher(std::function<void(const QString& key)> clickToolbar) { m_click = std::move(clickToolbar); }
 
     void InitializeSB();
-    void SetSBActiveScreen(int screen);
-    int GetSBActiveScreen();
+    void SetSBActiveScreen(EnumScreenType screen);
+    EnumScreenType GetSBActiveScreen() const;
     bool GetSBBackFlag();
     // Pushes the active screen with a copy of its state; ignored while going back.
     void SaveSBScreenInfo(const ScreenState& info);
@@ -55,12 +56,14 @@ public:
     void HideSBActiveScreen();
     // The Back command.
     void GoSBBack();
+    // Shows or hides the frame of a screen through the window (a screen's show and hide protocol).
+    void setFrameVisible(EnumScreenType screen, bool visible);
     // The title of the active screen; raises when the text provider lacks it.
     QString GetScreenTitle() const;
 
     // For the window and tests.
     int stackTop() const { return m_SBStackTop; }
-    int stackScreen(int slot) const { return m_SBScreenType.at(slot - 1); }
+    EnumScreenType stackScreen(int slot) const { return m_SBScreenType.at(slot - 1); }
     const ScreenState& stackInfo(int slot) const { return m_SBScreenInfo.at(slot - 1); }
     QString caption() const { return m_lastCaption; }
     // The caption for a screen title: "<title> v.<major>.<minor>.<revision> - <screen title>".
@@ -73,10 +76,10 @@ private:
     std::function<void(const QString&)> m_click;
     QString m_lastCaption;
 
-    int m_SBActiveScreen = eNoScreen;
+    EnumScreenType m_SBActiveScreen = eNoScreen;
     bool m_SBBackFlag = false;
     int m_SBStackTop = 0;
-    std::array<int, kStackSlots> m_SBScreenType{};
+    std::array<EnumScreenType, kStackSlots> m_SBScreenType{};
     std::array<ScreenState, kStackSlots> m_SBScreenInfo{};
 };
 

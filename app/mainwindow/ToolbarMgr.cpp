@@ -127,7 +127,7 @@ void ToolbarMgr::SetAnalysisToolbar()
     RebuildToolbar();
 }
 
-void ToolbarMgr::setToolbarForScreen(int screen)
+void ToolbarMgr::setToolbarForScreen(EnumScreenType screen)
 {
     switch (screen) {
     case eHomeScreen: SetHomeToolbar(); break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScreenType.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,7 +57,7 @@ public:
     void SetOverviewToolbar();
     void SetAnalysisToolbar();
     // The list of screen 1 to 4 (the window's screens call the one of their number).
-    void setToolbarForScreen(int screen);
+    void setToolbarForScreen(EnumScreenType screen);
     void AddCommonHeadButtons();
     void AddCommonTailButtons();
     void RebuildToolbar();

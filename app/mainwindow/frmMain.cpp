@@ -174,12 +174,11 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services),
       m_screens(services, {ZAMO_VERSION_MAJOR, ZAMO_VERSION_MINOR, ZAMO_VERSION_PATCH}),
       m_menus(services, m_ops, m_screens), m_toolbar(services, m_ops, m_screens, m_menus),
-      m_dispatcher(services, m_ops, m_screens, m_toolbar, m_menus), m_context{services,  m_ops,   m_screens,
-                                                                              m_toolbar, m_menus, {}}
+      m_dispatcher(services, m_ops, m_screens, m_toolbar, m_menus), m_context{services, m_ops, m_screens, m_toolbar,
+                                                                              m_menus}
 {
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
-    m_context.setFrameVisible = [this](int screen, bool visible) { setFrameVisible(screen, visible); };
     // Under the progress window; a network read only in part is never worked on (it could not be
     // saved back), so it fails the load as a refused file does.
     m_openDatabase = [this](zam::cSystem& system, const QString& path) {
@@ -193,6 +192,8 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_dispatcher.setWindow(this);
     m_ops.add(op::SetMenusForScreen, [this](const QString& screenName) { m_menus.SetMenusForScreen(screenName); });
     m_ops.add(op::RefreshSettingsButton, [this] { m_toolbar.RefreshSettingsButton(); });
+    m_ops.add(op::ActiveScreen, [this] { return m_screens.GetSBActiveScreen(); });
+    m_ops.add(op::ShowPopup, [this](EnumPopupKind kind, qint32 targetID) { m_menus.ShowPopup(kind, targetID); });
 
     // The window's client area as laid out, centred by the window system.
     resize(ui::px(this, 12195), ui::px(this, 8655));
@@ -245,8 +246,8 @@ frmMain::~frmMain()
 
 void frmMain::setScreen(std::unique_ptr<Screen> screen)
 {
-    const int n = screen->number();
-    if (n < eHomeScreen || n > eAnalysisScreen) return;
+    const EnumScreenType n = screen->number();
+    if (!isScreen(n)) return;
     QWidget* page = screen->page();
     if (m_pages[n]) {
         m_stack->removeWidget(m_pages[n]);
@@ -258,19 +259,19 @@ void frmMain::setScreen(std::unique_ptr<Screen> screen)
     m_screenObjects[n] = std::move(screen);
 }
 
-Screen* frmMain::screen(int number) const
+Screen* frmMain::screen(EnumScreenType number) const
 {
-    return number >= eHomeScreen && number <= eAnalysisScreen ? m_screenObjects[number].get() : nullptr;
+    return isScreen(number) ? m_screenObjects[number].get() : nullptr;
 }
 
-void frmMain::hideScreen(int screen)
+void frmMain::hideScreen(EnumScreenType screen)
 {
     if (Screen* s = this->screen(screen)) s->hideScreen();
 }
 
-void frmMain::setFrameVisible(int screen, bool visible)
+void frmMain::setFrameVisible(EnumScreenType screen, bool visible)
 {
-    if (screen < eHomeScreen || screen > eAnalysisScreen) return;
+    if (!isScreen(screen)) return;
     if (visible)
         m_stack->setCurrentIndex(screen);
     else if (m_stack->currentIndex() == screen)
@@ -467,7 +468,8 @@ void frmMain::beep()
 
 QString frmMain::helpTopic() const
 {
-    const int current = m_stack->currentIndex();
+    // The stack holds each screen's page at its number, the picture of no screen at 0.
+    const auto current = static_cast<EnumScreenType>(m_stack->currentIndex());
     if (const Screen* shown = screen(current)) {
         const QString topic = shown->helpTopic();
         if (!topic.isEmpty()) return topic;
@@ -522,7 +524,7 @@ bool frmMain::load()
                        QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.') +
                        QString::number(ZAMO_VERSION_PATCH));
         m_toolbar.InitToolbar();
-        for (int n = eHomeScreen; n <= eAnalysisScreen; ++n)
+        for (const EnumScreenType n : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen})
             if (Screen* s = screen(n)) s->initializeScreen();
     } catch (const zam::ZamError&) {
         m_services.boxes->msgBox(

@@ -49,7 +49,7 @@ public:
 
     // Plugs in (or replaces) the screen of its number before load().
     void setScreen(std::unique_ptr<Screen> screen);
-    Screen* screen(int number) const;
+    Screen* screen(EnumScreenType number) const;
 
     // Opens the database into the model and prepares the toolbar, the screens and the captions.
     bool load();
@@ -100,9 +100,9 @@ public:
 
 protected:
     // What the screen switch asks of the window (ScreenView): the screen's hide routine, its frame
-    // shown again, the caption.
-    void hideScreen(int screen) override;
-    void reshowScreen(int screen) override { setFrameVisible(screen, true); }
+    // shown or hidden, the caption.
+    void hideScreen(EnumScreenType screen) override;
+    void setFrameVisible(EnumScreenType screen, bool visible) override;
     void showCaption(const QString& caption) override { setWindowTitle(caption); }
     // What the menus' rules ask of the window (MenuView): the states mirrored into the actions.
     void showMenuItem(int menu, int index, const MenuItemState& state) override;
@@ -119,7 +119,6 @@ private:
     void buildPopup();
     void buildStatusBar();
     void firstActivation();
-    void setFrameVisible(int screen, bool visible);
     void refreshClock();
 
     AppServices& m_services;

@@ -1,8 +1,10 @@
 #include "ProgramContent.h"
 
 #include "core/GlobalValues.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
@@ -12,6 +14,12 @@
 #include <algorithm>
 
 namespace zamo::programming {
+
+void markChanged(const ScreenPorts& ports, bool watering)
+{
+    markUnsaved(ports.system, &ports.notifier);
+    if (watering && ports.verifyMgr) ports.verifyMgr->setNeedToRunVer(true);
+}
 
 namespace {
 

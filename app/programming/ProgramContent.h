@@ -5,7 +5,9 @@
 // shows these and the rules' tests read them.
 
 #include "core/DeviceRef.h"
+#include "core/FlowSetting.h"
 #include "core/Privilege.h"
+#include "mainwindow/ScreenPorts.h"
 #include "zamplatform/DateTime.h"
 
 #include <QRect>
@@ -16,14 +18,12 @@
 
 namespace zam {
 class cSystem;
-class CVerifyMgr;
 } // namespace zam
 
 namespace zamo {
 
 class BusyState;
 class MessageBoxes;
-class NetworkNotifier;
 class TextProvider;
 
 // The device the Programming screen shows, as the back stack keeps it: its database ID first, then
@@ -37,21 +37,17 @@ struct ProgramState {
 
 namespace programming {
 
-// What every presenter of the screen reaches of the program: the open model, the verification
-// manager, the texts and boxes, the user-level check (Privilege.h), the notifier it tells what it
-// changed in the network (none: nobody is told), the clock, the settings the panels show values in,
-// and the busy state long work holds.
+// What every presenter of the screen reaches of the outside world, beside its ports (the network, the
+// routines and the notifier, ScreenPorts.h): the texts and boxes, the user-level check (Privilege.h),
+// the clock, the settings the panels show values in, and the busy state long work holds.
 struct PresenterSeams {
-    std::function<zam::cSystem*()> system;
-    std::function<zam::CVerifyMgr*()> verifyMgr;
     const TextProvider* texts = nullptr;
     MessageBoxes* boxes = nullptr;
     PrivilegeCheck hasPrivilege;
-    NetworkNotifier* notifier = nullptr;
     // The moment now (the run's clock).
     std::function<zam::DateTime()> now;
-    // The program's flow-unit setting (0 gallons, 1 litres per minute, 2 cubic metres per hour).
-    std::function<int()> flowSetting;
+    // The program's flow-unit setting; none: gallons.
+    std::function<FlowSetting()> flowSetting;
     // The days an automatic verification covers.
     std::function<int()> daysToVerify;
     // The program's short time format ("hh:mm AM/PM", "H:mm", "HH:mm").
@@ -60,7 +56,13 @@ struct PresenterSeams {
 
     // Whether the user is an administrator; a refusal with showMessage says so in its box.
     bool mayAdminister(bool showMessage) const { return zamo::mayAdminister(hasPrivilege, showMessage); }
+    // The flow-unit setting, gallons when none is reached.
+    FlowSetting flowUnits() const { return flowSetting ? flowSetting() : FlowSetting::Gallons; }
 };
+
+// A presenter changed the network: the save mark is set and told; a change of what waters asks for
+// the automatic verification when the user leaves the controller.
+void markChanged(const ScreenPorts& ports, bool watering);
 
 // One node of the device tree.
 struct ProgramNode {

@@ -1,6 +1,7 @@
 #include "ProgramPresenter.h"
 
 #include "core/TextProvider.h"
+#include "mainwindow/Operations.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -12,7 +13,6 @@
 namespace zamo::programming {
 
 namespace {
-constexpr int kProgramScreen = 2;
 
 // The hourglass for a scope, through the view.
 class BusyPointer {
@@ -27,20 +27,9 @@ private:
 };
 } // namespace
 
-ProgramPresenter::ProgramPresenter(Seams seams, ProgramView& view) : m_seams(std::move(seams)), m_view(view)
+ProgramPresenter::ProgramPresenter(ScreenPorts ports, Seams seams, ProgramView& view)
+    : m_ports(ports), m_seams(std::move(seams)), m_view(view)
 {}
-
-zam::cSystem& ProgramPresenter::system() const
-{
-    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ProgMgr"));
-    return *open;
-}
-
-zam::CVerifyMgr* ProgramPresenter::verifyMgr() const
-{
-    return m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr;
-}
 
 QString ProgramPresenter::selectedTabKey() const
 {
@@ -58,7 +47,7 @@ void ProgramPresenter::RefreshProgramScreen()
 // A device that is no longer there (deleted meanwhile, or an ID from elsewhere): the system instead.
 void ProgramPresenter::resolveDevice()
 {
-    zam::cSystem& sys = system();
+    zam::cSystem& sys = m_ports.system;
     Level& level = m_state.ProgramLevel;
     const qint32 id = m_state.ProgramDeviceID;
     bool gone = false;
@@ -77,7 +66,7 @@ void ProgramPresenter::resolveDevice()
 // empty site-interface place) is shown as its site.
 void ProgramPresenter::applyLevelToModel()
 {
-    zam::cSystem& sys = system();
+    zam::cSystem& sys = m_ports.system;
     switch (m_state.ProgramLevel) {
     case Level::Site: sys.Sites()->setCurrentID(m_state.ProgramDeviceID); break;
     case Level::Controller:
@@ -100,7 +89,7 @@ void ProgramPresenter::applyLevelToModel()
 void ProgramPresenter::BuildProgramTree()
 {
     resolveDevice();
-    m_nodes = buildProgramTreeNodes(system());
+    m_nodes = buildProgramTreeNodes(m_ports.system);
     m_view.treeChanged();
     applyLevelToModel();
 }
@@ -108,7 +97,7 @@ void ProgramPresenter::BuildProgramTree()
 void ProgramPresenter::BuildProgramTabs()
 {
     DeviceRef device = shownDevice();
-    ProgramTabs built = buildProgramTabs(system(), *m_seams.texts, device);
+    ProgramTabs built = buildProgramTabs(m_ports.system, *m_seams.texts, device);
     m_state.ProgramLevel = device.level;
     m_tabs = std::move(built.tabs);
     m_selectedTab = m_tabs.empty() ? -1 : (built.selected >= 0 ? built.selected : 0);
@@ -169,7 +158,7 @@ void ProgramPresenter::ShowProgramTab()
 void ProgramPresenter::RefreshProgramButtons()
 {
     const bool administrator = m_seams.mayAdminister(false);
-    const auto sites = system().Sites();
+    const auto sites = m_ports.system.Sites();
     m_view.setButtons(administrator, administrator && sites && sites->count() > 0, administrator);
 }
 
@@ -181,16 +170,16 @@ void ProgramPresenter::userLevelChecked()
 
 void ProgramPresenter::LeaveControllerCheck()
 {
-    zam::CVerifyMgr* verify = verifyMgr();
+    zam::CVerifyMgr* verify = m_ports.verifyMgr;
     if (!verify || verify->LastControllerKey().isEmpty()) return;
     verify->setControllerLostFocus(true);
-    if (m_seams.runVerificationIfDue) m_seams.runVerificationIfDue(false);
+    m_ports.ops.run(op::RunVerificationIfDue, false);
 }
 
 void ProgramPresenter::ProgramTreeNodeClick(const QString& key, Level tag)
 {
-    zam::cSystem& sys = system();
-    zam::CVerifyMgr* verify = verifyMgr();
+    zam::cSystem& sys = m_ports.system;
+    zam::CVerifyMgr* verify = m_ports.verifyMgr;
     const qint32 id = nodeID(key);
     switch (tag) {
     case Level::System:
@@ -233,7 +222,7 @@ void ProgramPresenter::ProgramTreeNodeClick(const QString& key, Level tag)
 
 void ProgramPresenter::ProgramTreeRightClick(const QString& key)
 {
-    zam::cSystem& sys = system();
+    zam::cSystem& sys = m_ports.system;
     const auto sites = sys.Sites();
     const auto controllers = sys.Controllers();
     const QString siteBefore = sites->CurrentKey();
@@ -242,28 +231,28 @@ void ProgramPresenter::ProgramTreeRightClick(const QString& key)
     m_saveStateChanged = false;
     const QString kind = key == QLatin1String("None") ? QString() : nodeKind(key);
     if (key == QLatin1String("None")) {
-        m_seams.showPopup(ePopupSort, 0);
+        m_ports.ops.run(op::ShowPopup, ePopupSort, 0);
     } else if (kind == QLatin1String("S")) {
         LeaveControllerCheck();
-        m_seams.showPopup(ePopupSystem, 0);
+        m_ports.ops.run(op::ShowPopup, ePopupSystem, 0);
     } else if (kind == QLatin1String("L")) {
         LeaveControllerCheck();
-        m_seams.showPopup(ePopupSite, nodeID(key));
+        m_ports.ops.run(op::ShowPopup, ePopupSite, nodeID(key));
     } else if (kind == QLatin1String("C")) {
         const QString controllerKey = zam::Controllers::keyOf(nodeID(key));
-        zam::CVerifyMgr* verify = verifyMgr();
+        zam::CVerifyMgr* verify = m_ports.verifyMgr;
         if (verify && !verify->LastControllerKey().isEmpty() &&
             verify->LastControllerKey().compare(controllerKey, Qt::CaseInsensitive) != 0) {
             verify->setControllerLostFocus(true);
-            if (m_seams.runVerificationIfDue) m_seams.runVerificationIfDue(false);
+            m_ports.ops.run(op::RunVerificationIfDue, false);
         }
-        m_seams.showPopup(ePopupController, nodeID(key));
+        m_ports.ops.run(op::ShowPopup, ePopupController, nodeID(key));
     } else {
         return;
     }
     // Back from the pop-up on the same device: a command of the pop-up may have moved the model's
     // current keys (a transmission walks the sites it serves); they name what the panel shows again.
-    const bool stillShown = (!m_seams.activeScreen || m_seams.activeScreen() == kProgramScreen) && m_state == shown;
+    const bool stillShown = m_ports.ops.run(op::ActiveScreen) == eProgramScreen && m_state == shown;
     if (!stillShown) return;
     sites->setCurrentKey(siteBefore);
     controllers->setCurrentKey(controllerBefore);
@@ -302,7 +291,7 @@ void ProgramPresenter::tabChosen(int index)
 
 void ProgramPresenter::GoToSensorSetup()
 {
-    zam::cSystem& sys = system();
+    zam::cSystem& sys = m_ports.system;
     const auto controller = sys.Controllers()->findByID(m_state.ProgramDeviceID);
     if (m_state.ProgramLevel != Level::Controller || !controller) return;
     const qint32 siteID = controller->LocationID();
@@ -332,12 +321,12 @@ void ProgramPresenter::sensorSettingsChanged(qint32 siteID)
 void ProgramPresenter::AskSendSensorSettings()
 {
     m_sensorSettingsChanged = false;
-    const int answer = m_seams.showSensorDialog ? m_seams.showSensorDialog() : 2;
+    const SensorAnswer answer = m_seams.showSensorDialog ? m_seams.showSensorDialog() : SensorAnswer::Later;
     // The synchronization is an administrator's: a user who is no longer one is told so.
-    if (answer == 1 && m_seams.mayAdminister(true)) {
+    if (answer == SensorAnswer::SendNow && m_seams.mayAdminister(true)) {
         // The site whose sensors were edited, as long as it is still there.
-        const auto site = system().Sites()->findByID(m_sensorSiteID);
-        if (site && m_seams.syncSiteFull) m_seams.syncSiteFull(site->sitEID());
+        const auto site = m_ports.system.Sites()->findByID(m_sensorSiteID);
+        if (site) m_ports.ops.run(op::SyncSiteFull, site->sitEID());
     }
     m_sensorSettingsChanged = false;
 }

@@ -7,15 +7,10 @@
 
 #include "ProgramContent.h"
 
-#include "core/PopupKind.h"
+#include "dialogs/DialogLogic.h"
 
 #include <functional>
 #include <vector>
-
-namespace zam {
-class cSystem;
-class CVerifyMgr;
-} // namespace zam
 
 namespace zamo {
 
@@ -56,19 +51,14 @@ public:
     enum Panel { kNoPanel, kNonWaterPanel, kHardwarePanel, kSchedulingPanel };
 
     struct Seams : PresenterSeams {
-        // RunVerificationIfDue(forced) of the shell.
-        std::function<void(bool forced)> runVerificationIfDue;
-        // Opens the main window's pop-up menu of that kind for the node clicked (a site's or a
-        // controller's ID; 0 for the others); returns when its chosen item has run.
-        std::function<void(EnumPopupKind kind, qint32 targetID)> showPopup;
-        // The main window's active screen (2 the Programming screen).
-        std::function<int()> activeScreen;
-        // The sensor question (1 synchronize now, 2 later) and the site's full synchronization.
-        std::function<int()> showSensorDialog;
-        std::function<void(qint32 siteID)> syncSiteFull;
+        // The sensor question; none: later.
+        std::function<SensorAnswer()> showSensorDialog;
     };
 
-    ProgramPresenter(Seams seams, ProgramView& view);
+    // The routines it runs: ShowPopup (the menu of the node clicked), ActiveScreen,
+    // RunVerificationIfDue when a controller loses the focus, and SyncSiteFull when the user sends
+    // changed sensor settings now.
+    ProgramPresenter(ScreenPorts ports, Seams seams, ProgramView& view);
 
     // The state the back stack keeps, and the device the screen opens at (GoToProgram's level and ID).
     const ProgramState& state() const { return m_state; }
@@ -121,12 +111,11 @@ public:
     int shownPanel() const { return m_panel; }
 
 private:
-    zam::cSystem& system() const;
-    zam::CVerifyMgr* verifyMgr() const;
     void resolveDevice();
     void applyLevelToModel();
     void selectTabKey(const QString& key);
 
+    ScreenPorts m_ports;
     Seams m_seams;
     ProgramView& m_view;
     ProgramState m_state;

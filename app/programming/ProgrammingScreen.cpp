@@ -59,20 +59,23 @@ QString keyOf(const QTreeWidgetItem* item)
     return item ? item->data(0, kKeyRole).toString() : QString();
 }
 
-// What every presenter of the screen reaches of the run.
+// The program's flow-unit setting; gallons before the settings are read.
+FlowSetting flowSettingOf(const AppServices& s)
+{
+    return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : FlowSetting::Gallons;
+}
+
+// What every presenter of the screen reaches of the outside world.
 PresenterSeams presenterSeamsOf(AppServices& s)
 {
     PresenterSeams common;
-    common.system = [&s] { return s.system.get(); };
-    common.verifyMgr = [&s] { return s.verifyMgr.get(); };
     common.texts = s.texts.get();
     common.boxes = s.boxes.get();
     common.hasPrivilege = [&s](Privilege required, bool message) {
         return hasPrivilegeOf(s.hasPrivilege, required, message);
     };
-    common.notifier = s.notifier.get();
     common.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
-    common.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
+    common.flowSetting = [&s] { return flowSettingOf(s); };
     common.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
     common.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
     common.busy = s.busy.get();
@@ -245,16 +248,13 @@ void ProgrammingScreen::connectTreeAndTabs()
 void ProgrammingScreen::makePresenters()
 {
     AppServices& s = m_services;
+    const ScreenPorts ports = screenPortsOf(m_context);
     const PresenterSeams common = presenterSeamsOf(s);
 
     ProgramPresenter::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
-    seams.runVerificationIfDue = [this](bool forced) { m_context.ops.run(op::RunVerificationIfDue, forced); };
-    seams.showPopup = [this](EnumPopupKind kind, qint32 targetID) { m_context.menus.ShowPopup(kind, targetID); };
-    seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
-    seams.syncSiteFull = [this](qint32 siteID) { m_context.ops.run(op::SyncSiteFull, siteID); };
-    m_mgr = std::make_unique<ProgramPresenter>(std::move(seams), static_cast<ProgramView&>(*this));
+    m_mgr = std::make_unique<ProgramPresenter>(ports, std::move(seams), static_cast<ProgramView&>(*this));
 
     HardwarePresenter::Seams hw;
     static_cast<PresenterSeams&>(hw) = common;
@@ -263,21 +263,18 @@ void ProgrammingScreen::makePresenters()
         return storeVerifySetting(Setting::VerifyMode, verifyModeNumber(mode));
     };
     hw.storeDaysToVerify = [this](int days) { return storeVerifySetting(Setting::DaysToVerify, days); };
-    hw.testMurnPort = [this](int port) { m_context.ops.run(op::TestMurnPort, port); };
-    hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
-    hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
-    m_hardware = std::make_unique<HardwarePresenter>(std::move(hw), *m_hardwarePanel);
+    m_hardware = std::make_unique<HardwarePresenter>(ports, std::move(hw), *m_hardwarePanel);
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
     ControllerPresenter::Seams ct;
     static_cast<PresenterSeams&>(ct) = common;
     ct.inputNumberOfStations = [&s](zam::EnumControllerType model) { return InputNumberOfStations(s, model); };
-    m_controller = std::make_unique<ControllerPresenter>(std::move(ct), *m_hardware, *m_controllerPanel);
+    m_controller = std::make_unique<ControllerPresenter>(ports, std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
-    m_devices = std::make_unique<DevicePresenter>(deviceSeams(common), static_cast<DeviceView&>(*this));
-    m_commands = std::make_unique<ProgramCommands>(commandSeams(common));
+    m_devices = std::make_unique<DevicePresenter>(ports, deviceSeams(common), static_cast<DeviceView&>(*this));
+    m_commands = std::make_unique<ProgramCommands>(ports, common);
 
     NonWaterPresenter::Seams nw;
     static_cast<PresenterSeams&>(nw) = common;
@@ -285,14 +282,13 @@ void ProgrammingScreen::makePresenters()
                            const std::function<bool(const NonWaterDialogValues&)>& ok) {
         showNonWaterDialog(setup, ok);
     };
-    m_nonWater = std::make_unique<NonWaterPresenter>(std::move(nw), *m_nonWaterPanel);
+    m_nonWater = std::make_unique<NonWaterPresenter>(ports, std::move(nw), *m_nonWaterPanel);
     m_nonWaterPanel->setMgr(m_nonWater.get());
 
     SchedulePresenter::Seams sc;
     static_cast<PresenterSeams&>(sc) = common;
-    sc.prediction = [&s] { return s.verFunctions.get(); };
     sc.timeFormatSetting = [this] { return m_timeFormatSetting; };
-    m_schedule = std::make_unique<SchedulePresenter>(std::move(sc), *m_summary);
+    m_schedule = std::make_unique<SchedulePresenter>(ports, need(s.verFunctions, "ProgMgr"), std::move(sc), *m_summary);
     m_summary->setMgr(m_schedule.get());
     followNetwork();
 }
@@ -303,9 +299,8 @@ DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& comm
     AppServices& s = m_services;
     DevicePresenter::Seams dv;
     static_cast<PresenterSeams&>(dv) = common;
-    dv.hasModemPort = [this] { return m_context.ops.run(op::HasModemPort); };
-    dv.addDeviceBox = [&s](int rows) { return ShowAddDeviceDialog(s, rows); };
-    dv.deleteDeviceBox = [&s](int rows) { return ShowDeleteDeviceDialog(s, rows); };
+    dv.addDeviceBox = [&s](DeviceRows rows) { return ShowAddDeviceDialog(s, rows); };
+    dv.deleteDeviceBox = [&s](DeviceRows rows) { return ShowDeleteDeviceDialog(s, rows); };
     dv.addStationsBox = [&s](zam::EnumControllerType model, int count) {
         return ShowAddStationsDialog(s, model, count);
     };
@@ -321,25 +316,6 @@ void ProgrammingScreen::showDevice(DeviceRef device, const QString& tabKey, int 
 {
     m_mgr->showDevice(device, tabKey);
     if (stationRow >= 0) m_controller->ShowStation(stationRow);
-}
-
-// The verification and print routines the screen's commands run.
-ProgramCommands::Seams ProgrammingScreen::commandSeams(const PresenterSeams& common)
-{
-    ProgramCommands::Seams pc;
-    static_cast<PresenterSeams&>(pc) = common;
-    pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
-        return m_context.ops.run(op::ShowVerifyForm, start, days);
-    };
-    pc.clearVerificationData = [this] { m_context.ops.run(op::ClearVerificationData); };
-    pc.runVerification = [this](zam::DateTime start, int days) { m_context.ops.run(op::RunVerification, start, days); };
-    pc.printControllerSheet = [this](PrinterSurface& surface, zam::EnumControllerType model, qint32 id) {
-        m_context.ops.run(op::PrintControllerSheet, surface, model, id);
-    };
-    pc.printDeviceSheet = [this](PrinterSurface& surface, DeviceRef device) {
-        m_context.ops.run(op::PrintDeviceSheet, surface, device);
-    };
-    return pc;
 }
 
 void ProgrammingScreen::setButtons(bool add, bool remove, bool settings)
@@ -510,7 +486,7 @@ void ProgrammingScreen::showWizard()
         showLimitBox(*m_services.boxes, t, room.refusalText);
         return;
     }
-    const int flowSetting = m_services.settingsMgr ? m_services.settingsMgr->WaterFlowUnitSetting() : 0;
+    const FlowSetting flowSetting = flowSettingOf(m_services);
     const bool modemPort = m_context.ops.run(op::HasModemPort);
     const auto create = [this, &sys, &t, flowSetting](const WizardAnswers& answers) {
         WizardCreated made;

@@ -111,7 +111,6 @@ private:
     void connectTreeAndTabs();
     void makePresenters();
     programming::DevicePresenter::Seams deviceSeams(const programming::PresenterSeams& common);
-    programming::ProgramCommands::Seams commandSeams(const programming::PresenterSeams& common);
     bool storeVerifySetting(Setting setting, int value);
     void followNetwork();
     void namesChanged();

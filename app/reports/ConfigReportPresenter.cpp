@@ -22,8 +22,8 @@ namespace {
 constexpr int kInvalidPropertyValue = 380;
 } // namespace
 
-ConfigReportPresenter::ConfigReportPresenter(Seams seams, ConfigReportView& view)
-    : m_seams(std::move(seams)), m_view(view)
+ConfigReportPresenter::ConfigReportPresenter(const zam::cSystem& system, Seams seams, ConfigReportView& view)
+    : m_system(system), m_seams(std::move(seams)), m_view(view)
 {}
 
 QStringList ConfigReportPresenter::kindTexts() const
@@ -33,15 +33,12 @@ QStringList ConfigReportPresenter::kindTexts() const
 
 void ConfigReportPresenter::noteModel()
 {
-    const zam::cSystem& system = m_seams.system();
-    m_builtFrom = &system;
-    m_builtAtChange = system.changeCount();
+    m_builtAtChange = m_system.changeCount();
 }
 
 bool ConfigReportPresenter::modelChanged() const
 {
-    const zam::cSystem& system = m_seams.system();
-    return &system != m_builtFrom || system.changeCount() != m_builtAtChange;
+    return m_system.changeCount() != m_builtAtChange;
 }
 
 void ConfigReportPresenter::DisplayData(const QString& kindText)
@@ -87,7 +84,7 @@ void ConfigReportPresenter::buildKind(const QString& kindText)
 
 void ConfigReportPresenter::DisplayReport()
 {
-    const auto& system = m_seams.system();
+    const zam::cSystem& system = m_system;
     switch (m_kind) {
     case ReportKind::System:
         m_selectorVisible = false;
@@ -112,7 +109,7 @@ void ConfigReportPresenter::FillSiteSelector()
     m_entries.clear();
     m_chosenEntry = -1;
     m_selectorLabel = texts().text(textNo(134));
-    for (const auto& site : *m_seams.system().Sites()) m_entries.push_back({site->SiteName(), site->sitEID()});
+    for (const auto& site : *m_system.Sites()) m_entries.push_back({site->SiteName(), site->sitEID()});
 }
 
 void ConfigReportPresenter::FillControllerSelector()
@@ -120,7 +117,7 @@ void ConfigReportPresenter::FillControllerSelector()
     m_entries.clear();
     m_chosenEntry = -1;
     m_selectorLabel = texts().text(textNo(135));
-    const auto& system = m_seams.system();
+    const zam::cSystem& system = m_system;
     try {
         for (const auto& controller : *system.Controllers()) {
             const auto site = system.Sites()->byID(controller->LocationID());
@@ -186,15 +183,15 @@ void ConfigReportPresenter::showEntry(int index)
     m_selectedRow = -1;
     const qint32 id = m_entries[std::size_t(index)].id;
     if (m_kind == ReportKind::Controller)
-        configreport::appendControllerSection(m_rows, m_seams.system(), texts(), id);
+        configreport::appendControllerSection(m_rows, m_system, texts(), id);
     else if (m_kind == ReportKind::Site)
-        configreport::appendSiteSection(m_rows, m_seams.system(), texts(), id);
+        configreport::appendSiteSection(m_rows, m_system, texts(), id);
 }
 
 std::optional<ConfigReportPresenter::PrintRequest> ConfigReportPresenter::printRequest() const
 {
     switch (m_kind) {
-    case ReportKind::System: return PrintRequest{m_kindText, m_seams.system().SystemID()};
+    case ReportKind::System: return PrintRequest{m_kindText, m_system.SystemID()};
     case ReportKind::Site:
     case ReportKind::Controller:
         if (m_chosenEntry < 0) return std::nullopt;

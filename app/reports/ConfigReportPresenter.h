@@ -40,7 +40,6 @@ public:
 class ConfigReportPresenter {
 public:
     struct Seams {
-        std::function<const zam::cSystem&()> system;
         const TextProvider* texts = nullptr;
         MessageBoxes* boxes = nullptr;
     };
@@ -51,7 +50,7 @@ public:
         qint32 id = 0;
     };
 
-    ConfigReportPresenter(Seams seams, ConfigReportView& view);
+    ConfigReportPresenter(const zam::cSystem& system, Seams seams, ConfigReportView& view);
 
     // The kind selector's entries: System, Site, Controller.
     QStringList kindTexts() const;
@@ -64,8 +63,8 @@ public:
     // the model has changed under, the same site or controller is shown from the refilled selector.
     void chooseEntry(int index);
 
-    // Whether the model changed (or was replaced) since the report was built: what is shown may name
-    // a device that is gone.
+    // Whether the model changed since the report was built: what is shown may name a device that is
+    // gone.
     bool modelChanged() const;
     // The report of the same kind built again from the model as it is: the same site or controller
     // when it is still there (else the selector's first entry with its first row selected, as a kind
@@ -101,6 +100,7 @@ private:
     void noteModel();
     const TextProvider& texts() const { return *m_seams.texts; }
 
+    const zam::cSystem& m_system;
     Seams m_seams;
     ConfigReportView& m_view;
     configreport::ReportKind m_kind = configreport::ReportKind::None;
@@ -112,7 +112,6 @@ private:
     int m_chosenEntry = -1;
     bool m_selectorVisible = false;
     QString m_selectorLabel;
-    const zam::cSystem* m_builtFrom = nullptr;
     quint64 m_builtAtChange = 0;
 };
 

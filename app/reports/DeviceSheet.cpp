@@ -203,7 +203,7 @@ private:
 
     QString flowLine(double flow, qint32 storedUnit, zam::FlowUnitOwner owner) const
     {
-        const auto unit = zam::FlowUnitOf(storedUnit, owner, m_source.flowSetting);
+        const auto unit = zam::FlowUnitOf(storedUnit, owner, flowSettingNumber(m_source.flowSetting));
         QString text = T(textNo(274)) + QLatin1Char(' ') + zam::Regional::fixedNumber(flow, 2);
         if (unit) text += QLatin1Char(' ') + GetFlowUnitName(m_source.texts, *unit);
         return text;

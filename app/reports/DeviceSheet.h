@@ -9,6 +9,7 @@
 
 #include "SheetPage.h"
 #include "core/DeviceRef.h"
+#include "core/FlowSetting.h"
 
 #include <functional>
 #include <vector>
@@ -25,7 +26,7 @@ class TextProvider;
 struct DeviceSheetSource {
     const zam::cSystem& system;
     const TextProvider& texts;
-    int flowSetting = 0; // the program's flow-unit setting, which names the stored unit codes
+    FlowSetting flowSetting = FlowSetting::Gallons; // the program's setting, which names the stored unit codes
     // The width of a text in the sheet's font, in twips (the window columns are as wide as their
     // texts, and cells wrap at their width).
     std::function<double(const QString&)> textWidth;

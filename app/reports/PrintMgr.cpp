@@ -26,12 +26,12 @@
 
 namespace zamo {
 
-void PrintServices::registerScreen(int screen, std::function<void()> entry, PrintJob job)
+void PrintServices::registerScreen(EnumScreenType screen, std::function<void()> entry, PrintJob job)
 {
     m_screens[screen] = ScreenPrint{std::move(entry), std::move(job)};
 }
 
-const PrintServices::ScreenPrint* PrintServices::screen(int screen) const
+const PrintServices::ScreenPrint* PrintServices::screen(EnumScreenType screen) const
 {
     auto it = m_screens.find(screen);
     return it == m_screens.end() ? nullptr : &it->second;
@@ -49,7 +49,7 @@ constexpr int kPredictingText = 1450; // "Predicting the watering: %1 of %2 cont
 // screen's print entry makes back into this module.
 class CommandScope {
 public:
-    CommandScope(PrintServices& print, int screen, bool preview)
+    CommandScope(PrintServices& print, EnumScreenType screen, bool preview)
         : m_print(print), m_screen(print.commandScreen), m_preview(print.previewing)
     {
         print.commandScreen = screen;
@@ -65,7 +65,7 @@ public:
 
 private:
     PrintServices& m_print;
-    int m_screen;
+    EnumScreenType m_screen;
     bool m_preview;
 };
 
@@ -129,13 +129,13 @@ PrintServices& services(AppServices& app)
     return need(app.printing, "PrintMgr");
 }
 
-void DoPrint(AppServices& app, int activeScreen)
+void DoPrint(AppServices& app, EnumScreenType activeScreen)
 {
     PrintServices& print = services(app);
     CommandScope scope(print, activeScreen, print.previewing);
     switch (activeScreen) {
     case eHomeScreen:
-    case eProgrammingScreen:
+    case eProgramScreen:
     case eOverviewScreen:
         if (const auto* screen = print.screen(activeScreen); screen && screen->entry) screen->entry();
         break;
@@ -147,7 +147,7 @@ void DoPrint(AppServices& app, int activeScreen)
     }
 }
 
-void DoPrintPreview(AppServices& app, int activeScreen)
+void DoPrintPreview(AppServices& app, EnumScreenType activeScreen)
 {
     PrintServices& print = services(app);
     CommandScope scope(print, activeScreen, true);
@@ -348,18 +348,18 @@ std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const Q
 void StartScreenPrintJob(AppServices& app)
 {
     struct JobRow {
-        int screen;
+        EnumScreenType screen;
         StatusJob code;
         int captionText; // also names a PDF printout ("Print Home 2024-05-15.pdf")
         // Long work under the progress window: the printouts that can take minutes on a large network.
         bool longWork;
     };
     static constexpr JobRow kJobs[] = {{eHomeScreen, StatusJob::PrintHome, 336, false},
-                                       {eProgrammingScreen, StatusJob::PrintProgram, 338, true},
+                                       {eProgramScreen, StatusJob::PrintProgram, 338, true},
                                        {eOverviewScreen, StatusJob::PrintOverview, 339, true},
                                        {eAnalysisScreen, StatusJob::PrintAnalysis, 340, false}};
     PrintServices& print = services(app);
-    const int screenNumber = print.commandScreen;
+    const EnumScreenType screenNumber = print.commandScreen;
     for (const JobRow& row : kJobs) {
         if (row.screen != screenNumber) continue;
         const auto* screen = print.screen(screenNumber);

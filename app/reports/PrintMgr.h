@@ -3,6 +3,7 @@
 #include "PrintTarget.h"
 
 #include "core/DisplayListSnapshot.h"
+#include "core/ScreenType.h"
 #include "core/StatusJob.h"
 
 #include <QPointer>
@@ -45,9 +46,9 @@ public:
         PrintJob job;                // the screen's printout
     };
 
-    void registerScreen(int screen, std::function<void()> entry, PrintJob job);
-    void unregisterScreen(int screen) { m_screens.erase(screen); }
-    const ScreenPrint* screen(int screen) const;
+    void registerScreen(EnumScreenType screen, std::function<void()> entry, PrintJob job);
+    void unregisterScreen(EnumScreenType screen) { m_screens.erase(screen); }
+    const ScreenPrint* screen(EnumScreenType screen) const;
 
     // The system's default printer name, empty when there is none. Empty seam: QPrinterInfo.
     std::function<QString()> systemDefaultPrinter;
@@ -63,28 +64,26 @@ public:
     QPointer<QWidget> dialogParent;
 
     // State of the print command in progress.
-    int commandScreen = 0;
+    EnumScreenType commandScreen = eNoScreen;
     bool previewing = false;
 
 private:
-    std::map<int, ScreenPrint> m_screens;
+    std::map<EnumScreenType, ScreenPrint> m_screens;
 };
 
 namespace PrintMgr {
 
 // The set-up dialog's Cancel, which is no failure.
 constexpr int kSetupCancelled = 32755;
-// Screen numbers of the main window.
-enum Screen { eNoScreen = 0, eHomeScreen = 1, eProgrammingScreen = 2, eOverviewScreen = 3, eAnalysisScreen = 4 };
 
 // The print services of the run (AppServices::printing, made by the composition root).
 PrintServices& services(AppServices& app);
 
 // The Print command: hands printing to the print entry of the active screen; on the Analysis screen
 // shows the notice that the feature is not there; on no screen does nothing.
-void DoPrint(AppServices& app, int activeScreen);
+void DoPrint(AppServices& app, EnumScreenType activeScreen);
 // The Print Preview command: as Print, but the printout appears in a preview window.
-void DoPrintPreview(AppServices& app, int activeScreen);
+void DoPrintPreview(AppServices& app, EnumScreenType activeScreen);
 // True when printouts have somewhere to go; otherwise tells the user there is no printer.
 bool IsPrinterInstalled(AppServices& app);
 // The printer set-up: false only when it failed other than by Cancel (the user was told).

@@ -36,29 +36,28 @@ QPageLayout PrintTarget::defaultLayout()
                        QPageLayout::Point);
 }
 
-PrintTarget PrintTarget::printer(const QString& printerName, const QPageLayout& layout)
+PrintTarget PrintTarget::ofKind(Kind kind, const QString& device, const QPageLayout& layout)
 {
     PrintTarget t;
-    t.m_kind = Kind::Printer;
-    t.m_printerName = printerName;
+    t.m_kind = kind;
+    (kind == Kind::PdfFile ? t.m_fileName : t.m_printerName) = device;
     t.m_layout = layout;
     return t;
+}
+
+PrintTarget PrintTarget::printer(const QString& printerName, const QPageLayout& layout)
+{
+    return ofKind(Kind::Printer, printerName, layout);
 }
 
 PrintTarget PrintTarget::pdfFile(const QString& fileName, const QPageLayout& layout)
 {
-    PrintTarget t;
-    t.m_kind = Kind::PdfFile;
-    t.m_fileName = fileName;
-    t.m_layout = layout;
-    return t;
+    return ofKind(Kind::PdfFile, fileName, layout);
 }
 
 PrintTarget PrintTarget::preview(const QString& printerName, const QPageLayout& layout)
 {
-    PrintTarget t = printer(printerName, layout);
-    t.m_kind = Kind::Preview;
-    return t;
+    return ofKind(Kind::Preview, printerName, layout);
 }
 
 PrintTarget PrintTarget::preview(const PrintTarget& of)

@@ -53,6 +53,9 @@ public:
     void applyTo(QPrinter& printer) const;
 
 private:
+    // A target of that kind on a device: the printer's name, or for a PDF file its path.
+    static PrintTarget ofKind(Kind kind, const QString& device, const QPageLayout& layout);
+
     Kind m_kind = Kind::Printer;
     QString m_printerName;
     QString m_fileName;

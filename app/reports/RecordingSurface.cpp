@@ -52,23 +52,22 @@ void RecordingSurface::drawBox(double x1, double y1, double x2, double y2, bool 
 
 void RecordingSurface::drawImage(const QImage& image, const QRectF& target)
 {
-    Item i = item(Kind::Image);
-    i.x = target.left();
-    i.y = target.top();
-    i.x2 = target.right();
-    i.y2 = target.bottom();
-    i.pictureSize = image.size();
-    m_items.push_back(i);
+    placePicture(Kind::Image, target, image.size());
 }
 
 void RecordingSurface::drawPicture(const QPicture& picture, const QRectF& target)
 {
-    Item i = item(Kind::Picture);
+    placePicture(Kind::Picture, target, picture.boundingRect().size());
+}
+
+void RecordingSurface::placePicture(Kind kind, const QRectF& target, QSize size)
+{
+    Item i = item(kind);
     i.x = target.left();
     i.y = target.top();
     i.x2 = target.right();
     i.y2 = target.bottom();
-    i.pictureSize = picture.boundingRect().size();
+    i.pictureSize = size;
     m_items.push_back(i);
 }
 

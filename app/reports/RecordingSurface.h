@@ -57,6 +57,8 @@ protected:
 
 private:
     Item item(Kind kind) const;
+    // An image or picture drawn into the target rectangle, with its own size.
+    void placePicture(Kind kind, const QRectF& target, QSize size);
 
     double m_width;
     double m_height;

@@ -37,7 +37,8 @@ void registerReportOperations(AppServices& services, frmMain& window)
                                                      model, id);
                             });
     window.operations().add(op::PrintDeviceSheet, [&services](PrinterSurface& out, DeviceRef device) {
-        const int flowSetting = services.settingsMgr ? services.settingsMgr->WaterFlowUnitSetting() : 0;
+        const FlowSetting flowSetting =
+            services.settingsMgr ? services.settingsMgr->WaterFlowUnitSetting() : FlowSetting::Gallons;
         PrintDeviceSheet(
             out, {need(services.system, "PrintDeviceSheet"), need(services.texts, "PrintDeviceSheet"), flowSetting, {}},
             device);

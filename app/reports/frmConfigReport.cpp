@@ -156,9 +156,7 @@ frmConfigReport::frmConfigReport(AppServices& services)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint),
       m_services(services),
-      m_presenter({[&services]() -> const zam::cSystem& { return need(services.system, "frmConfigReport"); },
-                   services.texts.get(), services.boxes.get()},
-                  *this)
+      m_presenter(need(services.system, "frmConfigReport"), {services.texts.get(), services.boxes.get()}, *this)
 {
     setObjectName(QStringLiteral("frmConfigReport"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -53,7 +53,7 @@ void frmSettings::buildUnitFrame()
         auto* b = new QRadioButton(m_unitFrame);
         b->setObjectName(QStringLiteral("optWaterFlowSettings%1").arg(i));
         m_unit[static_cast<size_t>(i)] = b;
-        connect(b, &QRadioButton::clicked, this, [this, i] { m_pending.waterFlowUnit = i; });
+        connect(b, &QRadioButton::clicked, this, [this, i] { m_pending.waterFlowUnit = flowSettingOf(i); });
     }
     auto* gallons = new QHBoxLayout;
     gallons->addWidget(m_unit[0]);
@@ -146,8 +146,8 @@ void frmSettings::activate()
     m_pending = SettingsChoices::current(*m_services.settingsMgr);
     if (m_pending.language >= 0 && m_pending.language < 5)
         m_language[static_cast<size_t>(m_pending.language)]->setChecked(true);
-    if (m_pending.waterFlowUnit >= 0 && m_pending.waterFlowUnit < 3)
-        m_unit[static_cast<size_t>(m_pending.waterFlowUnit)]->setChecked(true);
+    if (const int unit = flowSettingNumber(m_pending.waterFlowUnit); unit >= 0 && unit < 3)
+        m_unit[static_cast<size_t>(unit)]->setChecked(true);
     m_toolbarText->setChecked(m_pending.toolbarText);
 }
 

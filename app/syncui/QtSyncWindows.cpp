@@ -56,8 +56,9 @@ void QtSyncWindows::ShowSyncDialog(bool modeless)
         return;
     }
     d.setModal(true);
-    if (m_takeOver)
-        m_takeOver([this, &d] { ui::runModal(m_services, d); });
+    // A modal run takes the main window over: its screen is hidden for the run and brought back after.
+    if (m_services.window)
+        m_services.window->runOverScreen([this, &d] { ui::runModal(m_services, d); });
     else
         ui::runModal(m_services, d);
 }

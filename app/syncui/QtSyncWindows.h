@@ -23,9 +23,6 @@ public:
 
     // The minute timer's switch (the main window's quentaSync); empty: nothing to switch.
     void setTimerSwitch(std::function<void(bool)> on) { m_timerSwitch = std::move(on); }
-    // How a modal synchronization dialog takes over the main window (the active screen hidden for its
-    // duration and brought back after it); empty: the dialog is simply shown.
-    void setScreenTakeOver(std::function<void(const std::function<void()>&)> over) { m_takeOver = std::move(over); }
     // The automatic-synchronization notice; empty: the program's ten-second notice.
     void setAutoSyncNotice(std::function<int()> notice) { m_notice = std::move(notice); }
 
@@ -61,7 +58,6 @@ private:
     QPointer<frmAutoSyncMessage> m_autoSyncNotice;
     std::function<void(bool)> m_timerSwitch;
     std::function<int()> m_notice;
-    std::function<void(const std::function<void()>&)> m_takeOver;
     bool m_markFailed = false;
 };
 

@@ -50,13 +50,6 @@ void SyncModule::attachTo(frmMain& window)
 {
     registerOperations(window.operations());
     setSyncTimer(window.quentaSync());
-    QPointer<frmMain> w(&window);
-    m_windows->setScreenTakeOver([w](const std::function<void()>& dialog) {
-        if (w)
-            w->runOverScreen(dialog);
-        else
-            dialog();
-    });
     if (!m_services.closeAllHubs) {
         // Start-up has not set the link up (a program without its start-up, a test): do it here.
         if (m_services.linkControls) m_mgr->InitializeSyncMgr();

@@ -260,6 +260,23 @@ void ChartBuilder::DisplayProgramReport(qint32 controllerID, std::optional<qint3
     });
 }
 
+void ChartBuilder::AddDeviceWindowBars(const zam::NonWaterWindows& windows, qint32 deviceType, qint32 deviceID)
+{
+    const int row = deviceType == zam::eLocationType ? 1 : 2;
+    for (const auto& window : windows) {
+        if (window->DeviceType() != deviceType || window->DeviceID() != deviceID) continue;
+        AddBar(row, minuteOfDay(window->StartTime()), minuteOfDay(window->EndTime()), kWindowStyle, {}, 0, 0);
+    }
+}
+
+qint64 ChartBuilder::DaysSince1900(const QString& dateText)
+{
+    zam::DateTime date;
+    if (!zam::Regional::tryParse(dateText, date))
+        zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("frmVerResults.DaysSince1900"));
+    return date.dayNumber() - zam::DateTime::fromParts(1900, 1, 1).dayNumber();
+}
+
 void ChartBuilder::setupStyles(IScheduleChart& chart)
 {
     for (quint32 colour : kStyleColours) {

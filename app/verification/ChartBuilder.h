@@ -74,6 +74,15 @@ public:
     static void setupStyles(IScheduleChart& chart);
     static void LoadStyles2(IScheduleChart& chart);
 
+    // Two more of the window's operations that no report uses. AddDeviceWindowBars: a window bar
+    // (style 4, no text, on the first day, no span) from the start minute to the end minute of every
+    // window of the collection that belongs to that device (its EnumDeviceType and ID), on row 1 for a
+    // site and row 2 for any other type. DaysSince1900: the calendar days from 1 January 1900 to the
+    // date a text reads (a time of day in it does not count); a text that is no date raises a type
+    // mismatch.
+    void AddDeviceWindowBars(const zam::NonWaterWindows& windows, qint32 deviceType, qint32 deviceID);
+    static qint64 DaysSince1900(const QString& dateText);
+
 private:
     enum class Walk { Site, Controller };
     // Whose violations a row of the chart shows: every one (no level), or those of one site or

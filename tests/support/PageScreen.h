@@ -49,7 +49,8 @@ private:
 template <typename State>
 class PageScreen : public zamo::ScreenBase<State> {
 public:
-    PageScreen(zamo::MainContext& context, int number, const QString& frameName, zamo::ScreenProcedures procedures)
+    PageScreen(zamo::MainContext& context, zamo::EnumScreenType number, const QString& frameName,
+               zamo::ScreenProcedures procedures)
         : zamo::ScreenBase<State>(context, number, std::move(procedures)), m_frameName(frameName)
     {}
     QWidget* page() override

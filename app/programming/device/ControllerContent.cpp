@@ -16,11 +16,8 @@
 
 namespace zamo::programming {
 
-namespace {
-constexpr int kGallons = 0, kLitres = 1, kCubicMetres = 2;
-} // namespace
-
-ControllerFill controllerFill(zam::cController& controller, int flowSetting, bool admin, const TextProvider& texts)
+ControllerFill controllerFill(zam::cController& controller, FlowSetting flowSetting, bool admin,
+                              const TextProvider& texts)
 {
     ControllerFill f;
     f.admin = admin;
@@ -50,27 +47,27 @@ StationListFill stationListFill(const zam::cController& controller, bool admin)
     return f;
 }
 
-StationUnit stationUnitOf(qint32 storedCode, int flowSetting)
+StationUnit stationUnitOf(qint32 storedCode, FlowSetting flowSetting)
 {
     switch (flowSetting) {
-    case kGallons: return storedCode == 2 ? StationUnit{1, 2} : StationUnit{0, 1};
-    case kLitres: return {0, 1};
-    case kCubicMetres: return {0, 0};
+    case FlowSetting::Gallons: return storedCode == 2 ? StationUnit{1, 2} : StationUnit{0, 1};
+    case FlowSetting::Litres: return {0, 1};
+    case FlowSetting::CubicMetres: return {0, 0};
     default: return {-1, storedCode};
     }
 }
 
-qint32 stationUnitCode(int index, int flowSetting)
+qint32 stationUnitCode(int index, FlowSetting flowSetting)
 {
     switch (flowSetting) {
-    case kGallons: return index == 0 ? 1 : 2;
-    case kLitres: return 1;
+    case FlowSetting::Gallons: return index == 0 ? 1 : 2;
+    case FlowSetting::Litres: return 1;
     default: return 0;
     }
 }
 
-StationDetailsFill stationDetailsFill(const zam::cController& controller, zam::cStation* station, int flowSetting,
-                                      const TextProvider& texts)
+StationDetailsFill stationDetailsFill(const zam::cController& controller, zam::cStation* station,
+                                      FlowSetting flowSetting, const TextProvider& texts)
 {
     StationDetailsFill f;
     f.countText = texts.text(770) + QStringLiteral("  ") + QString::number(controller.Stations()->count());

@@ -3,6 +3,8 @@
 // The controller's and its stations' panels as plain values: what the controller frame and the
 // station frame show of the model, the stations' flow-unit codes and the unit conversion. No widgets.
 
+#include "core/FlowSetting.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -38,7 +40,8 @@ struct ControllerFill {
 
 // The controller frame's fill; a unit never chosen (0) or beyond the list is put to the list's first
 // on the controller (no save mark).
-ControllerFill controllerFill(zam::cController& controller, int flowSetting, bool admin, const TextProvider& texts);
+ControllerFill controllerFill(zam::cController& controller, FlowSetting flowSetting, bool admin,
+                              const TextProvider& texts);
 
 struct StationListFill {
     QStringList rows;                // "(07) Station07"
@@ -62,8 +65,8 @@ struct StationDetailsFill {
 };
 
 // The station shown (null: none); its stored unit code is put right for the setting (no save mark).
-StationDetailsFill stationDetailsFill(const zam::cController& controller, zam::cStation* station, int flowSetting,
-                                      const TextProvider& texts);
+StationDetailsFill stationDetailsFill(const zam::cController& controller, zam::cStation* station,
+                                      FlowSetting flowSetting, const TextProvider& texts);
 
 // A station's unit code and the list index it shows as, by flow-unit setting (0 gallons: 1 GPM, 2 GPH;
 // 1 litres: 1; 2 cubic metres: 0).
@@ -71,8 +74,8 @@ struct StationUnit {
     int index = -1;
     qint32 code = 0;
 };
-StationUnit stationUnitOf(qint32 storedCode, int flowSetting);
-qint32 stationUnitCode(int index, int flowSetting);
+StationUnit stationUnitOf(qint32 storedCode, FlowSetting flowSetting);
+qint32 stationUnitCode(int index, FlowSetting flowSetting);
 
 // A flow shown in the unit at index after a change between the per-minute (0) and per-hour unit:
 // times 60 or divided by 60, ten decimals kept.

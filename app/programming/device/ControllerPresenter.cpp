@@ -19,20 +19,14 @@
 
 namespace zamo::programming {
 
-ControllerPresenter::ControllerPresenter(Seams seams, HardwarePresenter& hardware, ControllerView& view)
-    : m_seams(std::move(seams)), m_hardware(hardware), m_view(view)
+ControllerPresenter::ControllerPresenter(ScreenPorts ports, Seams seams, HardwarePresenter& hardware,
+                                         ControllerView& view)
+    : m_ports(ports), m_seams(std::move(seams)), m_hardware(hardware), m_view(view)
 {}
-
-zam::cSystem& ControllerPresenter::system() const
-{
-    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ControllerPresenter"));
-    return *open;
-}
 
 zam::cController* ControllerPresenter::controller() const
 {
-    return m_controllerID ? system().Controllers()->findByID(m_controllerID).get() : nullptr;
+    return m_controllerID ? m_ports.system.Controllers()->findByID(m_controllerID).get() : nullptr;
 }
 
 zam::cStation* ControllerPresenter::station() const
@@ -45,23 +39,11 @@ zam::cStation* ControllerPresenter::station() const
     return nullptr;
 }
 
-int ControllerPresenter::flowSetting() const
-{
-    return m_seams.flowSetting ? m_seams.flowSetting() : 0;
-}
-
-void ControllerPresenter::changed(bool watering)
-{
-    markUnsaved(system(), m_seams.notifier);
-    if (!watering) return;
-    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
-}
-
 // ---- the controller frame -------------------------------------------------------------------------
 
 void ControllerPresenter::FillControllerHardware(qint32 controllerID, bool administrator)
 {
-    const auto c = system().Controllers()->findByID(controllerID);
+    const auto c = m_ports.system.Controllers()->findByID(controllerID);
     m_controllerID = c ? controllerID : 0;
     if (!c) return;
     m_view.showController(controllerFill(*c, flowSetting(), administrator, *m_seams.texts));
@@ -137,14 +119,14 @@ void ControllerPresenter::ChangeControllerModel(zam::EnumControllerType model)
         return;
     }
     const qint32 id = c->ControllerID();
-    DeviceEditor editor(system(), t, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr);
+    DeviceEditor editor(m_ports.system, t, m_ports.verifyMgr);
     if (!editor.ChangeModel(id, model, count).done()) {
         m_view.selectModel(present);
         return;
     }
     // The tab shows the new model's stations; the other screens that show the controller are told.
     m_hardware.FillHardwareTab(m_hardware.shownDevice());
-    if (m_seams.notifier) emit m_seams.notifier->devicesChanged({Level::Controller, id});
+    emit m_ports.notifier.devicesChanged({Level::Controller, id});
 }
 
 // ---- the station frame ----------------------------------------------------------------------------
@@ -164,7 +146,7 @@ void ControllerPresenter::DisplayStationDetails(int row)
     m_row = row;
     zam::cStation* s = station();
     if (s) {
-        system().Controllers()->StationByLocalID(s->LocalID(), zam::Controllers::keyOf(c->ControllerID()));
+        m_ports.system.Controllers()->StationByLocalID(s->LocalID(), zam::Controllers::keyOf(c->ControllerID()));
     } else {
         m_row = -1;
     }

@@ -16,8 +16,6 @@
 namespace zam {
 class cController;
 class cStation;
-class cSystem;
-class CVerifyMgr;
 } // namespace zam
 
 namespace zamo {
@@ -56,7 +54,7 @@ public:
         std::function<int(zam::EnumControllerType model)> inputNumberOfStations;
     };
 
-    ControllerPresenter(Seams seams, HardwarePresenter& hardware, ControllerView& view);
+    ControllerPresenter(ScreenPorts ports, Seams seams, HardwarePresenter& hardware, ControllerView& view);
 
     // The fill of the controller frame and the station list for that controller (the Hardware tab's
     // controller frames); a controller that is gone shows nothing.
@@ -82,12 +80,12 @@ public:
     int stationRow() const { return m_row; }
 
 private:
-    zam::cSystem& system() const;
     zam::cController* controller() const;
     zam::cStation* station() const;
-    int flowSetting() const;
-    void changed(bool watering);
+    FlowSetting flowSetting() const { return m_seams.flowUnits(); }
+    void changed(bool watering) { markChanged(m_ports, watering); }
 
+    ScreenPorts m_ports;
     Seams m_seams;
     HardwarePresenter& m_hardware;
     ControllerView& m_view;

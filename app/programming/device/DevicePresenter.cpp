@@ -5,6 +5,7 @@
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "mainwindow/Operations.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -22,28 +23,22 @@ void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text)
     boxes.showDialog(texts.text(text) + QStringLiteral("[100]"), texts.text(115), 2, 2, 15, 2);
 }
 
-DevicePresenter::DevicePresenter(Seams seams, DeviceView& view) : m_seams(std::move(seams)), m_view(view)
+DevicePresenter::DevicePresenter(ScreenPorts ports, Seams seams, DeviceView& view)
+    : m_ports(ports), m_seams(std::move(seams)), m_view(view)
 {}
-
-zam::cSystem& DevicePresenter::system() const
-{
-    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("DevicePresenter"));
-    return *open;
-}
 
 DeviceEditor DevicePresenter::editor() const
 {
-    return DeviceEditor(system(), *m_seams.texts, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr, m_seams.notifier);
+    return DeviceEditor(m_ports.system, *m_seams.texts, m_ports.verifyMgr, &m_ports.notifier);
 }
 
 qint32 DevicePresenter::siteOf(DeviceRef device) const
 {
     switch (device.level) {
-    case Level::Site: return system().Sites()->findByID(device.id) ? device.id : 0;
+    case Level::Site: return m_ports.system.Sites()->findByID(device.id) ? device.id : 0;
     case Level::Controller:
     case Level::Programs: {
-        const auto c = system().Controllers()->findByID(device.id);
+        const auto c = m_ports.system.Controllers()->findByID(device.id);
         return c ? c->LocationID() : 0;
     }
     default: return 0;
@@ -74,24 +69,25 @@ void DevicePresenter::AddDevice(const QString& tabKey, DeviceRef shown)
     if (!m_seams.mayAdminister(true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
-    int choice = kCancelled;
+    DeviceChoice choice = DeviceChoice::Cancelled;
     const bool siteQuestion = letter == u'S' || (letter == u'H' && level == Level::System);
     if (siteQuestion) {
         const int answer = m_seams.boxes->msgBox(t.text(780), MessageBoxes::YesNo, MessageBoxes::Question, t.text(781));
-        choice = answer == MessageBoxes::Yes ? kSite : kCancelled;
+        choice = answer == MessageBoxes::Yes ? DeviceChoice::Site : DeviceChoice::Cancelled;
     } else if (letter == u'L' || letter == u'C' || letter == u'Y' || letter == u'H') {
-        const int rows = letter == u'H' && level == Level::Controller ? 3 : 2;
-        choice = m_seams.addDeviceBox ? m_seams.addDeviceBox(rows) : kCancelled;
+        const DeviceRows rows =
+            letter == u'H' && level == Level::Controller ? DeviceRows::Stations : DeviceRows::Controller;
+        choice = m_seams.addDeviceBox ? m_seams.addDeviceBox(rows) : DeviceChoice::Cancelled;
     }
-    if (choice != kCancelled) AddChosenDevice(choice, shown);
+    if (choice != DeviceChoice::Cancelled) AddChosenDevice(choice, shown);
 }
 
-void DevicePresenter::AddChosenDevice(int choice, DeviceRef shown)
+void DevicePresenter::AddChosenDevice(DeviceChoice choice, DeviceRef shown)
 {
     switch (choice) {
-    case kSite: AddSite(); break;
-    case kController: AddController(siteOf(shown)); break;
-    case kStations: AddStations(controllerOf(shown)); break;
+    case DeviceChoice::Site: AddSite(); break;
+    case DeviceChoice::Controller: AddController(siteOf(shown)); break;
+    case DeviceChoice::Stations: AddStations(controllerOf(shown)); break;
     default: break;
     }
 }
@@ -103,7 +99,7 @@ void DevicePresenter::AddSite()
         refusal(made.refusalText, true);
         return;
     }
-    if (made.anotherHardwire && !(m_seams.hasModemPort && m_seams.hasModemPort())) {
+    if (made.anotherHardwire && !m_ports.ops.run(op::HasModemPort)) {
         const TextProvider& t = *m_seams.texts;
         // As the wizard says it: where the modem port is chosen.
         m_seams.boxes->msgBox(t.text(1531), MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016));
@@ -143,12 +139,12 @@ void DevicePresenter::AddController(qint32 siteID)
 
 void DevicePresenter::AddStations(qint32 controllerID)
 {
-    if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
+    if (!controllerID || !m_ports.system.Controllers()->findByID(controllerID)) return;
     DeviceEditor edit = editor();
     const DeviceChange room = edit.canAddStations(controllerID);
     if (room.refused()) refusal(room.refusalText, false);
     if (!room.done()) return;
-    const auto c = system().Controllers()->byID(controllerID);
+    const auto c = m_ports.system.Controllers()->byID(controllerID);
     const int held = int(c->Stations()->count());
     const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0 || !edit.AddStations(controllerID, k).done()) return;
@@ -164,18 +160,18 @@ void DevicePresenter::DeleteDevice(const QString& tabKey, DeviceRef shown)
     if (!m_seams.mayAdminister(true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
-    int choice = kCancelled;
+    DeviceChoice choice = DeviceChoice::Cancelled;
     if (letter == u'S' || (letter == u'H' && level == Level::System)) {
         m_seams.boxes->msgBox(t.text(789), MessageBoxes::OkOnly, MessageBoxes::Exclamation, t.text(357));
         return;
     }
     if (letter == u'L' || (letter == u'H' && level == Level::Site)) {
-        choice = kSite;
+        choice = DeviceChoice::Site;
     } else if (letter == u'C' || letter == u'Y' || letter == u'H') {
-        const int rows = letter == u'H' ? 3 : 2;
-        choice = m_seams.deleteDeviceBox ? m_seams.deleteDeviceBox(rows) : kCancelled;
+        const DeviceRows rows = letter == u'H' ? DeviceRows::Stations : DeviceRows::Controller;
+        choice = m_seams.deleteDeviceBox ? m_seams.deleteDeviceBox(rows) : DeviceChoice::Cancelled;
     }
-    if (choice != kCancelled) deleteChosen(choice, shown);
+    if (choice != DeviceChoice::Cancelled) deleteChosen(choice, shown);
 }
 
 namespace {
@@ -194,12 +190,12 @@ bool DevicePresenter::confirmDelete(const QString& question)
            MessageBoxes::Yes;
 }
 
-void DevicePresenter::deleteChosen(int choice, DeviceRef shown)
+void DevicePresenter::deleteChosen(DeviceChoice choice, DeviceRef shown)
 {
     switch (choice) {
-    case kStations: deleteStations(controllerOf(shown)); break;
-    case kController: deleteController(controllerOf(shown)); break;
-    case kSite: deleteSite(siteOf(shown)); break;
+    case DeviceChoice::Stations: deleteStations(controllerOf(shown)); break;
+    case DeviceChoice::Controller: deleteController(controllerOf(shown)); break;
+    case DeviceChoice::Site: deleteSite(siteOf(shown)); break;
     default: break;
     }
 }
@@ -207,13 +203,13 @@ void DevicePresenter::deleteChosen(int choice, DeviceRef shown)
 void DevicePresenter::deleteStations(qint32 controllerID)
 {
     DeviceEditor edit = editor();
-    if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
+    if (!controllerID || !m_ports.system.Controllers()->findByID(controllerID)) return;
     // Nothing to remove is said first; then the count is chosen, and the question names the
     // stations it takes.
     const DeviceChange room = edit.canRemoveStations(controllerID);
     if (room.refused()) refusal(room.refusalText, false);
     if (!room.done()) return;
-    const auto c = system().Controllers()->byID(controllerID);
+    const auto c = m_ports.system.Controllers()->byID(controllerID);
     const qint32 held = c->NumberOfStations();
     const int k = m_seams.removeStationsBox ? m_seams.removeStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0) return;
@@ -225,9 +221,9 @@ void DevicePresenter::deleteStations(qint32 controllerID)
 
 void DevicePresenter::deleteController(qint32 controllerID)
 {
-    if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
-    const auto c = system().Controllers()->byID(controllerID);
-    const auto site = system().Sites()->findByID(c->LocationID());
+    if (!controllerID || !m_ports.system.Controllers()->findByID(controllerID)) return;
+    const auto c = m_ports.system.Controllers()->byID(controllerID);
+    const auto site = m_ports.system.Sites()->findByID(c->LocationID());
     const QString question =
         m_seams.texts->text(1209).arg(deviceLabel(c->LocalID(), c->ControllerName()),
                                       site ? deviceLabel(site->LocalID(), site->SiteName()) : QString());
@@ -239,7 +235,7 @@ void DevicePresenter::deleteController(qint32 controllerID)
 void DevicePresenter::deleteSite(qint32 siteID)
 {
     if (!siteID) return;
-    const auto site = system().Sites()->byID(siteID);
+    const auto site = m_ports.system.Sites()->byID(siteID);
     if (!confirmDelete(m_seams.texts->text(1208).arg(deviceLabel(site->LocalID(), site->SiteName())))) return;
     const DeviceChange gone = editor().DeleteSite(siteID);
     if (!gone.errors.isEmpty())

@@ -7,16 +7,12 @@
 // DeviceView.
 
 #include "DeviceEditor.h"
+#include "dialogs/DialogLogic.h"
 #include "programming/ProgramContent.h"
 #include "zamcore/Enums.h"
 
 #include <functional>
 #include <utility>
-
-namespace zam {
-class cSystem;
-class CVerifyMgr;
-} // namespace zam
 
 namespace zamo {
 
@@ -41,15 +37,11 @@ public:
 
 class DevicePresenter {
 public:
-    // Device choices of the add and delete boxes.
-    enum Choice { kCancelled = -1, kSite = 1, kController = 2, kStations = 3 };
-
     struct Seams : PresenterSeams {
-        std::function<bool()> hasModemPort;
-        // The boxes: the row chosen of `rows` (-1 cancelled); stations to add or remove (0
-        // cancelled); a new controller's model and count (count 0 cancelled).
-        std::function<int(int rows)> addDeviceBox;
-        std::function<int(int rows)> deleteDeviceBox;
+        // The boxes: the device chosen of the rows offered; stations to add or remove (0 cancelled);
+        // a new controller's model and count (count 0 cancelled).
+        std::function<DeviceChoice(DeviceRows rows)> addDeviceBox;
+        std::function<DeviceChoice(DeviceRows rows)> deleteDeviceBox;
         std::function<int(zam::EnumControllerType model, int count)> addStationsBox;
         std::function<int(zam::EnumControllerType model, int count)> removeStationsBox;
         std::function<std::pair<zam::EnumControllerType, int>()> controllerBox;
@@ -57,17 +49,17 @@ public:
         std::function<void(const QString& text)> warningBox;
     };
 
-    DevicePresenter(Seams seams, DeviceView& view);
+    // The routine it runs: HasModemPort (whether a second hardwired site has a port to go to).
+    DevicePresenter(ScreenPorts ports, Seams seams, DeviceView& view);
 
     // tabKey: the key of the tab shown ("S", "L", "C", "H", "Y"); shown: the device the screen shows.
     // A controller is added to the site shown or the shown controller's site; stations are added to
     // and removed from the controller shown.
     void AddDevice(const QString& tabKey, DeviceRef shown);
     void DeleteDevice(const QString& tabKey, DeviceRef shown);
-    void AddChosenDevice(int choice, DeviceRef shown);
+    void AddChosenDevice(DeviceChoice choice, DeviceRef shown);
 
 private:
-    zam::cSystem& system() const;
     DeviceEditor editor() const;
     // The site of a device (0 for the system or a device that is gone), and the controller (0 unless
     // the device is one).
@@ -77,13 +69,14 @@ private:
     void AddSite();
     void AddController(qint32 siteID);
     void AddStations(qint32 controllerID);
-    void deleteChosen(int choice, DeviceRef shown);
+    void deleteChosen(DeviceChoice choice, DeviceRef shown);
     // The delete question naming the device; true on Yes.
     bool confirmDelete(const QString& question);
     void deleteStations(qint32 controllerID);
     void deleteController(qint32 controllerID);
     void deleteSite(qint32 siteID);
 
+    ScreenPorts m_ports;
     Seams m_seams;
     DeviceView& m_view;
 };

@@ -79,7 +79,7 @@ void layoutSensorFrame(HardwareLayoutContent& c, Level level, const TextProvider
         c.sensorResponses << GlobalValues::GetAlarmActionName(t, response);
 }
 
-void layoutSite(HardwareLayoutContent& c, qint32 siteID, int flowSetting, const zam::cSystem& system,
+void layoutSite(HardwareLayoutContent& c, qint32 siteID, FlowSetting flowSetting, const zam::cSystem& system,
                 const TextProvider& t)
 {
     c.visibleFrames << QStringLiteral("fraDeviceLocInformation") << QStringLiteral("fraHardwareLocationConfiguration")
@@ -99,7 +99,7 @@ void layoutSite(HardwareLayoutContent& c, qint32 siteID, int flowSetting, const 
     layoutSensorFrame(c, Level::Site, t);
 }
 
-void layoutController(HardwareLayoutContent& c, int flowSetting, const TextProvider& t)
+void layoutController(HardwareLayoutContent& c, FlowSetting flowSetting, const TextProvider& t)
 {
     c.visibleFrames << QStringLiteral("fraHardwareControllerConfiguration") << QStringLiteral("fraHardwareStationInfo");
     caption(c, "fraHardwareControllerConfiguration", t.text(758));
@@ -139,7 +139,7 @@ const QStringList& hardwareFrames()
     return frames;
 }
 
-HardwareLayoutContent layoutHardwareTab(DeviceRef device, int flowSetting, const zam::cSystem& system,
+HardwareLayoutContent layoutHardwareTab(DeviceRef device, FlowSetting flowSetting, const zam::cSystem& system,
                                         const TextProvider& texts)
 {
     HardwareLayoutContent c;
@@ -152,12 +152,12 @@ HardwareLayoutContent layoutHardwareTab(DeviceRef device, int flowSetting, const
     return c;
 }
 
-QStringList flowUnitEntries(int flowSetting, const TextProvider& texts)
+QStringList flowUnitEntries(FlowSetting flowSetting, const TextProvider& texts)
 {
     switch (flowSetting) {
-    case 0: return {texts.text(949), texts.text(948)};
-    case 1: return {texts.text(371)};
-    case 2: return {texts.text(370)};
+    case FlowSetting::Gallons: return {texts.text(949), texts.text(948)};
+    case FlowSetting::Litres: return {texts.text(371)};
+    case FlowSetting::CubicMetres: return {texts.text(370)};
     default: return {};
     }
 }
@@ -259,7 +259,7 @@ int daysToVerifyFrom(double value)
 // ---- site -----------------------------------------------------------------------------------------
 
 SiteHardwareFill fillSiteHardware(const zam::cSystem& system, const zam::cSite& site, const TextProvider& texts,
-                                  int flowSetting, bool admin)
+                                  FlowSetting flowSetting, bool admin)
 {
     SiteHardwareFill f;
     f.admin = admin;

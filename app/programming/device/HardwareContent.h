@@ -5,6 +5,7 @@
 // rules and the stepped values. No widgets.
 
 #include "core/DeviceRef.h"
+#include "core/FlowSetting.h"
 #include "core/TypedEntry.h"
 #include "core/VerifyMode.h"
 
@@ -44,11 +45,11 @@ struct HardwareLayoutContent {
     QStringList sensorResponses;      // each cmbSensorResponse: three at site level, two otherwise
 };
 
-// flowSetting: the program's flow-unit setting (0 gallons, 1 litres, 2 cubic metres).
-HardwareLayoutContent layoutHardwareTab(DeviceRef device, int flowSetting, const zam::cSystem& system,
+// flowSetting: the program's flow-unit setting.
+HardwareLayoutContent layoutHardwareTab(DeviceRef device, FlowSetting flowSetting, const zam::cSystem& system,
                                         const TextProvider& texts);
 // The flow-unit list of a setting: "GPM", "GPH"; "L/min"; "m³/hr"; none for another setting.
-QStringList flowUnitEntries(int flowSetting, const TextProvider& texts);
+QStringList flowUnitEntries(FlowSetting flowSetting, const TextProvider& texts);
 // The communication types the site may choose: "Modem" alone for a modem site while another site is
 // hardwired (one hardwired site at most), else "Hardwire" and "Modem".
 QStringList commTypeEntries(const zam::cSystem& system, const zam::cSite& site, const TextProvider& texts);
@@ -147,7 +148,7 @@ struct SiteHardwareFill {
 };
 
 SiteHardwareFill fillSiteHardware(const zam::cSystem& system, const zam::cSite& site, const TextProvider& texts,
-                                  int flowSetting, bool admin);
+                                  FlowSetting flowSetting, bool admin);
 
 // A site's unit choice: the unit list index chosen, against the stored unit. The flow is converted
 // by 60 only when the choice moves between the first and the second unit (GPM and GPH); a first

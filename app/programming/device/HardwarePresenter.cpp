@@ -8,6 +8,7 @@
 #include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 #include "link/DialString.h"
+#include "mainwindow/Operations.h"
 #include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -27,19 +28,13 @@ namespace {
 constexpr int kFiftyRule = 50;
 } // namespace
 
-HardwarePresenter::HardwarePresenter(Seams seams, HardwareView& view) : m_seams(std::move(seams)), m_view(view)
+HardwarePresenter::HardwarePresenter(ScreenPorts ports, Seams seams, HardwareView& view)
+    : m_ports(ports), m_seams(std::move(seams)), m_view(view)
 {}
-
-zam::cSystem& HardwarePresenter::system() const
-{
-    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HardwarePresenter"));
-    return *open;
-}
 
 zam::cSite* HardwarePresenter::shownSite() const
 {
-    const auto sites = system().Sites();
+    const auto sites = m_ports.system.Sites();
     if (!sites) return nullptr;
     if (m_level == Level::Controller) {
         const zam::cController* c = shownController();
@@ -50,23 +45,20 @@ zam::cSite* HardwarePresenter::shownSite() const
 
 zam::cController* HardwarePresenter::shownController() const
 {
-    const auto controllers = system().Controllers();
+    const auto controllers = m_ports.system.Controllers();
     return controllers && m_level == Level::Controller ? controllers->findByID(m_deviceID).get() : nullptr;
 }
 
 void HardwarePresenter::markChanged(bool watering)
 {
-    markUnsaved(system(), m_seams.notifier);
-    if (!watering) return;
-    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
+    programming::markChanged(m_ports, watering);
 }
 
 // ---- layout and fill ------------------------------------------------------------------------------
 
 void HardwarePresenter::LayoutHardwareTab(DeviceRef device)
 {
-    m_view.showLayout(
-        layoutHardwareTab(device, m_seams.flowSetting ? m_seams.flowSetting() : 0, system(), *m_seams.texts));
+    m_view.showLayout(layoutHardwareTab(device, m_seams.flowUnits(), m_ports.system, *m_seams.texts));
 }
 
 void HardwarePresenter::FillHardwareTab(DeviceRef device)
@@ -85,7 +77,7 @@ void HardwarePresenter::FillHardwareTab(DeviceRef device)
 void HardwarePresenter::FillSystemHardware()
 {
     const ui::FillScope filling(m_fill);
-    const SystemHardwareFill fill = fillSystemHardware(system(), *m_seams.texts, m_seams.mayAdminister(false),
+    const SystemHardwareFill fill = fillSystemHardware(m_ports.system, *m_seams.texts, m_seams.mayAdminister(false),
                                                        m_seams.verifyMode ? m_seams.verifyMode() : VerifyMode::Off,
                                                        m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
     m_syncPeriod = fill.syncPeriod;
@@ -97,8 +89,8 @@ void HardwarePresenter::FillSiteHardware()
     m_ready = false;
     zam::cSite* site = shownSite();
     if (!site) return;
-    m_view.showSite(fillSiteHardware(system(), *site, *m_seams.texts, m_seams.flowSetting ? m_seams.flowSetting() : 0,
-                                     m_seams.mayAdminister(false)));
+    m_view.showSite(
+        fillSiteHardware(m_ports.system, *site, *m_seams.texts, m_seams.flowUnits(), m_seams.mayAdminister(false)));
     DisplaySensorSettings();
     m_ready = true;
 }
@@ -135,7 +127,7 @@ void HardwarePresenter::commitField(TextField field, const QString& typed)
         m_seams.boxes->msgBox(m_seams.texts->text(791), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                               m_seams.texts->text(792));
     }
-    zam::cSystem& sys = system();
+    zam::cSystem& sys = m_ports.system;
     switch (field) {
     case TextField::SystemName: sys.setSystemName(text); break;
     case TextField::ProffName: sys.setSpecialistName(text); break;
@@ -161,7 +153,7 @@ void HardwarePresenter::commitField(TextField field, const QString& typed)
     }
     markChanged(false);
     // The trees and lists of every screen show the new name.
-    if (rule.rebuildsTree && m_seams.notifier) emit m_seams.notifier->namesChanged();
+    if (rule.rebuildsTree) emit m_ports.notifier.namesChanged();
 }
 
 // ---- system panel ---------------------------------------------------------------------------------
@@ -169,24 +161,24 @@ void HardwarePresenter::commitField(TextField field, const QString& typed)
 void HardwarePresenter::ChangeMurnPort(int option)
 {
     if (!m_seams.mayAdminister(true)) return;
-    system().setBaseUnitPort(qint16(option));
+    m_ports.system.setBaseUnitPort(qint16(option));
     markChanged(false);
 }
 
 void HardwarePresenter::ChangeModemPort(int option)
 {
     if (!m_seams.mayAdminister(true)) return;
-    system().setModemPort(qint16(option));
+    m_ports.system.setModemPort(qint16(option));
     markChanged(false);
     // The synchronization dials on the new port from now on.
-    if (m_seams.refreshModemPort) m_seams.refreshModemPort();
+    m_ports.ops.run(op::RefreshModemPort);
 }
 
 void HardwarePresenter::StepSyncStartTime(int direction)
 {
     if (!m_seams.mayAdminister(true)) return;
-    const zam::DateTime start = steppedSyncStart(system().SyncStartTime(), direction);
-    system().setSyncStartTime(start);
+    const zam::DateTime start = steppedSyncStart(m_ports.system.SyncStartTime(), direction);
+    m_ports.system.setSyncStartTime(start);
     markChanged(false);
     m_view.setSyncStart(zam::Regional::longTime(start));
 }
@@ -195,7 +187,7 @@ void HardwarePresenter::StepSyncPeriod(int direction)
 {
     if (!m_seams.mayAdminister(true)) return;
     m_syncPeriod = steppedSyncPeriod(m_syncPeriod, direction);
-    system().setSyncPeriod(qint16(m_syncPeriod));
+    m_ports.system.setSyncPeriod(qint16(m_syncPeriod));
     markChanged(false);
     m_view.setSyncPeriod(GlobalValues::GetSyncPeriodName(*m_seams.texts, m_syncPeriod));
 }
@@ -218,26 +210,24 @@ void HardwarePresenter::runPortTest(const QString& procedure, const std::functio
 
 void HardwarePresenter::TestMurnPort()
 {
-    const int port = system().BaseUnitPort();
+    const int port = m_ports.system.BaseUnitPort();
     if (port == 0) return;
-    runPortTest(QStringLiteral("cmdVerifyComPort_Click of Form frmMain"), [&] {
-        if (m_seams.testMurnPort) m_seams.testMurnPort(port);
-    });
+    runPortTest(QStringLiteral("cmdVerifyComPort_Click of Form frmMain"),
+                [&] { m_ports.ops.run(op::TestMurnPort, port); });
 }
 
 void HardwarePresenter::TestModemPort()
 {
-    if (system().ModemPort() == 0) return;
-    runPortTest(QStringLiteral("cmdVerifyModemPort_Click of Form frmMain"), [&] {
-        if (m_seams.testModemPort) m_seams.testModemPort();
-    });
+    if (m_ports.system.ModemPort() == 0) return;
+    runPortTest(QStringLiteral("cmdVerifyModemPort_Click of Form frmMain"),
+                [&] { m_ports.ops.run(op::TestModemPort); });
 }
 
 void HardwarePresenter::ChangeVerify(bool on)
 {
     if (m_fill.filling()) return;
     const VerifyMode mode = on ? VerifyMode::On : VerifyMode::Off;
-    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) {
+    if (zam::CVerifyMgr* verify = m_ports.verifyMgr) {
         verify->setRunVerify(on);
         verify->setVerMode(qint16(verifyModeNumber(mode)));
         // The verification reminder shows again.
@@ -284,7 +274,7 @@ void HardwarePresenter::ChangeSiteFlowUnit(int index)
 {
     zam::cSite* site = shownSite();
     if (!site || index < 0 || !m_seams.mayAdminister(true)) return;
-    const int entries = int(flowUnitEntries(m_seams.flowSetting ? m_seams.flowSetting() : 0, *m_seams.texts).size());
+    const int entries = int(flowUnitEntries(m_seams.flowUnits(), *m_seams.texts).size());
     const UnitChoice choice = siteUnitChoice(site->WaterFlowUnits(), site->WaterFlow(), index, entries);
     site->setWaterFlowUnits(choice.storedUnit);
     markChanged(false);
@@ -334,7 +324,7 @@ void HardwarePresenter::DisplaySensorSettings()
     if (m_level == Level::Controller) {
         controller = shownController();
     } else if (site) {
-        controller = siteInterfaceController(system(), site->sitEID());
+        controller = siteInterfaceController(m_ports.system, site->sitEID());
     }
     m_sensors = sensorFill(m_level, site, controller, m_seams.mayAdminister(false), *m_seams.texts);
     m_view.showSensors(m_sensors);
@@ -343,7 +333,7 @@ void HardwarePresenter::DisplaySensorSettings()
 zam::cController* HardwarePresenter::sensorController() const
 {
     if (m_sensors.cover || m_sensors.controllerID == 0) return nullptr;
-    return system().Controllers()->findByID(m_sensors.controllerID).get();
+    return m_ports.system.Controllers()->findByID(m_sensors.controllerID).get();
 }
 
 void HardwarePresenter::sensorEdited()
@@ -351,14 +341,21 @@ void HardwarePresenter::sensorEdited()
     markChanged(false);
     zam::cController* c = sensorController();
     // The Programming screen asks later whether to send it; the lists show the new sensor.
-    if (c && m_seams.notifier) emit m_seams.notifier->sensorsChanged(c->LocationID());
+    if (c) emit m_ports.notifier.sensorsChanged(c->LocationID());
+}
+
+zam::cController* HardwarePresenter::editedSensorController(int input) const
+{
+    if (input < 0 || input > 2) return nullptr;
+    zam::cController* c = sensorController();
+    return c && m_seams.mayAdminister(true) ? c : nullptr;
 }
 
 void HardwarePresenter::EditSensorType(int input, int typeIndex)
 {
-    if (!m_ready || input < 0 || input > 2 || typeIndex < 0) return;
-    zam::cController* c = sensorController();
-    if (!c || !m_seams.mayAdminister(true)) return;
+    if (!m_ready || typeIndex < 0) return;
+    zam::cController* c = editedSensorController(input);
+    if (!c) return;
     const qint16 n = qint16(input + 1);
     c->setSensorType(n, qint16(typeIndex));
     if (typeIndex != zam::eNoSensor) {
@@ -378,9 +375,9 @@ void HardwarePresenter::EditSensorType(int input, int typeIndex)
 
 void HardwarePresenter::EditSensorResponse(int input, int responseIndex)
 {
-    if (input < 0 || input > 2 || responseIndex < 0) return;
-    zam::cController* c = sensorController();
-    if (!c || !m_seams.mayAdminister(true)) return;
+    if (responseIndex < 0) return;
+    zam::cController* c = editedSensorController(input);
+    if (!c) return;
     c->setSensorResponse(qint16(input + 1), responseIndex);
     m_sensors.rows[size_t(input)].responseIndex = responseIndex;
     sensorEdited();
@@ -388,9 +385,8 @@ void HardwarePresenter::EditSensorResponse(int input, int responseIndex)
 
 void HardwarePresenter::StepSensorTriggerDelay(int step, int input)
 {
-    if (input < 0 || input > 2) return;
-    zam::cController* c = sensorController();
-    if (!c || !m_seams.mayAdminister(true)) return;
+    zam::cController* c = editedSensorController(input);
+    if (!c) return;
     const qint16 n = qint16(input + 1);
     const qint32 delay = steppedTriggerDelay(c->SensorTriggerDelay(n), step);
     c->setSensorTriggerDelay(n, delay);
@@ -402,9 +398,8 @@ void HardwarePresenter::StepSensorTriggerDelay(int step, int input)
 
 void HardwarePresenter::StepSensorShutdownTime(int step, int input)
 {
-    if (input < 0 || input > 2) return;
-    zam::cController* c = sensorController();
-    if (!c || !m_seams.mayAdminister(true)) return;
+    zam::cController* c = editedSensorController(input);
+    if (!c) return;
     const qint16 n = qint16(input + 1);
     const qint32 minutes = steppedShutdownTime(c->SensorShutdownTime(n), step);
     c->setSensorShutdownTime(n, minutes);

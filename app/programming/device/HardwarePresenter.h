@@ -2,8 +2,8 @@
 
 // The Hardware tab's presenter: it lays the tab out for the level shown, fills the system, site or
 // controller panel with the sensors, and takes every edit of them into the model. It reaches the
-// widgets through HardwareView and the rest of the program through its Seams; tests drive it with
-// fakes of both.
+// widgets through HardwareView, the network, the port tests' routines and the notifier through its
+// ports, and the settings and boxes through its Seams; tests drive it with fakes of the view and seams.
 
 #include "HardwareContent.h"
 #include "programming/ProgramContent.h"
@@ -14,8 +14,6 @@
 namespace zam {
 class cController;
 class cSite;
-class cSystem;
-class CVerifyMgr;
 } // namespace zam
 
 namespace zamo {
@@ -61,13 +59,11 @@ public:
         std::function<VerifyMode()> verifyMode;
         std::function<bool(VerifyMode mode)> storeVerifyMode;
         std::function<bool(int days)> storeDaysToVerify;
-        // The port tests with their own outcome boxes, and the synchronization's copy of the modem port.
-        std::function<void(int port)> testMurnPort;
-        std::function<void()> testModemPort;
-        std::function<void()> refreshModemPort;
     };
 
-    HardwarePresenter(Seams seams, HardwareView& view);
+    // The routines it runs: the port tests with their own outcome boxes (TestMurnPort,
+    // TestModemPort) and RefreshModemPort, the synchronization's copy of the modem port.
+    HardwarePresenter(ScreenPorts ports, Seams seams, HardwareView& view);
 
     // The tab shown for a device: the layout of its level, then its panel's fill.
     void LayoutHardwareTab(DeviceRef device);
@@ -124,7 +120,6 @@ public:
     DeviceRef shownDevice() const { return {m_level, m_deviceID}; }
 
 private:
-    zam::cSystem& system() const;
     zam::cSite* shownSite() const;
     zam::cController* shownController() const;
     void FillSystemHardware();
@@ -132,10 +127,14 @@ private:
     void FillControllerHardware();
     void DisplaySensorSettings();
     zam::cController* sensorController() const;
+    // The controller whose sensor input (0 to 2) an edit may change: none for another input, without
+    // a controller, or for a user who is no administrator (told so in a box).
+    zam::cController* editedSensorController(int input) const;
     void sensorEdited();
     void markChanged(bool watering);
     void runPortTest(const QString& procedure, const std::function<void()>& test);
 
+    ScreenPorts m_ports;
     Seams m_seams;
     HardwareView& m_view;
     TextFieldGate m_gate;

@@ -18,19 +18,13 @@
 
 namespace zamo::programming {
 
-NonWaterPresenter::NonWaterPresenter(Seams seams, NonWaterView& view) : m_seams(std::move(seams)), m_view(view)
+NonWaterPresenter::NonWaterPresenter(ScreenPorts ports, Seams seams, NonWaterView& view)
+    : m_ports(ports), m_seams(std::move(seams)), m_view(view)
 {}
-
-zam::cSystem& NonWaterPresenter::system() const
-{
-    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("NonWaterPresenter"));
-    return *open;
-}
 
 zam::NonWaterWindows* NonWaterPresenter::windows() const
 {
-    zam::cSystem& sys = system();
+    zam::cSystem& sys = m_ports.system;
     switch (m_level) {
     case Level::System:
         // Present once a database was opened; a network made in memory gets its list here.
@@ -52,7 +46,7 @@ zam::NonWaterWindows* NonWaterPresenter::windows() const
 
 void NonWaterPresenter::markVerificationDue()
 {
-    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
+    if (zam::CVerifyMgr* verify = m_ports.verifyMgr) verify->setNeedToRunVer(true);
 }
 
 void NonWaterPresenter::ShowNonWaterWindows(DeviceRef device)
@@ -122,7 +116,7 @@ void NonWaterPresenter::DeleteNonWaterWindow(qint32 windowID)
         if (answer == MessageBoxes::Yes) {
             list->Remove(zam::NonWaterWindows::keyOf(windowID));
             m_view.chooseWindow(0);
-            markUnsaved(system(), m_seams.notifier);
+            markUnsaved(m_ports.system, &m_ports.notifier);
         }
     }
     FillNonWaterWindowGrid();
@@ -149,7 +143,7 @@ bool NonWaterPresenter::acceptAdd(const NonWaterDialogSetup& setup, const NonWat
 {
     if (!valid(setup, values)) return false;
     if (!m_seams.mayAdminister(true)) return true;
-    zam::cSystem& sys = system();
+    zam::cSystem& sys = m_ports.system;
     zam::NonWaterWindows* list = windows();
     if (!list) return true;
     const qint32 id = sys.NextID(zam::WaterWindow_tt);
@@ -157,7 +151,7 @@ bool NonWaterPresenter::acceptAdd(const NonWaterDialogSetup& setup, const NonWat
     // The counter moves only once the window is filed: a failed add leaves it and the save mark.
     list->Add(id, owner, levelNumber(m_level), values.start, values.end, values.repeat, values.note);
     sys.setNextID(zam::WaterWindow_tt, id + 1);
-    markUnsaved(sys, m_seams.notifier);
+    markUnsaved(sys, &m_ports.notifier);
     RefreshNonWaterWindows();
     return true;
 }
@@ -174,7 +168,7 @@ bool NonWaterPresenter::acceptEdit(qint32 windowID, const NonWaterDialogSetup& s
     window->setEndTime(values.end);
     window->setRepeat(values.repeat);
     window->setNote(values.note);
-    markUnsaved(system(), m_seams.notifier);
+    markUnsaved(m_ports.system, &m_ports.notifier);
     RefreshNonWaterWindows();
     return true;
 }

@@ -48,7 +48,7 @@ public:
             showDialog;
     };
 
-    NonWaterPresenter(Seams seams, NonWaterView& view);
+    NonWaterPresenter(ScreenPorts ports, Seams seams, NonWaterView& view);
 
     // The panel for the device shown: its windows, none of them chosen.
     void ShowNonWaterWindows(DeviceRef device);
@@ -74,10 +74,10 @@ public:
     Level level() const { return m_level; }
 
 private:
-    zam::cSystem& system() const;
     bool valid(const NonWaterDialogSetup& setup, const NonWaterDialogValues& values) const;
     void markVerificationDue();
 
+    ScreenPorts m_ports;
     Seams m_seams;
     NonWaterView& m_view;
     NonWaterContent m_content;

@@ -22,20 +22,14 @@
 
 namespace zamo::programming {
 
-SchedulePresenter::SchedulePresenter(Seams seams, ScheduleView& view) : m_seams(std::move(seams)), m_view(view)
+SchedulePresenter::SchedulePresenter(ScreenPorts ports, zam::cVerFunctions& prediction, Seams seams, ScheduleView& view)
+    : m_ports(ports), m_prediction(prediction), m_seams(std::move(seams)), m_view(view)
 {}
-
-zam::cSystem& SchedulePresenter::system() const
-{
-    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SchedulePresenter"));
-    return *open;
-}
 
 zam::cController* SchedulePresenter::controller() const
 {
     if (m_controllerID == 0) return nullptr;
-    return system().Controllers()->findByID(m_controllerID).get();
+    return m_ports.system.Controllers()->findByID(m_controllerID).get();
 }
 
 zam::cProgram* SchedulePresenter::program(int localID) const
@@ -59,13 +53,12 @@ bool SchedulePresenter::mayCommit() const
 
 void SchedulePresenter::markVerificationDue()
 {
-    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
+    if (zam::CVerifyMgr* verify = m_ports.verifyMgr) verify->setNeedToRunVer(true);
 }
 
 void SchedulePresenter::scheduleEdited()
 {
-    markUnsaved(system(), m_seams.notifier);
-    if (m_seams.notifier) emit m_seams.notifier->scheduleChanged(m_controllerID);
+    markUnsaved(m_ports.system, &m_ports.notifier);
 }
 
 // ---- layout and fill ---------------------------------------------------------------------------------
@@ -175,7 +168,7 @@ bool SchedulePresenter::refresh(bool keepGrids)
     }
     m_content.editable = editable();
     if (!keepGrids) {
-        displayPredictedStartTimes(m_content.startGrid, *c, *prediction(), shortFormat());
+        displayPredictedStartTimes(m_content.startGrid, *c, m_prediction, shortFormat());
         fillRunTimeGrid(m_content.runGrid, *c, m_content.runTimePercent(), t);
     }
     return true;
@@ -190,15 +183,8 @@ bool SchedulePresenter::predictRows()
 {
     zam::cController* c = controller();
     if (!c) return false;
-    displayPredictedStartTimes(m_content.startGrid, *c, *prediction(), shortFormat());
+    displayPredictedStartTimes(m_content.startGrid, *c, m_prediction, shortFormat());
     return true;
-}
-
-zam::cVerFunctions* SchedulePresenter::prediction() const
-{
-    zam::cVerFunctions* p = m_seams.prediction ? m_seams.prediction() : nullptr;
-    if (!p) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SchedulePresenter"));
-    return p;
 }
 
 QString SchedulePresenter::shortFormat() const
@@ -264,7 +250,7 @@ void SchedulePresenter::EditSummaryStartTime(int row, int col, const QString& ti
     if (text != QLatin1String("OFF")) {
         // The slot's own rows at once, predicted at a season adjust of 100; the whole grid at the
         // controller's season adjust when the edit ends.
-        prediction()->SetPredictedStartTimes(c.Programs(), c.Stations(), zam::PredictedStartsRequest{});
+        m_prediction.SetPredictedStartTimes(c.Programs(), c.Stations(), zam::PredictedStartsRequest{});
         const QString predicted = st->PredictedStart();
         zam::DateTime base;
         const QString baseText = predicted == QLatin1String("NONE") ? st->StartTime() : predicted;
@@ -297,7 +283,7 @@ void SchedulePresenter::EndStartTimeEdit()
         const int i = int(p->LocalID()) - 1;
         if (i >= 0 && i < 4) m_content.used[size_t(i)].filled = usedStartsOf(*p).filled;
     }
-    displayPredictedStartTimes(m_content.startGrid, *c, *prediction(), shortFormat());
+    displayPredictedStartTimes(m_content.startGrid, *c, m_prediction, shortFormat());
     show();
     for (const QString& letter : refused)
         m_seams.boxes->msgBox(m_seams.texts->text(1114).arg(letter), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
@@ -400,7 +386,7 @@ void SchedulePresenter::EditSummaryCycleSoak(int row, int col, int value)
         // Every controller's stored predicted starts follow, then this tab's predicted rows.
         std::optional<BusyScope> busy;
         if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("predicted start times"));
-        prediction()->SetAllPredictedStartTimes(system().Controllers(), zam::PredictedStartsRequest{});
+        m_prediction.SetAllPredictedStartTimes(m_ports.system.Controllers(), zam::PredictedStartsRequest{});
         predictRows();
     }
     show();

@@ -62,13 +62,13 @@ public:
 class SchedulePresenter {
 public:
     struct Seams : PresenterSeams {
-        std::function<zam::cVerFunctions*()> prediction;
         // "12 Hour", "24 Hour" or "". (The busy state is held while every controller's predicted
         // starts are recomputed.)
         std::function<QString()> timeFormatSetting;
     };
 
-    SchedulePresenter(Seams seams, ScheduleView& view);
+    // prediction: the engine that recomputes every controller's predicted starts after an edit.
+    SchedulePresenter(ScreenPorts ports, zam::cVerFunctions& prediction, Seams seams, ScheduleView& view);
 
     // The tab for a controller: laid out for its model and filled.
     void ShowSchedule(qint32 controllerID);
@@ -125,11 +125,9 @@ public:
     bool editable() const;
 
 private:
-    zam::cSystem& system() const;
     bool mayCommit() const;
     void markVerificationDue();
-    // A commit wrote the controller's schedule: the save mark, and the windows are told which
-    // controller's schedule changed.
+    // A commit wrote the controller's schedule: the save mark, set and told.
     void scheduleEdited();
     void fillHeader(zam::cController& c);
     void rewriteTotals(zam::cController& c);
@@ -142,9 +140,10 @@ private:
     // The fill and the predicted rows without drawing (false without a controller).
     bool refresh(bool keepGrids);
     bool predictRows();
-    zam::cVerFunctions* prediction() const;
     QString shortFormat() const;
 
+    ScreenPorts m_ports;
+    zam::cVerFunctions& m_prediction;
     Seams m_seams;
     ScheduleView& m_view;
     qint32 m_controllerID = 0;

@@ -29,7 +29,7 @@ constexpr qint16 kFlowSensor = 5;
 
 // The site panel: names, the communication type (a change clears the number), the number, then the
 // unit and the flow made whole. A site without a flow keeps no unit.
-bool writeSite(zam::cSite& site, const WizardSite& a, int flowSetting, const TextProvider& texts)
+bool writeSite(zam::cSite& site, const WizardSite& a, FlowSetting flowSetting, const TextProvider& texts)
 {
     site.setSiteName(a.name);
     site.setDescription(a.description);
@@ -61,7 +61,7 @@ void writeSensors(zam::cController& hub, const WizardSite& a)
 }
 
 // The controller and station frames and the Scheduling tab. Returns whether watering changed.
-bool writeController(zam::cController& c, const WizardController& a, int flowSetting)
+bool writeController(zam::cController& c, const WizardController& a, FlowSetting flowSetting)
 {
     bool watering = false;
     c.setControllerName(a.name);
@@ -170,7 +170,7 @@ QString stationLine(qint32 n, const WizardStation& s, zam::EnumControllerType mo
 
 } // namespace
 
-WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, int flowSetting, bool modemPort)
+WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, FlowSetting flowSetting, bool modemPort)
 {
     const DeviceEditor editor(system, texts);
     WizardContext c;
@@ -196,7 +196,7 @@ int wizardRefusal(const zam::cSystem& system, const WizardAnswers& answers)
 }
 
 WizardCreated createWizardSite(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify,
-                               const WizardAnswers& answers, int flowSetting, NetworkNotifier* notifier)
+                               const WizardAnswers& answers, FlowSetting flowSetting, NetworkNotifier* notifier)
 {
     WizardCreated created;
     if ((created.refusalText = wizardRefusal(system, answers))) return created;

@@ -37,7 +37,7 @@ struct WizardCreated {
 
 // What the wizard learns of the network when it opens: the new site's number and name, whether
 // another site is hardwired, and the names the Add command gives controllers and stations.
-WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, int flowSetting, bool modemPort);
+WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, FlowSetting flowSetting, bool modemPort);
 
 // The limits of the answers taken together, before anything is made: the system's sites (782) and
 // the controllers of the site with its site interface (785); 0 when they fit.
@@ -47,7 +47,8 @@ int wizardRefusal(const zam::cSystem& system, const WizardAnswers& answers);
 // mark when an answer changes watering (a flow, season adjust, valve delay, cycle or soak).
 // The notifier (none: the marks alone) is told of the save mark.
 WizardCreated createWizardSite(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify,
-                               const WizardAnswers& answers, int flowSetting, NetworkNotifier* notifier = nullptr);
+                               const WizardAnswers& answers, FlowSetting flowSetting,
+                               NetworkNotifier* notifier = nullptr);
 
 // The last page's list of what will be made: the site (depth 0), its sensors and controllers (1),
 // each controller's stations (2).

@@ -9,6 +9,7 @@
 // site only through WizardCreate. No widgets: frmWizard shows the page it names, hands it the
 // page's inputs and shows the notices it returns.
 
+#include "core/FlowSetting.h"
 #include "zamcore/Enums.h"
 
 #include <QString>
@@ -84,7 +85,7 @@ struct WizardContext {
     bool hardwireTaken = false;
     bool modemPort = false;
     // The program's flow-unit setting (0 gallons, 1 litres, 2 cubic metres).
-    int flowSetting = 0;
+    FlowSetting flowSetting = FlowSetting::Gallons;
     // The names the Add command gives a controller of that number and a station of that number
     // (activation: the site interface's own stations).
     std::function<QString(qint32 number)> controllerName;

@@ -273,11 +273,11 @@ TEST_F(CommandDialogs, sensorQuestion_yesNowNoLater_closeBoxLaterAndStaysLoaded)
 {
     screenshot = QStringLiteral("frmSensorDialogBox");
     onShow(QStringLiteral("frmSensorDialogBox"), [](QDialog& d) { click(d, "cmdYes"); });
-    EXPECT_EQ(zamo::ShowSensorDialog(services), 1);
+    EXPECT_EQ(zamo::ShowSensorDialog(services), zamo::SensorAnswer::SendNow);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Synchronize Site"));
     screenshot.clear();
     onShow(QStringLiteral("frmSensorDialogBox"), [](QDialog& d) { click(d, "cmdNo"); });
-    EXPECT_EQ(zamo::ShowSensorDialog(services), 2);
+    EXPECT_EQ(zamo::ShowSensorDialog(services), zamo::SensorAnswer::Later);
 
     zamo::frmSensorDialogBox& box = zamo::dialogsOf(services).sensorQuestion();
     box.show();

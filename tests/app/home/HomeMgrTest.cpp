@@ -6,7 +6,9 @@
 #include "home/HomeMgr.h"
 
 #include "ScriptedBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
+#include "mainwindow/Operations.h"
 
 #include <gtest/gtest.h>
 
@@ -90,31 +92,29 @@ public:
     HomeNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
-    bool networkOpen = true;
     std::vector<int> popups;
     std::vector<qint32> targets; // the device each pop-up was opened for (0 for none)
     std::vector<zamo::DeviceRef> programs;
-    int activeScreen = 1;
+    zamo::EnumScreenType activeScreen = zamo::eHomeScreen;
     std::function<void()> onPopup;
     RecordingHomeView view;
+    zamo::Operations ops;
+    zamo::NetworkNotifier notifier;
 
     std::unique_ptr<HomeMgr> home;
 
     void SetUp() override
     {
-        HomeMgr::Seams seams;
-        seams.system = [this] { return networkOpen ? net.system.get() : nullptr; };
-        seams.verifyMgr = [this] { return net.verify.get(); };
-        seams.texts = texts.get();
-        seams.boxes = &boxes;
-        seams.showPopup = [this](zamo::EnumPopupKind kind, qint32 targetID) {
+        ops.setMissing([](const QString& name) { ADD_FAILURE() << "routine " << name.toStdString(); });
+        ops.add(zamo::op::ShowPopup, [this](zamo::EnumPopupKind kind, qint32 targetID) {
             popups.push_back(kind);
             targets.push_back(targetID);
             if (onPopup) onPopup();
-        };
-        seams.goToProgram = [this](zamo::DeviceRef device) { programs.push_back(device); };
-        seams.activeScreen = [this] { return activeScreen; };
-        home = std::make_unique<HomeMgr>(std::move(seams), view, view);
+        });
+        ops.add(zamo::op::GoToProgram, [this](zamo::DeviceRef device) { programs.push_back(device); });
+        ops.add(zamo::op::ActiveScreen, [this] { return activeScreen; });
+        const zamo::ScreenPorts ports{*net.system, net.verify.get(), ops, notifier};
+        home = std::make_unique<HomeMgr>(ports, HomeMgr::Seams{texts.get(), &boxes}, view, view);
     }
 
     std::vector<std::string> listKeys() const
@@ -195,7 +195,7 @@ TEST_F(HomeMgrTest, controllerRowRightClick_opensItsMenuAndRebuildsWhileHomeStay
     EXPECT_EQ(targets.back(), 20);
     EXPECT_EQ(shownCount("tree"), before + 1);
     // A command that switched to another screen leaves the Home tree and list as they were.
-    onPopup = [this] { activeScreen = 2; };
+    onPopup = [this] { activeScreen = zamo::eProgramScreen; };
     home->HomeListRightClick(QStringLiteral("LC102"));
     EXPECT_EQ(shownCount("tree"), before + 1);
 }
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The menu's command went to another screen: Home is not in front and shows nothing new.
         ShowCase{"ControllerMenuLeftHome",
                  [](HomeMgrTest& t) {
-                     t.onPopup = [&t] { t.activeScreen = 2; };
+                     t.onPopup = [&t] { t.activeScreen = zamo::eProgramScreen; };
                      t.home->HomeListRightClick(QStringLiteral("LC101"));
                  },
                  {},
@@ -458,9 +458,14 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"list"},
                  0},
-        ShowCase{"FilterWithTheNetworkClosed",
+        // A key that names no device: neither the tree nor the list can be built, and both are shown
+        // as left.
+        ShowCase{"FilterOnAKeyThatIsNoDevice",
                  [](HomeMgrTest& t) {
-                     t.networkOpen = false;
+                     t.boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("HomeMgr.RefreshListData"),
+                                           zamo::MessageBoxes::Ok);
+                     t.home->HomeTreeNodeClick(QStringLiteral("TLx"));
+                     t.view.shown.clear();
                      t.boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("HomeMgr.RefreshTreeData"),
                                            zamo::MessageBoxes::Ok);
                      t.boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("HomeMgr.RefreshListData"),

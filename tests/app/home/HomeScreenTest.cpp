@@ -21,6 +21,7 @@
 #include "reports/PrintOptionsDialog.h"
 #include "reports/RecordingSurface.h"
 #include "reports/frmPrintHomeOptions.h"
+#include "zamcore/cVerFunctions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +61,9 @@ struct HomeWindow {
         services.system = net.system;
         services.verifyMgr = net.verify;
         services.printing = std::make_shared<zamo::PrintServices>();
+        // The prediction engine, as the composition root makes it for the run (the Programming screen's
+        // presenters are given it when they are made).
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         auto screen = std::make_unique<HomeScreen>(window->context(), services);

@@ -156,7 +156,7 @@ TEST_F(Dispatcher, exitClosesTheWindow_verifySetsTheStatusPanel)
 
 TEST_F(Dispatcher, alarmsKey_reachesHomeFilterOnHomeAndOverviewElsewhere)
 {
-    const std::pair<int, const char*> cases[] = {
+    const std::pair<EnumScreenType, const char*> cases[] = {
         {eHomeScreen, "ClickAlarmsHomeToolbar"},
         {eProgramScreen, "ToggleAlarms"},
         {eOverviewScreen, "ToggleAlarms"},
@@ -178,7 +178,7 @@ TEST_F(Dispatcher, programKey_opensTheDeviceSelectedInTheHomeTree)
         {"TC72", "GoToProgram(Controller:72)"},
         {"", "GoToProgram(System:1)"},
     };
-    for (int screen : {eHomeScreen, eOverviewScreen, eAnalysisScreen}) {
+    for (EnumScreenType screen : {eHomeScreen, eOverviewScreen, eAnalysisScreen}) {
         c.screens.SetSBActiveScreen(screen);
         for (const auto& [key, call] : cases) {
             c.ops.add(op::HomeTreeSelectedKey, [key = QString::fromLatin1(key)] { return key; });
@@ -198,7 +198,7 @@ TEST_F(Dispatcher, hardwareKey_choosesTheDeviceByTheActiveScreen)
     c.ops.add(op::AnalysisControllerID, [&] { return analysisController; });
 
     struct Case {
-        int screen;
+        EnumScreenType screen;
         qint32 site, controller;
         const char* call;
     } cases[] = {

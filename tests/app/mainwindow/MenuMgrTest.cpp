@@ -204,7 +204,7 @@ TEST_F(Menus, administratorItems_byUserLevel)
 TEST_F(Menus, seasonAdjust_tellsTheScreensWhichDeviceWasAdjusted_onEveryScreen)
 {
     const QString system = QStringLiteral("devicesChanged(System:%1)").arg(c.ctx.services.system->SystemID());
-    for (int screen : {eHomeScreen, eProgramScreen}) {
+    for (EnumScreenType screen : {eHomeScreen, eProgramScreen}) {
         SCOPED_TRACE(screen);
         c.screens.SetSBActiveScreen(screen);
         chosen = 13;

@@ -20,13 +20,14 @@ struct Harness : ScreenView {
     QString caption;        // the window's caption as last shown
     bool hideFails = false; // the screen's hide routine raises
 
-    void hideScreen(int s) override
+    void hideScreen(EnumScreenType s) override
     {
         if (hideFails) zam::raise(5, QStringLiteral("HomeMgr.HideHomeScreen"), QStringLiteral("Invalid"));
         log << QStringLiteral("hide%1").arg(s);
         sm.SaveSBScreenInfo(state[s]);
     }
-    void reshowScreen(int s) override { log << QStringLiteral("reshow%1").arg(s); }
+    void reshowScreen(EnumScreenType s) override { log << QStringLiteral("reshow%1").arg(s); }
+    void setFrameVisible(EnumScreenType, bool) override {}
     void showCaption(const QString& c) override { caption = c; }
 
     Harness()
@@ -34,11 +35,14 @@ struct Harness : ScreenView {
         sm.setView(this);
         sm.setDispatcher([this](const QString& key) {
             log << key;
-            const int s = key == "Home" ? 1 : key == "Program" ? 2 : key == "Overview" ? 3 : 4;
+            const EnumScreenType s = key == "Home"       ? eHomeScreen
+                                     : key == "Program"  ? eProgramScreen
+                                     : key == "Overview" ? eOverviewScreen
+                                                         : eAnalysisScreen;
             open(s);
         });
     }
-    void open(int s)
+    void open(EnumScreenType s)
     {
         sm.HideSBActiveScreen();
         if (sm.GetSBBackFlag()) {
@@ -117,8 +121,9 @@ TEST(ScreenMgr, sevenChangesWithoutBack_onlyTheNewestEntryIsLeft)
 {
     Harness h;
     h.sm.InitializeSB();
-    const int order[] = {1, 2, 3, 4, 1, 2, 3, 4};
-    for (int s : order) {
+    const EnumScreenType order[] = {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen,
+                                    eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen};
+    for (EnumScreenType s : order) {
         h.state[s] = {s * 10};
         h.open(s);
     }
@@ -138,8 +143,9 @@ TEST(ScreenMgr, sixChanges_allSixComeBackInOrder)
 {
     Harness h;
     h.sm.InitializeSB();
-    const int order[] = {1, 2, 3, 4, 1, 2, 3};
-    for (int s : order) h.open(s);
+    const EnumScreenType order[] = {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen,
+                                    eHomeScreen, eProgramScreen, eOverviewScreen};
+    for (EnumScreenType s : order) h.open(s);
     EXPECT_EQ(h.sm.stackTop(), 6);
     QList<int> back;
     for (int i = 0; i < 6; ++i) {
@@ -154,8 +160,8 @@ TEST(ScreenMgr, normalOpening_getsNoStateAndLeavesTheStack)
 {
     Harness h;
     h.sm.InitializeSB();
-    h.open(1);
-    h.open(2);
+    h.open(eHomeScreen);
+    h.open(eProgramScreen);
     EXPECT_EQ(h.sm.stackTop(), 1);
     EXPECT_FALSE(h.sm.GetSBScreenInfo().has_value());
     EXPECT_EQ(h.sm.stackTop(), 1);
@@ -210,7 +216,7 @@ TEST(ScreenMgr, caption_perScreen)
         {3, "Zamo v.2.1.15 - Overview"}, {4, "Zamo v.2.1.15 - Analysis"}, {9, "Zamo v.2.1.15 - "},
     };
     for (const auto& [screen, caption] : cases) {
-        h.sm.SetSBActiveScreen(screen);
+        h.sm.SetSBActiveScreen(static_cast<EnumScreenType>(screen));
         EXPECT_EQ(h.sm.caption(), QString::fromUtf8(caption)) << screen;
         EXPECT_EQ(h.caption, QString::fromUtf8(caption)) << screen;
     }

@@ -23,7 +23,7 @@ TEST(ToolbarMgr, eachScreen_hasTheCommonHeadItsOwnButtonsAndTheTail)
     c.toolbar.InitToolbar();
     c.toolbar.ShowToolbar();
     struct Case {
-        int screen;
+        EnumScreenType screen;
         QStringList keys;
         QList<int> ownStyles;
     } cases[] = {
@@ -189,7 +189,7 @@ TEST(ToolbarMgr, refreshSettingsButton_refreshesTheActiveScreensOwnButtons)
 {
     Components c;
     c.rec.record(c.ops, op::RefreshOverviewToolbar, op::RefreshProgramButtons);
-    const std::pair<int, QStringList> cases[] = {
+    const std::pair<EnumScreenType, QStringList> cases[] = {
         {eHomeScreen, {}},
         {eProgramScreen, {"RefreshProgramButtons"}},
         {eOverviewScreen, {"RefreshOverviewToolbar"}},

@@ -583,7 +583,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
         {"Export", "ExportAnalysisCSV"},
     };
     int buttons = 0;
-    for (int screen = eHomeScreen; screen <= eAnalysisScreen; ++screen) {
+    for (const EnumScreenType screen : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen}) {
         win.w->screens().SetSBActiveScreen(eOverviewScreen); // where "Alarms" reaches the Overview
         win.w->toolbar().setToolbarForScreen(screen);
         for (QAction* a : win.w->toolbarWidget()->actions()) {

@@ -5,8 +5,8 @@
 // hands what shows to a visitor, a screen at the window's current size, a window the row's command
 // opens while it shows (then it is closed).
 
-#include "../programming/ProgramNetwork.h"
 #include "CoreFixture.h"
+#include "ProgramNetwork.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"

@@ -270,7 +270,8 @@ TEST_F(ProgramTest, strictRegistry_everyRoutineIsThere_andEveryCommandReachesOne
     ops.setMissing([&](const QString& name) { missing << name; });
 
     // Every toolbar button of every screen (the Add button now reaches nothing).
-    for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+    for (const zamo::EnumScreenType screen :
+         {zamo::eHomeScreen, zamo::eProgramScreen, zamo::eOverviewScreen, zamo::eAnalysisScreen}) {
         window->toolbar().setToolbarForScreen(screen);
         for (QAction* a : window->toolbarWidget()->actions())
             if (!a->isSeparator() && a->data().toString() != QLatin1String("Save")) a->trigger();
@@ -727,7 +728,8 @@ TEST_F(ProgramTest, titlesAndTooltips_showNoAcceleratorMarks)
     window->dispatcher().ClickToolbar(QStringLiteral("Program"));
     EXPECT_FALSE(hasAcceleratorMark(window->windowTitle())) << window->windowTitle().toStdString();
     // Each screen's buttons (the template has no stations to open the Overview or the Analysis).
-    for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+    for (const zamo::EnumScreenType screen :
+         {zamo::eHomeScreen, zamo::eProgramScreen, zamo::eOverviewScreen, zamo::eAnalysisScreen}) {
         window->toolbar().setToolbarForScreen(screen);
         for (QAction* a : window->toolbarWidget()->actions())
             EXPECT_FALSE(hasAcceleratorMark(a->toolTip())) << screen << ": " << a->toolTip().toStdString();

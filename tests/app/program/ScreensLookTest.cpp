@@ -187,7 +187,8 @@ TEST_P(ScreensToolbar, captionsShowAndEveryButtonIsWithinReach)
     ASSERT_TRUE(bar);
     for (const QSize& size : {first, smallest}) {
         w.resize(size);
-        for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+        for (const zamo::EnumScreenType screen :
+             {zamo::eHomeScreen, zamo::eProgramScreen, zamo::eOverviewScreen, zamo::eAnalysisScreen}) {
             SCOPED_TRACE(sizeName(size).toStdString() + " screen " + std::to_string(screen));
             w.window->toolbar().setToolbarForScreen(screen);
             QApplication::processEvents();

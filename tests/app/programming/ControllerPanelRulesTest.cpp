@@ -105,7 +105,7 @@ struct Panel {
     int flowSetting = 0;
     QList<int> stationCounts; // the station-count box's next answers
     int modelChanges = 0;
-    zamo::NetworkNotifier notifier;
+    zamo::NetworkNotifier& notifier = net.notifier;
     QuietHardwareView hardwareView;
     FakeControllerView view;
     std::unique_ptr<HardwarePresenter> hardware;
@@ -115,30 +115,25 @@ struct Panel {
     {
         const auto privilege = zamtest::privilegeCheck(userLevel, boxes, *texts);
         HardwarePresenter::Seams h;
-        h.system = [this] { return net.system.get(); };
-        h.verifyMgr = [this] { return net.verify.get(); };
         h.texts = texts.get();
         h.boxes = &boxes;
         h.hasPrivilege = privilege;
-        h.flowSetting = [this] { return flowSetting; };
-        hardware = std::make_unique<HardwarePresenter>(std::move(h), hardwareView);
+        h.flowSetting = [this] { return zamo::flowSettingOf(flowSetting); };
+        hardware = std::make_unique<HardwarePresenter>(net.ports(), std::move(h), hardwareView);
 
         ControllerPresenter::Seams s;
-        s.system = [this] { return net.system.get(); };
-        s.verifyMgr = [this] { return net.verify.get(); };
         s.texts = texts.get();
         s.boxes = &boxes;
         s.hasPrivilege = privilege;
-        s.flowSetting = [this] { return flowSetting; };
+        s.flowSetting = [this] { return zamo::flowSettingOf(flowSetting); };
         s.inputNumberOfStations = [this](int) { return stationCounts.isEmpty() ? -1 : stationCounts.takeFirst(); };
-        s.notifier = &notifier;
         // The other screens are told of the new model, once the tab shows it.
         QObject::connect(&notifier, &zamo::NetworkNotifier::devicesChanged, [this](zamo::DeviceRef device) {
             ++modelChanges;
             EXPECT_EQ(device, (zamo::DeviceRef{Level::Controller, mgr->controllerID()}));
             EXPECT_EQ(view.list.rows.size(), size_t(net.con(mgr->controllerID())->Stations()->count()));
         });
-        mgr = std::make_unique<ControllerPresenter>(std::move(s), *hardware, view);
+        mgr = std::make_unique<ControllerPresenter>(net.ports(), std::move(s), *hardware, view);
         hardwareView.controller = mgr.get();
         view.mgr = mgr.get();
     }

@@ -31,7 +31,7 @@ struct Commands : DeviceView {
     zamo::Privilege userLevel = zamo::Privilege::Administrator;
     bool modemPort = false;
     // The boxes' next answers, and what they were asked.
-    int deviceChoice = DevicePresenter::kCancelled;
+    zamo::DeviceChoice deviceChoice = zamo::DeviceChoice::Cancelled;
     int stationCount = 0;
     std::pair<zam::EnumControllerType, int> controller{zam::eNoController, 0};
     QStringList asked;
@@ -42,18 +42,16 @@ struct Commands : DeviceView {
     Commands()
     {
         DevicePresenter::Seams s;
-        s.system = [this] { return net.system.get(); };
-        s.verifyMgr = [this] { return net.verify.get(); };
         s.texts = texts.get();
         s.boxes = &boxes;
         s.hasPrivilege = zamtest::privilegeCheck(userLevel, boxes, *texts);
-        s.hasModemPort = [this] { return modemPort; };
-        s.addDeviceBox = [this](int rows) {
-            asked << QStringLiteral("add(%1)").arg(rows);
+        net.ops.add(zamo::op::HasModemPort, [this] { return modemPort; });
+        s.addDeviceBox = [this](zamo::DeviceRows rows) {
+            asked << QStringLiteral("add(%1)").arg(int(rows));
             return deviceChoice;
         };
-        s.deleteDeviceBox = [this](int rows) {
-            asked << QStringLiteral("delete(%1)").arg(rows);
+        s.deleteDeviceBox = [this](zamo::DeviceRows rows) {
+            asked << QStringLiteral("delete(%1)").arg(int(rows));
             return deviceChoice;
         };
         s.addStationsBox = [this](zam::EnumControllerType model, int count) {
@@ -71,7 +69,7 @@ struct Commands : DeviceView {
         s.warningBox = [this](const QString& text) {
             boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning");
         };
-        mgr = std::make_unique<DevicePresenter>(std::move(s), *this);
+        mgr = std::make_unique<DevicePresenter>(net.ports(), std::move(s), *this);
         // Counters above every ID the network holds.
         for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
             net.system->setNextID(table, 5000 + 100 * table);
@@ -201,7 +199,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     t.net.system->setNextID(zam::Controllers_tt, 4000);
     // North's number 1 is empty: asked; No adds number 4.
     t.atSite(10);
-    t.deviceChoice = DevicePresenter::kController;
+    t.deviceChoice = zamo::DeviceChoice::Controller;
     t.controller = {zam::eKelvoController, 6};
     t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::No);
     t.mgr->AddDevice("H", t.at);
@@ -243,7 +241,7 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     Commands t;
     // Lawn, a Vosk of 8: offered, 8 added.
     t.atController(102);
-    t.deviceChoice = DevicePresenter::kStations;
+    t.deviceChoice = zamo::DeviceChoice::Stations;
     t.stationCount = 8;
     t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "add(3),addStations(2,8)");
@@ -289,7 +287,7 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
 {
     Commands t;
     t.atController(203);
-    t.deviceChoice = DevicePresenter::kController;
+    t.deviceChoice = zamo::DeviceChoice::Controller;
     t.boxes.expectBoxText(
         BoxKind::Standard,
         QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),

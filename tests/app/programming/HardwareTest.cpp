@@ -109,14 +109,14 @@ struct Hardware {
     QStringList calls;
     std::function<void()> testFails;
     FakeView view;
-    zamo::NetworkNotifier notifier;
+    zamo::NetworkNotifier& notifier = net.notifier;
     std::unique_ptr<HardwarePresenter> mgr;
 
     Hardware()
     {
         HardwarePresenter::Seams s;
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
-        s.flowSetting = [this] { return flowSetting; };
+        s.flowSetting = [this] { return zamo::flowSettingOf(flowSetting); };
         s.verifyMode = [this] { return verifyMode; };
         s.daysToVerify = [this] { return daysToVerify; };
         s.storeVerifyMode = [this](zamo::VerifyMode mode) {
@@ -127,18 +127,17 @@ struct Hardware {
             stored.insert("DaysToVerify", QString::number(d));
             return storeKeeps;
         };
-        s.testMurnPort = [this](int port) {
+        net.ops.add(zamo::op::TestMurnPort, [this](int port) {
             calls << QStringLiteral("TestMurnPort(%1) busy=%2").arg(port).arg(busy.held());
             if (testFails) testFails();
-        };
-        s.testModemPort = [this] { calls << "TestModemPort"; };
-        s.refreshModemPort = [this] { calls << "RefreshModemPort"; };
+        });
+        net.ops.add(zamo::op::TestModemPort, [this] { calls << "TestModemPort"; });
+        net.ops.add(zamo::op::RefreshModemPort, [this] { calls << "RefreshModemPort"; });
         s.busy = &busy;
-        s.notifier = &notifier;
         QObject::connect(&notifier, &zamo::NetworkNotifier::namesChanged, [this] { calls << "namesChanged"; });
         QObject::connect(&notifier, &zamo::NetworkNotifier::sensorsChanged,
                          [this](qint32 site) { calls << QStringLiteral("sensorsChanged(%1)").arg(site); });
-        mgr = std::make_unique<HardwarePresenter>(std::move(s), view);
+        mgr = std::make_unique<HardwarePresenter>(net.ports(), std::move(s), view);
         view.mgr = mgr.get();
     }
     void show(Level level, qint32 id)
@@ -215,21 +214,25 @@ TEST(HardwareLayout, framesCaptionsAndLists_byLevel)
         {static_cast<Level>(3), {}, 0},
     };
     for (const auto& c : cases) {
-        const HardwareLayoutContent l = layoutHardwareTab({c.level, 10}, 0, *h.net.system, *h.texts);
+        const HardwareLayoutContent l =
+            layoutHardwareTab({c.level, 10}, zamo::FlowSetting::Gallons, *h.net.system, *h.texts);
         EXPECT_EQ(l.visibleFrames, c.frames) << zamo::levelNumber(c.level);
         EXPECT_EQ(l.sensorResponses.size(), c.responses) << zamo::levelNumber(c.level);
         EXPECT_EQ(l.sensorTypes.size(), c.level == Level::Site || c.level == Level::Controller ? 6 : 0)
             << zamo::levelNumber(c.level);
     }
-    const HardwareLayoutContent site = layoutHardwareTab({Level::Site, 10}, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent site =
+        layoutHardwareTab({Level::Site, 10}, zamo::FlowSetting::Gallons, *h.net.system, *h.texts);
     EXPECT_EQ(site.captions.value("fraHardwareSensor"), "Site Interface Sensors");
     EXPECT_EQ(site.captions.value("lblSensorConfig2"), "Site Sensor 3");
     EXPECT_EQ(site.sensorResponses, (QStringList{"Report only", "Shutdown controller", "Shutdown site"}));
     EXPECT_EQ(site.sensorTypes.front(), "None");
-    const HardwareLayoutContent controller = layoutHardwareTab({Level::Controller, 102}, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent controller =
+        layoutHardwareTab({Level::Controller, 102}, zamo::FlowSetting::Gallons, *h.net.system, *h.texts);
     EXPECT_EQ(controller.captions.value("lblSensorConfig0"), "Controller Sensor 1");
     EXPECT_EQ(controller.controllerModels, (QStringList{"Dax", "Vosk", "Kelvo"}));
-    const HardwareLayoutContent system = layoutHardwareTab({Level::System, 1}, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent system =
+        layoutHardwareTab({Level::System, 1}, zamo::FlowSetting::Gallons, *h.net.system, *h.texts);
     EXPECT_EQ(system.captions.value("optModemPort4"), "Com4:");
     EXPECT_EQ(system.captions.value("cmdVerifyComPort"), "Test");
     EXPECT_EQ(system.captions.value("fraHardwareSystemComm"), "System Synchronization");
@@ -238,10 +241,10 @@ TEST(HardwareLayout, framesCaptionsAndLists_byLevel)
 TEST(HardwareLayout, unitListsBySetting_andOneHardwiredSite)
 {
     Hardware h;
-    EXPECT_EQ(flowUnitEntries(0, *h.texts), (QStringList{"GPM", "GPH"}));
-    EXPECT_EQ(flowUnitEntries(1, *h.texts), QStringList{"L/min"});
-    EXPECT_EQ(flowUnitEntries(2, *h.texts), QStringList{"m³/hr"});
-    EXPECT_TRUE(flowUnitEntries(7, *h.texts).isEmpty());
+    EXPECT_EQ(flowUnitEntries(zamo::FlowSetting::Gallons, *h.texts), (QStringList{"GPM", "GPH"}));
+    EXPECT_EQ(flowUnitEntries(zamo::FlowSetting::Litres, *h.texts), QStringList{"L/min"});
+    EXPECT_EQ(flowUnitEntries(zamo::FlowSetting::CubicMetres, *h.texts), QStringList{"m³/hr"});
+    EXPECT_TRUE(flowUnitEntries(zamo::flowSettingOf(7), *h.texts).isEmpty());
     // South uses the modem while North is hardwired: it may only stay on the modem.
     EXPECT_EQ(commTypeEntries(*h.net.system, *h.net.sit(20), *h.texts), QStringList{"Modem"});
     EXPECT_EQ(commTypeEntries(*h.net.system, *h.net.sit(10), *h.texts), (QStringList{"Hardwire", "Modem"}));
@@ -253,9 +256,10 @@ TEST(HardwareLayout, siteCommTypes_areThoseOfTheSiteGiven_whicheverSiteIsCurrent
 {
     Hardware h;
     h.net.system->Sites()->setCurrentID(10);
-    EXPECT_EQ(layoutHardwareTab({Level::Site, 20}, 0, *h.net.system, *h.texts).commTypes, QStringList{"Modem"});
+    EXPECT_EQ(layoutHardwareTab({Level::Site, 20}, zamo::FlowSetting::Gallons, *h.net.system, *h.texts).commTypes,
+              QStringList{"Modem"});
     h.net.system->Sites()->setCurrentKey(QStringLiteral("NONE"));
-    EXPECT_EQ(layoutHardwareTab({Level::Site, 10}, 0, *h.net.system, *h.texts).commTypes,
+    EXPECT_EQ(layoutHardwareTab({Level::Site, 10}, zamo::FlowSetting::Gallons, *h.net.system, *h.texts).commTypes,
               (QStringList{"Hardwire", "Modem"}));
 }
 

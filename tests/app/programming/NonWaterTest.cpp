@@ -66,7 +66,7 @@ struct Panel {
                 if (closed) return;
             }
         };
-        mgr = std::make_unique<NonWaterPresenter>(std::move(s), view);
+        mgr = std::make_unique<NonWaterPresenter>(net.ports(), std::move(s), view);
     }
     QStringList listedIDs() const
     {

@@ -36,37 +36,36 @@ struct Commands {
 
     Commands()
     {
-        ProgramCommands::Seams s;
-        s.system = [this] { return net.system.get(); };
-        s.verifyMgr = [this] { return net.verify.get(); };
+        zamo::programming::PresenterSeams s;
         s.texts = texts.get();
         s.boxes = &boxes;
         s.busy = &busy;
         s.now = [this] { return net.clock->now(); };
         s.daysToVerify = [] { return 7; };
-        s.showVerifyForm = [this](zam::DateTime& start, int& days) {
+        net.ops.add(zamo::op::ShowVerifyForm, [this](zam::DateTime& start, int& days) {
             calls << "form";
             if (!formAnswers) return false;
             start = formStart;
             days = formDays;
             return true;
-        };
-        s.clearVerificationData = [this] { calls << "clear"; };
-        s.runVerification = [this](zam::DateTime start, int days) {
+        });
+        net.ops.add(zamo::op::ClearVerificationData, [this] { calls << "clear"; });
+        net.ops.add(zamo::op::RunVerification, [this](zam::DateTime start, int days) {
             calls << QStringLiteral("run(%1,%2,%3)")
                          .arg(QString::number(start.value(), 'f', 6))
                          .arg(days)
                          .arg(busy.held());
-        };
-        s.printControllerSheet = [this](zamo::PrinterSurface&, zam::EnumControllerType model, qint32 id) {
-            calls << QStringLiteral("controllerSheet(%1,%2)")
-                         .arg(zamo::GlobalValues::GetControllerTypeName(model))
-                         .arg(id);
-        };
-        s.printDeviceSheet = [this](zamo::PrinterSurface&, zamo::DeviceRef device) {
+        });
+        net.ops.add(zamo::op::PrintControllerSheet,
+                    [this](zamo::PrinterSurface&, zam::EnumControllerType model, qint32 id) {
+                        calls << QStringLiteral("controllerSheet(%1,%2)")
+                                     .arg(zamo::GlobalValues::GetControllerTypeName(model))
+                                     .arg(id);
+                    });
+        net.ops.add(zamo::op::PrintDeviceSheet, [this](zamo::PrinterSurface&, zamo::DeviceRef device) {
             calls << QStringLiteral("deviceSheet(%1)").arg(zamo::toText(device));
-        };
-        commands = std::make_unique<ProgramCommands>(std::move(s));
+        });
+        commands = std::make_unique<ProgramCommands>(net.ports(), std::move(s));
     }
 };
 

@@ -47,8 +47,8 @@ struct Presenter {
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
     zamo::Privilege userLevel = zamo::Privilege::Administrator;
-    int activeScreen = 2;
-    int sensorAnswer = 2;
+    zamo::EnumScreenType activeScreen = zamo::eProgramScreen;
+    zamo::SensorAnswer sensorAnswer = zamo::SensorAnswer::Later;
     QStringList calls;
     FakeProgramView view;
     QString& selectedNode = view.selectedNode;
@@ -64,26 +64,26 @@ struct Presenter {
     {
         ProgramPresenter::Seams s;
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
-        s.runVerificationIfDue = [this](bool forced) {
-            calls << QStringLiteral("RunVerificationIfDue(%1,%2)").arg(forced).arg(net.verify->ControllerLostFocus());
-        };
-        s.showPopup = [this](zamo::EnumPopupKind kind, qint32 targetID) {
-            calls << QStringLiteral("popup(%1,%2)").arg(kind).arg(targetID);
-            keysInPopup << net.system->Sites()->CurrentKey() + QLatin1Char(',') +
-                               net.system->Controllers()->CurrentKey();
-            if (duringPopup) duringPopup(kind);
-        };
-        s.activeScreen = [this] { return activeScreen; };
         s.showSensorDialog = [this] {
             calls << QStringLiteral("SensorQuestion");
             return sensorAnswer;
         };
-        s.syncSiteFull = [this](qint32 siteID) {
+        net.ops.add(zamo::op::RunVerificationIfDue, [this](bool forced) {
+            calls << QStringLiteral("RunVerificationIfDue(%1,%2)").arg(forced).arg(net.verify->ControllerLostFocus());
+        });
+        net.ops.add(zamo::op::ShowPopup, [this](zamo::EnumPopupKind kind, qint32 targetID) {
+            calls << QStringLiteral("popup(%1,%2)").arg(kind).arg(targetID);
+            keysInPopup << net.system->Sites()->CurrentKey() + QLatin1Char(',') +
+                               net.system->Controllers()->CurrentKey();
+            if (duringPopup) duringPopup(kind);
+        });
+        net.ops.add(zamo::op::ActiveScreen, [this] { return activeScreen; });
+        net.ops.add(zamo::op::SyncSiteFull, [this](qint32 siteID) {
             calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID));
-        };
+        });
         view.log = &calls;
         view.selectedTab = [this] { return mgr->selectedTab(); };
-        mgr = std::make_unique<ProgramPresenter>(std::move(s), view);
+        mgr = std::make_unique<ProgramPresenter>(net.ports(), std::move(s), view);
     }
 
     // GoToProgram's steps as the screen runs them.
@@ -406,14 +406,14 @@ TEST(ProgramPresenter, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_f
     p.mgr->sensorSettingsChanged(10);
     EXPECT_TRUE(p.mgr->SensorSettingsChanged());
     p.calls.clear();
-    p.sensorAnswer = 1;
+    p.sensorAnswer = zamo::SensorAnswer::SendNow;
     p.mgr->AskSendSensorSettings();
     EXPECT_EQ(p.calls, (QStringList{"SensorQuestion", "SyncSiteFull(SIT10)"}));
     EXPECT_FALSE(p.mgr->SensorSettingsChanged());
 
     // No: nothing sent, nothing asked until the next edit.
     p.mgr->sensorSettingsChanged(20);
-    p.sensorAnswer = 2;
+    p.sensorAnswer = zamo::SensorAnswer::Later;
     p.calls.clear();
     p.mgr->AskSendSensorSettings();
     EXPECT_EQ(p.calls, QStringList{"SensorQuestion"});
@@ -422,7 +422,7 @@ TEST(ProgramPresenter, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_f
     // A user who is no longer an administrator is told, and nothing is sent.
     p.mgr->sensorSettingsChanged(20);
     p.userLevel = zamo::Privilege::User;
-    p.sensorAnswer = 1;
+    p.sensorAnswer = zamo::SensorAnswer::SendNow;
     p.calls.clear();
     p.boxes.expectBox(BoxKind::Standard, 734, zamo::MessageBoxes::Ok);
     p.mgr->AskSendSensorSettings();

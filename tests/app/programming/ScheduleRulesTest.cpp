@@ -44,18 +44,16 @@ struct Tab {
     QString timeSetting = QStringLiteral("24 Hour");
     QString shortFormat = QStringLiteral("HH:mm");
     FakeScheduleView view;
-    zamo::NetworkNotifier notifier;
+    zamo::NetworkNotifier& notifier = net.notifier;
     std::unique_ptr<SchedulePresenter> mgr;
 
     Tab()
     {
         SchedulePresenter::Seams s;
         static_cast<PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
-        s.notifier = &notifier;
-        s.prediction = [this] { return &prediction; };
         s.shortTimeFormat = [this] { return shortFormat; };
         s.timeFormatSetting = [this] { return timeSetting; };
-        mgr = std::make_unique<SchedulePresenter>(std::move(s), view);
+        mgr = std::make_unique<SchedulePresenter>(net.ports(), prediction, std::move(s), view);
         // Controllers programmed as a new one of their model is: Vosk A to D with eight start
         // times, Dax and Kelvo A to C with four.
         add(301, zam::eVoskController, QStringLiteral("Lawn"), 8);
@@ -567,29 +565,25 @@ TEST(ScheduleEditors, runTimeRefused_aboveTheModelsMaximumOrUnreadable_modelUnch
     }
 }
 
-// Every commit of the tab tells the windows once which controller's schedule changed, and that the
-// network is unsaved; an entry refused tells nobody.
-TEST(ScheduleEditors, eachCommit_tellsTheNotifierOnceWhichControllersScheduleChanged)
+// Every commit of the tab marks the network unsaved and tells the windows once; an entry refused
+// tells nobody.
+TEST(ScheduleEditors, eachCommit_marksTheNetworkUnsavedOnce)
 {
     Tab t;
-    QList<qint32> schedules;
     int saveStates = 0;
-    QObject::connect(&t.notifier, &zamo::NetworkNotifier::scheduleChanged, [&](qint32 id) { schedules << id; });
     QObject::connect(&t.notifier, &zamo::NetworkNotifier::saveStateChanged, [&] { ++saveStates; });
     t.mgr->ShowSchedule(kKelvo);
-    EXPECT_TRUE(schedules.isEmpty()); // showing changes nothing
+    EXPECT_EQ(saveStates, 0); // showing changes nothing
     EXPECT_TRUE(t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:20")));
-    EXPECT_EQ(schedules, QList<qint32>{kKelvo});
     EXPECT_EQ(saveStates, 1);
+    EXPECT_TRUE(t.net.system->saveDirty());
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("is not a run time"), zamo::MessageBoxes::Ok);
     EXPECT_FALSE(t.mgr->CommitRunTime(0, kACol, QStringLiteral("abc")));
     t.boxes.verify();
-    EXPECT_EQ(schedules, QList<qint32>{kKelvo});
     EXPECT_EQ(saveStates, 1);
     t.mgr->ShowSchedule(kVosk);
     t.mgr->StepSeasonAdjust(1);
     t.mgr->EditSummaryStationName(0, QStringLiteral("Gate"));
-    EXPECT_EQ(schedules, (QList<qint32>{kKelvo, kVosk, kVosk}));
     EXPECT_EQ(saveStates, 3);
 }
 

@@ -32,7 +32,7 @@ struct Walk {
                                   bool hardwired)
     {
         if (!hardwired) net.sit(10)->setCommType(zam::eModemComm);
-        return wizardContextOf(*net.system, t, 0, modemPort);
+        return wizardContextOf(*net.system, t, zamo::FlowSetting::Gallons, modemPort);
     }
     // The inputs as the window holds them on the page shown: the names it shows, unless the test
     // typed one.

@@ -216,8 +216,7 @@ class ConfigReportPresenterTest : public ConfigReportRowsTest {
 protected:
     zamtest::ScriptedBoxes boxes;
     RecordingView view;
-    ConfigReportPresenter presenter{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes},
-                                    view};
+    ConfigReportPresenter presenter{*net.system, {texts.get(), &boxes}, view};
 };
 
 TEST_F(ConfigReportPresenterTest, systemKind_elevenColumns_noSelector_firstRowSelected)
@@ -263,18 +262,19 @@ TEST_F(ConfigReportPresenterTest, controllerKind_listsEveryControllerAsSiteDashN
 
 TEST_F(ConfigReportPresenterTest, siteKindWithoutSites_emptySelectorAndList_oneMessage_nothingToPrint)
 {
-    net.system = std::make_shared<zam::cSystem>();
+    zam::cSystem empty;
+    ConfigReportPresenter onEmpty{empty, {texts.get(), &boxes}, view};
     boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Invalid property value"), MessageBoxes::Ok);
-    presenter.DisplayData(QStringLiteral("Site"));
+    onEmpty.DisplayData(QStringLiteral("Site"));
     boxes.verify();
-    EXPECT_TRUE(presenter.entries().empty());
-    EXPECT_TRUE(presenter.rows().empty());
-    EXPECT_EQ(presenter.selectedRow(), -1);
-    EXPECT_FALSE(presenter.printRequest());
+    EXPECT_TRUE(onEmpty.entries().empty());
+    EXPECT_TRUE(onEmpty.rows().empty());
+    EXPECT_EQ(onEmpty.selectedRow(), -1);
+    EXPECT_FALSE(onEmpty.printRequest());
     // An unknown kind: no columns, no rows, nothing to print.
-    presenter.DisplayData(QStringLiteral("Other"));
-    EXPECT_EQ(presenter.columns(), 0);
-    EXPECT_FALSE(presenter.printRequest());
+    onEmpty.DisplayData(QStringLiteral("Other"));
+    EXPECT_EQ(onEmpty.columns(), 0);
+    EXPECT_FALSE(onEmpty.printRequest());
 }
 
 TEST_F(ConfigReportPresenterTest, eachChoice_showsTheSelectorAndTheReportOnce_aRefreshOnlyAfterAChange)

@@ -58,9 +58,9 @@ struct ScreensFixture : zamtest::PrintContext {
                 s.EndDoc();
             };
         };
-        print.registerScreen(1, PrintMgr::makePrintEntry(app, options(1)), job(1));
-        print.registerScreen(2, PrintMgr::makePrintEntry(app), job(2));
-        print.registerScreen(3, PrintMgr::makePrintEntry(app, options(3)), job(3));
+        print.registerScreen(zamo::eHomeScreen, PrintMgr::makePrintEntry(app, options(1)), job(1));
+        print.registerScreen(zamo::eProgramScreen, PrintMgr::makePrintEntry(app), job(2));
+        print.registerScreen(zamo::eOverviewScreen, PrintMgr::makePrintEntry(app, options(3)), job(3));
     }
 };
 
@@ -96,7 +96,7 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
         ScreensFixture f(c.printer);
         f.optionsAnswer = c.optionsAnswer;
         if (c.boxText) f.boxes->expectBox(BoxKind::Standard, c.boxText, zamo::MessageBoxes::Ok);
-        PrintMgr::DoPrint(f.app, c.screen);
+        PrintMgr::DoPrint(f.app, static_cast<zamo::EnumScreenType>(c.screen));
         EXPECT_EQ(f.log, c.log);
         if (c.boxText) {
             ASSERT_EQ(f.boxes->shown().size(), 1u);
@@ -111,7 +111,7 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
         // Whatever printed went to the chosen PDF.
         const bool printed = !c.log.empty() && c.log.back().startsWith(QLatin1String("job"));
         EXPECT_EQ(QFile::exists(f.dir.filePath(QStringLiteral("out.pdf"))), printed);
-        EXPECT_EQ(PrintMgr::services(f.app).commandScreen, 0);
+        EXPECT_EQ(PrintMgr::services(f.app).commandScreen, zamo::eNoScreen);
     }
 }
 
@@ -153,7 +153,7 @@ TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
         f.boxes->expectBoxText(BoxKind::Standard, text, zamo::MessageBoxes::Ok);
         const auto job = [](zamo::PrinterSurface& s) { s.Print(QStringLiteral("a line")); };
         switch (c.route) {
-        case Route::ScreenPrint: PrintMgr::DoPrint(f.app, 2); break;
+        case Route::ScreenPrint: PrintMgr::DoPrint(f.app, zamo::eProgramScreen); break;
         case Route::ListPrint:
             PrintMgr::ShowPrintListStatus(f.app, {QStringLiteral("Alarms"), {QStringLiteral("Site")}, {{"North"}}});
             break;
@@ -193,8 +193,8 @@ TEST(PrintRoutes, previewPrintedToAnUnwritableFile_isToldInTheFileBox)
 TEST(DoPrint, unregisteredScreen_printsNothing)
 {
     zamtest::PrintContext ctx;
-    PrintMgr::DoPrint(ctx.app, 1);
-    PrintMgr::DoPrint(ctx.app, 2);
+    PrintMgr::DoPrint(ctx.app, zamo::eHomeScreen);
+    PrintMgr::DoPrint(ctx.app, zamo::eProgramScreen);
     EXPECT_TRUE(ctx.statusJobs.empty());
     EXPECT_TRUE(ctx.boxes->shown().empty());
 }
@@ -203,13 +203,13 @@ TEST(StartScreenPrintJob, analysisJob_runsAsJobThree)
 {
     ScreensFixture f(true);
     auto& print = PrintMgr::services(f.app);
-    print.registerScreen(4, {}, [&](zamo::PrinterSurface& s) {
+    print.registerScreen(zamo::eAnalysisScreen, {}, [&](zamo::PrinterSurface& s) {
         f.log << QStringLiteral("job 4");
         s.Print(QStringLiteral("analysis"));
     });
-    print.commandScreen = 4;
+    print.commandScreen = zamo::eAnalysisScreen;
     PrintMgr::StartScreenPrintJob(f.app);
-    print.commandScreen = 0;
+    print.commandScreen = zamo::eNoScreen;
     PrintMgr::StartScreenPrintJob(f.app); // no screen: nothing
     EXPECT_EQ(f.log, (QStringList{"status 3 Print Analysis Printing...", "job 4"}));
 }
@@ -219,7 +219,7 @@ TEST(StartScreenPrintJob, failingJob_statusWindowBox_noPartialPdf)
     ScreensFixture f(true);
     auto& print = PrintMgr::services(f.app);
     print.statusWindow = nullptr;
-    print.registerScreen(2, PrintMgr::makePrintEntry(f.app), [](zamo::PrinterSurface& s) {
+    print.registerScreen(zamo::eProgramScreen, PrintMgr::makePrintEntry(f.app), [](zamo::PrinterSurface& s) {
         s.Print(QStringLiteral("first line"));
         zam::raise(-1000, QStringLiteral("Controllers.Item [get]"),
                    QStringLiteral("Element 'CON7' not found in collection."));
@@ -228,7 +228,7 @@ TEST(StartScreenPrintJob, failingJob_statusWindowBox_noPartialPdf)
                            QStringLiteral("Error -1000 (Element 'CON7' not found in collection.) in procedure "
                                           "Form_Activate of Form frmStatusWindow"),
                            zamo::MessageBoxes::Ok);
-    PrintMgr::DoPrint(f.app, 2);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
     EXPECT_FALSE(QFile::exists(f.dir.filePath(QStringLiteral("out.pdf"))));
 }
 
@@ -378,7 +378,7 @@ TEST(DoPrintPreview, closedMainWindow_previewOpensWithoutParent)
         ++previews;
         return int(QDialog::Rejected);
     };
-    PrintMgr::DoPrintPreview(f.app, 1);
+    PrintMgr::DoPrintPreview(f.app, zamo::eHomeScreen);
     EXPECT_EQ(previews, 1);
 }
 
@@ -394,7 +394,7 @@ TEST(DoPrintPreview, runsTheEntry_jobPaintsIntoPreview_noPrinterNeeded)
         dialog.hide();
         return int(QDialog::Rejected);
     };
-    PrintMgr::DoPrintPreview(f.app, 1);
+    PrintMgr::DoPrintPreview(f.app, zamo::eHomeScreen);
     EXPECT_EQ(previews, 1);
     ASSERT_GE(f.log.size(), 3);
     EXPECT_EQ(f.log[0], QStringLiteral("options 1"));
@@ -432,7 +432,7 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     };
     QString line = QStringLiteral("earlier printout");
     bool fail = false;
-    print.registerScreen(2, PrintMgr::makePrintEntry(f.app), [&](zamo::PrinterSurface& s) {
+    print.registerScreen(zamo::eProgramScreen, PrintMgr::makePrintEntry(f.app), [&](zamo::PrinterSurface& s) {
         for (int page = 0; page < 3; ++page) {
             s.Print(line);
             if (fail && page == 1) zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error"));
@@ -444,7 +444,7 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
 
     // 1. Proposed in Print Setup's folder; written where the user chose.
     answers = {chosen};
-    PrintMgr::DoPrint(f.app, 2);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
     ASSERT_EQ(f.pdfProposals.size(), 1);
     EXPECT_EQ(f.pdfProposals[0], f.dir.filePath(QStringLiteral("Print Program 2024-05-15.pdf")));
     EXPECT_FALSE(QFile::exists(setupFile));
@@ -456,7 +456,7 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     answers = {chosen};
     f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::No);
     const int jobsBefore = int(f.log.size());
-    PrintMgr::DoPrint(f.app, 2);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
     f.boxes->verify();
     // Titled in the program's language, from its own table.
     ASSERT_FALSE(f.boxes->shown().empty());
@@ -470,7 +470,7 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     // 3. "Yes": replaced.
     answers = {chosen};
     f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::Yes);
-    PrintMgr::DoPrint(f.app, 2);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
     f.boxes->verify();
     EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
 
@@ -483,7 +483,7 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::Yes);
     f.boxes->expectBoxText(BoxKind::Standard, f.texts->text(1581).arg(QDir::toNativeSeparators(chosen)),
                            zamo::MessageBoxes::Ok);
-    PrintMgr::DoPrint(f.app, 2);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
     f.boxes->verify();
     EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
     EXPECT_EQ(zamtest::pdfInfo(chosen, QStringLiteral("Pages")), "3");

@@ -39,8 +39,8 @@ protected:
     // Texts measured charWidth twips a character, lines 240 twips tall.
     DeviceSheetSource deviceSource(int flowSetting = 0, double charWidth = 100.0) const
     {
-        return {*net.system, *texts, flowSetting, [charWidth](const QString& t) { return charWidth * t.size(); },
-                240.0};
+        return {*net.system, *texts, zamo::flowSettingOf(flowSetting),
+                [charWidth](const QString& t) { return charWidth * t.size(); }, 240.0};
     }
     // Windows 1 to n of a site, on the w-th day from 1 March 2026, 6:00 to 8:00, noted "Mow w".
     void addWindows(qint32 sitEID, int n, const QString& note = QStringLiteral("Mow %1")) const

@@ -61,7 +61,6 @@ TEST_F(SyncRunTest, controllerFull_sendsTheCompiledImage_reportsEachStep_andClea
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
 
@@ -131,7 +130,6 @@ TEST_F(SyncRunTest, aFailedMarkingJob_startsNoTransmission)
     if (IsSkipped()) return;
     auto lost = addController(20, 5, zam::eVoskController, QStringLiteral("Lost"));
     lost->setLocationID(99); // a site that does not exist
-    makeCurrent(20);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(20);
     EXPECT_EQ(windows.statusJobs, 1);
@@ -144,7 +142,6 @@ TEST_F(SyncRunTest, aStaleCancelFlag_doesNotStopTheNextCommand)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     services.syncFlags->CancelCommFlag = true; // left over from elsewhere
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
@@ -176,7 +173,6 @@ TEST_F(SyncRunTest, controllerDateTime_cancelledConfirmation_changesNothing)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     boxes->expectBox(BoxKind::Standard, 813, BoxAnswer::Cancel);
     commands->SyncControllerDateTime(11);
     EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("(02) Front Lawn: ") + T(1024));
@@ -235,7 +231,6 @@ TEST_F(SyncRunTest, controllerSeasonAdjust_labelsByTheControllersNumber_andSends
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     windows.answers = {120};
     boxes->expectBox(BoxKind::Standard, 800, BoxAnswer::Yes);
     commands->SyncControllerSeasonAdjust(11);
@@ -344,7 +339,6 @@ TEST_F(SyncRunTest, runStation_sendsTheRemoteImage)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     windows.answers = {3, 10};
     commands->SyncControllerRunStations(11);
     EXPECT_EQ(windows.stationLimits, std::vector<int>{zamo::RomGen::kJebStations});
@@ -360,7 +354,6 @@ TEST_F(SyncRunTest, runStation_aRefusedImage_isReportedAtOnce_andInNoLaterRun)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     windows.answers = {20, 10}; // a station the remote-command receiver cannot address
     commands->SyncControllerRunStations(11);
     EXPECT_EQ(windows.dialogsShown, 0);
@@ -381,7 +374,6 @@ TEST_F(SyncRunTest, runProgram_andStationsOff_reachTheController)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(12);
     windows.answers = {1};
     commands->SyncControllerRunProgram(12);
     EXPECT_EQ(lastTransfer(3), (std::vector<std::uint16_t>{0x0010, std::uint16_t(zamo::ROMData(423, 1)),
@@ -426,7 +418,6 @@ TEST_F(SyncRunTest, testModeRunStation_stopsAtTheFirstFailedTransmission)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     services.testMode = true;
     services.system->setBaseUnitPort(0); // every transmission fails at its port check
     windows.answers = {5, 10};
@@ -442,7 +433,6 @@ TEST_F(SyncRunTest, hardwireSiteWithoutPort_failsTheSite_andOpensTheReport)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     services.system->setBaseUnitPort(0);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
@@ -459,7 +449,6 @@ TEST_F(SyncRunTest, aDeviceSettingThatCannotServe_failsTheSite_withOneRowNamingI
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1), QStringLiteral("ttyUSB0"));
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
@@ -476,7 +465,6 @@ TEST_F(SyncRunTest, aLongDeviceName_isUsedWhole)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     QTemporaryDir dir(QStringLiteral("/tmp/zs-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
     const QString name = dir.path() + QLatin1Char('/') + QString(120 - int(dir.path().size()) - 1, QLatin1Char('u'));
@@ -492,7 +480,6 @@ TEST_F(SyncRunTest, aSiteInterfaceThatRefusesEveryFrame_givesThreeAttemptsAndOne
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     simWith([](simsi::SiteInterface& s) {
         s.addFault(simsi::Trigger::Frame, simsi::Fault::Pass, 1); // the hub init goes through
         s.addFault(simsi::Trigger::Frame, simsi::Fault::Nak, 1000);
@@ -600,7 +587,6 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     int asked = 0;
     services.hasPrivilege = [&](zamo::Privilege required, bool showMessage) {
         ++asked;
@@ -875,7 +861,6 @@ TEST_F(ModemSyncRunTest, controllerFull_dialsSendsAndHangsUp)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
     EXPECT_TRUE(hasRow(site1, 827, QStringLiteral("Ok"))) << rowTexts().join(QLatin1Char('\n')).toStdString();
@@ -892,7 +877,6 @@ TEST_F(ModemSyncRunTest, aBusyLine_givesTheModemRow_andSendsNothing)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     simWith([](simsi::SiteInterface& s) {
         s.setDialResult("5551234", simsi::DialResult::Busy);
         return 0;
@@ -911,7 +895,6 @@ TEST_F(ModemSyncRunTest, aNumberThatIsNoDialString_givesARowNamingTheReason)
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     site->setPhoneNumber(QStringLiteral("555;ATH"));
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
@@ -930,7 +913,6 @@ TEST_F(ModemSyncRunTest, anImmediateCommandOnABusyLine_givesTheModemsResponseAlo
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(12);
     simWith([](simsi::SiteInterface& s) {
         s.setDialResult("5551234", simsi::DialResult::Busy);
         return 0;
@@ -949,7 +931,6 @@ TEST_F(ModemSyncRunTest, aMissingModemDevice_failsTheSite_withOneRowNamingTheSet
 {
     if (IsSkipped()) return;
     network();
-    makeCurrent(11);
     const QString missing = QStringLiteral("/dev/serial/by-id/usb-Modem_That_Was_Unplugged-if00-port0");
     settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1), missing);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);

@@ -154,6 +154,7 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
                                {840, "System synchronization was successful"}})
         ctx.texts->set(n, QString::fromLatin1(t));
     auto w = std::make_unique<zamo::frmMain>(ctx.services);
+    ctx.services.window = w.get(); // as the program's start-up makes it the run's main window
     w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
     zamtest::installPages(*w);
     ASSERT_TRUE(w->load());

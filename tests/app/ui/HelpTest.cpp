@@ -164,11 +164,12 @@ TEST(HelpMgr, topicTable_keysAreUnique_andScreensHaveTheirTopics)
         EXPECT_FALSE(keys.contains(QLatin1String(t.key))) << t.key;
         keys.insert(QLatin1String(t.key));
     }
-    for (int screen : {1, 2, 3, 4}) EXPECT_NE(findHelpTopic(helpTopicOfScreen(screen)), nullptr) << screen;
+    for (EnumScreenType screen : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen})
+        EXPECT_NE(findHelpTopic(helpTopicOfScreen(screen)), nullptr) << screen;
     // The Programming screen's tabs have pages of their own.
     for (const char* tab : {"Scheduling", "Hardware", "NonWaterWindows"})
         EXPECT_NE(findHelpTopic(QLatin1String(tab)), nullptr) << tab;
-    EXPECT_EQ(helpTopicOfScreen(0), QString());
+    EXPECT_EQ(helpTopicOfScreen(eNoScreen), QString());
 }
 
 TEST(HelpMgr, languageOfTheSettings_opensItsManual_andAMissingLanguageFallsBackToEnglish)

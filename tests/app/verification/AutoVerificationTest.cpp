@@ -2,7 +2,7 @@
 // clock: the reminder's answers (and its looks in English and French), the program's progress window
 // with its Cancel, the status window that ends a run, and the results window, kept hidden after an
 // automatic run and shown after a run by hand.
-#include "../dialogs/DialogFixture.h"
+#include "DialogFixture.h"
 #include "FakeMainWindow.h"
 #include "WateringIntoAWindow.h"
 

@@ -12,6 +12,7 @@
 #include "zamcore/cRunTime.h"
 #include "zamcore/cStartTime.h"
 #include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -374,6 +375,64 @@ TEST_F(ChartTest, styles_sixInOrder_andTheSpareSetOfFour)
     ASSERT_EQ(other.styles().size(), 4u);
     EXPECT_EQ(other.colourOf(1), 0x00C4FFFFu);
     EXPECT_FALSE(other.styles()[3].hasColour);
+}
+
+// The windows of one device on the first day: its type and ID choose the windows, a site draws on
+// row 1 and any other type on row 2; start and end are the windows' minutes whatever their dates and
+// repetition, and an end before the start is drawn as it stands.
+TEST_F(ChartTest, deviceWindowBars_theDevicesOwnWindows_onTheRowOfItsType)
+{
+    zam::NonWaterWindows windows;
+    windows.Add(1, 10, zam::eLocationType, at(0, 6, 0), at(0, 7, 30), zam::once, QString());
+    windows.Add(2, 101, zam::eControllerType, at(3, 22, 0), at(4, 5, 0), zam::daily, QString());
+    windows.Add(3, 10, zam::eControllerType, at(-2, 12, 0), at(-2, 12, 45), zam::weekly, QString());
+    windows.Add(4, 101, zam::eControllerType, at(0, 9, 15), at(0, 9, 15), zam::once, QString());
+    windows.Add(5, 1, zam::eSystemType, at(1, 1, 0), at(1, 2, 0), zam::once, QString());
+    struct Case {
+        qint32 type;
+        qint32 id;
+        std::vector<ChartBar> row1, row2;
+    };
+    const Case cases[] = {
+        {zam::eLocationType, 10, {bar(360, 450, L, L, 4)}, {}},
+        {zam::eControllerType, 101, {}, {bar(1320, 300, L, L, 4), bar(555, 555, L, L, 4)}},
+        {zam::eControllerType, 10, {}, {bar(720, 765, L, L, 4)}},
+        {zam::eSystemType, 1, {}, {bar(60, 120, L, L, 4)}},
+        {zam::eLocationType, 101, {}, {}},
+    };
+    for (const Case& c : cases) {
+        chart.clear();
+        for (const char* caption : {"row 0", "row 1", "row 2"}) chart.addRow(QString::fromLatin1(caption));
+        builder().AddDeviceWindowBars(windows, c.type, c.id);
+        EXPECT_TRUE(barsOf("row 0").empty()) << c.type << " " << c.id;
+        EXPECT_EQ(barsOf("row 1"), c.row1) << c.type << " " << c.id;
+        EXPECT_EQ(barsOf("row 2"), c.row2) << c.type << " " << c.id;
+    }
+}
+
+// The calendar days from 1 January 1900 to a date's text: the time of day does not count, a date
+// before it counts back, and a text that is no date is a type mismatch.
+TEST(ChartBuilderDays, daysSince1900_countsCalendarDaysToTheDateRead)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::pair<const char*, qint64> cases[] = {
+        {"1/1/1900", 0},
+        {"1/2/1900", 1},
+        {"12/31/1899", -1},
+        {"3/1/1900", 59},
+        {"1/1/2000", 36524},
+        {"5/15/2024 11:59:59 PM", 45425},
+        {"5/15/2024 12:00:01 AM", 45425},
+    };
+    for (const auto& [text, days] : cases)
+        EXPECT_EQ(ChartBuilder::DaysSince1900(QString::fromLatin1(text)), days) << text;
+    try {
+        ChartBuilder::DaysSince1900(QStringLiteral("no date"));
+        ADD_FAILURE() << "a text that is no date was read";
+    } catch (const zam::ZamError& e) {
+        EXPECT_EQ(e.number(), zam::errTypeMismatch);
+    }
+    zam::Regional::setLocale(std::nullopt);
 }
 
 // The chart's own geometry: bars past 1439 run on, the range clips, zero length ticks.

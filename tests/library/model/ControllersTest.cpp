@@ -1,3 +1,4 @@
+#include "MapSettings.h"
 #include "TestEnvironment.h"
 #include "TestErrors.h"
 
@@ -12,7 +13,6 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
 
-#include <QMap>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,25 +22,7 @@ using zamtest::errorOf;
 
 namespace {
 
-// Settings held in memory, so that a value is read back exactly as written.
-class MapSettings : public SettingsStore {
-public:
-    QString readString(const QString& key, const QString& valueName) const override
-    {
-        return m_values.value(key + QLatin1Char('/') + valueName);
-    }
-    void writeString(const QString& key, const QString& valueName, const QString& value) override
-    {
-        m_values.insert(key + QLatin1Char('/') + valueName, value);
-    }
-    bool contains(const QString& key, const QString& valueName) const override
-    {
-        return m_values.contains(key + QLatin1Char('/') + valueName);
-    }
-
-private:
-    QMap<QString, QString> m_values;
-};
+using zamtest::MapSettings;
 
 const DateTime kNow = DateTime::fromParts(2024, 3, 7, 14, 5, 9);
 

@@ -1,14 +1,16 @@
 #pragma once
 
-// A run's context for the dialog tests: texts of one language, scripted boxes, a pinned clock and a
-// modal seam that shows each dialog, hands it to the test's driver for its object name, and returns
-// once the dialog has hidden itself. Nothing blocks: a dialog nobody drives fails the test.
+// A run's context for the tests of the program's dialogs and windows: the texts of a language,
+// scripted boxes, a pinned clock and a modal seam that shows each dialog, saves its screenshot when
+// asked, and hands it to the test's driver for its object name. Nothing blocks: a dialog nobody
+// drives fails the test (the status window, which closes itself when its job is done, excepted).
 
 #include "DialogTexts.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -24,12 +26,17 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <type_traits>
 
-namespace dlgtest {
+namespace zamtest {
 
 class DialogFixture : public ::testing::Test {
 protected:
-    using Driver = std::function<void(QDialog&)>;
+    // What a test does with a dialog once it shows: a driver that returns a result ends the showing
+    // with it (the dialog is hidden after it); one that returns nothing closes the dialog as the
+    // user would (a click), and the dialog must have hidden itself.
+    using Driver = std::function<std::optional<int>(QDialog&)>;
 
     void SetUp() override { useLanguage(0); }
 
@@ -40,22 +47,47 @@ protected:
         for (const auto& [name, driver] : drivers) ADD_FAILURE() << "dialog never shown: " << name.toStdString();
     }
 
+    // The texts of a language: the program's own tables. A test of the small dialogs speaks the
+    // table of DialogTexts.h instead (dlgtest::DialogFixture).
+    virtual std::shared_ptr<zamo::MapTextProvider> textsOf(int language)
+    {
+        const auto program = zamo::createTextProvider(language);
+        auto table = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{}, language);
+        for (int number = 1; number <= 9999; ++number)
+            if (program->has(number)) table->set(number, program->text(number));
+        return table;
+    }
+
     void useLanguage(int language)
     {
-        texts = dlgtest::texts(language);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+        texts = textsOf(language);
+        boxes = std::make_shared<ScriptedBoxes>(texts);
         services.texts = texts;
         services.boxes = boxes;
         services.clock = clock;
         services.execDialog = [this](QDialog& d) { return drive(d); };
-        // The services of the run the dialogs use, as the composition root makes them.
-        if (!services.dialogs) services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        // The services of the run the dialogs use, as the composition root makes them; the windows of a
+        // language are made afresh in it.
+        zamo::UnloadAllDialogs(services);
+        services.dialogs = std::make_shared<zamo::DialogSet>(services);
         if (!services.verFunctions) services.verFunctions = std::make_shared<zam::cVerFunctions>();
         if (!services.commReport) services.commReport = std::make_shared<zamo::CommReport>(clock);
     }
 
     // The next showing of the dialog with this object name is handed to the driver.
-    void onShow(const QString& name, Driver driver) { drivers[name] = std::move(driver); }
+    template <typename F>
+    void onShow(const QString& name, F driver)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, QDialog&>>)
+            drivers[name] = [driver = std::move(driver)](QDialog& d) mutable -> std::optional<int> {
+                driver(d);
+                return std::nullopt;
+            };
+        else
+            drivers[name] = [driver = std::move(driver)](QDialog& d) mutable -> std::optional<int> {
+                return int(driver(d));
+            };
+    }
 
     int drive(QDialog& d)
     {
@@ -66,16 +98,22 @@ protected:
             saveScreenshot(d, screenshot.startsWith(d.objectName())
                                   ? screenshot
                                   : d.objectName() + QStringLiteral("_") + screenshot);
+        std::optional<int> result;
         const auto it = drivers.find(d.objectName());
         if (it != drivers.end()) {
             Driver driver = std::move(it->second);
             drivers.erase(it);
-            driver(d);
+            result = driver(d);
         } else if (d.objectName() != QStringLiteral("frmStatusWindow")) {
             ADD_FAILURE() << "no driver for dialog " << d.objectName().toStdString();
             d.hide();
+            return QDialog::Rejected;
         }
-        // The status window hides itself when its job is done.
+        if (result) {
+            d.hide();
+            return *result;
+        }
+        // The driver's click, or the status window's finished job, hides the dialog.
         QElapsedTimer waited;
         waited.start();
         while (d.isVisible() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -93,7 +131,7 @@ protected:
         w.grab().save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
     }
 
-    // Title of the last box shown, empty when none was.
+    // Title and icon of the last box shown; empty and -1 when none was.
     QString lastBoxTitle() const { return boxes->shown().empty() ? QString() : boxes->shown().back().title; }
     int lastBoxIcon() const { return boxes->shown().empty() ? -1 : boxes->shown().back().icon; }
 
@@ -112,11 +150,21 @@ protected:
     std::shared_ptr<zam::FixedClock> clock =
         std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2024, 5, 15, 14, 30));
     std::shared_ptr<zamo::MapTextProvider> texts;
-    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::shared_ptr<ScriptedBoxes> boxes;
     zamo::AppServices services;
     std::map<QString, Driver> drivers;
     std::vector<QString> shownCaptions;
     QString screenshot; // name of the next screenshots, empty for none
+};
+
+} // namespace zamtest
+
+namespace dlgtest {
+
+// The small dialogs' tests: their own table of texts, in English and French.
+class DialogFixture : public zamtest::DialogFixture {
+protected:
+    std::shared_ptr<zamo::MapTextProvider> textsOf(int language) override { return dlgtest::texts(language); }
 };
 
 } // namespace dlgtest

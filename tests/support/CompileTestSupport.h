@@ -3,6 +3,7 @@
 // Small networks for the compile tests: a system with one site and the controllers a test adds, a
 // recording of what the compile handed to the controller buffers, and a recording report.
 
+#include "MapSettings.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
@@ -23,7 +24,6 @@
 #include "zamplatform/Clock.h"
 #include "zamplatform/SettingsStore.h"
 
-#include <QMap>
 #include <QStringList>
 #include <memory>
 #include <utility>
@@ -39,27 +39,6 @@ inline zamo::WordList wordsOf(const Nibbles& nibbles)
     for (const auto& [a, v] : nibbles) w.push_back(zamo::ROMData(a, v));
     return w;
 }
-
-// Settings held in memory, every value read whole (unlike the program's memory store, which
-// refuses an overlong value as its settings file does), for the device names the runs set up.
-class MapSettings : public zam::SettingsStore {
-public:
-    QString readString(const QString& key, const QString& valueName) const override
-    {
-        return m_values.value(key + QLatin1Char('/') + valueName);
-    }
-    void writeString(const QString& key, const QString& valueName, const QString& value) override
-    {
-        m_values.insert(key + QLatin1Char('/') + valueName, value);
-    }
-    bool contains(const QString& key, const QString& valueName) const override
-    {
-        return m_values.contains(key + QLatin1Char('/') + valueName);
-    }
-
-private:
-    QMap<QString, QString> m_values;
-};
 
 struct ReportRow {
     QString device, deviceType, message;

@@ -15,7 +15,9 @@
 #include "NetworkBuilder.h"
 
 #include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
+#include "mainwindow/Operations.h"
 #include "programming/ProgramContent.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -39,6 +41,9 @@ inline zam::DateTime programTestNow()
 struct ProgramNetwork : NetworkBuilder {
     std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(programTestNow());
     std::shared_ptr<zam::CVerifyMgr> verify = std::make_shared<zam::CVerifyMgr>();
+    // The routines the presenters run (a test registers those it answers) and the notifier they tell.
+    zamo::Operations ops;
+    zamo::NetworkNotifier notifier;
 
     ProgramNetwork()
     {
@@ -94,14 +99,16 @@ struct ProgramNetwork : NetworkBuilder {
         return addController(id, siteID, localID, type, name, stations);
     }
 
-    // The seams every presenter shares, over this network: a user at userLevel (which the test may
-    // change); a refusal with a message shows text 734 as the program does.
+    // The ports every presenter works on: this network, its verification manager, the routines and the
+    // notifier above.
+    zamo::ScreenPorts ports() { return {*system, verify.get(), ops, notifier}; }
+
+    // The seams every presenter shares: a user at userLevel (which the test may change); a refusal
+    // with a message shows text 734 as the program does.
     zamo::programming::PresenterSeams presenterSeams(const zamo::TextProvider& texts, zamo::MessageBoxes& boxes,
                                                      const zamo::Privilege& userLevel)
     {
         zamo::programming::PresenterSeams s;
-        s.system = [this] { return system.get(); };
-        s.verifyMgr = [this] { return verify.get(); };
         s.texts = &texts;
         s.boxes = &boxes;
         s.hasPrivilege = [&texts, &boxes, &userLevel](zamo::Privilege required, bool showMessage) {
