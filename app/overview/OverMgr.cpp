@@ -195,7 +195,7 @@ void OverMgr::listReport(bool predictMissing)
     m_view.showReport(m_state.date, std::move(list));
     if (unlisted > 0 && m_seams.boxes)
         m_seams.boxes->msgBox(m_seams.texts->text(1262).arg(unlisted), MessageBoxes::OkOnly, MessageBoxes::Information,
-                              QString());
+                              m_seams.texts->text(651));
 }
 
 int OverMgr::predict()

@@ -3,6 +3,7 @@
 #include "overview/PredictedMonth.h"
 #include "OverviewNetwork.h"
 #include "RecordingOverviewView.h"
+#include "ScriptedBoxes.h"
 #include "overview/OverMgr.h"
 
 #include "zamcore/Controllers.h"
@@ -171,22 +172,12 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     OverMgr::Seams seams{[&] { return net.system.get(); }, texts.get(), [&] { return path; }, prediction.fn(net.system),
                          [] { return kToday.addSeconds(9 * 3600); }};
     seams.reportRoom = 150;
-    // The box that tells of the controllers left out.
-    struct Boxes : zamo::MessageBoxes {
-        QStringList shown;
-        int msgBox(const QString& text, Buttons, Icon, const QString&) override
-        {
-            shown << text;
-            return Ok;
-        }
-        int showDialog(const QString& text, const QString&, int, int, int, int) override
-        {
-            shown << text;
-            return Ok;
-        }
-    } boxes;
-    seams.boxes = &boxes;
+    // The box that tells of the controllers left out, under the program's information title.
+    texts->set(651, QStringLiteral("Zamo Information"));
     texts->set(1262, QStringLiteral("%1 controllers left out"));
+    zamtest::ScriptedBoxes boxes(texts);
+    boxes.expectBox(zamtest::BoxKind::Standard, 1262, zamo::MessageBoxes::Ok);
+    seams.boxes = &boxes;
     zamtest::RecordingOverviewView view;
     OverMgr mgr(seams, view);
     mgr.open({zamo::Level::System, 1}, false);
@@ -197,7 +188,10 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     mgr.refreshReport();
     const ReportList& list = view.report;
     EXPECT_EQ(list.unlistedControllers, 1);
-    EXPECT_EQ(boxes.shown, QStringList{texts->text(1262).arg(1)});
+    boxes.verify();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, texts->text(1262).arg(1));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Zamo Information"));
     std::map<qint32, int> rows;
     for (const ReportRow& r : list.rows) ++rows[r.controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {102, 60}}));
@@ -208,7 +202,7 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     mgr.userCheck(zamo::overview::CheckTreeModel::controllerKey(102), false);
     mgr.refreshReport();
     EXPECT_EQ(list.unlistedControllers, 0);
-    EXPECT_EQ(boxes.shown.size(), 1); // no box when every controller is listed
+    EXPECT_EQ(boxes.shown().size(), 1u); // no box when every controller is listed
     rows.clear();
     for (const ReportRow& r : list.rows) ++rows[r.controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {70001, 30}}));
