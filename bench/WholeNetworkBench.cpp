@@ -27,10 +27,10 @@
 //     OverviewWholeNetworkMonth PredictWholeNetworkMonth   (one command line)
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
-#include "support/NoBoxes.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "overview/CheckTree.h"
 #include "overview/OverMgr.h"
@@ -39,6 +39,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/PredictedDays.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
@@ -111,7 +112,8 @@ struct WholeNetwork {
     std::shared_ptr<CVerifyMgr> manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
-    zambench::NoBoxes boxes;
+    zamo::analysis::EnginePrediction analysisPrediction{engine, system, manager};
+    zamo::NetworkNotifier notifier;
     std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(kToday.addSeconds(9 * 3600));
     qint64 historyRows = 0;
     double setupMiB = 0;
@@ -148,15 +150,7 @@ struct WholeNetwork {
     }
     zamo::analysis::AnalysisData analysis()
     {
-        return zamo::analysis::AnalysisData({[this] { return system; },
-                                             [this] { return path; },
-                                             clock,
-                                             &boxes,
-                                             texts.get(),
-                                             &engine,
-                                             manager,
-                                             [] { return 0; },
-                                             {}});
+        return zamo::analysis::AnalysisData({*system, analysisPrediction, *manager, notifier}, {path, clock});
     }
 };
 
@@ -254,13 +248,15 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
     r.first = r.last = kToday;
     double total = 0;
     for (auto _ : state) {
-        zamo::analysis::AnalysisData data = n.analysis();
-        const auto plot = data.plot(r);
-        if (!plot) {
-            state.SkipWithError("the plot was refused");
+        // As the screen hands it to the progress window: counted, and stopping if asked.
+        WorkProgress progress;
+        const zamo::analysis::PlotOutcome plot =
+            n.analysis().BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter, &progress);
+        if (plot.failure != zamo::analysis::PlotFailure::None) {
+            state.SkipWithError("the plot failed");
             break;
         }
-        total = plot->total();
+        total = plot.values.total();
     }
     state.counters["water"] = total;
     finish(state, n);

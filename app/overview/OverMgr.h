@@ -159,8 +159,9 @@ private:
     bool controllerChecked(const zam::cController& c) const;
     // The checked controllers in the order the Report view lists them.
     std::vector<const zam::cController*> listedControllers() const;
-    // Runs a prediction: on any failure what it kept goes; memory that ran out is raised as the
-    // out-of-memory error (7) with a text that says so.
+    // Runs a prediction: on any failure what it kept goes; memory that ran out, and the memory
+    // guard's refusal, are raised as the out-of-memory error (7) with the text that says what can be
+    // made smaller here.
     void guardMemory(const std::function<void()>& work);
 
     Seams m_seams;
