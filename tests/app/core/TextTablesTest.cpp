@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kLanguages = 5;
 constexpr int kFirstText = 103;
-constexpr int kLastText = 1474;
+constexpr int kLastText = 1480;
 
 const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
 {
