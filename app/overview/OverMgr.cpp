@@ -218,19 +218,20 @@ int OverMgr::predict()
 
 void OverMgr::guardMemory(const std::function<void()>& work)
 {
-    // What the user can make smaller on this screen: the period shown, the devices ticked.
-    const QString memoryText = m_seams.texts ? m_seams.texts->text(1472) : QString();
+    // What the user can make smaller on this screen: the period shown, the devices ticked. Read only
+    // when memory failed.
+    const auto memoryText = [this] { return m_seams.texts ? m_seams.texts->text(1472) : QString(); };
     try {
         work();
     } catch (const std::bad_alloc&) {
         // What was kept goes; the model lost nothing (the prediction's events are let go already).
         m_predicted = PredictedMonth(Month::of(m_state.date));
-        zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"), memoryText);
+        zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"), memoryText());
     } catch (const zam::ZamError& e) {
         m_predicted = PredictedMonth(Month::of(m_state.date));
         // The memory guard's refusal (the engine's or the list's) in this screen's words.
-        if (e.number() == zam::errOutOfMemory && !memoryText.isEmpty())
-            zam::raise(zam::errOutOfMemory, e.source(), memoryText);
+        if (e.number() == zam::errOutOfMemory && m_seams.texts)
+            zam::raise(zam::errOutOfMemory, e.source(), memoryText());
         throw;
     } catch (...) {
         m_predicted = PredictedMonth(Month::of(m_state.date));
