@@ -176,7 +176,7 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     texts->set(651, QStringLiteral("Zamo Information"));
     texts->set(1262, QStringLiteral("%1 controllers left out"));
     zamtest::ScriptedBoxes boxes(texts);
-    boxes.expectBox(zamtest::BoxKind::Standard, 1262, zamo::MessageBoxes::Ok);
+    boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("controllers left out"), zamo::MessageBoxes::Ok);
     seams.boxes = &boxes;
     zamtest::RecordingOverviewView view;
     OverMgr mgr(seams, view);
