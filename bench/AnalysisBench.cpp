@@ -2,24 +2,26 @@
 // last 31 days as detail rows (the prediction's own events, stored as the synchronization stores
 // them: about 68 runs a controller a day) and one summary row a controller a day before them, as the
 // history keeping leaves them.
-//   - a plot of the 365 past days beside one pass of SQLite's C interface over the same period's
+//   - a plot of the 365 past days (the work the screen hands to its progress window, counted as it
+//     goes) beside one pass of SQLite's C interface over the same period's
 //     rows, every column read (the floor);
+//   - the same plot with nothing counting its progress (what the count costs);
 //   - a plot of 31 days from today beside its 31 prediction-only Verify calls alone.
 // The network has one site of 100 controllers by default; ZAMO_ANALYSIS_SITES=N builds N sites (the
 // largest network, 100, stores about 24 million rows and takes long to set up). Every result carries
 // the machine's load average at its end (/proc/loadavg): compare figures of one run only.
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
-#include "support/NoBoxes.h"
 #include "support/Spread.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
-#include "core/ResourceTexts.h"
+#include "core/NetworkNotifier.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/HistoricalEvent.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
@@ -60,8 +62,8 @@ struct YearOfHistory {
     std::shared_ptr<cSystem> system = makeNetwork(siteCount());
     std::shared_ptr<CVerifyMgr> manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
-    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
-    NoBoxes boxes;
+    EnginePrediction prediction{engine, system, manager};
+    zamo::NetworkNotifier notifier;
     qint64 rows = 0;
 
     YearOfHistory()
@@ -97,18 +99,7 @@ struct YearOfHistory {
     }
     ~YearOfHistory() { setClock(nullptr); }
 
-    AnalysisData data()
-    {
-        return AnalysisData({[this] { return system; },
-                             [this] { return path; },
-                             zam::clock(),
-                             &boxes,
-                             texts.get(),
-                             &engine,
-                             manager,
-                             [] { return 0; },
-                             {}});
-    }
+    AnalysisData data() { return AnalysisData({*system, prediction, *manager, notifier}, {path, zam::clock()}); }
 };
 
 YearOfHistory& history()
@@ -132,9 +123,24 @@ void BM_AnalysisPlotPastYear(benchmark::State& state)
     r.last = kToday.addDays(-1);
     double total = 0;
     for (auto _ : state) {
-        AnalysisData data = h.data();
-        total = data.plot(r)->total();
+        // As the screen hands it to the progress window: counted, and stopping if asked.
+        WorkProgress progress;
+        total = h.data().BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter, &progress).values.total();
     }
+    state.counters["total"] = total;
+    finish(state);
+}
+
+// The same plot with nothing counting its progress or watching for a stop: what the count costs.
+void BM_AnalysisPlotPastYearUncounted(benchmark::State& state)
+{
+    YearOfHistory& h = history();
+    PlotRequest r;
+    r.first = kToday.addDays(-365);
+    r.last = kToday.addDays(-1);
+    double total = 0;
+    for (auto _ : state)
+        total = h.data().BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter).values.total();
     state.counters["total"] = total;
     finish(state);
 }
@@ -198,8 +204,9 @@ void BM_AnalysisPlotNext31Days(benchmark::State& state)
     r.first = kToday;
     r.last = kToday.addDays(30);
     for (auto _ : state) {
-        AnalysisData data = h.data();
-        benchmark::DoNotOptimize(data.plot(r)->total());
+        WorkProgress progress;
+        benchmark::DoNotOptimize(
+            h.data().BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter, &progress).values.total());
     }
     state.counters["predicted_events"] = double(h.system->Controllers()->TotalEventCount());
     finish(state);
@@ -222,6 +229,7 @@ void BM_Verify31Days(benchmark::State& state)
 BENCHMARK(BM_SqlitePassPastYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(zambench::spread);
 BENCHMARK(BM_HistoryRangeReadPastYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(zambench::spread);
 BENCHMARK(BM_AnalysisPlotPastYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(zambench::spread);
+BENCHMARK(BM_AnalysisPlotPastYearUncounted)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(zambench::spread);
 BENCHMARK(BM_Verify31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AnalysisPlotNext31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
 

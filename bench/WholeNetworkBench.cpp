@@ -36,9 +36,11 @@
 #include "support/BenchMain.h"
 #include "support/HeavyHistory.h"
 #include "support/NoBoxes.h"
+#include "support/HistoryStore.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "overview/CheckTree.h"
 #include "overview/OverMgr.h"
@@ -51,6 +53,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/PredictedDays.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
@@ -126,6 +129,7 @@ struct WholeNetwork {
     cVerFunctions engine;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zambench::NoBoxes boxes;
+    zamo::analysis::EnginePrediction analysisPrediction{engine, system, manager};
     std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(kToday.addSeconds(9 * 3600));
     zamo::overview::EnginePrediction prediction{engine, system, manager};
     zamo::DirectLongWork longWork;
@@ -164,15 +168,7 @@ struct WholeNetwork {
     }
     zamo::analysis::AnalysisData analysis()
     {
-        return zamo::analysis::AnalysisData({[this] { return system; },
-                                             [this] { return path; },
-                                             clock,
-                                             &boxes,
-                                             texts.get(),
-                                             &engine,
-                                             manager,
-                                             [] { return 0; },
-                                             {}});
+        return zamo::analysis::AnalysisData({*system, analysisPrediction, *manager, notifier}, {path, clock});
     }
 };
 
@@ -339,13 +335,15 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
     r.first = r.last = kToday;
     double total = 0;
     for (auto _ : state) {
-        zamo::analysis::AnalysisData data = n.analysis();
-        const auto plot = data.plot(r);
-        if (!plot) {
-            state.SkipWithError("the plot was refused");
+        // As the screen hands it to the progress window: counted, and stopping if asked.
+        WorkProgress progress;
+        const zamo::analysis::PlotOutcome plot =
+            n.analysis().BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter, &progress);
+        if (plot.failure != zamo::analysis::PlotFailure::None) {
+            state.SkipWithError("the plot failed");
             break;
         }
-        total = plot->total();
+        total = plot.values.total();
     }
     state.counters["water"] = total;
     finish(state, n);

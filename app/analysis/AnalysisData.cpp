@@ -1,14 +1,12 @@
 #include "AnalysisData.h"
 
-#include "core/MessageBoxes.h"
 #include "core/NetworkNotifier.h"
-#include "core/TextProvider.h"
-#include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/WaterAmount.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
@@ -99,6 +97,48 @@ private:
     std::unordered_map<qint32, zam::FlowBasis> m_far;
 };
 
+// How far the read of the stored history has come, for the progress of a plot: the days of the period
+// each controller's rows have reached, summed over the controllers and told as days of the period
+// read. Read one controller after another, each controller's rows come in the order of their days;
+// read all together, the rows come in the order they were stored, day after day. Every few thousand
+// rows the read stops there when it was asked to.
+class HistoryProgress {
+public:
+    HistoryProgress(zam::WorkProgress* progress, size_t controllers, qint64 days)
+        : m_progress(progress), m_controllers(qint64(std::max<size_t>(controllers, 1)))
+    {
+        if (!m_progress) return;
+        m_reached.assign(controllers, 0);
+        m_progress->setStage(kHistoryStage, days);
+    }
+
+    // A row of the controller the cursor's last row belongs to, on day `day` of the period.
+    void row(const zam::HistoryCursor& rows, qint64 day)
+    {
+        if (!m_progress) return;
+        if ((m_rows++ & kCheckEvery) == 0) m_progress->check("AnalysisData.BuildArray");
+        qint64& reached = m_reached[size_t(rows.slot())];
+        if (day < reached) return;
+        m_sum += day + 1 - reached;
+        reached = day + 1;
+        m_progress->setDone(m_sum / m_controllers);
+    }
+    // Every row is read: the controllers without rows on the last days count as read too.
+    void finish()
+    {
+        if (m_progress) m_progress->setDone(m_progress->total());
+    }
+
+private:
+    static constexpr quint64 kCheckEvery = 4095; // rows between two looks at a stop, less one
+
+    zam::WorkProgress* m_progress;
+    qint64 m_controllers;
+    std::vector<qint64> m_reached;
+    qint64 m_sum = 0;
+    quint64 m_rows = 0;
+};
+
 } // namespace
 
 double DayValues::total() const
@@ -115,29 +155,23 @@ std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& 
     return WaterCost{float(*price.value), qint32(*amount.value)};
 }
 
-AnalysisData::AnalysisData(Seams seams) : m_seams(std::move(seams))
+EnginePrediction::EnginePrediction(zam::cVerFunctions& engine, std::shared_ptr<zam::cSystem> system,
+                                   std::shared_ptr<zam::CVerifyMgr> verifyMgr)
+    : m_engine(engine), m_system(std::move(system)), m_verifyMgr(std::move(verifyMgr))
+{}
+
+void EnginePrediction::predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor)
+{
+    zam::PredictedDays(m_engine, m_system, m_verifyMgr).run(request, visitor);
+}
+
+AnalysisData::AnalysisData(AnalysisNetwork network, Seams seams) : m_network(network), m_seams(std::move(seams))
 {}
 
 zam::DateTime AnalysisData::today() const
 {
     const zam::DateTime now = m_seams.clock ? m_seams.clock->now() : zam::DateTime::now();
     return dayOf(now);
-}
-
-std::optional<DayValues> AnalysisData::plot(const PlotRequest& r)
-{
-    std::optional<WaterCost> cost;
-    if (r.evalType == eCost) {
-        cost = readWaterCost(r.priceText, r.unitSizeText);
-        if (!cost) {
-            m_seams.boxes->msgBox(m_seams.texts->text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                                  m_seams.texts->text(627));
-            return std::nullopt;
-        }
-    }
-    DayValues values = BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter);
-    if (cost) ApplyWaterCost(values, *cost);
-    return values;
 }
 
 namespace {
@@ -167,29 +201,30 @@ int AnalysisData::PredictAnalysisEvents(const AnalysisFilter& filter, zam::DateT
 int AnalysisData::PredictAnalysisEvents(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last,
                                         zam::PredictedDays::Visitor& visitor)
 {
-    const std::shared_ptr<zam::cSystem> system = m_seams.system();
-    if (m_seams.verifyMgr) m_seams.verifyMgr->ClearViolationDics();
+    m_network.verifyMgr.ClearViolationDics();
+    return predict(filter, first, last, visitor, nullptr);
+}
+
+int AnalysisData::predict(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last,
+                          zam::PredictedDays::Visitor& visitor, zam::WorkProgress* progress)
+{
     zam::PredictedDays::Request request;
     request.first = std::max(dayOf(first), today());
     request.last = dayOf(last);
     request.included = [filter](const zam::cController& c) { return predictedFor(filter, c); };
-    if (m_seams.predict) {
-        m_seams.predict(request, visitor);
-    } else {
-        if (!m_seams.verFunctions) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("AnalysisMgr"));
-        zam::PredictedDays(*m_seams.verFunctions, system, m_seams.verifyMgr).run(request, visitor);
-    }
+    request.progress = progress;
+    m_network.prediction.predict(request, visitor);
     // The days from the first to the last, and the day before them.
     return request.last < request.first ? 0 : int(zam::DateTime::dayDiff(request.first, request.last)) + 2;
 }
 
-DayValues AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
-                                   const AnalysisFilter& filter)
+PlotOutcome AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
+                                     const AnalysisFilter& filter, zam::WorkProgress* progress)
 {
-    DayValues out;
+    PlotOutcome outcome;
+    DayValues& out = outcome.values;
     out.evalType = evalType;
     out.unitChoice = unitChoice;
-    out.flowSetting = m_seams.flowSetting ? m_seams.flowSetting() : 0;
     out.first = dayOf(first);
     const qint64 n = zam::DateTime::dayDiff(out.first, dayOf(last));
     out.values.assign(size_t(std::max<qint64>(n + 1, 1)), 0.0);
@@ -198,42 +233,38 @@ DayValues AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::Date
     const bool time = evalType == eTime;
     try {
         std::vector<qint32> taken;
-        for (const auto& c : *m_seams.system()->Controllers()) {
+        for (const auto& c : *m_network.system.Controllers()) {
             if (filter.site != 0 && c->LocationID() != filter.site) continue;
             if (filter.controller != 0 && c->ControllerID() != filter.controller) continue;
             taken.push_back(c->ControllerID());
         }
-        sumHistory(out, taken, dayOf(last), time);
-        sumPredicted(out, filter, dayOf(last), time);
+        sumHistory(out, taken, dayOf(last), time, progress);
+        sumPredicted(out, filter, dayOf(last), time, progress);
         // Run time is summed in minutes; the hours entry shows hours.
         if (time && unitChoice != eMinutes)
             for (double& v : out.values) v /= 60.0;
     } catch (const zam::ZamError& e) {
+        // A stop asked for ends the work: nothing of it is kept.
+        if (e.number() == zam::errCancelled) throw;
         std::fill(out.values.begin(), out.values.end(), 0.0);
-        // The memory guard refused the prediction: its own words say how much it would need.
-        if (e.number() == zam::errOutOfMemory)
-            ui::showError(*m_seams.boxes, ui::BoxShape::Description, QString(), e,
-                          {MessageBoxes::Critical, m_seams.texts->text(1260)});
-        else
-            m_seams.boxes->msgBox(m_seams.texts->text(975), MessageBoxes::OkOnly, MessageBoxes::Critical,
-                                  m_seams.texts->text(628));
+        // The memory guard refused a day of the prediction before it was made.
+        outcome.failure = e.number() == zam::errOutOfMemory ? PlotFailure::MemoryGuard : PlotFailure::Failed;
     } catch (const std::bad_alloc&) {
         // Memory ran out all the same: what the prediction built is let go (the programs hold none
         // of it), the plot stays empty.
         std::fill(out.values.begin(), out.values.end(), 0.0);
-        m_seams.boxes->msgBox(m_seams.texts->text(1261), MessageBoxes::OkOnly, MessageBoxes::Critical,
-                              m_seams.texts->text(1260));
+        outcome.failure = PlotFailure::OutOfMemory;
     }
-    return out;
+    return outcome;
 }
 
-void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last,
-                              bool time) const
+void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last, bool time,
+                              zam::WorkProgress* progress) const
 {
     const zam::DateTime today = this->today();
     const zam::DateTime end = std::min(last.addDays(1), today); // rows stored for today do not count
     if (out.first >= end || controllers.empty()) return;
-    const auto& all = *m_seams.system()->Controllers();
+    const auto& all = *m_network.system.Controllers();
     // What each controller's rows need, by the controller's place in `controllers`: the controller
     // and how its stations count their flow, found when its first detail row comes.
     std::vector<const zam::cController*> byPlace(controllers.size(), nullptr);
@@ -243,9 +274,11 @@ void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& control
     const qint64 summaryBefore = today.dayNumber() - kSummaryAge;
     const qint64 summaryAfter = today.dayNumber() + kSummaryAge;
     // Each row is added to its day as it is read: a year of a whole network is never held at once.
-    zam::HistoryCursor rows(m_seams.historyPath(), controllers, out.first, end);
+    HistoryProgress read(progress, controllers.size(), end.dayNumber() - firstDay);
+    zam::HistoryCursor rows(m_seams.historyPath, controllers, out.first, end);
     zam::HistoricalEvent row;
     while (rows.next(row)) {
+        read.row(rows, row.StartTime().dayNumber() - firstDay);
         const qint64 i = row.StartTime().dayNumber() - firstDay;
         if (i < 0 || i >= days) continue;
         double add = 0.0;
@@ -260,9 +293,11 @@ void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& control
         }
         out.values[size_t(i)] += add;
     }
+    read.finish();
 }
 
-void AnalysisData::sumPredicted(DayValues& out, const AnalysisFilter& filter, zam::DateTime last, bool time)
+void AnalysisData::sumPredicted(DayValues& out, const AnalysisFilter& filter, zam::DateTime last, bool time,
+                                zam::WorkProgress* progress)
 {
     // Each predicted event is added to the day it starts on as the prediction hands it over; the
     // events of the day before the period only bring the runs that go on past its midnight.
@@ -300,17 +335,19 @@ void AnalysisData::sumPredicted(DayValues& out, const AnalysisFilter& filter, za
     sum.fromDay = std::max(out.first, today()).dayNumber();
     sum.endDay = last.dayNumber() + 1;
     sum.time = time;
-    PredictAnalysisEvents(filter, out.first, last, sum);
+    // The prediction counts its controllers by days itself (a period before today predicts nothing).
+    if (progress && sum.endDay > sum.fromDay) progress->setStage(kPredictionStage, 0);
+    predict(filter, out.first, last, sum, progress);
 }
 
 void AnalysisData::ApplyWaterCost(DayValues& values, const WaterCost& cost)
 {
     for (double& v : values.values) v = v / double(cost.unitSize) * double(cost.price);
-    zam::cSystem& system = *m_seams.system();
+    zam::cSystem& system = m_network.system;
     if (cost.price != system.WaterCost() || cost.unitSize != system.WaterCostUnitSize()) {
         system.setWaterCost(cost.price);
         system.setWaterCostUnitSize(cost.unitSize);
-        markUnsaved(system, m_seams.notifier);
+        markUnsaved(system, &m_network.notifier);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "zamplatform/DateTime.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,13 +20,12 @@ class cSystem;
 class cVerFunctions;
 class CVerifyMgr;
 class Clock;
+class WorkProgress;
 } // namespace zam
 
 namespace zamo {
 
-class MessageBoxes;
 class NetworkNotifier;
-class TextProvider;
 
 namespace analysis {
 
@@ -81,32 +79,62 @@ inline constexpr NumberRule kWaterAmountRule{1, 2147483647, 0};
 // Reads the two cost fields by their rules; none when either does not read (nothing is rounded).
 std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText);
 
+// The prediction of a period as a plot asks for it: the program's engine day by day
+// (EnginePrediction), or a stand-in that hands over events a test filed itself.
+class PeriodPrediction {
+public:
+    virtual ~PeriodPrediction() = default;
+    virtual void predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) = 0;
+};
+
+// zam::PredictedDays on the program's verification engine.
+class EnginePrediction final : public PeriodPrediction {
+public:
+    EnginePrediction(zam::cVerFunctions& engine, std::shared_ptr<zam::cSystem> system,
+                     std::shared_ptr<zam::CVerifyMgr> verifyMgr);
+    void predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) override;
+
+private:
+    zam::cVerFunctions& m_engine;
+    std::shared_ptr<zam::cSystem> m_system;
+    std::shared_ptr<zam::CVerifyMgr> m_verifyMgr;
+};
+
+// What a plot reads and changes of the program: the open network, the prediction of its days, the
+// verification manager whose violation lists a prediction empties, and the notifier told when a new
+// water cost marks the network changed.
+struct AnalysisNetwork {
+    zam::cSystem& system;
+    PeriodPrediction& prediction;
+    zam::CVerifyMgr& verifyMgr;
+    NetworkNotifier& notifier;
+};
+
+// How the computation of a plot's values ended when it could not count every day: the stored
+// history or the prediction failed, the memory guard refused a day of the prediction, or memory ran
+// out all the same. Each leaves every day empty (0); the caller says so once the work is over.
+enum class PlotFailure { None, Failed, MemoryGuard, OutOfMemory };
+
+struct PlotOutcome {
+    DayValues values;
+    PlotFailure failure = PlotFailure::None;
+};
+
+// The steps of a plot's work, in the order it runs them, as its progress counts them: the stored
+// history read (the days of the period before today), then the prediction (the controllers taking
+// part times the days predicted, the day before the period included).
+enum PlotStage { kHistoryStage = 0, kPredictionStage = 1 };
+
 class AnalysisData {
 public:
+    // The outside world of a plot: the database file its stored history is read from, and the clock
+    // that says which day is today (the library's clock when empty).
     struct Seams {
-        std::function<std::shared_ptr<zam::cSystem>()> system;
-        // The database file the stored history is read from.
-        std::function<QString()> historyPath;
+        QString historyPath;
         std::shared_ptr<zam::Clock> clock;
-        MessageBoxes* boxes = nullptr;
-        const TextProvider* texts = nullptr;
-        zam::cVerFunctions* verFunctions = nullptr;
-        std::shared_ptr<zam::CVerifyMgr> verifyMgr;
-        // The flow-unit setting (0 gallons, 1 litres, 2 cubic metres); empty: 0.
-        std::function<int()> flowSetting;
-        // The prediction of a period (zam::PredictedDays on verFunctions when empty).
-        std::function<void(const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&)> predict;
-        // Told when a new water cost marks the network changed.
-        NetworkNotifier* notifier = nullptr;
     };
 
-    explicit AnalysisData(Seams seams);
-
-    // The whole computation of a plot: for the cost evaluation the fields are checked first (a
-    // refusal shows the "Invalid Value" box and gives no plot at all, the root object unchanged);
-    // the prediction of the period from today on; the day values; the cost with the price written
-    // back.
-    std::optional<DayValues> plot(const PlotRequest& request);
+    AnalysisData(AnalysisNetwork network, Seams seams);
 
     // Empties the violation lists, then predicts the days from today (or the first day, when later)
     // to the last, one at a time with the day before them (zam::PredictedDays): every site and
@@ -118,11 +146,13 @@ public:
 
     // The day values of the period: the history of the controllers taken read once, for the days
     // before today, and the events predicted from today on, each added to the day it starts on as
-    // the prediction hands it over. A failure shows the "BuildArray Error" box and leaves every day
-    // empty (0); a prediction the memory guard refuses shows the guard's message instead, and memory
-    // that runs out all the same a box that says so.
-    DayValues BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
-                         const AnalysisFilter& filter);
+    // the prediction hands it over. The violation lists are left to the caller (the screen empties
+    // them once the plot is done, so that a plot stopped half way leaves them as they were). A
+    // failure leaves every day empty (0) and is named in the outcome. With progress, the work counts
+    // its stages (PlotStage) there and stops, raising errCancelled, when it is asked to: between
+    // two days of the prediction and every few thousand rows of the history.
+    PlotOutcome BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
+                           const AnalysisFilter& filter, zam::WorkProgress* progress = nullptr);
 
     // Turns water into money (value / unit size × price) and, when the price or amount differ from
     // the root object's, writes them there and marks the model changed.
@@ -131,9 +161,14 @@ public:
     zam::DateTime today() const;
 
 private:
-    void sumHistory(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last, bool time) const;
-    void sumPredicted(DayValues& out, const AnalysisFilter& filter, zam::DateTime last, bool time);
+    void sumHistory(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last, bool time,
+                    zam::WorkProgress* progress) const;
+    void sumPredicted(DayValues& out, const AnalysisFilter& filter, zam::DateTime last, bool time,
+                      zam::WorkProgress* progress);
+    int predict(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last,
+                zam::PredictedDays::Visitor& visitor, zam::WorkProgress* progress);
 
+    AnalysisNetwork m_network;
     Seams m_seams;
 };
 

@@ -5,9 +5,13 @@
 
 #include "zamplatform/Regional.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace zamo::analysis {
 
@@ -54,17 +58,67 @@ QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-bool writeTextFile(const QString& path, const QString& text, QString* error)
+namespace {
+
+// The system's error number of the step that just failed (the file's own category when the system
+// left none), and its words.
+FileFailure failureOf(const QFileDevice& file, int code)
 {
-    QSaveFile file(path);
+    if (code == 0 && file.error() == QFileDevice::ResourceError) code = ENOSPC;
+    if (code == 0 && file.error() == QFileDevice::PermissionsError) code = EACCES;
+    return {code, file.errorString()};
+}
+
+// Text numbers of the reasons.
+constexpr int kNoSpace = 1475;
+constexpr int kNotAllowed = 1476;
+constexpr int kReadOnly = 1477;
+constexpr int kNoFolder = 1478;
+constexpr int kTooLarge = 1479;
+constexpr int kOtherReason = 1480;
+
+} // namespace
+
+bool writeTextFile(const QString& path, const QString& text, FileFailure* failure)
+{
     const QByteArray bytes = text.toUtf8();
+    const QFileInfo target(path);
+    // A device or a pipe (a terminal, a printer's queue) cannot be replaced by a file written beside
+    // it; renaming one over it would replace the device itself.
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile file(path);
+        errno = 0;
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
+            file.close();
+            if (file.error() == QFileDevice::NoError) return true;
+        }
+        if (failure) *failure = failureOf(file, errno);
+        return false;
+    }
+    QSaveFile file(path);
+    errno = 0;
     // The flush is checked before the commit: a commit after a failed flush (a full disk, a file size
     // limit) can still replace the old file with the part written.
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
         return true;
-    if (error) *error = file.errorString();
+    if (failure) *failure = failureOf(file, errno);
     file.cancelWriting();
     return false;
+}
+
+QString fileFailureReason(const TextProvider& texts, const FileFailure& failure)
+{
+    switch (failure.code) {
+    case ENOSPC:
+    case EDQUOT: return texts.text(kNoSpace);
+    case EACCES:
+    case EPERM: return texts.text(kNotAllowed);
+    case EROFS: return texts.text(kReadOnly);
+    case ENOENT:
+    case ENOTDIR: return texts.text(kNoFolder);
+    case EFBIG: return texts.text(kTooLarge);
+    default: return texts.text(kOtherReason).arg(failure.code).arg(failure.systemText);
+    }
 }
 
 QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
@@ -80,9 +134,11 @@ QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
     const QString proposed = QStringLiteral("Export1") + QStringLiteral(".csv");
     const QString path = s.askFile(texts.text(632), proposed, texts.text(1405));
     if (path.isEmpty()) return {};
-    if (!writeTextFile(path, buildAnalysisCsv(*lastPlot, texts, s.today))) {
-        s.boxes->msgBox(texts.text(635) + QLatin1Char(' ') + path, MessageBoxes::OkOnly, MessageBoxes::Critical,
-                        texts.text(636));
+    FileFailure failure;
+    if (!writeTextFile(path, buildAnalysisCsv(*lastPlot, texts, s.today), &failure)) {
+        s.boxes->msgBox(texts.text(635) + QLatin1Char(' ') + path + QStringLiteral("\n\n") +
+                            fileFailureReason(texts, failure),
+                        MessageBoxes::OkOnly, MessageBoxes::Critical, texts.text(636));
         return {};
     }
     return path;

@@ -20,9 +20,21 @@ namespace analysis {
 // holding a comma or a quote is quoted, its quotes doubled.
 QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam::DateTime exportDay);
 
-// Writes the text as UTF-8 through a temporary file that replaces the old one only when complete.
-// False with the reason when it could not.
-bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr);
+// Why a file could not be written, as the system told it: its error number (errno; 0 when it gave
+// none) and its own words for it.
+struct FileFailure {
+    int code = 0;
+    QString systemText;
+};
+
+// Writes the text as UTF-8 through a temporary file that replaces the old one only when complete; a
+// device or a pipe, which no file can replace, is written directly. False with the reason when it
+// could not.
+bool writeTextFile(const QString& path, const QString& text, FileFailure* failure = nullptr);
+
+// The reason of a failed write in the program's language: no space left, no permission, a disk that
+// can only be read, a folder that is missing, a file too large; else the system's number and words.
+QString fileFailureReason(const TextProvider& texts, const FileFailure& failure);
 
 struct ExportSeams {
     MessageBoxes* boxes = nullptr;
@@ -35,7 +47,8 @@ struct ExportSeams {
 
 // The Export command: nothing to write (no plot, or a cost plot refused) gives the "Invalid Value"
 // box; else the notice with OK and Cancel, the save dialog, then the file. A failure shows the
-// "File Error" box naming the file and leaves an old file as it was. Answers the path written.
+// "File Error" box naming the file and the reason, and leaves an old file as it was. Answers the path
+// written.
 QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& seams);
 
 } // namespace analysis

@@ -1,13 +1,20 @@
 #include "AnalysisMgr.h"
 
-#include "core/GlobalValues.h"
-#include "core/MessageBoxes.h"
-#include "core/TextProvider.h"
+#include "AnalysisExport.h"
 
+#include "core/GlobalValues.h"
+#include "core/LongWork.h"
+#include "core/MessageBoxes.h"
+#include "core/SettingsMgr.h"
+#include "core/TextProvider.h"
+#include "mainwindow/Operations.h"
+
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
 
 #include <algorithm>
 
@@ -48,14 +55,60 @@ UnitGroup unitGroup(qint32 evalType, int flowSetting, const TextProvider& texts)
     }
 }
 
-void AnalysisMgr::initialize(zam::DateTime today, const zam::cSystem* system)
+namespace {
+
+// Text numbers of the plot's long work and of its memory box.
+constexpr int kShowingTitle = 343; // "Analysis"
+constexpr int kUpdateTitle = 574;  // "Update Plot"
+constexpr int kHistoryCaption = 1470;
+constexpr int kPredictionCaption = 1471;
+constexpr int kMemoryTitle = 1260; // "Not Enough Memory"
+constexpr int kMemoryMessage = 1473;
+
+// The sites' and controllers' exclusion marks, which a prediction sets for the days it predicts:
+// kept before a plot and put back when the plot is stopped, so that a stopped plot leaves the
+// network as it was.
+class ExclusionMarks {
+public:
+    explicit ExclusionMarks(const zam::cSystem& system)
+    {
+        for (const auto& site : *system.Sites()) m_sites.emplace_back(site, site->Exclude());
+        for (const auto& c : *system.Controllers()) m_controllers.emplace_back(c, c->Exclude());
+    }
+    void restore() const
+    {
+        for (const auto& [site, exclude] : m_sites) site->setExclude(exclude);
+        for (const auto& [c, exclude] : m_controllers) c->setExclude(exclude);
+    }
+
+private:
+    std::vector<std::pair<std::shared_ptr<zam::cSite>, bool>> m_sites;
+    std::vector<std::pair<std::shared_ptr<zam::cController>, bool>> m_controllers;
+};
+
+} // namespace
+
+void AnalysisMgr::registerOperations()
 {
-    m_state = initialAnalysisState(today, system);
-    m_unitSizeValue = system ? float(system->WaterCostUnitSize()) : 0.0f;
+    m_ports.ops.add(op::ExportAnalysisCSV, [this] { ExportAnalysisCSV(); });
+    m_ports.ops.add(op::AnalysisSiteID, [this] { return m_state.SiteChoice; });
+    m_ports.ops.add(op::AnalysisControllerID, [this] { return m_state.ControllerChoice; });
 }
 
-void AnalysisMgr::validateChoices(const zam::cSystem& system)
+int AnalysisMgr::flowSetting() const
 {
+    return flowSettingNumber(m_ports.settings.WaterFlowUnitSetting());
+}
+
+void AnalysisMgr::initialize(zam::DateTime today)
+{
+    m_state = initialAnalysisState(today, &m_ports.network.system);
+    m_unitSizeValue = float(m_ports.network.system.WaterCostUnitSize());
+}
+
+void AnalysisMgr::validateChoices()
+{
+    const zam::cSystem& system = m_ports.network.system;
     const auto site = system.Sites()->findByID(m_state.SiteChoice);
     if (!site) m_state.SiteChoice = 0;
     const auto controller = system.Controllers()->findByID(m_state.ControllerChoice);
@@ -64,40 +117,37 @@ void AnalysisMgr::validateChoices(const zam::cSystem& system)
         m_state.ControllerChoice = 0;
 }
 
-void AnalysisMgr::showState(const zam::cSystem& system)
+void AnalysisMgr::showState()
 {
-    validateChoices(system);
+    validateChoices();
     m_view.showPeriod(m_state.RangeStart, m_state.RangeEnd);
     m_view.showEvaluationType(m_state.EvalType);
     showUnits();
-    const std::vector<ListEntry> sites = siteEntries(system, *m_seams.texts);
+    const std::vector<ListEntry> sites = siteEntries(m_ports.network.system, m_ports.texts);
     m_view.showSites(sites, entryPosition(sites, m_state.SiteChoice));
-    showControllers(system);
+    showControllers();
 }
 
 void AnalysisMgr::showUnits()
 {
-    const UnitGroup group =
-        unitGroup(m_state.EvalType, m_seams.flowSetting ? m_seams.flowSetting() : 0, *m_seams.texts);
+    const UnitGroup group = unitGroup(m_state.EvalType, flowSetting(), m_ports.texts);
     // A type without units (none of the three) leaves the list as it is.
     if (group.units.isEmpty()) return;
     m_view.showUnits(group, std::clamp(m_state.UnitChoice, 0, qint32(group.units.size() - 1)));
 }
 
-void AnalysisMgr::showControllers(const zam::cSystem& system)
+void AnalysisMgr::showControllers()
 {
-    const std::vector<ListEntry> entries = controllerEntries(system, *m_seams.texts, m_state.SiteChoice);
+    const std::vector<ListEntry> entries = controllerEntries(m_ports.network.system, m_ports.texts, m_state.SiteChoice);
     m_view.showControllers(entries, entryPosition(entries, m_state.ControllerChoice));
 }
 
-void AnalysisMgr::ChangeEvaluationType(qint32 type, const zam::cSystem* system)
+void AnalysisMgr::ChangeEvaluationType(qint32 type)
 {
     m_state.EvalType = type;
     m_state.UnitChoice = 0;
-    if (system) {
-        m_state.CostValue = system->WaterCost();
-        m_unitSizeValue = float(system->WaterCostUnitSize());
-    }
+    m_state.CostValue = m_ports.network.system.WaterCost();
+    m_unitSizeValue = float(m_ports.network.system.WaterCostUnitSize());
     showUnits();
 }
 
@@ -118,19 +168,19 @@ bool AnalysisMgr::takeDate(zam::DateTime& kept, zam::DateTime day, DateRole role
         return true;
     }
     if (m_seams.boxes)
-        m_seams.boxes->msgBox(dateRefusalText(*m_seams.texts, day.date(), role, range), MessageBoxes::OkOnly,
-                              MessageBoxes::Exclamation, m_seams.texts->text(792));
+        m_seams.boxes->msgBox(dateRefusalText(m_ports.texts, day.date(), role, range), MessageBoxes::OkOnly,
+                              MessageBoxes::Exclamation, m_ports.texts.text(792));
     m_view.showPeriod(m_state.RangeStart, m_state.RangeEnd);
     return false;
 }
 
-void AnalysisMgr::TakeSiteChoice(qint32 siteID, const zam::cSystem& system)
+void AnalysisMgr::TakeSiteChoice(qint32 siteID)
 {
     if (siteID != m_state.SiteChoice) {
         m_state.SiteChoice = siteID;
         m_state.ControllerChoice = 0;
     }
-    showControllers(system);
+    showControllers();
 }
 
 PlotRequest AnalysisMgr::plotRequest(const QString& priceText, const QString& unitSizeText) const
@@ -144,6 +194,70 @@ PlotRequest AnalysisMgr::plotRequest(const QString& priceText, const QString& un
     r.priceText = priceText;
     r.unitSizeText = unitSizeText;
     return r;
+}
+
+bool AnalysisMgr::AnalysisPlotData(const QString& priceText, const QString& unitSizeText, PlotCause cause)
+{
+    const PlotRequest r = plotRequest(priceText, unitSizeText);
+    std::optional<WaterCost> cost;
+    if (r.evalType == eCost) {
+        cost = readWaterCost(r.priceText, r.unitSizeText);
+        if (!cost) {
+            m_seams.boxes->msgBox(m_ports.texts.text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                                  m_ports.texts.text(627));
+            return false;
+        }
+    }
+    AnalysisData data(m_ports.network, {m_seams.historyPath, m_seams.clock});
+    const LongWorkSpec spec{m_ports.texts.text(cause == PlotCause::Showing ? kShowingTitle : kUpdateTitle),
+                            {m_ports.texts.text(kHistoryCaption), m_ports.texts.text(kPredictionCaption)},
+                            Cancel::Allowed};
+    // The work builds its values aside; the model is the work's until run() returns.
+    const ExclusionMarks marks(m_ports.network.system);
+    PlotOutcome outcome;
+    const LongWorkEnd end = m_ports.longWork.run(spec, [&](zam::WorkProgress& progress) {
+        outcome = data.BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter, &progress);
+    });
+    if (end == LongWorkEnd::Cancelled) {
+        marks.restore();
+        return false;
+    }
+    m_ports.network.verifyMgr.ClearViolationDics();
+    outcome.values.flowSetting = flowSetting();
+    showFailure(outcome.failure);
+    if (cost) data.ApplyWaterCost(outcome.values, *cost);
+    m_view.showPlot(outcome.values);
+    m_lastPlot = std::move(outcome.values);
+    m_hasPlot = true;
+    return true;
+}
+
+void AnalysisMgr::showFailure(PlotFailure failure) const
+{
+    const TextProvider& t = m_ports.texts;
+    switch (failure) {
+    case PlotFailure::None: return;
+    case PlotFailure::Failed:
+        m_seams.boxes->msgBox(t.text(975), MessageBoxes::OkOnly, MessageBoxes::Critical, t.text(628));
+        return;
+    case PlotFailure::MemoryGuard:
+    case PlotFailure::OutOfMemory:
+        // What the user can make smaller here: the period, or the sites and controllers counted.
+        m_seams.boxes->msgBox(t.text(kMemoryMessage), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                              t.text(kMemoryTitle));
+        return;
+    }
+}
+
+QString AnalysisMgr::ExportAnalysisCSV()
+{
+    ExportSeams seams;
+    seams.boxes = m_seams.boxes;
+    seams.texts = &m_ports.texts;
+    seams.askFile = m_seams.askExportFile;
+    const zam::DateTime now = m_seams.clock ? m_seams.clock->now() : zam::DateTime::now();
+    seams.today = zam::DateTime::fromDayAndSeconds(now.dayNumber(), 0);
+    return analysis::ExportAnalysisCSV(m_hasPlot ? &m_lastPlot : nullptr, seams);
 }
 
 } // namespace zamo::analysis

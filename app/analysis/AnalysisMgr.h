@@ -1,8 +1,8 @@
 #pragma once
 
 // The Analysis screen's rules without its widgets: the state and the choices the controls record,
-// the entries of the site, controller and unit lists (shown through AnalysisView), and the last
-// plot, which the export writes.
+// the entries of the site, controller and unit lists (shown through AnalysisView), the plot as long
+// work the user can watch and stop, and the last plot, which the export writes.
 
 #include "AnalysisData.h"
 #include "AnalysisState.h"
@@ -11,16 +11,21 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace zam {
 class cSystem;
+class Clock;
 } // namespace zam
 
 namespace zamo {
 
+class LongWork;
 class MessageBoxes;
+class Operations;
+class SettingsMgr;
 class TextProvider;
 
 namespace analysis {
@@ -49,7 +54,8 @@ struct UnitGroup {
 UnitGroup unitGroup(qint32 evalType, int flowSetting, const TextProvider& texts);
 
 // What the presenter asks of the screen's tools. It shows the lists a choice changes after that
-// choice, and every control after a restore; the screen forwards the user's choices.
+// choice, every control after a restore, and each plot once it is computed; the screen forwards the
+// user's choices.
 class AnalysisView {
 public:
     virtual ~AnalysisView() = default;
@@ -61,19 +67,40 @@ public:
     virtual void showControllers(const std::vector<ListEntry>& entries, int chosen) = 0;
     // The costing group of the evaluation type, with the unit chosen (its position).
     virtual void showUnits(const UnitGroup& group, int chosen) = 0;
+    // A plot computed to its end: its chart under the caption of the site and controller chosen. A
+    // plot stopped or refused shows nothing, so the one shown before stays.
+    virtual void showPlot(const DayValues& values) = 0;
 };
+
+// Why a plot opens its long work: the screen's showing, or Update Plot (the progress window's title).
+enum class PlotCause { Showing, Update };
 
 class AnalysisMgr {
 public:
+    // What the presenter works on: the open network with its prediction, the runner of long work,
+    // the routines it answers, the settings whose flow unit names the volumes, and the texts.
+    struct Ports {
+        AnalysisNetwork network;
+        LongWork& longWork;
+        Operations& ops;
+        const SettingsMgr& settings;
+        const TextProvider& texts;
+    };
+    // The outside world: the boxes (a date out of its range, a refused plot or export, the plot's
+    // failure), the clock, the database file the history is read from, and the export's save dialog
+    // (the title, the proposed name and the files it lists; the path chosen, empty when cancelled).
     struct Seams {
-        const TextProvider* texts = nullptr;
-        // The flow-unit setting (0 gallons, 1 litres, 2 cubic metres); empty: 0.
-        std::function<int()> flowSetting;
-        // Where a date outside its range is refused.
         MessageBoxes* boxes = nullptr;
+        std::shared_ptr<zam::Clock> clock;
+        QString historyPath;
+        std::function<QString(const QString& title, const QString& proposed, const QString& filter)> askExportFile;
     };
 
-    AnalysisMgr(Seams seams, AnalysisView& view) : m_seams(std::move(seams)), m_view(view) {}
+    AnalysisMgr(Ports ports, Seams seams, AnalysisView& view) : m_ports(ports), m_seams(std::move(seams)), m_view(view)
+    {}
+
+    // Registers the routines the presenter answers: the site and controller chosen, and the export.
+    void registerOperations();
 
     const AnalysisState& state() const { return m_state; }
     void setState(const AnalysisState& state) { m_state = state; }
@@ -81,44 +108,55 @@ public:
     float unitSizeValue() const { return m_unitSizeValue; }
 
     // The first set-up: today to today, water flow, all sites, the root object's price and amount.
-    void initialize(zam::DateTime today, const zam::cSystem* system);
+    void initialize(zam::DateTime today);
 
     // At showing: a site or controller that is no longer there falls back to its "all" entry; a
     // controller outside the chosen site too.
-    void validateChoices(const zam::cSystem& system);
+    void validateChoices();
     // At showing: the choices validated, then the whole state shown (period, evaluation type, units,
     // sites and the chosen site's controllers).
-    void showState(const zam::cSystem& system);
+    void showState();
 
     // The choices of the controls. An evaluation type resets the unit, takes the root object's
     // price and shows its units; a site resets the controller (when it is another site) and shows
     // its controllers.
-    void ChangeEvaluationType(qint32 type, const zam::cSystem* system);
+    void ChangeEvaluationType(qint32 type);
     // A date as the user gave it: taken when it lies in its range (the start from a year before today
     // to the end, the end from the start to a year after today); otherwise a box names the range and
     // the pickers show the period as it stays. True when taken.
     bool TakeStartDate(zam::DateTime day, zam::DateTime today);
     bool TakeEndDate(zam::DateTime day, zam::DateTime today);
     void TakeUnitChoice(qint32 position) { m_state.UnitChoice = position; }
-    void TakeSiteChoice(qint32 siteID, const zam::cSystem& system);
+    void TakeSiteChoice(qint32 siteID);
     void TakeControllerChoice(qint32 controllerID) { m_state.ControllerChoice = controllerID; }
 
     // The request of a plot of the state, with the texts of the price and amount fields.
     PlotRequest plotRequest(const QString& priceText, const QString& unitSizeText) const;
 
+    // Update Plot and every showing. For the cost evaluation the fields are checked first (a refusal
+    // shows the "Invalid Value" box and gives no plot, the root object unchanged). The day values
+    // are then computed as long work under the progress window, which counts the history's days
+    // read and the controllers predicted and can stop it. Done: the violation lists emptied, a
+    // failure's box, the cost with the price written back, the plot shown and kept for the export.
+    // Stopped: the plot shown before, the lists, the network and the state as they were. False when
+    // no plot was made. An error of the work is raised again here.
+    bool AnalysisPlotData(const QString& priceText, const QString& unitSizeText, PlotCause cause);
+
+    // The Export command on the last plot (AnalysisExport.h).
+    QString ExportAnalysisCSV();
+
     const DayValues& lastPlot() const { return m_lastPlot; }
     bool hasPlot() const { return m_hasPlot; }
-    void setLastPlot(DayValues values)
-    {
-        m_lastPlot = std::move(values);
-        m_hasPlot = true;
-    }
 
 private:
     void showUnits();
-    void showControllers(const zam::cSystem& system);
+    void showControllers();
     bool takeDate(zam::DateTime& kept, zam::DateTime day, DateRole role, const DateRange& range);
+    int flowSetting() const;
+    // The box of a plot whose values could not all be counted.
+    void showFailure(PlotFailure failure) const;
 
+    Ports m_ports;
     Seams m_seams;
     AnalysisView& m_view;
     AnalysisState m_state;

@@ -1,7 +1,6 @@
 #include "AnalysisScreen.h"
 
 #include "AnalysisChart.h"
-#include "AnalysisExport.h"
 #include "AnalysisPrint.h"
 
 #include "core/AppServices.h"
@@ -57,6 +56,8 @@ using analysis::AnalysisState;
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::SourceDash;
+// Where a service the screen needs and the run did not make is reported.
+constexpr const char* kSource = "AnalysisScreen";
 const QString kHeadingStyle =
     QStringLiteral("QLabel { background: #E0E0E0; border: 1px solid #808080; font-weight: bold; }");
 
@@ -83,8 +84,33 @@ QDate toQDate(zam::DateTime day)
 AnalysisScreen::AnalysisScreen(MainContext& context, AppServices& services)
     : ScreenBase(context, eAnalysisScreen,
                  {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")}),
-      m_services(services), m_mgr({services.texts.get(), [this] { return flowSetting(); }, services.boxes.get()}, *this)
+      m_services(services), m_prediction(need(services.verFunctions, kSource), services.system, services.verifyMgr),
+      m_mgr(ports(context), seams(), *this)
 {}
+
+analysis::AnalysisMgr::Ports AnalysisScreen::ports(MainContext& context)
+{
+    AppServices& s = m_services;
+    return {{need(s.system, kSource), m_prediction, need(s.verifyMgr, kSource), *s.notifier},
+            *s.longWork,
+            context.ops,
+            need(s.settingsMgr, kSource),
+            need(s.texts, kSource)};
+}
+
+analysis::AnalysisMgr::Seams AnalysisScreen::seams()
+{
+    analysis::AnalysisMgr::Seams seams;
+    seams.boxes = m_services.boxes.get();
+    seams.clock = m_services.clock;
+    seams.historyPath = DatabaseUpkeep::databasePath();
+    // The program's file dialog, which asks before a file is replaced, unless a test answers it.
+    seams.askExportFile = [this](const QString& title, const QString& proposed, const QString& filter) {
+        if (askExportFile) return askExportFile(title, proposed, filter);
+        return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, filter);
+    };
+    return seams;
+}
 
 AnalysisScreen::~AnalysisScreen() = default;
 
@@ -98,25 +124,6 @@ zam::DateTime AnalysisScreen::today() const
 {
     const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
     return zam::DateTime::fromDayAndSeconds(now.dayNumber(), 0);
-}
-
-int AnalysisScreen::flowSetting() const
-{
-    return m_services.settingsMgr ? flowSettingNumber(m_services.settingsMgr->WaterFlowUnitSetting()) : 0;
-}
-
-analysis::AnalysisData AnalysisScreen::data()
-{
-    return analysis::AnalysisData({[this] { return m_services.system; },
-                                   [] { return DatabaseUpkeep::databasePath(); },
-                                   m_services.clock,
-                                   m_services.boxes.get(),
-                                   m_services.texts.get(),
-                                   m_services.verFunctions.get(),
-                                   m_services.verifyMgr,
-                                   [this] { return flowSetting(); },
-                                   {},
-                                   m_services.notifier.get()});
 }
 
 void AnalysisScreen::buildPage()
@@ -288,7 +295,7 @@ void AnalysisScreen::connectTools()
     connect(m_evalGroup, &QButtonGroup::idClicked, this, [this, guard](int id) {
         guard(QStringLiteral("optEvaluationType_Click, frmMain"), [&] {
             m_chart->legend()->setVisible(false);
-            m_mgr.ChangeEvaluationType(id, m_services.system.get());
+            m_mgr.ChangeEvaluationType(id);
         });
     });
     // Only the user's choices are recorded: the fills below run under signal blockers.
@@ -297,7 +304,7 @@ void AnalysisScreen::connectTools()
     connect(m_unit, &QComboBox::activated, this, [this](int position) { m_mgr.TakeUnitChoice(position); });
     connect(m_site, &QComboBox::activated, this, [this, guard](int position) {
         guard(QStringLiteral("cmbAnalysisLocation_Click, frmMain"),
-              [&] { m_mgr.TakeSiteChoice(qint32(m_site->itemData(position).toInt()), *m_services.system); });
+              [&] { m_mgr.TakeSiteChoice(qint32(m_site->itemData(position).toInt())); });
     });
     connect(m_controller, &QComboBox::activated, this,
             [this](int position) { m_mgr.TakeControllerChoice(qint32(m_controller->itemData(position).toInt())); });
@@ -337,15 +344,13 @@ void AnalysisScreen::connectDatePicker(QDateEdit* picker,
 void AnalysisScreen::initializeScreen()
 {
     page();
-    m_mgr.initialize(today(), m_services.system.get());
+    m_mgr.initialize(today());
 }
 
 void AnalysisScreen::registerOperations(Operations& ops)
 {
     ops.add(op::GoToAnalysis, [this] { GoToAnalysis(); });
-    ops.add(op::ExportAnalysisCSV, [this] { ExportAnalysisCSV(); });
-    ops.add(op::AnalysisSiteID, [this] { return m_mgr.state().SiteChoice; });
-    ops.add(op::AnalysisControllerID, [this] { return m_mgr.state().ControllerChoice; });
+    m_mgr.registerOperations();
     // Print on this screen answers with a notice; the printout is the status window's job 3.
     PrintMgr::services(m_services)
         .registerScreen(eAnalysisScreen, PrintMgr::makePrintEntry(m_services),
@@ -363,8 +368,8 @@ void AnalysisScreen::buildScreen()
     page();
     layoutPage();
     SetUpAnalysisControls();
-    m_mgr.showState(*m_services.system);
-    AnalysisPlotData();
+    m_mgr.showState();
+    AnalysisPlotData(analysis::PlotCause::Showing);
 }
 
 void AnalysisScreen::resizeScreen()
@@ -473,26 +478,25 @@ void AnalysisScreen::setInputsEnabled(bool on)
         w->setEnabled(on);
 }
 
-void AnalysisScreen::AnalysisPlotData()
+void AnalysisScreen::AnalysisPlotData(analysis::PlotCause cause)
 {
     BusyScope busy(*m_services.busy, QStringLiteral("Analysis"));
     ui::WaitCursor wait;
     setInputsEnabled(false);
     try {
-        analysis::AnalysisData computation = data();
-        // A refused plot (its box shown) leaves the last good plot, its title and its export as they were.
-        std::optional<analysis::DayValues> values =
-            computation.plot(m_mgr.plotRequest(m_cost->text(), m_unitSize->text()));
-        if (values) {
-            m_title->setText(analysis::plotCaption(m_site->currentText(), m_controller->currentText()));
-            showChart(*values);
-            m_mgr.setLastPlot(std::move(*values));
-        }
+        // A plot refused or stopped leaves the last good plot, its title and its export as they were.
+        m_mgr.AnalysisPlotData(m_cost->text(), m_unitSize->text(), cause);
     } catch (const zam::ZamError& e) {
         const analysis::PlotErrorBox box = analysis::plotErrorBox(*m_services.texts, e.description());
         m_services.boxes->msgBox(box.text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, box.title);
     }
     setInputsEnabled(true);
+}
+
+void AnalysisScreen::showPlot(const analysis::DayValues& values)
+{
+    m_title->setText(analysis::plotCaption(m_site->currentText(), m_controller->currentText()));
+    showChart(values);
 }
 
 void AnalysisScreen::showChart(const analysis::DayValues& values)
@@ -553,15 +557,7 @@ void AnalysisScreen::fitValueTitle()
 
 void AnalysisScreen::ExportAnalysisCSV()
 {
-    analysis::ExportSeams seams;
-    seams.boxes = m_services.boxes.get();
-    seams.texts = m_services.texts.get();
-    seams.today = today();
-    seams.askFile =
-        askExportFile ? askExportFile : [this](const QString& title, const QString& proposed, const QString& filter) {
-            return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, filter);
-        };
-    analysis::ExportAnalysisCSV(m_mgr.hasPlot() ? &m_mgr.lastPlot() : nullptr, seams);
+    m_mgr.ExportAnalysisCSV();
 }
 
 void AnalysisScreen::PrintAnalysis(PrinterSurface& surface)

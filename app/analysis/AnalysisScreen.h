@@ -43,8 +43,9 @@ public:
     void resizeScreen() override;
 
     void GoToAnalysis();
-    // Update Plot and every showing: the day values computed and drawn, the inputs locked meanwhile.
-    void AnalysisPlotData();
+    // Update Plot and every showing: the day values computed (as long work the user can watch and
+    // stop) and drawn, the inputs locked meanwhile.
+    void AnalysisPlotData(analysis::PlotCause cause = analysis::PlotCause::Update);
     void ExportAnalysisCSV();
     // The printout on a surface (the status window's job 3).
     void PrintAnalysis(PrinterSurface& surface);
@@ -86,13 +87,15 @@ private:
     // A price or amount field left with something typed: its text kept when it reads by the rule,
     // else the text before put back and a box naming what the field takes.
     void checkNumberField(QLineEdit* field, const NumberRule& rule, QString& accepted);
+    void showPlot(const analysis::DayValues& values) override;
     void setInputsEnabled(bool on);
     void showChart(const analysis::DayValues& values);
-    analysis::AnalysisData data();
     zam::DateTime today() const;
-    int flowSetting() const;
+    analysis::AnalysisMgr::Ports ports(MainContext& context);
+    analysis::AnalysisMgr::Seams seams();
 
     AppServices& m_services;
+    analysis::EnginePrediction m_prediction;
     analysis::AnalysisMgr m_mgr;
     QPointer<QFrame> m_frame;
     QLabel* m_title = nullptr;

@@ -87,7 +87,7 @@ void WriteAutoSynchLog(MessageBoxes& boxes, const QString& stem, const QString& 
     if (!safeStem ||
         !PrivateFile::write(path, encoded(text + QLatin1Char('\r') + kLineEnd), PrivateFile::Mode::Append)) {
         boxes.msgBox(QStringLiteral("Error in sub WriteAutoSynchLog"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
-                     QString());
+                     boxes.programTitle());
     }
 }
 

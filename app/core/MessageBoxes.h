@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ProgramVersion.h"
+
 #include <QString>
 
 namespace zamo {
 
 // How the program asks and tells the user. The shell installs the real boxes (Qt widgets); tests
-// install a scripted facade that answers the boxes they expect and fails on any other.
+// install a scripted facade that answers the boxes they expect and fails on any other, and on a box
+// without a title: every box is titled by its caller.
 class MessageBoxes {
 public:
     // Buttons and icons of the platform's standard message box; answers are the standard codes.
@@ -18,13 +21,18 @@ public:
 
     virtual ~MessageBoxes() = default;
 
-    // The platform's standard message box. An empty title means the program's title.
+    // The platform's standard message box, with its title.
     virtual int msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
 
     // The program's own box (style 1 to 9, alignment 0 left / 1 right / 2 centred, time-out in
     // seconds or 0, picture 1 to 9 or 0 for the style's own); returns the box's result code.
     virtual int showDialog(const QString& text, const QString& title, int style, int alignment, int timeoutSeconds,
                            int picture) = 0;
+
+    // The program's title in the program's language: the title of a box that has none of its own (an
+    // error a procedure caught and reports, a plain notice). Before the texts are loaded, the
+    // program's short name.
+    virtual QString programTitle() const { return kProgramTitle; }
 };
 
 } // namespace zamo

@@ -33,7 +33,7 @@ void ShowInfoBox(AppServices& services, const QString& text)
 
 void ShowPlainBox(AppServices& services, const QString& text)
 {
-    services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::NoIcon, services.boxes->programTitle());
 }
 
 QString procedureErrorText(const zam::ZamError& error, const QString& procedure)

@@ -45,7 +45,7 @@ void clsHub::setUpPort(const AppServices& services)
             m_line.logLine(QStringLiteral("Error initializing ComPort for SI"));
             if (services.boxes)
                 services.boxes->msgBox(QStringLiteral("Error initializing ComPort for SI"), MessageBoxes::OkOnly,
-                                       MessageBoxes::NoIcon, QString());
+                                       MessageBoxes::NoIcon, services.boxes->programTitle());
         }
     };
     LinkControls& controls = m_line.controls();

@@ -340,7 +340,7 @@ bool OverMgr::listReport(bool predictFirst)
     m_view.showReport(m_state.date, m_shownReport, std::move(shown));
     if (unlisted > 0 && m_seams.boxes && m_seams.texts)
         m_seams.boxes->msgBox(m_seams.texts->text(1262).arg(unlisted), MessageBoxes::OkOnly, MessageBoxes::Information,
-                              m_seams.texts->text(kOverviewTitle));
+                              m_seams.texts->text(651));
     if (failure) std::rethrow_exception(failure);
     return true;
 }
@@ -388,13 +388,21 @@ int OverMgr::predict()
 
 void OverMgr::guardMemory(PredictedMonth& into, const std::function<void()>& work) const
 {
+    // What the user can make smaller on this screen: the period shown, the devices ticked. Read only
+    // when memory failed.
+    const auto memoryText = [this] { return m_seams.texts ? m_seams.texts->text(1472) : QString(); };
     try {
         work();
     } catch (const std::bad_alloc&) {
         // What was kept goes; the model lost nothing (the prediction's events are let go already).
         into = PredictedMonth(into.month());
-        zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"),
-                   m_seams.texts ? m_seams.texts->text(1261) : QString());
+        zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"), memoryText());
+    } catch (const zam::ZamError& e) {
+        into = PredictedMonth(into.month());
+        // The memory guard's refusal (the engine's or the list's) in this screen's words.
+        if (e.number() == zam::errOutOfMemory && m_seams.texts)
+            zam::raise(zam::errOutOfMemory, e.source(), memoryText());
+        throw;
     } catch (...) {
         into = PredictedMonth(into.month());
         throw;

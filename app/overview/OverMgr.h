@@ -217,8 +217,9 @@ private:
     ControllerIDs checkedControllers() const;
     // The checked controllers in the order the Report view lists them.
     std::vector<const zam::cController*> listedControllers() const;
-    // Runs a prediction into `into`: on any failure but a stop what it kept goes; memory that ran out
-    // is raised as the out-of-memory error (7) with a text that says so.
+    // Runs a prediction into `into`: on any failure what it kept goes; memory that ran out, and the
+    // memory guard's refusal, are raised as the out-of-memory error (7) with the text that says what
+    // can be made smaller here.
     void guardMemory(PredictedMonth& into, const std::function<void()>& work) const;
     void connectNotifier();
     // Lets go of what was kept of the controllers whose change was told.

@@ -278,7 +278,7 @@ void MainModule::loadTexts(const StartOptions& options)
         s.texts.reset();
     }
     if (!s.texts) {
-        s.boxes->msgBox(kLanguageProblem, MessageBoxes::OkOnly, MessageBoxes::Exclamation, QString());
+        s.boxes->msgBox(kLanguageProblem, MessageBoxes::OkOnly, MessageBoxes::Exclamation, s.boxes->programTitle());
         zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("MainModule.Main"));
     }
     // Qt's own buttons and dialogs, and the names of months and weekdays, in the same language (Qt's

@@ -10,6 +10,10 @@
 
 namespace zamo {
 
+namespace {
+constexpr int kProgramTitleText = 115; // the program's title, as its main window shows it
+} // namespace
+
 QtMessageBoxes::QtMessageBoxes(AppServices& services) : m_services(services)
 {}
 
@@ -54,10 +58,16 @@ int neutralAnswerOf(MessageBoxes::Buttons buttons)
     }
 }
 
+QString QtMessageBoxes::programTitle() const
+{
+    const auto& texts = m_services.texts;
+    return texts && texts->has(kProgramTitleText) ? texts->text(kProgramTitleText) : kProgramTitle;
+}
+
 int QtMessageBoxes::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     QMessageBox box;
-    box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
+    box.setWindowTitle(title.isEmpty() ? programTitle() : title);
     box.setText(text);
     switch (icon) {
     case Critical: box.setIcon(QMessageBox::Critical); break;
@@ -87,7 +97,8 @@ int QtMessageBoxes::showDialog(const QString& text, const QString& title, int st
 {
     if (!m_form) m_form = new frmDialog(m_services);
     m_form->setTextAlign(alignment);
-    if (!m_form->prepare(text, title, style, timeoutSeconds, picture)) return kNotShown;
+    if (!m_form->prepare(text, title.isEmpty() ? programTitle() : title, style, timeoutSeconds, picture))
+        return kNotShown;
     run(*m_form);
     return m_form->resultCode();
 }

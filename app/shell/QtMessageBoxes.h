@@ -24,6 +24,8 @@ public:
     int msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     int showDialog(const QString& text, const QString& title, int style, int alignment, int timeoutSeconds,
                    int picture) override;
+    // Text 115 in the program's language, the short name before the texts are loaded.
+    QString programTitle() const override;
 
     // The box window, made at the first showDialog.
     frmDialog* dialogForm() const;

@@ -53,15 +53,20 @@ bool FieldCommands::allowed() const
     return mayAdminister(m_services, true);
 }
 
+// The questions are titled with the device they act on; a device without a name gives them the
+// program's title.
 bool FieldCommands::confirm(const QString& prompt, const QString& title) const
 {
-    return m_services.boxes->msgBox(prompt, MessageBoxes::OkCancel, MessageBoxes::Information, title) ==
-           MessageBoxes::Ok;
+    MessageBoxes& boxes = *m_services.boxes;
+    return boxes.msgBox(prompt, MessageBoxes::OkCancel, MessageBoxes::Information,
+                        title.trimmed().isEmpty() ? boxes.programTitle() : title) == MessageBoxes::Ok;
 }
 
 bool FieldCommands::askYes(const QString& prompt, const QString& title) const
 {
-    return m_services.boxes->msgBox(prompt, MessageBoxes::YesNo, MessageBoxes::Question, title) == MessageBoxes::Yes;
+    MessageBoxes& boxes = *m_services.boxes;
+    return boxes.msgBox(prompt, MessageBoxes::YesNo, MessageBoxes::Question,
+                        title.trimmed().isEmpty() ? boxes.programTitle() : title) == MessageBoxes::Yes;
 }
 
 SyncWindows& FieldCommands::windows() const

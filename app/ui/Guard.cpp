@@ -30,7 +30,8 @@ QString errorText(BoxShape shape, const QString& source, const zam::ZamError& er
 void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error,
                const BoxLook& look)
 {
-    boxes.msgBox(errorText(shape, source, error), MessageBoxes::OkOnly, look.icon, look.title);
+    boxes.msgBox(errorText(shape, source, error), MessageBoxes::OkOnly, look.icon,
+                 look.title.isEmpty() ? boxes.programTitle() : look.title);
 }
 
 bool guarded(MessageBoxes& boxes, BoxShape shape, const QString& source, const std::function<void()>& fn)

@@ -51,7 +51,8 @@ enum class BoxShape {
 // The text of a box of that shape for an error caught in source.
 QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error);
 
-// The box an error is shown in: an OK button, and by default no icon and the program's title.
+// The box an error is shown in: an OK button, and by default no icon and the program's title
+// (MessageBoxes::programTitle).
 struct BoxLook {
     MessageBoxes::Icon icon = MessageBoxes::NoIcon;
     QString title; // empty: the program's title

@@ -256,6 +256,11 @@ void VerificationRunner::showError(const zam::ZamError& error)
                                  MessageBoxes::OkOnly, MessageBoxes::Information, QStringLiteral("No Programs"));
         return;
     }
+    // The memory guard's refusal says what can be made smaller here: the days or the controllers.
+    if (error.number() == zam::errOutOfMemory) {
+        m_services.boxes->msgBox(m_services.T(1474), MessageBoxes::OkOnly, MessageBoxes::Critical, m_services.T(1260));
+        return;
+    }
     ui::showError(*m_services.boxes, ui::BoxShape::RunAborted, QStringLiteral("Verification"), error,
                   {MessageBoxes::Critical, QStringLiteral("Verification Aborted")});
 }

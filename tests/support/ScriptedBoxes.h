@@ -2,7 +2,7 @@
 
 // The message-box facade of the program's tests: a test says which boxes it expects, in order, with
 // the answer each gets; a box nobody expected fails the test and answers Cancel, so no test ever
-// blocks on a modal window.
+// blocks on a modal window. A box without a title fails the test too: every box is titled.
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
@@ -50,12 +50,19 @@ public:
     int msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override
     {
         m_shown.push_back({BoxKind::Standard, text, title, buttons, icon});
+        expectTitle(text, title);
         return answer(BoxKind::Standard, text);
     }
     int showDialog(const QString& text, const QString& title, int style, int, int, int picture) override
     {
         m_shown.push_back({BoxKind::Dialog, text, title, style, picture});
+        expectTitle(text, title);
         return answer(BoxKind::Dialog, text);
+    }
+    // The program's title in the provider's language (text 115).
+    QString programTitle() const override
+    {
+        return m_texts && m_texts->has(115) ? m_texts->text(115) : zamo::kProgramTitle;
     }
 
 private:
@@ -64,6 +71,10 @@ private:
         QString contains;
         int answer;
     };
+    static void expectTitle(const QString& text, const QString& title)
+    {
+        EXPECT_FALSE(title.trimmed().isEmpty()) << "box without a title: " << text.toStdString();
+    }
     int answer(BoxKind kind, const QString& text)
     {
         if (m_expected.empty()) {

@@ -8,7 +8,11 @@
 #include "ScriptedBoxes.h"
 #include "analysis/AnalysisMgr.h"
 
+#include "core/LongWork.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
+#include "mainwindow/Operations.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cEvent.h"
@@ -60,6 +64,19 @@ struct RecordedAnalysisView : AnalysisView {
                      .arg(chosen)
                      .arg(group.costFields ? " cost" : "");
     }
+    void showPlot(const DayValues& values) override
+    {
+        shown << QStringLiteral("plot %1 days total %2").arg(values.days()).arg(values.total());
+    }
+};
+
+// The test's own events handed over as the prediction's (zamtest::heldPrediction).
+struct HeldPeriodPrediction : PeriodPrediction {
+    zamtest::Prediction held;
+    void predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) override
+    {
+        held(request, visitor);
+    }
 };
 
 class AnalysisDataTest : public ::testing::Test {
@@ -79,22 +96,16 @@ protected:
         lawn->Stations()->byID(3)->setWaterFlowUnits(3);
         net.con(70001)->Stations()->byID(7)->setWaterFlowUnits(1);
         // The events the tests file into the programs stand for the prediction's.
-        AnalysisData::Seams held = seams();
-        held.predict = zamtest::heldPrediction(net.system, predictedDays);
-        data = std::make_unique<AnalysisData>(held);
+        held.held = zamtest::heldPrediction(net.system, predictedDays);
+        data = std::make_unique<AnalysisData>(network(held), seams());
     }
-    // The seams with the program's engine.
-    AnalysisData::Seams seams()
+    AnalysisNetwork network(PeriodPrediction& prediction) { return {*net.system, prediction, *verifyMgr, notifier}; }
+    AnalysisData::Seams seams() { return {m_path, clock}; }
+    // A presenter on the held prediction, the direct runner of long work and settings of this flow unit.
+    std::unique_ptr<AnalysisMgr> presenter(AnalysisView& view)
     {
-        return AnalysisData::Seams{[this] { return net.system; },
-                                   [this] { return m_path; },
-                                   clock,
-                                   boxes.get(),
-                                   texts.get(),
-                                   &verFunctions,
-                                   verifyMgr,
-                                   [] { return 0; },
-                                   {}};
+        return std::make_unique<AnalysisMgr>(AnalysisMgr::Ports{network(held), longWork, ops, settings, *texts},
+                                             AnalysisMgr::Seams{boxes.get(), clock, m_path, {}}, view);
     }
     void TearDown() override { zam::setClock(nullptr); }
 
@@ -124,6 +135,11 @@ protected:
     std::shared_ptr<zamtest::ScriptedBoxes> boxes;
     zam::cVerFunctions verFunctions;
     std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    zamo::NetworkNotifier notifier;
+    zamo::DirectLongWork longWork;
+    zamo::Operations ops;
+    zamo::SettingsMgr settings;
+    HeldPeriodPrediction held;
     std::unique_ptr<AnalysisData> data;
     std::shared_ptr<int> predictedDays = std::make_shared<int>(0);
     qint32 m_eventID = 0;
@@ -141,12 +157,9 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     addRow(101, 1, d(2025, 6, 10, 6), 600, 10);  // stored for today: not history
     addEvent(1, d(2025, 6, 12, 5), 600, 10);     // left from an earlier run: emptied
 
-    PlotRequest r;
-    r.first = d(2025, 4, 1);
-    r.last = d(2025, 6, 9);
-    const std::optional<DayValues> plotted = data->plot(r);
-    ASSERT_TRUE(plotted.has_value());
-    const DayValues& v = *plotted;
+    const PlotOutcome plotted = data->BuildArray(eWaterFlow, 0, d(2025, 4, 1), d(2025, 6, 9), {});
+    EXPECT_EQ(plotted.failure, PlotFailure::None);
+    const DayValues& v = plotted.values;
     ASSERT_EQ(v.days(), 70);
     EXPECT_EQ(v.firstPredicted, 70); // every day is history
     EXPECT_DOUBLE_EQ(v.values[0], 800.0);
@@ -158,9 +171,9 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     EXPECT_EQ(data->PredictAnalysisEvents({}, d(2025, 4, 1), d(2025, 6, 9)), 0);
 
     // Run time: minutes of every row, or hours.
-    const DayValues minutes = data->BuildArray(eTime, eMinutes, d(2025, 6, 5), d(2025, 6, 5), {});
+    const DayValues minutes = data->BuildArray(eTime, eMinutes, d(2025, 6, 5), d(2025, 6, 5), {}).values;
     EXPECT_DOUBLE_EQ(minutes.values[0], 30.0 + 10.0 + 1.0);
-    const DayValues hours = data->BuildArray(eTime, eHours, d(2025, 4, 1), d(2025, 4, 1), {});
+    const DayValues hours = data->BuildArray(eTime, eHours, d(2025, 4, 1), d(2025, 4, 1), {}).values;
     EXPECT_DOUBLE_EQ(hours.values[0], 1.5);
 }
 
@@ -174,13 +187,13 @@ TEST_F(AnalysisDataTest, storedRows_countByTheirOwnControllersStation_whenTwoCon
     addRow(101, 2, d(2025, 6, 6, 6), 1200, 60);  // 20
     addRow(70001, 2, d(2025, 6, 6, 7), 60, 60);  // 60
 
-    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), {});
+    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), {}).values;
     EXPECT_DOUBLE_EQ(v.values[0], 10.0 + 600.0);
     EXPECT_DOUBLE_EQ(v.values[1], 20.0 + 60.0);
     AnalysisFilter orchard;
     orchard.site = 20;
     orchard.controller = 70001;
-    EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), orchard).total(), 660.0);
+    EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), orchard).values.total(), 660.0);
 }
 
 TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
@@ -190,7 +203,7 @@ TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
     addEvent(1, d(2025, 6, 10, 6), 600, 10); // per minute: 100
     addEvent(3, d(2025, 6, 11, 5), 600, 10); // no rule: nothing
     addEvent(1, d(2025, 6, 12, 0, 30), 600, 10);
-    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 11), {});
+    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 11), {}).values;
     ASSERT_EQ(v.days(), 3);
     EXPECT_EQ(v.firstPredicted, 1);
     EXPECT_DOUBLE_EQ(v.values[0], 10.0);
@@ -200,9 +213,9 @@ TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
     EXPECT_DOUBLE_EQ(v.predictedValue(0), 0.0);
     EXPECT_DOUBLE_EQ(v.predictedValue(1), 110.0);
 
-    const DayValues minutes = data->BuildArray(eTime, eMinutes, d(2025, 6, 10), d(2025, 6, 10), {});
+    const DayValues minutes = data->BuildArray(eTime, eMinutes, d(2025, 6, 10), d(2025, 6, 10), {}).values;
     EXPECT_DOUBLE_EQ(minutes.values[0], 20.0);
-    const DayValues hours = data->BuildArray(eTime, eHours, d(2025, 6, 10), d(2025, 6, 10), {});
+    const DayValues hours = data->BuildArray(eTime, eHours, d(2025, 6, 10), d(2025, 6, 10), {}).values;
     EXPECT_NEAR(hours.values[0], 1.0 / 3.0, 1e-12);
 }
 
@@ -211,12 +224,12 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
     addEvent(1, d(2025, 6, 10, 6), 3600, 100); // 6000
     net.system->setWaterCost(2.5f);
     net.system->setWaterCostUnitSize(1000);
-    DayValues v = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {});
+    DayValues v = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {}).values;
     data->ApplyWaterCost(v, *readWaterCost(QStringLiteral("2.50"), QStringLiteral("1000")));
     EXPECT_DOUBLE_EQ(v.values[0], 15.0);
     EXPECT_FALSE(net.system->saveDirty());
 
-    DayValues w = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {});
+    DayValues w = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {}).values;
     data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500")));
     EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0);
     EXPECT_TRUE(net.system->saveDirty());
@@ -228,6 +241,11 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
         const char* price;
         const char* amount;
     };
+    RecordedAnalysisView view;
+    const auto mgr = presenter(view);
+    mgr->initialize(clock->now());
+    mgr->ChangeEvaluationType(eCost);
+    view.shown.clear();
     const int before = *predictedDays;
     // The amount is kept whole: 2.5 or 1500.5 is refused, never rounded (nor 2.5 read as 25).
     for (const Case c : {Case{"2.5", "0"}, Case{"abc", "1000"}, Case{"2.5", ""}, Case{"2.5", "-5"}, Case{"1e99", "10"},
@@ -236,18 +254,21 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
         SCOPED_TRACE(std::string(c.price) + " / " + c.amount);
         net.system->setsaveDirty(false);
         boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
-        PlotRequest r;
-        r.first = r.last = d(2025, 6, 10);
-        r.evalType = eCost;
-        r.priceText = QString::fromLatin1(c.price);
-        r.unitSizeText = QString::fromLatin1(c.amount);
-        EXPECT_FALSE(data->plot(r).has_value());
+        EXPECT_FALSE(
+            mgr->AnalysisPlotData(QString::fromLatin1(c.price), QString::fromLatin1(c.amount), PlotCause::Update));
         EXPECT_FALSE(net.system->saveDirty());
         EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
         EXPECT_EQ(*predictedDays, before); // nothing was predicted either
         boxes->verify();
     }
     EXPECT_EQ(boxes->shown().back().title, texts->text(627));
+    EXPECT_TRUE(view.shown.isEmpty()) << "no plot is shown";
+    EXPECT_FALSE(mgr->hasPlot());
+    // Fields that read: the plot in money, the new price kept and the network marked changed.
+    EXPECT_TRUE(mgr->AnalysisPlotData(QStringLiteral("2"), QStringLiteral("1200"), PlotCause::Update));
+    EXPECT_EQ(view.shown, QStringList{"plot 1 days total 10"});
+    EXPECT_TRUE(net.system->saveDirty());
+    EXPECT_EQ(net.system->WaterCostUnitSize(), 1200);
 }
 
 TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andTheSums)
@@ -268,7 +289,8 @@ TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andThe
         {{20, 0}, 4.0, {100, 101, 102, 300}},
     };
     // The program's engine sets the flags.
-    data = std::make_unique<AnalysisData>(seams());
+    EnginePrediction engine(verFunctions, net.system, verifyMgr);
+    data = std::make_unique<AnalysisData>(network(engine), seams());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter.site * 1000 + c.filter.controller);
         EXPECT_EQ(data->PredictAnalysisEvents(c.filter, d(2025, 6, 5), d(2025, 6, 11)),
@@ -277,28 +299,78 @@ TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andThe
         for (const auto& con : *net.system->Controllers())
             if (con->Exclude()) excluded.push_back(con->ControllerID());
         EXPECT_EQ(excluded, c.excluded);
-        EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 5), c.filter).values[0], c.water);
+        EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 5), c.filter).values.values[0],
+                         c.water);
     }
 }
 
-TEST_F(AnalysisDataTest, aFailedHistoryRead_showsTheBuildArrayBox_andLeavesEveryDayEmpty)
+// A prediction that fails as the engine can: its memory guard refuses a day (error 7), memory runs
+// out all the same, or another error of the engine.
+struct FailingPrediction : PeriodPrediction {
+    std::function<void()> fail;
+    void predict(const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&) override { fail(); }
+};
+
+// A plot whose values cannot all be counted shows them empty (0) under the box of its failure: the
+// history read or the prediction failing the "BuildArray Error" box; memory the Analysis screen's own
+// words on what can be made smaller there (the period, the sites and controllers counted), never the
+// engine's, which speak of verifying.
+TEST_F(AnalysisDataTest, aPlotThatFails_showsEveryDayEmpty_underTheBoxOfItsFailure)
 {
     addEvent(1, d(2025, 6, 10, 6), 600, 10);
-    m_path = m_dir.filePath(QStringLiteral("missing/DareV.mdb"));
-    boxes->expectBox(BoxKind::Standard, 975, zamo::MessageBoxes::Ok);
-    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 10), {});
-    ASSERT_EQ(v.days(), 2);
-    EXPECT_EQ(v.values, (std::vector<double>{0.0, 0.0}));
-    EXPECT_EQ(boxes->shown().back().title, texts->text(628));
+    struct Case {
+        const char* name;
+        bool missingFile;
+        std::function<void()> fail;
+        PlotFailure failure;
+        int text, title;
+    };
+    const auto guard = [] {
+        zam::raise(zam::errOutOfMemory, QStringLiteral("cVerFunctions.Verify"),
+                   QStringLiteral("Verifying this day needs about 9.0 GB. Verify fewer controllers at once."));
+    };
+    const auto failed = [] { zam::raise(zam::errDatabase, QStringLiteral("cVerFunctions.Verify"), "broken"); };
+    const Case cases[] = {
+        {"history file missing", true, [] {}, PlotFailure::Failed, 975, 628},
+        {"prediction failed", false, failed, PlotFailure::Failed, 975, 628},
+        {"memory guard", false, guard, PlotFailure::MemoryGuard, 1473, 1260},
+        {"memory ran out", false, [] { throw std::bad_alloc(); }, PlotFailure::OutOfMemory, 1473, 1260},
+    };
+    const QString path = m_path;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_path = c.missingFile ? m_dir.filePath(QStringLiteral("missing/DareV.mdb")) : path;
+        FailingPrediction failing;
+        failing.fail = c.fail;
+        const PlotOutcome outcome =
+            AnalysisData(network(failing), seams()).BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 10), {});
+        EXPECT_EQ(outcome.failure, c.failure);
+        EXPECT_EQ(outcome.values.values, (std::vector<double>{0.0, 0.0}));
+
+        RecordedAnalysisView view;
+        const auto mgr =
+            std::make_unique<AnalysisMgr>(AnalysisMgr::Ports{network(failing), longWork, ops, settings, *texts},
+                                          AnalysisMgr::Seams{boxes.get(), clock, m_path, {}}, view);
+        mgr->initialize(clock->now());
+        ASSERT_TRUE(mgr->TakeStartDate(d(2025, 6, 9), clock->now()));
+        boxes->expectBox(BoxKind::Standard, c.text, zamo::MessageBoxes::Ok);
+        EXPECT_TRUE(mgr->AnalysisPlotData({}, {}, PlotCause::Update));
+        boxes->verify();
+        ASSERT_FALSE(boxes->shown().empty());
+        EXPECT_EQ(boxes->shown().back().text, texts->text(c.text));
+        EXPECT_EQ(boxes->shown().back().title, texts->text(c.title));
+        EXPECT_EQ(view.shown, QStringList{"plot 2 days total 0"});
+    }
 }
 
 TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGone)
 {
     RecordedAnalysisView view;
-    AnalysisMgr mgr({texts.get(), {}}, view);
+    const auto presented = presenter(view);
+    AnalysisMgr& mgr = *presented;
     net.system->setWaterCost(1.25f);
     net.system->setWaterCostUnitSize(750);
-    mgr.initialize(clock->now(), net.system.get());
+    mgr.initialize(clock->now());
     EXPECT_EQ(mgr.state().RangeStart, d(2025, 6, 10));
     EXPECT_EQ(mgr.state().RangeEnd, d(2025, 6, 10));
     EXPECT_FLOAT_EQ(mgr.state().CostValue, 1.25f);
@@ -314,23 +386,23 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
                                              {QStringLiteral("(03) Beds"), 102}}));
     EXPECT_EQ(controllerEntries(*net.system, *texts, 0).size(), 1u);
 
-    mgr.TakeSiteChoice(20, *net.system);
+    mgr.TakeSiteChoice(20);
     mgr.TakeControllerChoice(70001);
-    mgr.validateChoices(*net.system);
+    mgr.validateChoices();
     EXPECT_EQ(entryPosition(sites, mgr.state().SiteChoice), 2);
     EXPECT_EQ(entryPosition(controllerEntries(*net.system, *texts, 20), mgr.state().ControllerChoice), 1);
     EXPECT_EQ(mgr.plotRequest({}, {}).filter.controller, 70001);
-    mgr.TakeSiteChoice(10, *net.system); // a new site resets the controller
+    mgr.TakeSiteChoice(10); // a new site resets the controller
     EXPECT_EQ(mgr.state().ControllerChoice, 0);
     mgr.TakeControllerChoice(70001); // not of North: falls back at showing
-    mgr.validateChoices(*net.system);
+    mgr.validateChoices();
     EXPECT_EQ(mgr.state().ControllerChoice, 0);
-    mgr.TakeSiteChoice(555, *net.system);
-    mgr.validateChoices(*net.system);
+    mgr.TakeSiteChoice(555);
+    mgr.validateChoices();
     EXPECT_EQ(mgr.state().SiteChoice, 0);
 
     mgr.TakeUnitChoice(1);
-    mgr.ChangeEvaluationType(eTime, net.system.get());
+    mgr.ChangeEvaluationType(eTime);
     EXPECT_EQ(mgr.state().UnitChoice, 0);
     const UnitGroup time = unitGroup(eTime, 0, *texts);
     EXPECT_EQ(time.units, (QStringList{"Hour", "Min"}));
@@ -351,23 +423,24 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
 TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValidatedState)
 {
     RecordedAnalysisView view;
-    int flowSetting = 1;
-    AnalysisMgr mgr({texts.get(), [&] { return flowSetting; }}, view);
-    mgr.initialize(clock->now(), net.system.get());
+    settings.setWaterFlowUnitSetting(1);
+    const auto presented = presenter(view);
+    AnalysisMgr& mgr = *presented;
+    mgr.initialize(clock->now());
     EXPECT_TRUE(view.shown.isEmpty()) << "the first set-up shows nothing by itself";
 
-    mgr.TakeSiteChoice(10, *net.system);
+    mgr.TakeSiteChoice(10);
     mgr.TakeControllerChoice(102);
-    mgr.TakeSiteChoice(10, *net.system); // the same site keeps its controller
-    mgr.TakeSiteChoice(20, *net.system);
+    mgr.TakeSiteChoice(10); // the same site keeps its controller
+    mgr.TakeSiteChoice(20);
     EXPECT_EQ(view.shown,
               (QStringList{"controllers 0,101,102 @0", "controllers 0,101,102 @2", "controllers 0,70001 @0"}));
 
     view.shown.clear();
     mgr.TakeUnitChoice(1);
-    mgr.ChangeEvaluationType(eTime, net.system.get());
-    flowSetting = 2;
-    mgr.ChangeEvaluationType(eCost, net.system.get());
+    mgr.ChangeEvaluationType(eTime);
+    settings.setWaterFlowUnitSetting(2);
+    mgr.ChangeEvaluationType(eCost);
     EXPECT_EQ(view.shown, (QStringList{"units Hour,Min @0", "units m³ @0 cost"}));
 
     // A restored state: its unit beyond the list is shown as the last one, its controller that is
@@ -381,7 +454,7 @@ TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValid
     restored.SiteChoice = 10;
     restored.ControllerChoice = 70001;
     mgr.setState(restored);
-    mgr.showState(*net.system);
+    mgr.showState();
     const qint64 first = d(2025, 6, 1).dayNumber();
     EXPECT_EQ(view.shown, (QStringList{QStringLiteral("period %1..%2").arg(first).arg(first + 11), "type 2",
                                        "units Hour,Min @1", "sites 0,10,20,100000 @1", "controllers 0,101,102 @0"}));

@@ -11,11 +11,13 @@
 #include "ScriptedBoxes.h"
 #include "analysis/AnalysisData.h"
 
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/WaterAmount.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
@@ -102,15 +104,8 @@ protected:
             qint32 next = k;
             for (const auto& st : *c->Stations()) st->setWaterFlowUnits(codes[next++ % 3]);
         }
-        data = std::make_unique<AnalysisData>(AnalysisData::Seams{[this] { return net.system; },
-                                                                  [this] { return m_path; },
-                                                                  clock,
-                                                                  boxes.get(),
-                                                                  texts.get(),
-                                                                  &verFunctions,
-                                                                  verifyMgr,
-                                                                  [] { return 0; },
-                                                                  {}});
+        data = std::make_unique<AnalysisData>(AnalysisNetwork{*net.system, prediction, *verifyMgr, notifier},
+                                              AnalysisData::Seams{m_path, clock});
         storeRows();
     }
     void TearDown() override { zam::setClock(nullptr); }
@@ -181,6 +176,8 @@ protected:
     std::shared_ptr<zamtest::ScriptedBoxes> boxes;
     zam::cVerFunctions verFunctions;
     std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    EnginePrediction prediction{verFunctions, net.system, verifyMgr};
+    zamo::NetworkNotifier notifier;
     std::unique_ptr<AnalysisData> data;
 };
 
@@ -206,7 +203,7 @@ TEST_F(AnalysisHistorySumTest, everyDaysSum_isTheReferencesToTheLastBit_forEvery
                          .arg(c.filter.controller)
                          .arg(c.evalType)
                          .toStdString());
-        const DayValues v = data->BuildArray(c.evalType, c.unitChoice, first, last, c.filter);
+        const DayValues v = data->BuildArray(c.evalType, c.unitChoice, first, last, c.filter).values;
         const std::vector<double> expected =
             referenceSums(*net.system, m_path, controllersOf(c.filter), first, last, c.evalType == eTime);
         ASSERT_EQ(v.values.size(), expected.size());
@@ -218,11 +215,39 @@ TEST_F(AnalysisHistorySumTest, everyDaysSum_isTheReferencesToTheLastBit_forEvery
         EXPECT_EQ(daysWithWater, 45); // every past day of the period holds rows of each choice
     }
     // Over the boundary of today: the days from today on hold no history.
-    const DayValues around = data->BuildArray(eWaterFlow, 0, kToday.addDays(-3), kToday.addDays(1), {});
+    const DayValues around = data->BuildArray(eWaterFlow, 0, kToday.addDays(-3), kToday.addDays(1), {}).values;
     const std::vector<double> expected =
         referenceSums(*net.system, m_path, controllersOf({}), kToday.addDays(-3), kToday.addDays(1), false);
     EXPECT_EQ(std::vector<double>(around.values.begin(), around.values.begin() + 3),
               std::vector<double>(expected.begin(), expected.begin() + 3));
+}
+
+// The read of the stored history counts the period's days read, whether the rows come in one pass of
+// the whole network or controller by controller through the index, and ends with every day read.
+// A stop asked for ends the read at its next look (the first row at the latest), the stop raised.
+TEST_F(AnalysisHistorySumTest, theHistoryRead_countsTheDaysRead_andStopsWhenAsked)
+{
+    const DateTime first = kToday.addDays(-45);
+    const DateTime last = kToday.addDays(-1);
+    for (const AnalysisFilter& filter : {AnalysisFilter{0, 0}, AnalysisFilter{10, 0}}) {
+        SCOPED_TRACE(filter.site);
+        zam::WorkProgress progress;
+        const PlotOutcome outcome = data->BuildArray(eWaterFlow, 0, first, last, filter, &progress);
+        EXPECT_EQ(outcome.failure, PlotFailure::None);
+        // A period before today predicts nothing: the read is the work's last stage.
+        EXPECT_EQ(progress.stage(), kHistoryStage);
+        EXPECT_EQ(progress.total(), 45);
+        EXPECT_EQ(progress.done(), 45);
+
+        zam::WorkProgress stopped;
+        stopped.cancel();
+        try {
+            data->BuildArray(eWaterFlow, 0, first, last, filter, &stopped);
+            ADD_FAILURE() << "the read went on after the stop";
+        } catch (const zam::ZamError& e) {
+            EXPECT_EQ(e.number(), zam::errCancelled);
+        }
+    }
 }
 
 } // namespace

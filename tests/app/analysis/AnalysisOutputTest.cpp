@@ -10,11 +10,16 @@
 #include "reports/RecordingSurface.h"
 #include "zamplatform/Regional.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zamo::analysis;
 using zam::DateTime;
@@ -278,7 +283,9 @@ TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFail
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(written.isEmpty());
-    EXPECT_TRUE(boxes->shown().back().text.endsWith(path));
+    EXPECT_EQ(boxes->shown().back().text, QStringLiteral("Error while accessing the file: %1\n\nThe file would be "
+                                                         "larger than the system allows.")
+                                              .arg(path));
     EXPECT_EQ(boxes->shown().back().title, QStringLiteral("File Error"));
     EXPECT_EQ(boxes->shown().back().icon, zamo::MessageBoxes::Critical);
     EXPECT_EQ(readFile(path), golden("flow_en_US.csv"));
@@ -292,6 +299,80 @@ TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFail
     boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
     EXPECT_TRUE(ExportAnalysisCSV(nullptr, seams).isEmpty());
     EXPECT_EQ(asked.size(), 3);
+}
+
+// Whether a file can be written in a folder only its owner may write in, when this process is not
+// its owner: in a child process, as nobody when the tests run as root (whom no permission stops). The
+// child answers the reason the export would give, or nothing when it could not become another user.
+QString reasonAsAnotherUser(const QString& path, const zamo::TextProvider& texts)
+{
+    int out[2];
+    if (pipe(out) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        QByteArray answer;
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) {
+            FileFailure failure;
+            answer = writeTextFile(path, QStringLiteral("x"), &failure) ? QByteArray("written")
+                                                                        : fileFailureReason(texts, failure).toUtf8();
+        }
+        const ssize_t written = write(out[1], answer.constData(), size_t(answer.size()));
+        _exit(written == answer.size() ? 0 : 1);
+    }
+    close(out[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return QString::fromUtf8(answer);
+}
+
+// A write the system refuses names the system's reason in the program's language under the file's
+// name: a full disk (the device that is always full), a folder the user may not write in; the device
+// is written as it is, never replaced by a file.
+TEST_F(AnalysisOutputTest, export_aRefusedWrite_namesTheSystemsReason_inTheProgramsLanguage)
+{
+    const QFileInfo full(QStringLiteral("/dev/full"));
+    if (!full.exists() || full.isFile()) GTEST_SKIP() << "this system has no /dev/full";
+    for (const int language : {0, 3}) {
+        const auto local = zamo::createTextProvider(language);
+        auto boxes = std::make_shared<zamtest::ScriptedBoxes>(local);
+        ExportSeams seams{boxes.get(), local.get(),
+                          [](const QString&, const QString&, const QString&) { return QStringLiteral("/dev/full"); },
+                          d(2025, 6, 10)};
+        const DayValues last = plot(eWaterFlow);
+        boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+        boxes->expectBox(BoxKind::Standard, 1475, zamo::MessageBoxes::Ok);
+        EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
+        boxes->verify();
+        ASSERT_EQ(boxes->shown().size(), 2u);
+        EXPECT_EQ(boxes->shown().back().text, local->text(635) + QStringLiteral(" /dev/full\n\n") + local->text(1475));
+        EXPECT_EQ(boxes->shown().back().title, local->text(636));
+    }
+    EXPECT_EQ(zamo::createTextProvider(3)->text(1475),
+              QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei."));
+    // Still the device: nothing replaced it.
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString reason = reasonAsAnotherUser(locked + QStringLiteral("/out.csv"), *texts);
+    if (reason.isEmpty()) GTEST_SKIP() << "no other user to write as";
+    EXPECT_EQ(reason, QStringLiteral("You are not allowed to write to this folder or file."));
+    // A folder that is not there.
+    FileFailure failure;
+    EXPECT_FALSE(writeTextFile(dir.filePath(QStringLiteral("gone/out.csv")), QStringLiteral("x"), &failure));
+    EXPECT_EQ(fileFailureReason(*texts, failure), QStringLiteral("The folder does not exist."));
 }
 
 TEST_F(AnalysisOutputTest, printout_placesTitlePictureFrameAndFourLines)

@@ -15,6 +15,7 @@
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
 #include "mainwindow/Operations.h"
@@ -73,9 +74,18 @@ struct AnalysisWindow {
     AnalysisScreen* analysis = nullptr;
     std::vector<zamo::StatusWindowJob> jobs;
 
-    explicit AnalysisWindow(int language = 0)
+    // The clock that notes the pointer at each reading during long work, when asked for: the screen
+    // keeps the program's clock from its making on.
+    std::shared_ptr<zamtest::CursorWatchingClock> watching;
+
+    explicit AnalysisWindow(int language = 0, bool watchPointer = false)
     {
         boxes = zamtest::makeScreenServices(services, net.system, clock, language);
+        if (watchPointer) {
+            watching = std::make_shared<zamtest::CursorWatchingClock>(clock, services.busy);
+            services.clock = watching;
+        }
+        services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
         auto& print = zamo::PrintMgr::services(services);
         print.systemDefaultPrinter = [] { return QString(); };
         print.statusWindow = [this](const zamo::StatusWindowJob& job) {
@@ -192,12 +202,10 @@ TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryC
 // its prediction).
 TEST(AnalysisScreenTest, thePlot_runsAsBusyWorkUnderTheWaitPointer_onOpeningAndOnUpdate)
 {
-    AnalysisWindow w;
-    auto watching = std::make_shared<zamtest::CursorWatchingClock>(w.clock, w.services.busy);
-    w.services.clock = watching;
-    watching->expectWorkUnderWaitPointer("opening", [&] { w.open(); });
-    watching->expectWorkUnderWaitPointer("update",
-                                         [&] { w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click(); });
+    AnalysisWindow w(0, true);
+    w.watching->expectWorkUnderWaitPointer("opening", [&] { w.open(); });
+    w.watching->expectWorkUnderWaitPointer("update",
+                                           [&] { w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click(); });
 }
 
 TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_neverChanged)
@@ -430,7 +438,7 @@ TEST(AnalysisScreenTest, failedPlot_endsInThePlotErrorBox_inTheProgramsLanguage)
     AnalysisWindow w(1);
     w.open();
     // An evaluation type that no button offers: the chart's axis title can not be named.
-    w.analysis->mgr().ChangeEvaluationType(3, w.net.system.get());
+    w.analysis->mgr().ChangeEvaluationType(3);
     w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("AnalysisPlotData"), zamo::MessageBoxes::Ok);
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
     w.boxes->verify();

@@ -25,9 +25,10 @@ TEST(AppCore, scriptedBoxes_answerInOrderByText)
     boxes.expectBox(BoxKind::Standard, 690, zamo::MessageBoxes::No);
     boxes.expectBoxText(BoxKind::Dialog, QStringLiteral("limit"), zamo::MessageBoxes::kTimedOut);
     EXPECT_EQ(boxes.msgBox(QStringLiteral("Are you sure you want to exit?"), zamo::MessageBoxes::YesNo,
-                           zamo::MessageBoxes::Question, {}),
+                           zamo::MessageBoxes::Question, QStringLiteral("Exit")),
               zamo::MessageBoxes::No);
-    EXPECT_EQ(boxes.showDialog(QStringLiteral("The limit is reached"), {}, 2, 2, 15, 2), zamo::MessageBoxes::kTimedOut);
+    EXPECT_EQ(boxes.showDialog(QStringLiteral("The limit is reached"), QStringLiteral("Limit"), 2, 2, 15, 2),
+              zamo::MessageBoxes::kTimedOut);
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].buttonsOrStyle, 2);
 }

@@ -8,7 +8,7 @@
 #include "overview/OverMgr.h"
 #include "overview/OverviewMonth.h"
 
-#include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -34,7 +34,6 @@
 
 #include <cstdio>
 #include <new>
-#include <optional>
 
 using zam::DateTime;
 
@@ -47,17 +46,6 @@ constexpr bool kSanitized = false;
 #endif
 
 const DateTime kToday = DateTime::fromParts(2025, 6, 10);
-
-// Boxes answered at once; their titles kept.
-struct Boxes : zamo::MessageBoxes {
-    QStringList titles;
-    int msgBox(const QString&, Buttons, Icon, const QString& title) override
-    {
-        titles << title;
-        return Ok;
-    }
-    int showDialog(const QString&, const QString&, int, int, int, int) override { return Ok; }
-};
 
 // A large network: `sites` sites of 100 controllers, each with 48 stations and 4 programs that water
 // every day from 8 start times (some 1,900 events a controller a day).
@@ -124,7 +112,6 @@ int childWork(qint64 headroom)
     zam::db::Schema::createTemplate(path);
     auto system = largeNetwork(1);
     auto texts = zamo::createTextProvider(0);
-    Boxes boxes;
     zam::cVerFunctions engine;
     auto manager = std::make_shared<zam::CVerifyMgr>();
 
@@ -134,21 +121,15 @@ int childWork(qint64 headroom)
     bool guarded = false;
     try {
         // The Analysis screen opens on today for the whole network.
-        zamo::analysis::AnalysisData analysis({[&] { return system; },
-                                               [&] { return path; },
-                                               clock,
-                                               &boxes,
-                                               texts.get(),
-                                               &engine,
-                                               manager,
-                                               [] { return 0; },
-                                               {}});
-        zamo::analysis::PlotRequest today;
-        today.first = today.last = kToday;
-        // No plot when the guard refused it (its box was shown) or the plot failed otherwise.
-        const std::optional<zamo::analysis::DayValues> plot = analysis.plot(today);
-        guarded = boxes.titles.contains(texts->text(1260));
-        if (!guarded && (!plot || plot->total() <= 0.0)) return kOtherFailure;
+        zamo::analysis::EnginePrediction prediction(engine, system, manager);
+        zamo::NetworkNotifier notifier;
+        zamo::analysis::AnalysisData analysis({*system, prediction, *manager, notifier}, {path, clock});
+        const zamo::analysis::PlotOutcome plot = analysis.BuildArray(zamo::analysis::eWaterFlow, 0, kToday, kToday, {});
+        // The guard refused the prediction, or memory ran out all the same: the screen says so.
+        guarded = plot.failure == zamo::analysis::PlotFailure::MemoryGuard ||
+                  plot.failure == zamo::analysis::PlotFailure::OutOfMemory;
+        if (!guarded && (plot.failure != zamo::analysis::PlotFailure::None || plot.values.total() <= 0.0))
+            return kOtherFailure;
 
         // The Overview: View All, then Update Overview of the month in the Month view.
         zamtest::RecordingOverviewView window;

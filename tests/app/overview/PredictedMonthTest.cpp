@@ -4,6 +4,7 @@
 #include "OverviewNetwork.h"
 #include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
+#include "ScriptedBoxes.h"
 #include "core/NetworkNotifier.h"
 #include "overview/OverMgr.h"
 
@@ -174,22 +175,12 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     ports.prediction.fn = prediction.fn(net.system);
     OverMgr::Seams seams{texts.get(), nullptr, [] { return kToday.addSeconds(9 * 3600); }, [&] { return path; }};
     seams.reportRoom = 150;
-    // The box that tells of the controllers left out.
-    struct Boxes : zamo::MessageBoxes {
-        QStringList shown;
-        int msgBox(const QString& text, Buttons, Icon, const QString&) override
-        {
-            shown << text;
-            return Ok;
-        }
-        int showDialog(const QString& text, const QString&, int, int, int, int) override
-        {
-            shown << text;
-            return Ok;
-        }
-    } boxes;
-    seams.boxes = &boxes;
+    // The box that tells of the controllers left out, under the program's information title.
+    texts->set(651, QStringLiteral("Zamo Information"));
     texts->set(1262, QStringLiteral("%1 controllers left out"));
+    zamtest::ScriptedBoxes boxes(texts);
+    boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("controllers left out"), zamo::MessageBoxes::Ok);
+    seams.boxes = &boxes;
     zamtest::RecordingOverviewView view;
     OverMgr mgr(ports.of(*net.system), seams, view);
     mgr.open({zamo::Level::System, 1}, false);
@@ -198,8 +189,11 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     mgr.setAllChecks(true);
 
     mgr.refreshReport();
-    EXPECT_EQ(view.report->unlistedControllers, 1);
-    EXPECT_EQ(boxes.shown, QStringList{texts->text(1262).arg(1)});
+        EXPECT_EQ(view.report->unlistedControllers, 1);
+    boxes.verify();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, texts->text(1262).arg(1));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Zamo Information"));
     std::map<qint32, int> rows;
     for (qint64 i = 0; i < view.report->size(); ++i) ++rows[view.report->row(i).controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {102, 60}}));
@@ -210,7 +204,7 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     mgr.userCheck(zamo::overview::CheckTreeModel::controllerKey(102), false);
     mgr.refreshReport();
     EXPECT_EQ(view.report->unlistedControllers, 0);
-    EXPECT_EQ(boxes.shown.size(), 1); // no box when every controller is listed
+    EXPECT_EQ(boxes.shown().size(), 1u); // no box when every controller is listed
     rows.clear();
     for (qint64 i = 0; i < view.report->size(); ++i) ++rows[view.report->row(i).controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {70001, 30}}));

@@ -14,6 +14,7 @@
 #include "overview/OverviewRows.h"
 
 #include "ScriptedBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "reports/RecordingSurface.h"
 #include "zamcore/CVerifyMgr.h"
@@ -73,15 +74,7 @@ protected:
     }
     zamo::analysis::AnalysisData analysis()
     {
-        return zamo::analysis::AnalysisData({[this] { return net.system; },
-                                             [this] { return m_path; },
-                                             clock,
-                                             boxes.get(),
-                                             texts.get(),
-                                             &engine,
-                                             verifyMgr,
-                                             [] { return 0; },
-                                             {}});
+        return zamo::analysis::AnalysisData({*net.system, analysisPrediction, *verifyMgr, ports.notifier}, {m_path, clock});
     }
 
     // The water of the Report view's watering rows of June, by the day they start on.
@@ -113,6 +106,7 @@ protected:
     std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
     EnginePrediction m_prediction{engine, net.system, verifyMgr};
     zamtest::OverviewPorts ports;
+    zamo::analysis::EnginePrediction analysisPrediction{engine, net.system, verifyMgr};
 };
 
 ByDay expectedJune()
@@ -239,7 +233,7 @@ TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whatever
 {
     using namespace zamo::analysis;
     AnalysisData data = analysis();
-    const DayValues month = data.BuildArray(eWaterFlow, 0, d(2025, 6, 1), d(2025, 6, 30), {});
+    const DayValues month = data.BuildArray(eWaterFlow, 0, d(2025, 6, 1), d(2025, 6, 30), {}).values;
     ByDay chart;
     for (qsizetype i = 0; i < month.days(); ++i)
         if (month.values[size_t(i)] != 0.0) chart[int(i) + 1] = month.values[size_t(i)];
@@ -250,10 +244,10 @@ TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whatever
     };
     for (const Period p : {Period{10, 10}, Period{12, 12}, Period{12, 14}, Period{30, 30}}) {
         leftOutByAVerification();
-        const DayValues v = data.BuildArray(eWaterFlow, 0, d(2025, 6, p.first), d(2025, 6, p.last), {});
+        const DayValues v = data.BuildArray(eWaterFlow, 0, d(2025, 6, p.first), d(2025, 6, p.last), {}).values;
         for (qsizetype i = 0; i < v.days(); ++i)
             EXPECT_DOUBLE_EQ(v.values[size_t(i)], kDayWater) << p.first << " +" << i;
-        const DayValues time = data.BuildArray(eTime, eMinutes, d(2025, 6, p.first), d(2025, 6, p.first), {});
+        const DayValues time = data.BuildArray(eTime, eMinutes, d(2025, 6, p.first), d(2025, 6, p.first), {}).values;
         EXPECT_DOUBLE_EQ(time.values[0], double(kDayMinutes)) << p.first;
     }
     // The export writes the chart's values: one line a day, the value first.

@@ -194,7 +194,8 @@ TEST(QtMessageBoxes, standardBox_titleIconAndNeutralClose)
     RealBoxes r;
     r.drive = [](QDialog& d) {
         auto& box = static_cast<QMessageBox&>(d);
-        EXPECT_EQ(box.windowTitle(), QStringLiteral("Zamo"));
+        // A box given no title shows the program's title in the program's language (text 115).
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Brevik's Zamo Central Control"));
         EXPECT_EQ(box.icon(), QMessageBox::Question);
         box.button(QMessageBox::Yes)->click();
         return 0;

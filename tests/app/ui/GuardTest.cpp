@@ -6,6 +6,7 @@
 
 #include "zamplatform/ZamError.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -74,11 +75,12 @@ TEST(Guard, standardException_isShownAsAnInvalidCall_andGivesNoValue)
     EXPECT_EQ(seven, 7);
 }
 
-// A box's look goes with its shape: the icon and title given, else none and the program's title.
+// A box's look goes with its shape: the icon and title given, else none and the program's title in
+// the program's language.
 TEST(Guard, showError_givesTheBoxItsLook)
 {
     const zam::ZamError error(11, QStringLiteral("Verify"), QStringLiteral("Division by zero"));
-    zamtest::ScriptedBoxes boxes;
+    zamtest::ScriptedBoxes boxes(zamo::createTextProvider(1));
     boxes.expectBoxText(BoxKind::Standard, QStringLiteral("A Verification violation 'Division by zero [11] occured."),
                         zamo::MessageBoxes::Ok);
     boxes.expectBoxText(BoxKind::Standard, QStringLiteral("Division by zero"), zamo::MessageBoxes::Ok);
@@ -90,6 +92,23 @@ TEST(Guard, showError_givesTheBoxItsLook)
     EXPECT_EQ(boxes.shown()[0].icon, zamo::MessageBoxes::Critical);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Verification Aborted"));
     EXPECT_EQ(boxes.shown()[1].icon, zamo::MessageBoxes::NoIcon);
-    EXPECT_TRUE(boxes.shown()[1].title.isEmpty());
+    EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Zamo, pilotage centralisé de l'irrigation"));
     EXPECT_EQ(boxes.shown()[1].buttonsOrStyle, zamo::MessageBoxes::OkOnly);
+}
+
+// The tests' box facade fails a test on a box without a title, of either kind, as it fails one on a
+// box nobody expected.
+TEST(Guard, theTestsBoxes_refuseABoxWithoutATitle)
+{
+    const auto untitled = [](bool dialog) {
+        zamtest::ScriptedBoxes boxes;
+        boxes.expectBoxText(dialog ? BoxKind::Dialog : BoxKind::Standard, QStringLiteral("Saved."),
+                            zamo::MessageBoxes::Ok);
+        if (dialog)
+            boxes.showDialog(QStringLiteral("Saved."), QStringLiteral(" "), 1, 0, 0, 0);
+        else
+            boxes.msgBox(QStringLiteral("Saved."), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::NoIcon, QString());
+    };
+    EXPECT_NONFATAL_FAILURE(untitled(false), "box without a title: Saved.");
+    EXPECT_NONFATAL_FAILURE(untitled(true), "box without a title: Saved.");
 }
