@@ -35,8 +35,8 @@
 //     OverviewWholeNetworkMonth PredictWholeNetworkMonth   (one command line)
 #include "support/BenchMain.h"
 #include "support/HeavyHistory.h"
-#include "support/NoBoxes.h"
 #include "support/HistoryStore.h"
+#include "support/NoBoxes.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"

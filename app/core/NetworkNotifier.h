@@ -28,6 +28,10 @@ signals:
     void devicesChanged(zamo::DeviceRef device);
     // A name or description shown in the device trees and lists changed.
     void namesChanged();
+    // A value of the controller's schedule changed: a program, start time, run time, watering day, or
+    // a station's or the controller's value its Scheduling tab edits. The Overview lets go of what it
+    // predicted of that controller.
+    void scheduleChanged(qint32 controllerID);
     // A sensor setting of the site's controllers changed.
     void sensorsChanged(qint32 siteID);
     // The network was marked changed since the last save, or saved.

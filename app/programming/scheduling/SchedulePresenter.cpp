@@ -59,6 +59,7 @@ void SchedulePresenter::markVerificationDue()
 void SchedulePresenter::scheduleEdited()
 {
     markUnsaved(m_ports.system, &m_ports.notifier);
+    emit m_ports.notifier.scheduleChanged(m_controllerID);
 }
 
 // ---- layout and fill ---------------------------------------------------------------------------------

@@ -423,7 +423,7 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
 TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValidatedState)
 {
     RecordedAnalysisView view;
-    settings.setWaterFlowUnitSetting(1);
+    settings.setWaterFlowUnitSetting(zamo::FlowSetting::Litres);
     const auto presented = presenter(view);
     AnalysisMgr& mgr = *presented;
     mgr.initialize(clock->now());
@@ -439,7 +439,7 @@ TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValid
     view.shown.clear();
     mgr.TakeUnitChoice(1);
     mgr.ChangeEvaluationType(eTime);
-    settings.setWaterFlowUnitSetting(2);
+    settings.setWaterFlowUnitSetting(zamo::FlowSetting::CubicMetres);
     mgr.ChangeEvaluationType(eCost);
     EXPECT_EQ(view.shown, (QStringList{"units Hour,Min @0", "units m³ @0 cost"}));
 

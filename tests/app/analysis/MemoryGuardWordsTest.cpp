@@ -14,6 +14,9 @@
 #include "verification/VerificationRunner.h"
 
 #include "core/AppServices.h"
+#include "core/BusyState.h"
+#include "core/LongWork.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
 #include "mainwindow/Operations.h"
@@ -29,18 +32,14 @@ using zam::DateTime;
 
 namespace {
 
-// The verification's windows and progress, which this test does not look at.
-struct NoVerificationWindows : zamo::verification::VerificationView, zamo::verification::VerificationProgress {
+// The verification's windows, which this test does not look at.
+struct NoVerificationWindows : zamo::verification::VerificationView {
     void askReminder() override {}
     void beginWait() override {}
     void endWait() override {}
     void letScreensRepaint() override {}
     void showResults(const zamo::verification::RunResult&, bool) override {}
     void showStatusWindow(const std::shared_ptr<zam::cSystem>&) override {}
-    void open(int) override {}
-    void showDay(int, const QString&) override {}
-    bool cancelled() override { return false; }
-    void close() override {}
 };
 
 struct NoAnalysisView : zamo::analysis::AnalysisView {
@@ -86,13 +85,14 @@ struct MemoryGuardWords : ::testing::Test {
     QString overview()
     {
         zamtest::RecordingOverviewView window;
+        zamo::overview::EnginePrediction prediction(*services.verFunctions, net.system, services.verifyMgr);
+        zamo::DirectLongWork longWork;
+        zamo::NetworkNotifier notifier;
+        zamo::Operations ops;
+        zamo::BusyState busy;
         zamo::overview::OverMgr mgr(
-            {[this] { return net.system.get(); }, services.texts.get(), [this] { return path; },
-             zamo::overview::enginePrediction([this] {
-                 return zamo::overview::PredictionRun{net.system, services.verFunctions.get(), services.verifyMgr};
-             }),
-             [this] { return clock->now(); }},
-            window);
+            {*net.system, prediction, longWork, notifier, ops, busy},
+            {services.texts.get(), nullptr, [this] { return clock->now(); }, [this] { return path; }}, window);
         mgr.open({zamo::Level::System, net.system->SystemID()}, false);
         mgr.setAllChecks(true);
         try {
@@ -127,7 +127,8 @@ struct MemoryGuardWords : ::testing::Test {
     QString verification()
     {
         NoVerificationWindows windows;
-        zamo::verification::VerificationRunner runner(services, windows, windows);
+        zamo::DirectLongWork longWork;
+        zamo::verification::VerificationRunner runner(services, windows, longWork);
         boxes->expectBox(zamtest::BoxKind::Standard, 1474, zamo::MessageBoxes::Ok);
         runner.runIfDue(true);
         return shownBox();

@@ -134,10 +134,10 @@ int childWork(qint64 headroom)
         // The Overview: View All, then Update Overview of the month in the Month view.
         zamtest::RecordingOverviewView window;
         zamtest::OverviewPorts ports;
-        zamo::overview::EnginePrediction prediction(engine, system, manager);
-        zamo::overview::OverMgr overview({*system, prediction, ports.direct, ports.notifier, ports.ops, *ports.busy},
-                                         {texts.get(), &boxes, [&] { return clock->now(); }, [&] { return path; }},
-                                         window);
+        zamo::overview::EnginePrediction overviewPrediction(engine, system, manager);
+        zamo::overview::OverMgr overview(
+            {*system, overviewPrediction, ports.direct, ports.notifier, ports.ops, *ports.busy},
+            {texts.get(), nullptr, [&] { return clock->now(); }, [&] { return path; }}, window);
         overview.open({zamo::Level::System, 1}, false);
         overview.setAllChecks(true);
         try {

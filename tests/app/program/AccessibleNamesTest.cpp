@@ -194,8 +194,7 @@ TEST_P(AccessibleNames, DISABLED_everyReachableControlOfEveryWindowIsNamedInTheW
         s.faults = nameFaults(window, language, s.controls);
         seen.insert(place, s);
     };
-    w.walkScreens(take);
-    w.walkDialogs(take);
+    for (const zamtest::Place& place : zamtest::places()) w.walk(place, take);
     walkMoreDialogs(w, take);
 
     QSet<QString> inTable;

@@ -565,16 +565,20 @@ TEST(ScheduleEditors, runTimeRefused_aboveTheModelsMaximumOrUnreadable_modelUnch
     }
 }
 
-// Every commit of the tab marks the network unsaved and tells the windows once; an entry refused
-// tells nobody.
-TEST(ScheduleEditors, eachCommit_marksTheNetworkUnsavedOnce)
+// Every commit of the tab tells the windows once which controller's schedule changed, and that the
+// network is unsaved; an entry refused tells nobody.
+TEST(ScheduleEditors, eachCommit_tellsTheNotifierOnceWhichControllersScheduleChanged)
 {
     Tab t;
+    QList<qint32> schedules;
     int saveStates = 0;
+    QObject::connect(&t.notifier, &zamo::NetworkNotifier::scheduleChanged, [&](qint32 id) { schedules << id; });
     QObject::connect(&t.notifier, &zamo::NetworkNotifier::saveStateChanged, [&] { ++saveStates; });
     t.mgr->ShowSchedule(kKelvo);
     EXPECT_EQ(saveStates, 0); // showing changes nothing
+    EXPECT_TRUE(schedules.isEmpty());
     EXPECT_TRUE(t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:20")));
+    EXPECT_EQ(schedules, QList<qint32>{kKelvo});
     EXPECT_EQ(saveStates, 1);
     EXPECT_TRUE(t.net.system->saveDirty());
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("is not a run time"), zamo::MessageBoxes::Ok);
@@ -585,6 +589,7 @@ TEST(ScheduleEditors, eachCommit_marksTheNetworkUnsavedOnce)
     t.mgr->StepSeasonAdjust(1);
     t.mgr->EditSummaryStationName(0, QStringLiteral("Gate"));
     EXPECT_EQ(saveStates, 3);
+    EXPECT_EQ(schedules, (QList<qint32>{kKelvo, kVosk, kVosk}));
 }
 
 TEST(ScheduleEditors, voskStationRunsInProgramDOrInAToC)

@@ -5,6 +5,7 @@
 // also copied to the temporary folder's "zamo-paper" for a look at their pages.
 #include "HeldPrediction.h"
 #include "NetworkBuilder.h"
+#include "OverviewTestPorts.h"
 #include "PaperCheck.h"
 
 #include "analysis/AnalysisPrint.h"
@@ -198,11 +199,12 @@ DisplayListSnapshot dayList(Paper& p, ListKind kind)
     DisplayListModel model;
     model.initialize(kind, p.texts);
     switch (kind) {
-    case ListKind::Events:
-        for (const auto& l : overview::dayWateringLines(*p.net.system, tree, p.texts, p.database, kDay,
-                                                        zamtest::heldPrediction(p.net.system), kDay))
+    case ListKind::Events: {
+        zamtest::FunctionPrediction held{zamtest::heldPrediction(p.net.system)};
+        for (const auto& l : overview::dayWateringLines(*p.net.system, tree, p.texts, p.database, kDay, &held, kDay))
             model.addEvent({l.site, l.controller, l.station, l.date, l.time, l.duration, l.program, l.flow});
         break;
+    }
     case ListKind::Alarms:
         for (const auto& l : overview::dayAlarmLines(*p.net.system, tree, p.texts, kDay))
             model.addAlarm(l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
@@ -307,18 +309,18 @@ const Sheet kSheets[] = {
      }},
     {"device-sheet-system",
      [](PrinterSurface& out, Paper& p) {
-         PrintDeviceSheet(out, {*p.net.system, p.texts, 0, {}}, {Level::System, 1});
+         PrintDeviceSheet(out, {*p.net.system, p.texts, zamo::FlowSetting::Gallons, {}}, {Level::System, 1});
      }},
     {"device-sheet-site",
      [](PrinterSurface& out, Paper& p) {
-         PrintDeviceSheet(out, {*p.net.system, p.texts, 0, {}}, {Level::Site, 10});
+         PrintDeviceSheet(out, {*p.net.system, p.texts, zamo::FlowSetting::Gallons, {}}, {Level::Site, 10});
      }},
     {"irrigation-summary",
      [](PrinterSurface& out, Paper& p) {
          overview::SummaryOptions options;
          options.startDate = options.endDate = kDay;
-         overview::PrintSystemIrrigationSummary(out, *p.net.system, p.texts, options,
-                                                zamtest::heldPrediction(p.net.system), kDay);
+         zamtest::FunctionPrediction held{zamtest::heldPrediction(p.net.system)};
+         overview::PrintSystemIrrigationSummary(out, *p.net.system, p.texts, options, &held, kDay);
      }},
     {"day-list-watering",
      [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Events)); }},

@@ -184,7 +184,7 @@ TEST(PrintRoutes, previewPrintedToAnUnwritableFile_isToldInTheFileBox)
     };
     f.boxes->expectBoxText(BoxKind::Standard, f.texts->text(1581).arg(QDir::toNativeSeparators(unwritable)),
                            zamo::MessageBoxes::Ok);
-    PrintMgr::DoPrintPreview(f.app, 2);
+    PrintMgr::DoPrintPreview(f.app, zamo::eProgramScreen);
     f.boxes->verify();
     ASSERT_EQ(f.boxes->shown().size(), 1u);
     EXPECT_EQ(f.boxes->shown()[0].title, f.texts->text(1582));

@@ -126,7 +126,7 @@ TEST_F(PrintoutsPdfTest, deviceSheet_nineWindows_allInsideTheFrame_onePage)
     net.con(101)->setLocalID(1);
     net.con(101)->setSensorResponse(1, 1); // "Shutdown controller"
     const QString file = print(QStringLiteral("device-sheet-site.pdf"), [&](PrinterSurface& out) {
-        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {Level::Site, 10});
+        PrintDeviceSheet(out, {*net.system, *texts, zamo::FlowSetting::Gallons, {}}, {Level::Site, 10});
     });
     const QStringList pages = zamtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 1);
@@ -139,9 +139,9 @@ TEST_F(PrintoutsPdfTest, deviceSheet_nineWindows_allInsideTheFrame_onePage)
     PrintTarget::pdfFile(dir.filePath(QStringLiteral("measure.pdf"))).applyTo(printer);
     QtPrinterSurface measure(printer, false);
     measure.setFontSize(kSheetFontSize);
-    const SheetPage laid = DeviceSheet(
-        {*net.system, *texts, 0, [&](const QString& t) { return measure.TextWidth(t); }, measure.TextHeight()},
-        {Level::Site, 10}, int(kPrintableWidth), int(kPrintableHeight));
+    const SheetPage laid = DeviceSheet({*net.system, *texts, zamo::FlowSetting::Gallons,
+                                        [&](const QString& t) { return measure.TextWidth(t); }, measure.TextHeight()},
+                                       {Level::Site, 10}, int(kPrintableWidth), int(kPrintableHeight));
     const QRectF infoSpan = inPoints(laid.findFrame(QStringLiteral("fraLocationInfo"))->rect);
     const QRectF windowFrame = inPoints(laid.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect);
     for (const PdfWord& w : words)
@@ -296,7 +296,7 @@ TEST_F(PrintoutsPdfTest, numbers_inTheRegionsDecimalSign)
     EXPECT_TRUE(text.contains(QStringLiteral(" 2,5")));
     EXPECT_FALSE(text.contains(QStringLiteral("2.5")));
     const QString sheet = print(QStringLiteral("device-sheet-de.pdf"), [&](PrinterSurface& out) {
-        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {Level::Site, 10});
+        PrintDeviceSheet(out, {*net.system, *texts, zamo::FlowSetting::Gallons, {}}, {Level::Site, 10});
     });
     EXPECT_TRUE(zamtest::pdfPages(sheet).value(0).contains(QStringLiteral("120,00")));
 }

@@ -391,7 +391,7 @@ TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
          1},
         {"sheet-site.pdf",
          [&](PrinterSurface& out) {
-             PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {zamo::Level::Site, 10});
+             PrintDeviceSheet(out, {*net.system, *texts, zamo::FlowSetting::Gallons, {}}, {zamo::Level::Site, 10});
          },
          {"Site Interface Information", "Name (Number): North (07)", "Sensor information", "Non Water Window"},
          1},
