@@ -140,6 +140,7 @@ const std::vector<CaptionSection>& mainWindowCaptionSections()
              {"cmbControllerWaterFlowUnit", 1631, K::Name},
              {"cmbStationWaterFlowUnit", 1632, K::Name},
              {"lstStationList", 1635, K::Name},
+             {"flexNonWW", 1682, K::Name},
          }},
         {eAnalysisScreen,
          "fraAnalysisScreen",

@@ -109,6 +109,7 @@ void frmVerResults::buildViolationGrid()
     m_grid = new verification::ViolationTableModel(m_services.texts, this);
     m_dgdViolations = new QTableView(this);
     m_dgdViolations->setObjectName(QStringLiteral("dgdViolations"));
+    ui::nameAs(m_dgdViolations, m_services.T(1681));
     m_dgdViolations->setModel(m_grid);
     m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgdViolations->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -32,6 +32,7 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {125, QStringLiteral("&Cancel")},
         {167, QStringLiteral("Please wait until Brevik's Zamo exits.")},
         {168, QStringLiteral("Please wait while saving.")},
+        {1657, QStringLiteral("Message")},
         {184, QStringLiteral("Closing in ")},
         {187, QStringLiteral("&Cancel")},
         {223, QStringLiteral("&Login")},

@@ -60,6 +60,8 @@ inline QHash<int, QString> englishPrintTexts()
     return {{1450, QStringLiteral("%1 of %2 predicted")},
             {1453, QStringLiteral("%1 pages laid out")},
             {104, QStringLiteral("&OK")},
+            {180, QStringLiteral("Site")},
+            {181, QStringLiteral("Controller")},
             {111, QStringLiteral("Name description")},
             {125, QStringLiteral("&Cancel")},
             {151, QStringLiteral("Notes")},

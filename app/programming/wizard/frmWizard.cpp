@@ -197,6 +197,8 @@ frmWizard::FlowRows frmWizard::flowRows(QWidget* page, const char* boxName, cons
     QFormLayout* f = form(page);
     f->addRow(m_texts.text(486), rows.box);
     f->addRow(rows.unitLabel, rows.units);
+    // Named outright: the label is shown and hidden with the unit list's own rules.
+    ui::nameAs(rows.units, withoutAccelerator(m_texts.text(487)));
     return rows;
 }
 
@@ -252,6 +254,7 @@ void frmWizard::buildSitePages()
     m_txtLocTelephone->setMaxLength(kMaxDialLength);
     m_lblTelephone = new QLabel(t.text(484), p);
     form(p)->addRow(m_lblTelephone, m_txtLocTelephone);
+    ui::nameAs(m_txtLocTelephone, withoutAccelerator(t.text(484)));
     connect(m_cmbLocCommType, &QComboBox::activated, this, [this] { commChosen(); });
 
     p = page(WizardFlow::kSiteFlow);

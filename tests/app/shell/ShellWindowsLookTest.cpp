@@ -38,6 +38,7 @@ std::shared_ptr<zamo::MapTextProvider> frenchTexts()
             {115, QStringLiteral("Brevik Zamo, commande centrale")},
             {117, QStringLiteral("Spécialiste en irrigation")},
             {118, QStringLiteral("Numéro de téléphone")},
+            {1657, QStringLiteral("Message")},
             {125, QStringLiteral("&Annuler")},
             {167, QStringLiteral("Veuillez patienter pendant la fermeture de Zamo.")},
             {168, QStringLiteral("Enregistrement en cours, veuillez patienter.")},

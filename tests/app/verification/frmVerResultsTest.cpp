@@ -166,7 +166,7 @@ TEST_F(VerResults, screenshots_englishAndFrench)
         auto w = open(zam::ViolationList::toXml(sevenRows()));
         w->resize(1100, 760);
         QApplication::processEvents();
-        EXPECT_EQ(w->windowTitle(), services.T(192));
+        EXPECT_EQ(w->windowTitle(), zamo::withoutAccelerator(services.T(192)));
         saveScreenshot(*w, language == 0 ? QStringLiteral("frmVerResults_en") : QStringLiteral("frmVerResults_fr"));
         auto empty = open(QString());
         empty->resize(1100, 760);
