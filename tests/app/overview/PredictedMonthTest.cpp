@@ -189,7 +189,7 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     mgr.setAllChecks(true);
 
     mgr.refreshReport();
-        EXPECT_EQ(view.report->unlistedControllers, 1);
+    EXPECT_EQ(view.report->unlistedControllers, 1);
     boxes.verify();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, texts->text(1262).arg(1));

@@ -74,7 +74,8 @@ protected:
     }
     zamo::analysis::AnalysisData analysis()
     {
-        return zamo::analysis::AnalysisData({*net.system, analysisPrediction, *verifyMgr, ports.notifier}, {m_path, clock});
+        return zamo::analysis::AnalysisData({*net.system, analysisPrediction, *verifyMgr, ports.notifier},
+                                            {m_path, clock});
     }
 
     // The water of the Report view's watering rows of June, by the day they start on.
