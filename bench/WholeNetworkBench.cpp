@@ -47,7 +47,6 @@
 #include "overview/OverviewMonth.h"
 
 #include "core/LongWork.h"
-#include "core/NetworkNotifier.h"
 #include "mainwindow/Operations.h"
 
 #include "zamcore/CVerifyMgr.h"

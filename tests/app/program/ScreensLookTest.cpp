@@ -143,11 +143,12 @@ TEST_P(ScreensLook, captionsFitAndNothingIsCut_atEverySize)
     const QSize smallest = w.smallestSize();
     EXPECT_LE(smallest.width(), first.width());
     EXPECT_LE(smallest.height(), first.height());
-    for (const auto& [label, size] :
+    for (const auto& [sizeLabel, size] :
          {std::pair{QStringLiteral("default"), first}, std::pair{QStringLiteral("smallest"), smallest},
           std::pair{QStringLiteral("full"), QSize(1920, 1040)}}) {
-        SCOPED_TRACE(label.toStdString() + " " + sizeName(size).toStdString());
+        SCOPED_TRACE(sizeLabel.toStdString() + " " + sizeName(size).toStdString());
         w.resize(size);
+        const QString label = sizeLabel; // a lambda takes a copy, not a structured binding
         for (const zamtest::Place& place : zamtest::places())
             if (place.screen)
                 w.walk(place, [&](const QString& name, QWidget& window) {
