@@ -93,7 +93,10 @@ QAccessibleInterface* programInterface(const QString& className, QObject* object
 void nameFor(QLabel* label, QWidget* field)
 {
     label->setBuddy(field);
-    if (label->parentWidget() != field->parentWidget()) field->setAccessibleName(withoutAccelerator(label->text()));
+    // Qt finds a buddy's label only among the field's siblings, and a list or tree never asks for it:
+    // those are named outright.
+    if (label->parentWidget() != field->parentWidget() || qobject_cast<QAbstractItemView*>(field))
+        field->setAccessibleName(withoutAccelerator(label->text()).trimmed());
 }
 
 void nameFields(const QWidget& within, std::initializer_list<LabelFor> pairs)

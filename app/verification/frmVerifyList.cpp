@@ -97,8 +97,6 @@ void frmVerifyList::buildControls()
     QLabel* start = label(1, 189);
     QLabel* daysLabel = label(2, 191);
     ui::nameFor(items, m_tvwVerifyItems);
-    // A tree takes no name from its label's buddy: it is named outright.
-    ui::nameAs(m_tvwVerifyItems, withoutAccelerator(items->text()).trimmed());
     ui::nameFor(start, m_dtStartDate);
     ui::nameFor(daysLabel, m_txtNumberDays);
     // The date and the time share the start's label: each says which of the two it is.
