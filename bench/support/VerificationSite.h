@@ -55,6 +55,7 @@ inline std::shared_ptr<cController> makeController(qint32 id, qint32 sitEID, qin
     c->setPowerState(true);
     c->setSeasonAdjust(100);
     c->setWaterFlow(localID % 10 == 0 ? 6.0f : 10.0f);
+    c->setNumberOfStations(kStations);
     auto stations = std::make_shared<Stations>();
     for (qint32 s = 1; s <= kStations; ++s)
         stations->Add(nextID++, s, id, QStringLiteral("Station"), 3.0f + s % 6, 0, false, 0, 0, true, false);
@@ -90,6 +91,8 @@ inline std::shared_ptr<cController> makeLargeController(qint32 id, qint32 sitEID
     c->setPowerState(true);
     c->setSeasonAdjust(100);
     c->setWaterFlow(localID % 10 == 0 ? 6.0f : 10.0f);
+    // The station count as the program keeps it: a save writes the run times up to it.
+    c->setNumberOfStations(kLargeStations);
     auto stations = std::make_shared<Stations>();
     for (qint32 s = 1; s <= kLargeStations; ++s) {
         const bool cycles = s % 4 == 0;
@@ -123,6 +126,7 @@ inline std::shared_ptr<cSystem> makeNetwork(int sites, ControllerMaker make = ma
     sites = scaled(sites, std::min(sites, 2));
     const int controllersPerSite = scaled(kControllersPerSite, 2);
     auto system = std::make_shared<cSystem>();
+    system->setSystemName(QStringLiteral("Network"));
     auto systemWindows = std::make_shared<NonWaterWindows>();
     systemWindows->Add(1, 1, eSystemType, kFirstDay.addMinutes(330), kFirstDay.addMinutes(390), 1, QString());
     system->setNonWaterBlocks(systemWindows);
