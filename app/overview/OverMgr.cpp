@@ -12,8 +12,13 @@
 #include "zamcore/cSystem.h"
 #include "zamplatform/ZamError.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace zamo::overview {
 
@@ -235,6 +240,76 @@ void OverMgr::restoreShown()
         m_shownMarks.showOn(m_view.showMonth(shown, m_ports.network.LastSyncDate()));
 }
 
+// The month's stored watering read on a thread of its own while the worker predicts. The read counts
+// on a progress of its own and stops with the user's Cancel; finish() shows its count on the work's
+// progress until it is done and passes its error on. Leaving without finish() (the prediction failed)
+// stops the read and waits for it, so nothing outlives the work. Where no thread can be had (no
+// memory for its stack), finish() reads on the worker, after the prediction, as it always did.
+class OverMgr::StoredWateringBeside {
+public:
+    StoredWateringBeside(const OverMgr& mgr, const WalkRequest& walk, OverviewSink& sink, const zam::WorkProgress& work)
+        : m_mgr(mgr), m_request(walk), m_sink(sink)
+    {
+        m_request.progress = &m_progress;
+        m_request.stopWith = &work;
+        try {
+            m_thread = std::thread([this] {
+                try {
+                    read();
+                } catch (...) {
+                    m_failure = std::current_exception();
+                }
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_done = true;
+                m_ended.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No thread: the read waits for finish().
+        }
+    }
+    StoredWateringBeside(const StoredWateringBeside&) = delete;
+    StoredWateringBeside& operator=(const StoredWateringBeside&) = delete;
+    ~StoredWateringBeside()
+    {
+        if (!m_thread.joinable()) return;
+        m_progress.cancel();
+        m_thread.join();
+    }
+
+    void finish(zam::WorkProgress& work)
+    {
+        if (!m_thread.joinable()) {
+            m_request.progress = &work;
+            read();
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (!m_ended.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; })) {
+                work.setTotal(m_progress.total());
+                work.setDone(m_progress.done());
+            }
+        }
+        m_thread.join();
+        work.setTotal(m_progress.total());
+        work.setDone(m_progress.total());
+        if (m_failure) std::rethrow_exception(m_failure);
+    }
+
+private:
+    void read() { readStoredWatering(m_mgr.m_ports.network, m_mgr.m_tree, m_request, m_sink); }
+
+    const OverMgr& m_mgr;
+    WalkRequest m_request;
+    OverviewSink& m_sink;
+    zam::WorkProgress m_progress;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
 // The Month view: the prediction (when asked) and the walk build their marks aside; the calendar
 // shows them once the work is done.
 bool OverMgr::drawMonth(bool predictFirst)
@@ -250,7 +325,12 @@ bool OverMgr::drawMonth(bool predictFirst)
     s.title = m_seams.texts ? m_seams.texts->text(predictFirst ? kUpdateTitle : kOverviewTitle) : QString();
     const bool done = runLong(s, [&](zam::WorkProgress& progress) {
         const PredictedMonth* kept = &m_predicted;
+        MonthSink sink(marks);
+        WalkRequest walk = walkRequest(false, kept, &progress);
         if (predictFirst) {
+            // The stored watering of the month is read beside the prediction: the one waits on the
+            // database file, the other computes.
+            StoredWateringBeside reading(*this, walk, sink, progress);
             next.emplace(month);
             progress.setStage(ePredicting, 0);
             try {
@@ -261,10 +341,14 @@ bool OverMgr::drawMonth(bool predictFirst)
                 failure = std::current_exception();
             }
             kept = &*next;
+            progress.setStage(eReading, 0);
+            reading.finish(progress);
+            walk.predicted = kept;
+            walk.storedWateringRead = true;
+        } else {
+            progress.setStage(eReading, 0);
         }
-        progress.setStage(eReading, 0);
-        MonthSink sink(marks);
-        walkOverview(system, m_tree, walkRequest(false, kept, &progress), sink);
+        walkOverview(system, m_tree, walk, sink);
         if (m_state.kinds.notes && system.Notes() && m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID())))
             markNotes(*system.Notes(), month, marks);
     });

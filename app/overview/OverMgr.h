@@ -202,6 +202,7 @@ public:
     NoteAction dayNoteAction(zam::DateTime day);
 
 private:
+    class StoredWateringBeside;
     struct MonthBuild;
     struct ReportBuild;
     // Runs work as the Overview's long work: the busy state held, the window's title and stages.

@@ -53,7 +53,7 @@ class HistoryStream {
 public:
     HistoryStream(const WalkRequest& request, std::vector<Reader> readers)
         : m_readers(std::move(readers)), m_path(request.databasePath), m_period(historyPeriod(request.month)),
-          m_progress(request.progress)
+          m_progress(request.progress), m_stopWith(request.stopWith)
     {
         if (m_readers.empty()) return;
         if (m_progress) m_progress->setTotal(qint64(m_readers.size()));
@@ -70,19 +70,22 @@ public:
         for (size_t first = 0; first < m_readers.size(); first += kAskedAtOnce) {
             if (first > 0) open(first);
             while (m_cursor->next(row)) {
-                if (m_progress && ++count % kRowsBetweenChecks == 0) m_progress->check("OverMgr.ReadHistory");
+                if (++count % kRowsBetweenChecks == 0) check();
                 fn(first + size_t(m_cursor->slot()), WateringRecord::of(row));
             }
-            if (m_progress) {
-                m_progress->check("OverMgr.ReadHistory");
-                m_progress->setDone(qint64(std::min(m_readers.size(), first + kAskedAtOnce)));
-            }
+            check();
+            if (m_progress) m_progress->setDone(qint64(std::min(m_readers.size(), first + kAskedAtOnce)));
         }
     }
     const Reader& reader(size_t place) const { return m_readers[place]; }
     size_t size() const { return m_readers.size(); }
 
 private:
+    void check() const
+    {
+        zam::checkCancelled(m_progress, "OverMgr.ReadHistory");
+        zam::checkCancelled(m_stopWith, "OverMgr.ReadHistory");
+    }
     void open(size_t first)
     {
         std::vector<qint32> ids;
@@ -98,6 +101,7 @@ private:
     QString m_path;
     Period m_period;
     zam::WorkProgress* m_progress = nullptr;
+    const zam::WorkProgress* m_stopWith = nullptr;
     std::optional<zam::HistoryCursor> m_cursor;
 };
 
@@ -117,6 +121,17 @@ std::vector<Reader> checkedReaders(const zam::cSystem& system, const CheckTreeMo
 
 } // namespace
 
+void readStoredWatering(const zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request,
+                        OverviewSink& sink)
+{
+    if (!request.kinds.watering || !tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) return;
+    HistoryStream history(request, checkedReaders(system, tree));
+    history.forEach([&](size_t place, const WateringRecord& row) {
+        const Reader& r = history.reader(place);
+        sink.historical(row, *r.site, *r.controller);
+    });
+}
+
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink)
 {
     if (!tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) return;
@@ -127,18 +142,15 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
     // gathered by controller for its turn.
     std::vector<WateringRecords> gathered;
     std::unordered_map<qint32, size_t> placeOf;
-    if (request.kinds.watering) {
-        HistoryStream history(request, checkedReaders(system, tree));
+    if (request.kinds.watering && !request.storedWateringRead) {
         if (sink.historyInWalkOrder()) {
+            HistoryStream history(request, checkedReaders(system, tree));
             gathered.resize(history.size());
             for (size_t i = 0; i < history.size(); ++i)
                 placeOf.emplace(history.reader(i).controller->ControllerID(), i);
             history.forEach([&](size_t place, const WateringRecord& row) { gathered[place].push_back(row); });
         } else {
-            history.forEach([&](size_t place, const WateringRecord& row) {
-                const Reader& r = history.reader(place);
-                sink.historical(row, *r.site, *r.controller);
-            });
+            readStoredWatering(system, tree, request, sink);
         }
     }
 

@@ -75,6 +75,11 @@ struct WalkRequest {
     // Where the walk counts the days of stored watering read (done of the period's days), and learns
     // that it must stop (errCancelled between two rows); none when nobody watches.
     zam::WorkProgress* progress = nullptr;
+    // Another work's progress whose stop also stops the read (a read beside that work counts on a
+    // progress of its own); none when there is none.
+    const zam::WorkProgress* stopWith = nullptr;
+    // The stored watering was handed over already (readStoredWatering): the walk hands over the rest.
+    bool storedWateringRead = false;
 };
 
 // Walks the model for the checked devices of the tree. Nothing is handed over unless the system node
@@ -86,6 +91,15 @@ struct WalkRequest {
 // Then the system's windows, then the notes. The model's current site and controller are left as they
 // are. A history file that cannot be read raises the store's error before anything is handed over.
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink);
+
+// The stored watering of the checked controllers alone, streamed to a sink that takes it in the order
+// it is stored (not historyInWalkOrder), as the walk would hand it over; nothing unless the system
+// node is checked and watering is shown. It reads no more of the model than the sites' and
+// controllers' numbers and kinds, and the sink is handed the rows alone, so it may run on a thread of
+// its own beside a prediction of the same network, which writes none of those; the walk then follows
+// with storedWateringRead set.
+void readStoredWatering(const zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request,
+                        OverviewSink& sink);
 
 // The period of stored watering the walk reads for a month: from the day before its 1st up to the
 // 1st of the following month.

@@ -3,7 +3,6 @@
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
-#include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
 #include <algorithm>
@@ -15,10 +14,13 @@ namespace {
 constexpr qint64 kSecondsPerDay = 86400;
 
 // The whole minutes a watering runs as the calendar counts them: a half to the even minute, a
-// negative duration as none.
+// negative duration as none. In whole numbers: it runs for every event predicted.
 qint64 markedMinutes(qint32 durationSeconds)
 {
-    return std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
+    if (durationSeconds <= 0) return 0;
+    const qint64 minutes = durationSeconds / 60;
+    const qint64 rest = durationSeconds % 60;
+    return rest > 30 || (rest == 30 && minutes % 2 == 1) ? minutes + 1 : minutes;
 }
 
 // The day number of a moment given in linear seconds.
@@ -121,7 +123,7 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
             const qint64 start = e.startTime.linearSeconds();
             // The day before the first predicted day carries its runs past midnight: its own events are
             // not the period's, neither listed nor marked.
-            if (dayOfSeconds(start) < firstDay) return;
+            if (start < firstDay * kSecondsPerDay) return;
             if (&c != lastController) {
                 lastController = &c;
                 kept = &month.m_controllers[c.ControllerID()];

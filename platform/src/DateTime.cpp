@@ -15,7 +15,18 @@ static_assert(kEpoch.toJulianDay() == 2415019);
 
 void split(double value, qint64& day, qint64& seconds)
 {
-    if (value >= 0) {
+    // Every date the program meets lies well inside 2^52 days: its whole days and seconds are taken
+    // without calls into the maths library (the predictions split hundreds of millions of times).
+    // Toward zero is the floor of a positive value and the ceiling of a negative one; a fraction is
+    // exact below 2^52, and half a second or more rounds up, as llround rounds a positive value.
+    constexpr double kWhole = 4503599627370496.0; // 2^52
+    if (value > -kWhole && value < kWhole) {
+        day = static_cast<qint64>(value);
+        const double x = value >= 0 ? (value - static_cast<double>(day)) * kSecondsPerDay
+                                    : (static_cast<double>(day) - value) * kSecondsPerDay;
+        seconds = static_cast<qint64>(x);
+        if (x - static_cast<double>(seconds) >= 0.5) ++seconds;
+    } else if (value >= 0) {
         day = static_cast<qint64>(std::floor(value));
         seconds = std::llround((value - static_cast<double>(day)) * kSecondsPerDay);
     } else {

@@ -25,6 +25,35 @@ TEST(DateTime, epochAndKnownValues_matchTheDayCount)
     EXPECT_EQ(DateTime(-1.25).day(), 29);
 }
 
+// A stored value whose fraction is not a whole second: the nearest second, half a second up (away
+// from the day's start, before the epoch as after it), the day's last half second into the next day.
+TEST(DateTime, fractionsOfASecond_roundToTheNearestSecond_halfUp)
+{
+    constexpr auto sec = [](double seconds) { return seconds / 86400.0; };
+    const struct {
+        double value;
+        qint64 day;
+        int seconds;
+    } cases[] = {
+        {sec(10.5), 0, 11},
+        {sec(86399.5), 1, 0},
+        {sec(-10.5), 0, 11},
+        {45000 + sec(10.51), 45000, 11},
+        {45000 + sec(10.49), 45000, 10},
+        {45000 + sec(86399.51), 45001, 0},
+        {45000 + sec(86399.49), 45000, 86399},
+        {-1 - sec(10.51), -1, 11},
+        {-1 - sec(10.49), -1, 10},
+        {-0.25, 0, 21600},
+        {1e16, 10000000000000000, 0}, // past 2^52 days: no fraction left
+    };
+    for (const auto& c : cases) {
+        const DateTime t(c.value);
+        EXPECT_EQ(t.dayNumber(), c.day) << c.value;
+        EXPECT_EQ(t.secondsOfDay(), c.seconds) << c.value;
+    }
+}
+
 TEST(DateTime, qdatetimeRoundTrip_isExactToTheSecond)
 {
     const QDateTime samples[] = {
