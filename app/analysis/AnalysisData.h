@@ -34,7 +34,7 @@ namespace analysis {
 struct DayValues {
     qint32 evalType = eWaterFlow;
     qint32 unitChoice = 0;
-    int flowSetting = 0;
+    FlowSetting flowSetting = FlowSetting::Gallons;
     zam::DateTime first;
     // One value per day from `first`; days before firstPredicted are history, the rest predicted.
     std::vector<double> values;

@@ -45,7 +45,7 @@ int entryPosition(const std::vector<ListEntry>& entries, qint32 id)
     return it == entries.end() ? 0 : int(it - entries.begin());
 }
 
-UnitGroup unitGroup(qint32 evalType, int flowSetting, const TextProvider& texts)
+UnitGroup unitGroup(qint32 evalType, FlowSetting flowSetting, const TextProvider& texts)
 {
     switch (evalType) {
     case eWaterFlow: return {texts.text(619), {volumeUnitText(flowSetting)}, false};
@@ -95,9 +95,9 @@ void AnalysisMgr::registerOperations()
     m_ports.ops.add(op::AnalysisControllerID, [this] { return m_state.ControllerChoice; });
 }
 
-int AnalysisMgr::flowSetting() const
+FlowSetting AnalysisMgr::flowSetting() const
 {
-    return flowSettingNumber(m_ports.settings.WaterFlowUnitSetting());
+    return m_ports.settings.WaterFlowUnitSetting();
 }
 
 void AnalysisMgr::initialize(zam::DateTime today)

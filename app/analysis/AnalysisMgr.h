@@ -51,7 +51,7 @@ struct UnitGroup {
     QStringList units;
     bool costFields = false;
 };
-UnitGroup unitGroup(qint32 evalType, int flowSetting, const TextProvider& texts);
+UnitGroup unitGroup(qint32 evalType, FlowSetting flowSetting, const TextProvider& texts);
 
 // What the presenter asks of the screen's tools. It shows the lists a choice changes after that
 // choice, every control after a restore, and each plot once it is computed; the screen forwards the
@@ -152,7 +152,7 @@ private:
     void showUnits();
     void showControllers();
     bool takeDate(zam::DateTime& kept, zam::DateTime day, DateRole role, const DateRange& range);
-    int flowSetting() const;
+    FlowSetting flowSetting() const;
     // The box of a plot whose values could not all be counted.
     void showFailure(PlotFailure failure) const;
 

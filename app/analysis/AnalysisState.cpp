@@ -37,19 +37,19 @@ QString TimeUnitName(const TextProvider& texts, int position)
     }
 }
 
-QString volumeUnitText(int flowSetting)
+QString volumeUnitText(FlowSetting flowSetting)
 {
     switch (flowSetting) {
-    case 0: return QStringLiteral("Gal");
-    case 1: return QStringLiteral("L");
-    case 2: return QStringLiteral("m³");
-    default: return {};
+    case FlowSetting::Gallons: return QStringLiteral("Gal");
+    case FlowSetting::Litres: return QStringLiteral("L");
+    case FlowSetting::CubicMetres: return QStringLiteral("m³");
     }
+    return {}; // a number no setting has (a settings file edited by hand)
 }
 
-QString costUnitText(int flowSetting)
+QString costUnitText(FlowSetting flowSetting)
 {
-    return flowSetting == 0 ? QStringLiteral("G") : volumeUnitText(flowSetting);
+    return flowSetting == FlowSetting::Gallons ? QStringLiteral("G") : volumeUnitText(flowSetting);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // What the Analysis screen keeps between visits and what Back brings again, and the names its
 // chart, export and printout give to evaluation types, time units and volume units.
 
+#include "core/FlowSetting.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -46,9 +47,9 @@ QString EvaluationName(const TextProvider& texts, int type);
 // Text 973 "Hour" or 974 "Min"; another position raises.
 QString TimeUnitName(const TextProvider& texts, int position);
 // The volume the flows count in, by the flow-unit setting: "Gal", "L", "m³"; empty for another.
-QString volumeUnitText(int flowSetting);
+QString volumeUnitText(FlowSetting flowSetting);
 // The same as the cost's unit list shows it: "G", "L", "m³".
-QString costUnitText(int flowSetting);
+QString costUnitText(FlowSetting flowSetting);
 
 // The earliest start the pickers allow (the same day one year back, 29 February giving 1 March)
 // and the latest end (the same day one year ahead).

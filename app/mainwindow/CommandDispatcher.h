@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenMgr.h"
 #include "core/DeviceRef.h"
 
 #include <QHash>
@@ -12,7 +13,6 @@ struct AppServices;
 class MainWindowHooks;
 class MenuMgr;
 class Operations;
-class ScreenMgr;
 class ToolbarMgr;
 
 // The one dispatcher of the main window's commands: every toolbar button, main-menu item and the
@@ -21,7 +21,7 @@ class ToolbarMgr;
 // synchronize, with the leave-controller check first where the key asks for it. A key that matches
 // no entry does nothing and shows nothing; a routine another part has not registered yet does
 // nothing either (see Operations).
-class CommandDispatcher {
+class CommandDispatcher : public ToolbarCommands {
 public:
     // A device for the Programming screen.
     using Device = DeviceRef;
@@ -34,7 +34,7 @@ public:
 
     // Runs the command of the key; a failure ends it at that step with an OK box
     // "ClickToolbar, ToolbarMgr - <description>".
-    void ClickToolbar(const QString& key);
+    void ClickToolbar(const QString& key) override;
     // A toolbar button: the pending sensor-settings question, then the button's key. Refused (a beep)
     // while long work holds the busy state.
     void toolbarButtonClick(const QString& key);

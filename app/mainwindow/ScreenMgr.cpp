@@ -105,7 +105,7 @@ void ScreenMgr::GoSBBack()
         case eAnalysisScreen: key = QStringLiteral("Analysis"); break;
         default: return;
         }
-        if (m_click) m_click(key);
+        if (m_commands) m_commands->ClickToolbar(key);
         // The target refused to open (no stations left for the Overview or the Analysis): the screen
         // that was hidden is still the active one and keeps its state, so it is shown again rather
         // than leaving the window without a screen; the entry stays on the stack.

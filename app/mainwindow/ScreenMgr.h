@@ -7,7 +7,6 @@
 #include <QString>
 #include <any>
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace zamo {
@@ -31,6 +30,14 @@ public:
     virtual void showCaption(const QString& caption) = 0;
 };
 
+// The command dispatcher as the screen switch sees it: Back re-opens a screen by the key of its
+// toolbar button ("Home", "Program", "Overview", "Analysis").
+class ToolbarCommands {
+public:
+    virtual ~ToolbarCommands() = default;
+    virtual void ClickToolbar(const QString& key) = 0;
+};
+
 // Which screen is shown, the window caption, and the six-slot back stack of the screens that were
 // left with their saved state, so that Back and the dialogs that take over the window can bring the
 // previous screen back as it was. It opens no screen itself: hiding goes to the screen's hide
@@ -43,7 +50,7 @@ public:
 
     // The main window, and the command dispatcher that Back re-opens a screen through.
     void setView(ScreenView* view) { m_view = view; }
-    void setDispatcher(std::function<void(const QString& key)> clickToolbar) { m_click = std::move(clickToolbar); }
+    void setDispatcher(ToolbarCommands* commands) { m_commands = commands; }
 
     void InitializeSB();
     void SetSBActiveScreen(EnumScreenType screen);
@@ -73,7 +80,7 @@ private:
     const AppServices& m_services;
     ProgramVersion m_version;
     ScreenView* m_view = nullptr;
-    std::function<void(const QString&)> m_click;
+    ToolbarCommands* m_commands = nullptr;
     QString m_lastCaption;
 
     EnumScreenType m_SBActiveScreen = eNoScreen;

@@ -187,7 +187,7 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     };
 
     m_screens.setView(this);
-    m_screens.setDispatcher([this](const QString& key) { m_dispatcher.ClickToolbar(key); });
+    m_screens.setDispatcher(&m_dispatcher);
 
     m_dispatcher.setWindow(this);
     m_ops.add(op::SetMenusForScreen, [this](const QString& screenName) { m_menus.SetMenusForScreen(screenName); });

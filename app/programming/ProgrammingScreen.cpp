@@ -502,7 +502,8 @@ void ProgrammingScreen::showWizard()
         });
         return made;
     };
-    frmWizard wizard(wizardContextOf(sys, t, flowSetting, modemPort), *m_services.boxes, create,
+    const AddCommandNames names(sys, t);
+    frmWizard wizard(wizardContextOf(sys, t, names, flowSetting, modemPort), *m_services.boxes, create,
                      dialogOwnerOf(m_services));
     // Its Help button opens the wizard's page of the manual, as F1 does.
     QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,

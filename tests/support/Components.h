@@ -83,7 +83,7 @@ struct Components {
     Components()
     {
         toolbar.setView(&view);
-        screens.setDispatcher([this](const QString& key) { dispatcher.ClickToolbar(key); });
+        screens.setDispatcher(&dispatcher);
         dispatcher.setWindow(&fakeWindow);
     }
 };

@@ -197,80 +197,89 @@ zam::cRunTime* runTimeOf(zam::cController& controller, int programLocal, qint32 
     return nullptr;
 }
 
-RunGridColumn runTimeColumn(int program)
+std::optional<CellFill> readStation(const RunCellContext& x)
 {
-    RunGridColumn c{RunColumnKind::RunTime,    program, textNo(524), EditorKind::RunTime, program < 4, program < 4,
-                    program < 4 ? 1035 : 1290, {},      {}};
-    c.get = [](const RunCellContext& x) -> std::optional<CellFill> {
-        return CellFill{hoursMinutes(zam::SentRunMinutes(x.runTime->RunTime(), x.seasonAdjust)), {}};
-    };
-    // Entered at the season adjust shown; stored at 100 %. Verification is due when the entered
-    // time differs from the one shown.
-    c.set = [](const RunCellContext& x, const CellValue& v) {
-        const qint64 entered = std::get<qint64>(v);
-        const bool differs = entered != zam::SentRunMinutes(x.runTime->RunTime(), x.seasonAdjust);
-        x.runTime->setRunTime(qint32(zam::StoredRunMinutes(entered, x.seasonAdjust)));
-        return differs;
-    };
-    return c;
+    return CellFill{stationLabel(x.station.LocalID(), x.station.StationName()), {}};
 }
 
-RunGridColumn cycleSoakColumn(RunColumnKind kind)
+bool writeStation(const RunCellContext& x, const CellValue& v)
 {
-    const bool cycle = kind == RunColumnKind::Cycle;
-    RunGridColumn c{kind, 0, cycle ? textNo(941) : textNo(942), EditorKind::CycleSoak, false, false, 690, {}, {}};
-    c.get = [cycle](const RunCellContext& x) -> std::optional<CellFill> {
-        if (!isVosk(x.controller.ControllerType())) return std::nullopt;
-        const qint64 v = cycle ? x.station.CycleTime() : x.station.SoakTime();
-        return CellFill{QString::number(v), cycleSoakShade(v)};
-    };
-    c.set = [cycle](const RunCellContext& x, const CellValue& v) {
-        const auto value = qint16(std::get<qint64>(v));
-        const bool differs = value != (cycle ? x.station.CycleTime() : x.station.SoakTime());
-        if (cycle)
-            x.station.setCycleTime(value);
-        else
-            x.station.setSoakTime(value);
-        return differs;
-    };
-    return c;
+    x.station.setStationName(std::get<QString>(v).left(25));
+    return false;
+}
+
+std::optional<CellFill> readRunTime(const RunCellContext& x)
+{
+    return CellFill{hoursMinutes(zam::SentRunMinutes(x.runTime->RunTime(), x.seasonAdjust)), {}};
+}
+
+// Entered at the season adjust shown; stored at 100 %. Verification is due when the entered time
+// differs from the one shown.
+bool writeRunTime(const RunCellContext& x, const CellValue& v)
+{
+    const qint64 entered = std::get<qint64>(v);
+    const bool differs = entered != zam::SentRunMinutes(x.runTime->RunTime(), x.seasonAdjust);
+    x.runTime->setRunTime(qint32(zam::StoredRunMinutes(entered, x.seasonAdjust)));
+    return differs;
+}
+
+std::optional<CellFill> readMasterValve(const RunCellContext& x)
+{
+    if (x.controller.ControllerType() <= zam::eDaxController) return std::nullopt;
+    // The grid's own yes and no: the words of the Home list's on and off are too long for the
+    // column in some languages.
+    return CellFill{x.texts.text(x.station.MasterValve() ? textNo(1534) : textNo(1533)), {}};
+}
+
+bool writeMasterValve(const RunCellContext& x, const CellValue& v)
+{
+    x.station.setMasterValve(std::get<bool>(v));
+    return false;
+}
+
+template <bool cycle>
+std::optional<CellFill> readCycleSoak(const RunCellContext& x)
+{
+    if (!isVosk(x.controller.ControllerType())) return std::nullopt;
+    const qint64 v = cycle ? x.station.CycleTime() : x.station.SoakTime();
+    return CellFill{QString::number(v), cycleSoakShade(v)};
+}
+
+template <bool cycle>
+bool writeCycleSoak(const RunCellContext& x, const CellValue& v)
+{
+    const auto value = qint16(std::get<qint64>(v));
+    const bool differs = value != (cycle ? x.station.CycleTime() : x.station.SoakTime());
+    if (cycle)
+        x.station.setCycleTime(value);
+    else
+        x.station.setSoakTime(value);
+    return differs;
+}
+
+RunGridColumn runTimeColumn(int program)
+{
+    return {RunColumnKind::RunTime,    program,     textNo(524), EditorKind::RunTime, program < 4, program < 4,
+            program < 4 ? 1035 : 1290, readRunTime, writeRunTime};
 }
 
 } // namespace
 
 const std::vector<RunGridColumn>& runGridColumns()
 {
-    static const std::vector<RunGridColumn> columns = [] {
-        RunGridColumn station{
-            RunColumnKind::Station, 0, textNo(523), EditorKind::StationName, true, true, 1800, {}, {}};
-        station.get = [](const RunCellContext& x) -> std::optional<CellFill> {
-            return CellFill{stationLabel(x.station.LocalID(), x.station.StationName()), {}};
-        };
-        station.set = [](const RunCellContext& x, const CellValue& v) {
-            x.station.setStationName(std::get<QString>(v).left(25));
-            return false;
-        };
-        RunGridColumn valve{
-            RunColumnKind::MasterValve, 0, textNo(943), EditorKind::MasterValve, false, true, 690, {}, {}};
-        valve.get = [](const RunCellContext& x) -> std::optional<CellFill> {
-            if (x.controller.ControllerType() <= zam::eDaxController) return std::nullopt;
-            // The grid's own yes and no: the words of the Home list's on and off are too long for the
-            // column in some languages.
-            return CellFill{x.texts.text(x.station.MasterValve() ? textNo(1534) : textNo(1533)), {}};
-        };
-        valve.set = [](const RunCellContext& x, const CellValue& v) {
-            x.station.setMasterValve(std::get<bool>(v));
-            return false;
-        };
-        return std::vector<RunGridColumn>{station,
-                                          runTimeColumn(1),
-                                          runTimeColumn(2),
-                                          runTimeColumn(3),
-                                          runTimeColumn(4),
-                                          valve,
-                                          cycleSoakColumn(RunColumnKind::Cycle),
-                                          cycleSoakColumn(RunColumnKind::Soak)};
-    }();
+    static const std::vector<RunGridColumn> columns = {
+        {RunColumnKind::Station, 0, textNo(523), EditorKind::StationName, true, true, 1800, readStation, writeStation},
+        runTimeColumn(1),
+        runTimeColumn(2),
+        runTimeColumn(3),
+        runTimeColumn(4),
+        {RunColumnKind::MasterValve, 0, textNo(943), EditorKind::MasterValve, false, true, 690, readMasterValve,
+         writeMasterValve},
+        {RunColumnKind::Cycle, 0, textNo(941), EditorKind::CycleSoak, false, false, 690, readCycleSoak<true>,
+         writeCycleSoak<true>},
+        {RunColumnKind::Soak, 0, textNo(942), EditorKind::CycleSoak, false, false, 690, readCycleSoak<false>,
+         writeCycleSoak<false>},
+    };
     return columns;
 }
 

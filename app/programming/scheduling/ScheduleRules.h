@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -142,11 +141,15 @@ struct CellFill {
     std::optional<Shade> shade;
 };
 
+// How a row's cell of a column reads (nothing where the model has no such value), and how an
+// editor's value is written into the model (true when the change concerns the watering, so
+// verification is due).
+using RunCellRead = std::optional<CellFill> (*)(const RunCellContext&);
+using RunCellWrite = bool (*)(const RunCellContext&, const CellValue&);
+
 // A column of the run-time grid, as the Home list's columns are: what it holds and for which
 // program (1 A ... 4 D; 0 for the station's own columns), its heading's text number, the editor its
-// cells get, whether a Dax or a Kelvo offers it, its width (twips), how a row's cell reads (nothing
-// where the model has no such value) and how an editor's value is written into the model (true when
-// the change concerns the watering, so verification is due).
+// cells get, whether a Dax or a Kelvo offers it, its width (twips), and its cells' read and write.
 struct RunGridColumn {
     RunColumnKind kind;
     int program;
@@ -155,8 +158,8 @@ struct RunGridColumn {
     bool onDax;
     bool onKelvo;
     int widthTwips;
-    std::function<std::optional<CellFill>(const RunCellContext&)> get;
-    std::function<bool(const RunCellContext&, const CellValue&)> set;
+    RunCellRead get;
+    RunCellWrite set;
 };
 // The eight columns in display order: station, programs A to D, master valve, cycle, soak.
 const std::vector<RunGridColumn>& runGridColumns();

@@ -170,7 +170,8 @@ QString stationLine(qint32 n, const WizardStation& s, zam::EnumControllerType mo
 
 } // namespace
 
-WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, FlowSetting flowSetting, bool modemPort)
+WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, const WizardNames& names,
+                              FlowSetting flowSetting, bool modemPort)
 {
     const DeviceEditor editor(system, texts);
     WizardContext c;
@@ -180,10 +181,7 @@ WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, F
     c.hardwireTaken = editor.hardwireTaken();
     c.modemPort = modemPort;
     c.flowSetting = flowSetting;
-    c.controllerName = [&system, &texts](qint32 n) { return DeviceEditor(system, texts).createdControllerName(n); };
-    c.stationName = [&system, &texts](bool activation, qint32 n) {
-        return DeviceEditor(system, texts).createdStationName(activation, n);
-    };
+    c.names = &names;
     return c;
 }
 

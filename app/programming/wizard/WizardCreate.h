@@ -8,6 +8,7 @@
 // will make, and text 458 once it is made. No widgets.
 
 #include "WizardFlow.h"
+#include "programming/device/DeviceEditor.h"
 
 #include <QString>
 #include <vector>
@@ -35,9 +36,25 @@ struct WizardCreated {
     bool done() const { return made && refusalText == 0; }
 };
 
+// The names the Add command gives, asked of the network as it stands at each question.
+class AddCommandNames : public WizardNames {
+public:
+    AddCommandNames(zam::cSystem& system, const TextProvider& texts) : m_editor(system, texts) {}
+    QString controllerName(qint32 number) const override { return m_editor.createdControllerName(number); }
+    QString stationName(bool activation, qint32 number) const override
+    {
+        return m_editor.createdStationName(activation, number);
+    }
+
+private:
+    DeviceEditor m_editor;
+};
+
 // What the wizard learns of the network when it opens: the new site's number and name, whether
-// another site is hardwired, and the names the Add command gives controllers and stations.
-WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, FlowSetting flowSetting, bool modemPort);
+// another site is hardwired; names gives the names of controllers and stations and outlives the
+// wizard.
+WizardContext wizardContextOf(zam::cSystem& system, const TextProvider& texts, const WizardNames& names,
+                              FlowSetting flowSetting, bool modemPort);
 
 // The limits of the answers taken together, before anything is made: the system's sites (782) and
 // the controllers of the site with its site interface (785); 0 when they fit.

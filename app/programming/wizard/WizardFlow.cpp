@@ -145,17 +145,16 @@ WizardSensor& WizardFlow::editedSensor()
 
 void WizardFlow::setUpStations(WizardController& c, bool activation)
 {
-    const auto defaultName = [&](qint32 n) {
-        return m_context.stationName ? m_context.stationName(activation, n) : QString();
-    };
+    const WizardNames* names = m_context.names;
+    const auto defaultName = [&](qint32 n) { return names ? names->stationName(activation, n) : QString(); };
     c.stations.resize(size_t(std::max<qint32>(c.stationCount, 0)));
     for (size_t j = 0; j < c.stations.size(); ++j) {
         WizardStation& s = c.stations[j];
         const qint32 n = qint32(j) + 1;
         // A name the user left as it was follows the way this controller is made.
         const bool untouched =
-            s.name.isEmpty() || (m_context.stationName && (s.name == m_context.stationName(true, n) ||
-                                                           s.name == m_context.stationName(false, n)));
+            s.name.isEmpty() ||
+            (names && (s.name == names->stationName(true, n) || s.name == names->stationName(false, n)));
         if (untouched) s.name = defaultName(n);
     }
 }
@@ -169,10 +168,10 @@ void WizardFlow::setUpControllers()
         WizardController& c = records[k];
         // Number 1 is the site interface's: the others follow it, as the Add command numbers them.
         const qint32 number = qint32(k) + (site.interfaceIsController ? 1 : 2);
-        const bool untouched =
-            c.name.isEmpty() || (m_context.controllerName && c.name == m_context.controllerName(c.number));
+        const WizardNames* names = m_context.names;
+        const bool untouched = c.name.isEmpty() || (names && c.name == names->controllerName(c.number));
         c.number = number;
-        if (untouched && m_context.controllerName) c.name = m_context.controllerName(number);
+        if (untouched && names) c.name = names->controllerName(number);
         setUpStations(c, k == 0 && site.interfaceIsController);
     }
 }

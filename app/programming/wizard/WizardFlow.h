@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace zamo {
@@ -75,6 +74,16 @@ struct WizardAnswers {
     std::vector<WizardController> controllers;
 };
 
+// The names the Add command gives a controller of that number and a station of that number
+// (activation: the site interface's own stations), which the wizard proposes until the user types
+// another.
+class WizardNames {
+public:
+    virtual ~WizardNames() = default;
+    virtual QString controllerName(qint32 number) const = 0;
+    virtual QString stationName(bool activation, qint32 number) const = 0;
+};
+
 // What the wizard learns of the network and the program when it opens.
 struct WizardContext {
     const TextProvider* texts = nullptr;
@@ -86,10 +95,8 @@ struct WizardContext {
     bool modemPort = false;
     // The program's flow-unit setting (0 gallons, 1 litres, 2 cubic metres).
     FlowSetting flowSetting = FlowSetting::Gallons;
-    // The names the Add command gives a controller of that number and a station of that number
-    // (activation: the site interface's own stations).
-    std::function<QString(qint32 number)> controllerName;
-    std::function<QString(bool activation, qint32 number)> stationName;
+    // The names proposed for controllers and stations (none: they start unnamed); it outlives the flow.
+    const WizardNames* names = nullptr;
 };
 
 // What the window shows in a box after a move or a step: a refusal keeps the page.

@@ -404,11 +404,11 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
     mgr.TakeUnitChoice(1);
     mgr.ChangeEvaluationType(eTime);
     EXPECT_EQ(mgr.state().UnitChoice, 0);
-    const UnitGroup time = unitGroup(eTime, 0, *texts);
+    const UnitGroup time = unitGroup(eTime, zamo::FlowSetting::Gallons, *texts);
     EXPECT_EQ(time.units, (QStringList{"Hour", "Min"}));
-    EXPECT_EQ(unitGroup(eCost, 0, *texts).units, QStringList{"G"});
-    EXPECT_TRUE(unitGroup(eCost, 2, *texts).costFields);
-    EXPECT_EQ(unitGroup(eWaterFlow, 1, *texts).units, QStringList{"L"});
+    EXPECT_EQ(unitGroup(eCost, zamo::FlowSetting::Gallons, *texts).units, QStringList{"G"});
+    EXPECT_TRUE(unitGroup(eCost, zamo::FlowSetting::CubicMetres, *texts).costFields);
+    EXPECT_EQ(unitGroup(eWaterFlow, zamo::FlowSetting::Litres, *texts).units, QStringList{"L"});
 
     // The pickers' bounds: a year either way, 29 February running on to 1 March.
     EXPECT_EQ(earliestStart(d(2024, 2, 29)), d(2023, 3, 1));

@@ -9,10 +9,17 @@ using zamtest::BoxKind;
 
 namespace {
 
+// A dispatcher that logs the keys it is given and opens nothing.
+struct KeyLog : ToolbarCommands {
+    QStringList& log;
+    explicit KeyLog(QStringList& into) : log(into) {}
+    void ClickToolbar(const QString& key) override { log << key; }
+};
+
 // Four screens reduced to their protocol: a window whose hide pushes the screen's state (here a
 // list of values), and an open (reached through the dispatcher on Back) that hides the active screen,
 // restores the popped state when going back and makes itself active.
-struct Harness : ScreenView {
+struct Harness : ScreenView, ToolbarCommands {
     zamtest::TestContext ctx;
     ScreenMgr sm{ctx.services, {2, 1, 15}};
     std::array<QVariantList, 5> state;
@@ -33,14 +40,16 @@ struct Harness : ScreenView {
     Harness()
     {
         sm.setView(this);
-        sm.setDispatcher([this](const QString& key) {
-            log << key;
-            const EnumScreenType s = key == "Home"       ? eHomeScreen
-                                     : key == "Program"  ? eProgramScreen
-                                     : key == "Overview" ? eOverviewScreen
-                                                         : eAnalysisScreen;
-            open(s);
-        });
+        sm.setDispatcher(this);
+    }
+    void ClickToolbar(const QString& key) override
+    {
+        log << key;
+        const EnumScreenType s = key == "Home"       ? eHomeScreen
+                                 : key == "Program"  ? eProgramScreen
+                                 : key == "Overview" ? eOverviewScreen
+                                                     : eAnalysisScreen;
+        open(s);
     }
     void open(EnumScreenType s)
     {
@@ -76,7 +85,8 @@ TEST(ScreenMgr, backWhoseTargetRefusesToOpen_showsTheHiddenScreenAgain)
     h.sm.InitializeSB();
     h.open(eOverviewScreen);
     h.open(eProgramScreen);
-    h.sm.setDispatcher([&](const QString& key) { h.log << key; }); // opens nothing
+    KeyLog opensNothing(h.log);
+    h.sm.setDispatcher(&opensNothing);
     h.log.clear();
     h.sm.GoSBBack();
     EXPECT_EQ(h.log, (QStringList{"hide2", "Overview", "reshow2"}));

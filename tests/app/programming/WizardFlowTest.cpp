@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zamo::programming;
 
 namespace {
@@ -23,16 +25,19 @@ namespace {
 struct Walk {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    AddCommandNames addCommandNames{*net.system, *texts};
     WizardFlow flow;
     WizardInputs in;
 
-    // North is hardwired unless said otherwise.
-    explicit Walk(bool modemPort = true, bool hardwired = true) : flow(prepared(net, *texts, modemPort, hardwired)) {}
-    static WizardContext prepared(zamtest::ProgramNetwork& net, const zamo::TextProvider& t, bool modemPort,
-                                  bool hardwired)
+    // North is hardwired unless said otherwise. The names proposed are the Add command's unless
+    // others are given (they outlive the walk).
+    explicit Walk(bool modemPort = true, bool hardwired = true, const WizardNames* names = nullptr)
+        : flow(prepared(modemPort, hardwired, names ? *names : addCommandNames))
+    {}
+    WizardContext prepared(bool modemPort, bool hardwired, const WizardNames& names)
     {
         if (!hardwired) net.sit(10)->setCommType(zam::eModemComm);
-        return wizardContextOf(*net.system, t, zamo::FlowSetting::Gallons, modemPort);
+        return wizardContextOf(*net.system, *texts, names, zamo::FlowSetting::Gallons, modemPort);
     }
     // The inputs as the window holds them on the page shown: the names it shows, unless the test
     // typed one.
@@ -311,6 +316,43 @@ TEST(WizardFlow, controllers_takeTheAddCommandsNumbersAndNames)
         EXPECT_EQ(w.flow.answers().controllers[0].name, editor.createdControllerName(interface ? 2 : 1));
         EXPECT_EQ(w.flow.answers().controllers[0].stations.at(0).name, editor.createdStationName(!interface, 1));
     }
+}
+
+// Names that tell the numbers, and the site interface's own stations, apart.
+struct NumberedNames : WizardNames {
+    QString controllerName(qint32 number) const override { return QStringLiteral("C%1").arg(number); }
+    QString stationName(bool activation, qint32 number) const override
+    {
+        return (activation ? QStringLiteral("I%1") : QStringLiteral("S%1")).arg(number);
+    }
+};
+
+TEST(WizardFlow, renumbering_renamesTheProposedNamesAndKeepsTheTypedOnes)
+{
+    const NumberedNames names;
+    Walk w(true, true, &names);
+    w.in.count = "2";
+    w.to(WizardFlow::kControllerAttached);
+    w.in.choice = 0; // beside the site interface: numbers 2 and 3
+    w.flow.next(w.in);
+    ASSERT_EQ(w.flow.page(), WizardFlow::kControllerInfo);
+    const auto& records = w.flow.answers().controllers;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].name, "C2");
+    EXPECT_EQ(records[1].name, "C3");
+    EXPECT_EQ(records[0].stations.at(0).name, "S1");
+
+    // The first is given a name of the user's, then the site interface becomes the first.
+    w.in.name = "Pump house";
+    w.flow.back(w.in);
+    w.in.choice = 1;
+    w.flow.next(w.in);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].number, 1);
+    EXPECT_EQ(records[0].name, "Pump house");
+    EXPECT_EQ(records[1].name, "C2");
+    EXPECT_EQ(records[0].stations.at(0).name, "I1");
+    EXPECT_EQ(records[1].stations.at(7).name, "S8");
 }
 
 TEST(WizardFlow, stationCounts_stepThroughTheAddBoxsCountsOfEachModel)
