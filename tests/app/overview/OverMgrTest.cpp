@@ -11,6 +11,9 @@
 #include "zamcore/cNote.h"
 #include "zamplatform/ZamError.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -190,6 +193,81 @@ TEST(OverMgr, refresh_whenThePredictionFails_redrawsTheViewWithoutItAndRaises)
             EXPECT_FALSE(ports.busy->held());
         }
     }
+}
+
+// Stored watering of controller 101 (Lawn) in the history of the database at path.
+void storeWatering(const QString& path, const std::vector<DateTime>& starts, qint32 station)
+{
+    const QString name = QStringLiteral("stored-watering");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const DateTime start : starts) {
+            q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
+                                     "Duration, WaterFlow, EventDate) VALUES (101, ?, 1, ?, 600, 5, ?)"));
+            q.addBindValue(station);
+            q.addBindValue(start.value());
+            q.addBindValue(double(start.dayNumber()));
+            ASSERT_TRUE(q.exec());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Update Overview reads the month's stored watering on a thread of its own while the days ahead are
+// predicted: both are marked; a history that can no longer be read fails the update with the
+// store's error, and the month shown and its prediction stay as they were.
+TEST(OverMgr, update_marksTheStoredWateringReadBesideThePrediction_andPassesOnItsFailure)
+{
+    zamtest::OverviewNetwork net;
+    auto texts = zamtest::overviewTexts();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    zam::db::Schema::createTemplate(path);
+    const qint32 station = net.con(101)->Stations()->Item(1)->StationID();
+    storeWatering(path, {DateTime::fromParts(2025, 6, 3, 5), DateTime::fromParts(2025, 6, 5, 5)}, station);
+    zamtest::RecordingOverviewView view;
+    zamtest::OverviewPorts ports;
+    // Lawn waters at 06:00 on every day predicted (asked once whether it takes part, as the engine asks).
+    ports.prediction.fn = [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+        zam::cController& lawn = *net.con(101);
+        if (r.included && !r.included(lawn)) return;
+        for (DateTime day = r.first.addDays(-1); day <= r.last; day = day.addDays(1)) {
+            zam::PredictedEvent e;
+            e.startTime = day.addSeconds(6 * 3600);
+            e.eventDate = day;
+            e.duration = 600;
+            e.stationID = station;
+            e.programLocalID = 1;
+            v.event(lawn, 0, *lawn.Programs()->Item(1), 0, e);
+            v.dayDone(day);
+        }
+    };
+    OverMgr mgr{ports.of(*net.system),
+                {texts.get(), nullptr, [] { return DateTime::fromParts(2025, 6, 10, 9); }, [&path] { return path; }},
+                view};
+    mgr.open({zamo::Level::System, 1}, false);
+    mgr.setState({eMonthView, {}, d(2025, 6, 10)});
+    mgr.setAllChecks(true);
+    ASSERT_TRUE(mgr.update());
+    // The two stored days and the prediction's 10th to 30th.
+    EXPECT_EQ(view.counted.watering, 2 + 21);
+
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const auto lawnBefore = mgr.predicted().find(101)->marks;
+    view.calls.clear();
+    EXPECT_THROW(mgr.update(), zam::ZamError);
+    EXPECT_FALSE(view.calls.contains(QStringLiteral("month")));
+    EXPECT_EQ(view.counted.watering, 2 + 21);
+    ASSERT_NE(mgr.predicted().find(101), nullptr);
+    EXPECT_EQ(mgr.predicted().find(101)->marks[20].start, lawnBefore[20].start);
+    EXPECT_FALSE(ports.busy->held());
 }
 
 // A calendar that reports a month change while it is being marked, as setting its date would.

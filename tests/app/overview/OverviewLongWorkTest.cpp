@@ -12,11 +12,7 @@
 #include "ui/LongWorkWindow.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/WorkProgress.h"
-#include "zamplatform/ZamError.h"
 
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -207,54 +203,6 @@ TEST_F(OverviewLongWorkTest, reportFill_showsItsProgress_andACancelLeavesTheRows
     EXPECT_EQ(view.calls, QStringList());
     EXPECT_FALSE(mgr->predicted().hasRows(102));
     EXPECT_TRUE(mgr->predicted().hasRows(101));
-}
-
-// Stored watering of controller 101 (Lawn) in the history of the test's database.
-void storeWatering(const QString& path, const std::vector<DateTime>& starts, qint32 station)
-{
-    const QString name = QStringLiteral("stored-watering");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const DateTime start : starts) {
-            q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
-                                     "Duration, WaterFlow, EventDate) VALUES (101, ?, 1, ?, 600, 5, ?)"));
-            q.addBindValue(station);
-            q.addBindValue(start.value());
-            q.addBindValue(double(start.dayNumber()));
-            ASSERT_TRUE(q.exec());
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-TEST_F(OverviewLongWorkTest, updateOverview_marksTheStoredWateringReadBesideThePrediction_andPassesOnItsFailure)
-{
-    storeWatering(m_path, {d(2025, 6, 3, 5), d(2025, 6, 5, 5)}, net.con(101)->Stations()->Item(1)->StationID());
-    watch(-1);
-    ASSERT_TRUE(mgr->update());
-    // The two stored days and the prediction's 10th to 30th.
-    EXPECT_EQ(view.counted.watering, 2 + 21);
-    EXPECT_EQ(predictionPercents().back(), 100);
-
-    // A history that can no longer be read fails the update with the store's error, whether the
-    // prediction is still running or not; the month shown and its prediction stay as they were.
-    {
-        QFile file(m_path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(4096, 'x'));
-    }
-    const auto lawnBefore = mgr->predicted().find(101)->marks;
-    view.calls.clear();
-    watch(-1);
-    EXPECT_THROW(mgr->update(), zam::ZamError);
-    EXPECT_FALSE(view.calls.contains(QStringLiteral("month")));
-    EXPECT_EQ(view.counted.watering, 2 + 21);
-    ASSERT_NE(mgr->predicted().find(101), nullptr);
-    EXPECT_EQ(mgr->predicted().find(101)->marks[20].start, lawnBefore[20].start);
-    EXPECT_FALSE(ports.busy->held());
 }
 
 } // namespace
