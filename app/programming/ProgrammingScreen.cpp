@@ -474,6 +474,37 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     });
 }
 
+class ProgrammingScreen::WizardSite final : public WizardSiteMaker {
+public:
+    WizardSite(ProgrammingScreen& screen, zam::cSystem& system, FlowSetting flowSetting)
+        : m_screen(screen), m_system(system), m_flowSetting(flowSetting)
+    {}
+
+    WizardCreated createSite(const WizardAnswers& answers) override
+    {
+        AppServices& services = m_screen.m_services;
+        const TextProvider& t = *services.texts;
+        WizardCreated made;
+        ui::guarded(*services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
+            if (!mayAdminister(services, true)) return;
+            made = createWizardSite(m_system, t, services.verifyMgr.get(), answers, m_flowSetting,
+                                    services.notifier.get());
+            if (made.refusalText) showLimitBox(*services.boxes, t, made.refusalText);
+            if (!made.done()) return;
+            // The new site on its Hardware tab, as the Add command shows it.
+            if (m_screen.m_context.screens.GetSBActiveScreen() != eProgramScreen)
+                m_screen.GoToProgram({Level::Site, made.siteID});
+            m_screen.m_mgr->showDevice({Level::Site, made.siteID}, QStringLiteral("H"));
+        });
+        return made;
+    }
+
+private:
+    ProgrammingScreen& m_screen;
+    zam::cSystem& m_system;
+    FlowSetting m_flowSetting;
+};
+
 void ProgrammingScreen::showWizard()
 {
     page();
@@ -488,22 +519,9 @@ void ProgrammingScreen::showWizard()
     }
     const FlowSetting flowSetting = flowSettingOf(m_services);
     const bool modemPort = m_context.ops.run(op::HasModemPort);
-    const auto create = [this, &sys, &t, flowSetting](const WizardAnswers& answers) {
-        WizardCreated made;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
-            if (!mayAdminister(m_services, true)) return;
-            made =
-                createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting, m_services.notifier.get());
-            if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
-            if (!made.done()) return;
-            // The new site on its Hardware tab, as the Add command shows it.
-            if (m_context.screens.GetSBActiveScreen() != eProgramScreen) GoToProgram({Level::Site, made.siteID});
-            m_mgr->showDevice({Level::Site, made.siteID}, QStringLiteral("H"));
-        });
-        return made;
-    };
+    WizardSite maker(*this, sys, flowSetting);
     const AddCommandNames names(sys, t);
-    frmWizard wizard(wizardContextOf(sys, t, names, flowSetting, modemPort), *m_services.boxes, create,
+    frmWizard wizard(wizardContextOf(sys, t, names, flowSetting, modemPort), *m_services.boxes, maker,
                      dialogOwnerOf(m_services));
     // Its Help button opens the wizard's page of the manual, as F1 does.
     QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,

@@ -136,6 +136,8 @@ private:
     void sensorQuestion();
     void showWaterDays(int tile);
     void showWizard();
+    // The wizard's Create: the site made on this screen's network and shown on it.
+    class WizardSite;
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
                             const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
     bool storeSetting(Setting setting, const QString& value);
