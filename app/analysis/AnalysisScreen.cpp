@@ -352,9 +352,7 @@ void AnalysisScreen::registerOperations(Operations& ops)
     ops.add(op::GoToAnalysis, [this] { GoToAnalysis(); });
     m_mgr.registerOperations();
     // Print on this screen answers with a notice; the printout is the status window's job 3.
-    PrintMgr::services(m_services)
-        .registerScreen(eAnalysisScreen, PrintMgr::makePrintEntry(m_services),
-                        [this](PrinterSurface& surface) { PrintAnalysis(surface); });
+    PrintMgr::services(m_services).registerScreen(eAnalysisScreen, *this);
 }
 
 void AnalysisScreen::GoToAnalysis()

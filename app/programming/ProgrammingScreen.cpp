@@ -455,11 +455,7 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     });
     // Print while the Programming screen is active: the printer check, then the sheet of the device
     // shown in the status window (no options).
-    PrintMgr::services(m_services)
-        .registerScreen(eProgramScreen, PrintMgr::makePrintEntry(m_services), [this](PrinterSurface& surface) {
-            page();
-            m_commands->PrintProgramSelection(surface, m_mgr->shownDevice());
-        });
+    PrintMgr::services(m_services).registerScreen(eProgramScreen, *this);
     // The Add and Delete commands act on the device shown.
     ops.add(op::AddDevice, [this] {
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
@@ -507,6 +503,12 @@ private:
     zam::cSystem& m_system;
     FlowSetting m_flowSetting;
 };
+
+void ProgrammingScreen::printScreen(PrinterSurface& surface)
+{
+    page();
+    m_commands->PrintProgramSelection(surface, m_mgr->shownDevice());
+}
 
 void ProgrammingScreen::showWizard()
 {

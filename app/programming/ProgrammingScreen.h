@@ -16,6 +16,7 @@
 #include "scheduling/SchedulePresenter.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "reports/PrintMgr.h"
 #include "ui/FillScope.h"
 
 #include <QObject>
@@ -45,7 +46,8 @@ enum class SummaryEdit : int { StartTime = 0, CycleTime = 2, SoakTime = 3, None 
 class ProgrammingScreen : public QObject,
                           public ScreenBase<ProgramState>,
                           private programming::ProgramView,
-                          private programming::DeviceView {
+                          private programming::DeviceView,
+                          private ScreenPrintout {
     Q_OBJECT
 public:
     ProgrammingScreen(MainContext& context, AppServices& services);
@@ -100,6 +102,8 @@ protected:
     void leaveScreen() override;
 
 private:
+    // ScreenPrintout: no options; the sheet of the device shown.
+    void printScreen(PrinterSurface& surface) override;
     // The page, built once: the frame and its controls, group by group.
     void buildPage();
     void buildTree();
