@@ -112,7 +112,11 @@ analysis::AnalysisMgr::Seams AnalysisScreen::seams()
     return seams;
 }
 
-AnalysisScreen::~AnalysisScreen() = default;
+AnalysisScreen::~AnalysisScreen()
+{
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eAnalysisScreen, *this);
+}
 
 QWidget* AnalysisScreen::page()
 {

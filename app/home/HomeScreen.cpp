@@ -81,7 +81,11 @@ void HomeScreen::networkChanged(bool tree)
     m_mgr->RefreshListData();
 }
 
-HomeScreen::~HomeScreen() = default;
+HomeScreen::~HomeScreen()
+{
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eHomeScreen, *this);
+}
 
 QWidget* HomeScreen::page()
 {

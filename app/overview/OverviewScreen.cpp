@@ -135,7 +135,11 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
     }
 }
 
-OverviewScreen::~OverviewScreen() = default;
+OverviewScreen::~OverviewScreen()
+{
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eOverviewScreen, *this);
+}
 
 QWidget* OverviewScreen::page()
 {

@@ -106,6 +106,8 @@ ProgrammingScreen::~ProgrammingScreen()
     if (m_nonWaterPanel) m_nonWaterPanel->setMgr(nullptr);
     if (m_summary) m_summary->setMgr(nullptr);
     if (m_frame) m_frame->removeEventFilter(this);
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eProgramScreen, *this);
 }
 
 HardwarePanel* ProgrammingScreen::hardwarePanel() const

@@ -26,6 +26,11 @@
 
 namespace zamo {
 
+void PrintServices::unregisterScreen(EnumScreenType screen, const ScreenPrintout& printout)
+{
+    if (const auto it = m_screens.find(screen); it != m_screens.end() && it->second == &printout) m_screens.erase(it);
+}
+
 ScreenPrintout* PrintServices::screen(EnumScreenType screen) const
 {
     auto it = m_screens.find(screen);

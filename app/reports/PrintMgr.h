@@ -55,6 +55,8 @@ public:
     // printout outlives its registration.
     void registerScreen(EnumScreenType screen, ScreenPrintout& printout) { m_screens[screen] = &printout; }
     void unregisterScreen(EnumScreenType screen) { m_screens.erase(screen); }
+    // Unregisters the printout as it goes, unless another has taken the screen's place since.
+    void unregisterScreen(EnumScreenType screen, const ScreenPrintout& printout);
     // The screen's printout, null when it has none.
     ScreenPrintout* screen(EnumScreenType screen) const;
 

@@ -217,6 +217,27 @@ TEST(DoPrint, unregisteredScreen_printsNothing)
     EXPECT_TRUE(ctx.boxes->shown().empty());
 }
 
+// A screen going away takes its printout with it, but not one that took its place since.
+TEST(PrintServices, unregisteringAPrintout_leavesTheOneThatTookItsPlace)
+{
+    ScreensFixture f(true);
+    auto& print = PrintMgr::services(f.app);
+    JobPrintout* first = f.printouts[1].get(); // the Programming screen's
+    f.registerScreen(zamo::eProgramScreen, [&](zamo::PrinterSurface& s) {
+        f.log << QStringLiteral("second");
+        s.EndDoc();
+    });
+    JobPrintout* second = f.printouts.back().get();
+    print.unregisterScreen(zamo::eProgramScreen, *first);
+    EXPECT_EQ(print.screen(zamo::eProgramScreen), second);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
+    EXPECT_EQ(f.log, QStringList{"second"});
+    print.unregisterScreen(zamo::eProgramScreen, *second);
+    EXPECT_EQ(print.screen(zamo::eProgramScreen), nullptr);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
+    EXPECT_EQ(f.log, QStringList{"second"});
+}
+
 TEST(StartScreenPrintJob, analysisJob_runsAsJobThree)
 {
     ScreensFixture f(true);
