@@ -112,7 +112,11 @@ analysis::AnalysisMgr::Seams AnalysisScreen::seams()
     return seams;
 }
 
-AnalysisScreen::~AnalysisScreen() = default;
+AnalysisScreen::~AnalysisScreen()
+{
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eAnalysisScreen, *this);
+}
 
 QWidget* AnalysisScreen::page()
 {
@@ -352,9 +356,7 @@ void AnalysisScreen::registerOperations(Operations& ops)
     ops.add(op::GoToAnalysis, [this] { GoToAnalysis(); });
     m_mgr.registerOperations();
     // Print on this screen answers with a notice; the printout is the status window's job 3.
-    PrintMgr::services(m_services)
-        .registerScreen(eAnalysisScreen, PrintMgr::makePrintEntry(m_services),
-                        [this](PrinterSurface& surface) { PrintAnalysis(surface); });
+    PrintMgr::services(m_services).registerScreen(eAnalysisScreen, *this);
 }
 
 void AnalysisScreen::GoToAnalysis()

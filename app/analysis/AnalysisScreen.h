@@ -4,6 +4,7 @@
 #include "AnalysisMgr.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "reports/PrintMgr.h"
 
 #include <QFrame>
 #include <QObject>
@@ -32,7 +33,10 @@ class PrinterSurface;
 // (mchAnalysisPlot) under its caption, above the tools: the evaluation type, the period, the site
 // and controller, the unit with the price and amount, and Update Plot. AnalysisMgr holds the state
 // and AnalysisData computes; this class shows what they give and records the user's choices.
-class AnalysisScreen : public QObject, public ScreenBase<analysis::AnalysisState>, private analysis::AnalysisView {
+class AnalysisScreen : public QObject,
+                       public ScreenBase<analysis::AnalysisState>,
+                       private analysis::AnalysisView,
+                       private ScreenPrintout {
     Q_OBJECT
 public:
     AnalysisScreen(MainContext& context, AppServices& services);
@@ -62,6 +66,8 @@ protected:
     void buildScreen() override;
 
 private:
+    // ScreenPrintout: no options; the printout is PrintAnalysis.
+    void printScreen(PrinterSurface& surface) override { PrintAnalysis(surface); }
     void buildPage();
     void buildTools();
     void nameControls();

@@ -81,7 +81,11 @@ void HomeScreen::networkChanged(bool tree)
     m_mgr->RefreshListData();
 }
 
-HomeScreen::~HomeScreen() = default;
+HomeScreen::~HomeScreen()
+{
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eHomeScreen, *this);
+}
 
 QWidget* HomeScreen::page()
 {
@@ -229,12 +233,7 @@ void HomeScreen::registerOperations(Operations& ops)
     });
     // Print while the Home screen is active: the printer check, the Home print options, then the
     // chosen printouts in the status window.
-    PrintMgr::services(m_services)
-        .registerScreen(
-            eHomeScreen, PrintMgr::makePrintEntry(m_services, [this] { return ShowPrintHomeOptions(printOptions()); }),
-            home::homePrintJob(m_services, [this] {
-                return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
-            }));
+    PrintMgr::services(m_services).registerScreen(eHomeScreen, *this);
     const std::pair<const Op<void()>&, HomeMgr::Filter> filters[] = {
         {op::ClickControllersHomeToolbar, HomeMgr::eFilterControllers},
         {op::ClickSensorsHomeToolbar, HomeMgr::eFilterSensors},
@@ -256,6 +255,18 @@ frmPrintHomeOptions& HomeScreen::printOptions()
 {
     if (!m_printOptions) m_printOptions = new frmPrintHomeOptions(m_services, page()->window());
     return *m_printOptions;
+}
+
+bool HomeScreen::askPrintOptions()
+{
+    return ShowPrintHomeOptions(printOptions());
+}
+
+void HomeScreen::printScreen(PrinterSurface& surface)
+{
+    home::homePrintJob(m_services, [this] {
+        return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
+    })(surface);
 }
 
 void HomeScreen::GoToHome()

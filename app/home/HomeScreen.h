@@ -3,6 +3,7 @@
 #include "HomeMgr.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "reports/PrintMgr.h"
 #include "ui/FillScope.h"
 
 #include <QObject>
@@ -27,7 +28,11 @@ class frmPrintHomeOptions;
 // (lvwHomeList), the splitter between them and the yellow tooltip box (txtTooltipInfo) with its
 // timer (tmrHomeTipTimer). HomeMgr holds the rules; this class shows what it is given through the
 // views and hands it the mouse, keyboard and timer events.
-class HomeScreen : public QObject, public ScreenBase<HomeState>, public HomeView, public home::HomeTipView {
+class HomeScreen : public QObject,
+                   public ScreenBase<HomeState>,
+                   public HomeView,
+                   public home::HomeTipView,
+                   private ScreenPrintout {
     Q_OBJECT
 public:
     // services: the run's context, the same the main window was made with (the print services
@@ -80,6 +85,9 @@ protected:
     std::optional<home::TipGeometry> tipGeometry(const QString& key) const override;
 
 private:
+    // ScreenPrintout: the Home print options, then the chosen printouts.
+    bool askPrintOptions() override;
+    void printScreen(PrinterSurface& surface) override;
     void buildPage();
     void buildTree();
     QWidget* buildListPane();

@@ -135,7 +135,11 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
     }
 }
 
-OverviewScreen::~OverviewScreen() = default;
+OverviewScreen::~OverviewScreen()
+{
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eOverviewScreen, *this);
+}
 
 QWidget* OverviewScreen::page()
 {
@@ -323,21 +327,7 @@ void OverviewScreen::registerOperations(Operations& ops)
             [this](qint32 siteID, qint32 controllerID) { showUnreadAlarms(siteID, controllerID); });
     // Print while the Overview is active: the printer check, the options with the displayed month
     // (kept as the dialog closed), then the irrigation summary as long work.
-    PrintMgr::services(m_services)
-        .registerScreen(eOverviewScreen,
-                        PrintMgr::makePrintEntry(
-                            m_services,
-                            [this] {
-                                const auto o = overview::defaultSummaryOptions(m_mgr.state().view, m_mgr.state().date);
-                                if (!ShowPrintOverviewOptions(printOptions(), o.startDate, o.endDate)) return false;
-                                keepPrintChoice();
-                                return true;
-                            }),
-                        [this](PrinterSurface& surface) {
-                            const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
-                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts,
-                                                                   m_printChoice, &m_mgr.prediction(), now);
-                        });
+    PrintMgr::services(m_services).registerScreen(eOverviewScreen, *this);
     ops.add(op::ShowIrrigationSummary, [this] {
         GoToOverview({Level::System, m_services.system ? m_services.system->SystemID() : 0}, false);
         switchView(overview::eReportView);
@@ -648,6 +638,21 @@ void OverviewScreen::showUnreadAlarms(qint32 siteID, qint32 controllerID)
     for (const auto& l : *lines)
         AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
     ShowDisplayList(m_services);
+}
+
+bool OverviewScreen::askPrintOptions()
+{
+    const auto o = overview::defaultSummaryOptions(m_mgr.state().view, m_mgr.state().date);
+    if (!ShowPrintOverviewOptions(printOptions(), o.startDate, o.endDate)) return false;
+    keepPrintChoice();
+    return true;
+}
+
+void OverviewScreen::printScreen(PrinterSurface& surface)
+{
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, m_printChoice,
+                                           &m_mgr.prediction(), now);
 }
 
 void OverviewScreen::keepPrintChoice()

@@ -6,6 +6,7 @@
 #include "ReportTableModel.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "reports/PrintMgr.h"
 
 #include <QFrame>
 #include <QObject>
@@ -31,7 +32,10 @@ struct AppServices;
 // the rules and shows what they build through OverviewView (its refreshes run as long work under the
 // progress window); this class forwards the user's events and hands the calendar's day events to the
 // day lists and the note dialogs.
-class OverviewScreen : public QObject, public ScreenBase<overview::OverviewState>, private overview::OverviewView {
+class OverviewScreen : public QObject,
+                       public ScreenBase<overview::OverviewState>,
+                       private overview::OverviewView,
+                       private ScreenPrintout {
     Q_OBJECT
 public:
     OverviewScreen(MainContext& context, AppServices& services);
@@ -71,6 +75,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ScreenPrintout: the options with the displayed month (kept as the dialog closed), then the
+    // irrigation summary.
+    bool askPrintOptions() override;
+    void printScreen(PrinterSurface& surface) override;
     void buildPage();
     void buildTreePane();
     void buildMonthPane();

@@ -106,6 +106,8 @@ ProgrammingScreen::~ProgrammingScreen()
     if (m_nonWaterPanel) m_nonWaterPanel->setMgr(nullptr);
     if (m_summary) m_summary->setMgr(nullptr);
     if (m_frame) m_frame->removeEventFilter(this);
+    // The print services outlive the window: Print no longer reaches this screen.
+    if (m_services.printing) m_services.printing->unregisterScreen(eProgramScreen, *this);
 }
 
 HardwarePanel* ProgrammingScreen::hardwarePanel() const
@@ -265,7 +267,10 @@ void ProgrammingScreen::makePresenters()
     hw.storeDaysToVerify = [this](int days) { return storeVerifySetting(Setting::DaysToVerify, days); };
     m_hardware = std::make_unique<HardwarePresenter>(ports, std::move(hw), *m_hardwarePanel);
     m_hardwarePanel->setMgr(m_hardware.get());
-    m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
+    connect(m_hardwarePanel, &HardwarePanel::sensorSetupAsked, this, [this] {
+        ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
+                    QStringLiteral("cmdGoToSensor_Click of Form frmMain"), [&] { m_mgr->GoToSensorSetup(); });
+    });
 
     ControllerPresenter::Seams ct;
     static_cast<PresenterSeams&>(ct) = common;
@@ -452,11 +457,7 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     });
     // Print while the Programming screen is active: the printer check, then the sheet of the device
     // shown in the status window (no options).
-    PrintMgr::services(m_services)
-        .registerScreen(eProgramScreen, PrintMgr::makePrintEntry(m_services), [this](PrinterSurface& surface) {
-            page();
-            m_commands->PrintProgramSelection(surface, m_mgr->shownDevice());
-        });
+    PrintMgr::services(m_services).registerScreen(eProgramScreen, *this);
     // The Add and Delete commands act on the device shown.
     ops.add(op::AddDevice, [this] {
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
@@ -474,6 +475,43 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     });
 }
 
+class ProgrammingScreen::WizardSite final : public WizardSiteMaker {
+public:
+    WizardSite(ProgrammingScreen& screen, zam::cSystem& system, FlowSetting flowSetting)
+        : m_screen(screen), m_system(system), m_flowSetting(flowSetting)
+    {}
+
+    WizardCreated createSite(const WizardAnswers& answers) override
+    {
+        AppServices& services = m_screen.m_services;
+        const TextProvider& t = *services.texts;
+        WizardCreated made;
+        ui::guarded(*services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
+            if (!mayAdminister(services, true)) return;
+            made = createWizardSite(m_system, t, services.verifyMgr.get(), answers, m_flowSetting,
+                                    services.notifier.get());
+            if (made.refusalText) showLimitBox(*services.boxes, t, made.refusalText);
+            if (!made.done()) return;
+            // The new site on its Hardware tab, as the Add command shows it.
+            if (m_screen.m_context.screens.GetSBActiveScreen() != eProgramScreen)
+                m_screen.GoToProgram({Level::Site, made.siteID});
+            m_screen.m_mgr->showDevice({Level::Site, made.siteID}, QStringLiteral("H"));
+        });
+        return made;
+    }
+
+private:
+    ProgrammingScreen& m_screen;
+    zam::cSystem& m_system;
+    FlowSetting m_flowSetting;
+};
+
+void ProgrammingScreen::printScreen(PrinterSurface& surface)
+{
+    page();
+    m_commands->PrintProgramSelection(surface, m_mgr->shownDevice());
+}
+
 void ProgrammingScreen::showWizard()
 {
     page();
@@ -488,22 +526,9 @@ void ProgrammingScreen::showWizard()
     }
     const FlowSetting flowSetting = flowSettingOf(m_services);
     const bool modemPort = m_context.ops.run(op::HasModemPort);
-    const auto create = [this, &sys, &t, flowSetting](const WizardAnswers& answers) {
-        WizardCreated made;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
-            if (!mayAdminister(m_services, true)) return;
-            made =
-                createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting, m_services.notifier.get());
-            if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
-            if (!made.done()) return;
-            // The new site on its Hardware tab, as the Add command shows it.
-            if (m_context.screens.GetSBActiveScreen() != eProgramScreen) GoToProgram({Level::Site, made.siteID});
-            m_mgr->showDevice({Level::Site, made.siteID}, QStringLiteral("H"));
-        });
-        return made;
-    };
+    WizardSite maker(*this, sys, flowSetting);
     const AddCommandNames names(sys, t);
-    frmWizard wizard(wizardContextOf(sys, t, names, flowSetting, modemPort), *m_services.boxes, create,
+    frmWizard wizard(wizardContextOf(sys, t, names, flowSetting, modemPort), *m_services.boxes, maker,
                      dialogOwnerOf(m_services));
     // Its Help button opens the wizard's page of the manual, as F1 does.
     QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,

@@ -16,6 +16,7 @@
 #include "scheduling/SchedulePresenter.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "reports/PrintMgr.h"
 #include "ui/FillScope.h"
 
 #include <QObject>
@@ -45,7 +46,8 @@ enum class SummaryEdit : int { StartTime = 0, CycleTime = 2, SoakTime = 3, None 
 class ProgrammingScreen : public QObject,
                           public ScreenBase<ProgramState>,
                           private programming::ProgramView,
-                          private programming::DeviceView {
+                          private programming::DeviceView,
+                          private ScreenPrintout {
     Q_OBJECT
 public:
     ProgrammingScreen(MainContext& context, AppServices& services);
@@ -100,6 +102,8 @@ protected:
     void leaveScreen() override;
 
 private:
+    // ScreenPrintout: no options; the sheet of the device shown.
+    void printScreen(PrinterSurface& surface) override;
     // The page, built once: the frame and its controls, group by group.
     void buildPage();
     void buildTree();
@@ -136,6 +140,8 @@ private:
     void sensorQuestion();
     void showWaterDays(int tile);
     void showWizard();
+    // The wizard's Create: the site made on this screen's network and shown on it.
+    class WizardSite;
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
                             const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
     bool storeSetting(Setting setting, const QString& value);

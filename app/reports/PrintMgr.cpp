@@ -26,15 +26,15 @@
 
 namespace zamo {
 
-void PrintServices::registerScreen(EnumScreenType screen, std::function<void()> entry, PrintJob job)
+void PrintServices::unregisterScreen(EnumScreenType screen, const ScreenPrintout& printout)
 {
-    m_screens[screen] = ScreenPrint{std::move(entry), std::move(job)};
+    if (const auto it = m_screens.find(screen); it != m_screens.end() && it->second == &printout) m_screens.erase(it);
 }
 
-const PrintServices::ScreenPrint* PrintServices::screen(EnumScreenType screen) const
+ScreenPrintout* PrintServices::screen(EnumScreenType screen) const
 {
     auto it = m_screens.find(screen);
-    return it == m_screens.end() ? nullptr : &it->second;
+    return it == m_screens.end() ? nullptr : it->second;
 }
 
 namespace PrintMgr {
@@ -137,7 +137,11 @@ void DoPrint(AppServices& app, EnumScreenType activeScreen)
     case eHomeScreen:
     case eProgramScreen:
     case eOverviewScreen:
-        if (const auto* screen = print.screen(activeScreen); screen && screen->entry) screen->entry();
+        // The printer check, the screen's options, then its printout.
+        if (ScreenPrintout* screen = print.screen(activeScreen)) {
+            if (!IsPrinterInstalled(app) || !screen->askPrintOptions()) return;
+            StartScreenPrintJob(app);
+        }
         break;
     case eAnalysisScreen:
         // Titled with the printout the command asked for ("Print Analysis").
@@ -362,28 +366,20 @@ void StartScreenPrintJob(AppServices& app)
     const EnumScreenType screenNumber = print.commandScreen;
     for (const JobRow& row : kJobs) {
         if (row.screen != screenNumber) continue;
-        const auto* screen = print.screen(screenNumber);
-        if (!screen || !screen->job) return;
+        ScreenPrintout* screen = print.screen(screenNumber);
+        if (!screen) return;
+        const PrintJob job = [screen](PrinterSurface& surface) { screen->printScreen(surface); };
         // A PDF file is asked for before the status window shows; a cancel prints nothing.
         const QString caption = app.T(row.captionText);
         if (row.longWork && !print.previewing) {
             if (const std::optional<PrintTarget> target = chooseTarget(app, caption))
-                runPrintoutAsLongWork(app, caption, *target, screen->job);
+                runPrintoutAsLongWork(app, caption, *target, job);
             return;
         }
-        std::function<void()> run = printoutRun(app, screen->job, caption);
+        std::function<void()> run = printoutRun(app, job, caption);
         if (run) runInStatusWindow(app, StatusWindowJob{row.code, caption, app.T(337), std::move(run)});
         return;
     }
-}
-
-std::function<void()> makePrintEntry(AppServices& app, std::function<bool()> showOptions)
-{
-    return [&app, showOptions = std::move(showOptions)] {
-        if (!IsPrinterInstalled(app)) return;
-        if (showOptions && !showOptions()) return;
-        StartScreenPrintJob(app);
-    };
 }
 
 } // namespace PrintMgr

@@ -36,19 +36,29 @@ struct PrintSetupOutcome {
     int errorNumber = 0;
 };
 
-// The print services of one run: the screens' print entries and jobs, registered by screen number
-// as screens register their command keys, and the seams to the outside (the system's default
-// printer, the set-up dialog, the status window). Lives in AppServices::printing.
+// A screen's part in the Print command: its print options, where it has them, and its printout.
+// The command checks for a printer, asks the options (false ends it), then runs the printout.
+class ScreenPrintout {
+public:
+    virtual ~ScreenPrintout() = default;
+    // The screen's print options dialog; false ends the command. A screen without one has none.
+    virtual bool askPrintOptions() { return true; }
+    // The printout (the Programming screen's and the Overview's run as long work, off the UI thread).
+    virtual void printScreen(PrinterSurface& surface) = 0;
+};
+
+// The print services of one run: the screens' printouts, registered by screen number as screens
+// register their command keys, and the seams to the outside (the system's default printer, the
+// set-up dialog, the status window). Lives in AppServices::printing.
 class PrintServices {
 public:
-    struct ScreenPrint {
-        std::function<void()> entry; // the screen's print entry (checks, option dialog, job start)
-        PrintJob job;                // the screen's printout
-    };
-
-    void registerScreen(EnumScreenType screen, std::function<void()> entry, PrintJob job);
+    // printout outlives its registration.
+    void registerScreen(EnumScreenType screen, ScreenPrintout& printout) { m_screens[screen] = &printout; }
     void unregisterScreen(EnumScreenType screen) { m_screens.erase(screen); }
-    const ScreenPrint* screen(EnumScreenType screen) const;
+    // Unregisters the printout as it goes, unless another has taken the screen's place since.
+    void unregisterScreen(EnumScreenType screen, const ScreenPrintout& printout);
+    // The screen's printout, null when it has none.
+    ScreenPrintout* screen(EnumScreenType screen) const;
 
     // The system's default printer name, empty when there is none. Empty seam: QPrinterInfo.
     std::function<QString()> systemDefaultPrinter;
@@ -68,7 +78,7 @@ public:
     bool previewing = false;
 
 private:
-    std::map<EnumScreenType, ScreenPrint> m_screens;
+    std::map<EnumScreenType, ScreenPrintout*> m_screens;
 };
 
 namespace PrintMgr {
@@ -95,9 +105,6 @@ void StartScreenPrintJob(AppServices& app);
 // Runs a job in the status window. Without an installed window the job runs at once and a failure
 // is shown in the status window's error box.
 void runInStatusWindow(AppServices& app, const StatusWindowJob& job);
-// A print entry as the screens have it: the printer check, then the option dialog when the screen
-// has one (false from it ends the command), then the job.
-std::function<void()> makePrintEntry(AppServices& app, std::function<bool()> showOptions = {});
 
 // The target printouts go to now: Print Setup's choice, else the system's default printer.
 PrintTarget currentTarget(AppServices& app);

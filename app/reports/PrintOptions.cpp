@@ -110,7 +110,7 @@ void PrintProgramOptionsState::setSelectedLocation(int index)
 {
     checkIndex(index, m_locations, "frmPrintProgramOptions.SelectedLocation");
     m_selectedLocation = index;
-    if (index >= 0 && fillControllerList) fillControllerList(*this);
+    if (index >= 0 && m_filler) m_filler->fillControllerList(*this);
     shown();
 }
 

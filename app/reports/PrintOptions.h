@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <functional>
-
 namespace zamo {
 
 // What an options dialog is asked to show: its choices as they now are (ticks, lists, what is
@@ -110,8 +108,18 @@ private:
     zam::DateTime m_endDate;
 };
 
+class PrintProgramOptionsState;
+
+// Refills the controller list for the site chosen in the choices (the Programming screen's list
+// filler).
+class PrintControllerListFiller {
+public:
+    virtual ~PrintControllerListFiller() = default;
+    virtual void fillControllerList(PrintProgramOptionsState& choices) = 0;
+};
+
 // The Programming screen's choices: what to print and for which site and controller. Its lists are
-// filled by the caller; choosing a site has the caller refill the controller list.
+// filled by the caller; choosing a site has the caller's filler refill the controller list.
 class PrintProgramOptionsState : public PrintOptionsState {
 public:
     void setView(PrintOptionsView<PrintProgramOptionsState>* view) { m_view = view; }
@@ -144,8 +152,9 @@ public:
     bool devicesEnabled() const { return m_devicesEnabled; }
     bool listsEnabled() const { return m_listsEnabled; }
 
-    // Refills the controller list for the chosen site (the Programming screen's list filler).
-    std::function<void(PrintProgramOptionsState&)> fillControllerList;
+    // The filler asked when a site is chosen (none: the controller list stays as it is); it outlives
+    // the choices.
+    void setControllerListFiller(PrintControllerListFiller* filler) { m_filler = filler; }
 
 protected:
     void resetChoices() override;
@@ -153,6 +162,7 @@ protected:
 
 private:
     PrintOptionsView<PrintProgramOptionsState>* m_view = nullptr;
+    PrintControllerListFiller* m_filler = nullptr;
     bool m_deviceConfiguration = false;
     bool m_devicePrograms = false;
     bool m_offDates = false;

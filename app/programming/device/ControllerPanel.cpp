@@ -78,7 +78,6 @@ ControllerPanel::ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes)
                                                 {"lblStationCycleTime", "txtStationCycleTime"},
                                                 {"lblStationSoakTime", "txtStationSoakTime"}});
 
-    m_hardware.setPendingCommit([this](QWidget* focused) { return commitPending(focused); });
     m_hardware.setControllerPanel(this);
 }
 

@@ -441,9 +441,7 @@ void HardwarePanel::buildSensorCover()
     m_cmdGoToSensor = new QPushButton(cover);
     m_cmdGoToSensor->setObjectName(QStringLiteral("cmdGoToSensor"));
     connect(m_cmdGoToSensor, &QPushButton::clicked, this, [this] {
-        guarded("cmdGoToSensor_Click", [&] {
-            if (m_goToSensorSetup) m_goToSensorSetup();
-        });
+        if (!m_fill.filling() && m_mgr) emit sensorSetupAsked();
     });
 }
 
@@ -658,7 +656,7 @@ bool HardwarePanel::commitPending()
             committed = true;
             m_txtLocationPhoneNumber->setModified(false);
             m_mgr->EditSitePhoneNumber(m_txtLocationPhoneNumber->text());
-        } else if (m_pendingCommit && m_pendingCommit(focused)) {
+        } else if (m_controllerPanel && m_controllerPanel->commitPending(focused)) {
             committed = true;
         } else if (auto* entry = qobject_cast<MultiEntry*>(focused)) {
             committed = entry->commitPending();

@@ -39,9 +39,8 @@ class HardwarePanel : public QFrame, public HardwareView {
 public:
     HardwarePanel(MessageBoxes& boxes, QWidget* parent);
 
-    // The presenter the controls forward to, and the cover frame's button.
+    // The presenter the controls forward to.
     void setMgr(HardwarePresenter* mgr) { m_mgr = mgr; }
-    void setGoToSensorSetup(std::function<void()> go) { m_goToSensorSetup = std::move(go); }
 
     // Takes typing not yet committed in the field that has the focus, as leaving it would (before a
     // command, a tree click or a screen switch). False when no field of the panel had any.
@@ -66,11 +65,16 @@ public:
     QGroupBox* controllerFrame() const { return m_controllerFrame; }
     QGroupBox* stationFrame() const { return m_stationFrame; }
     // Makes an editor of the controller panel a member of the text-field family (its keys, leaving
-    // and pending typing commit through HardwarePresenter), and lets that panel take its own pending typing.
+    // and pending typing commit through HardwarePresenter).
     void addTextField(TextField field, QWidget* editor);
-    // The panel that fills the controller's two frames.
+    // The panel that fills the controller's two frames and takes its own pending typing (the station
+    // name) when one of its fields has the focus.
     void setControllerPanel(ControllerPanel* panel) { m_controllerPanel = panel; }
-    void setPendingCommit(std::function<bool(QWidget* focused)> commit) { m_pendingCommit = std::move(commit); }
+
+signals:
+    // The sensor cover's button (a controller numbered 1): its site's sensors asked for. The receiver
+    // reports its errors as the panel's controls do ("cmdGoToSensor_Click of Form frmMain").
+    void sensorSetupAsked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,8 +104,6 @@ private:
 
     MessageBoxes& m_boxes;
     HardwarePresenter* m_mgr = nullptr;
-    std::function<void()> m_goToSensorSetup;
-    std::function<bool(QWidget*)> m_pendingCommit;
     ControllerPanel* m_controllerPanel = nullptr;
     ui::FillState m_fill;
 

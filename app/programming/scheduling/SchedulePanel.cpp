@@ -344,28 +344,44 @@ void SchedulePanel::place()
 
 void SchedulePanel::buildEditing()
 {
-    CellEditorDelegate::Hooks hooks;
-    hooks.create = [this](QWidget* parent, const QModelIndex&) { return m_ending ? nullptr : createEditor(parent); };
-    hooks.load = [this](QWidget* editor, const QModelIndex&) { loadEditor(editor); };
-    hooks.commit = [this](QWidget* editor, const QModelIndex&) {
-        if (!m_ending) commitEditor(editor);
-    };
-    hooks.closed = [this](const QModelIndex&) {
-        if (!m_ending) editorClosed();
-    };
-    // The station-name box's arrows walk the run-time grid.
-    hooks.arrowMoves = [this](QWidget*, int) { return m_open == EditorKind::StationName; };
-    // The Off/On list keeps its own height.
-    hooks.ownHeight = [this](QWidget* editor) -> std::optional<int> {
-        if (m_open != EditorKind::MasterValve) return std::nullopt;
-        return editor->sizeHint().height();
-    };
-    m_startDelegate = new CellEditorDelegate(hooks, this);
-    m_runDelegate = new CellEditorDelegate(hooks, this);
+    m_startDelegate = new CellEditorDelegate(*this, this);
+    m_runDelegate = new CellEditorDelegate(*this, this);
     m_start->setItemDelegate(m_startDelegate);
     m_run->setItemDelegate(m_runDelegate);
-    for (CellEditorDelegate* d : {m_startDelegate, m_runDelegate})
+    for (CellEditorDelegate* d : {m_startDelegate, m_runDelegate}) {
         connect(d, &CellEditorDelegate::endedByKey, this, [this](int key) { endedByKey(key); });
+        connect(d, &CellEditorDelegate::editorDestroyed, this, [this] {
+            if (!m_ending) editorClosed();
+        });
+    }
+}
+
+QWidget* SchedulePanel::createCellEditor(QWidget* parent, const QModelIndex&)
+{
+    return m_ending ? nullptr : createEditor(parent);
+}
+
+void SchedulePanel::loadCellEditor(QWidget* editor, const QModelIndex&)
+{
+    loadEditor(editor);
+}
+
+void SchedulePanel::commitCellEditor(QWidget* editor, const QModelIndex&)
+{
+    if (!m_ending) commitEditor(editor);
+}
+
+// The station-name box's arrows walk the run-time grid.
+bool SchedulePanel::arrowMovesFrom(QWidget*, int)
+{
+    return m_open == EditorKind::StationName;
+}
+
+// The Off/On list keeps its own height.
+std::optional<int> SchedulePanel::ownEditorHeight(QWidget* editor)
+{
+    if (m_open != EditorKind::MasterValve) return std::nullopt;
+    return editor->sizeHint().height();
 }
 
 QWidget* SchedulePanel::openEditorWidget() const

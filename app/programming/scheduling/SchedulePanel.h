@@ -17,6 +17,7 @@
 // entry; Delete turns a start time to "OFF". A click on another cell moves the editor there.
 
 #include "SchedulePresenter.h"
+#include "ScheduleWidgets.h"
 
 #include "ui/FillScope.h"
 
@@ -41,7 +42,7 @@ class StartTimeEntry;
 class ocxScheduleSummary;
 class ocxUsedStarts;
 
-class SchedulePanel : public QFrame, public ScheduleView {
+class SchedulePanel : public QFrame, public ScheduleView, private CellEditorHost {
     Q_OBJECT
 public:
     SchedulePanel(MessageBoxes& boxes, QWidget* parent);
@@ -93,6 +94,12 @@ private:
     void buildEditing();
     void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst,
                   const QString& emptyStart = {});
+    // CellEditorHost (both grids): nothing opens or commits while an edit is being ended.
+    QWidget* createCellEditor(QWidget* parent, const QModelIndex& index) override;
+    void loadCellEditor(QWidget* editor, const QModelIndex& index) override;
+    void commitCellEditor(QWidget* editor, const QModelIndex& index) override;
+    bool arrowMovesFrom(QWidget* editor, int key) override;
+    std::optional<int> ownEditorHeight(QWidget* editor) override;
     QWidget* createEditor(QWidget* parent);
     void loadEditor(QWidget* editor);
     void commitEditor(QWidget* editor);

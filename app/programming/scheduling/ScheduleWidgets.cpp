@@ -99,13 +99,13 @@ void StartTimeEntry::keyPressEvent(QKeyEvent* event)
 
 // ---- in-place editing -------------------------------------------------------------------------------
 
-CellEditorDelegate::CellEditorDelegate(Hooks hooks, QObject* parent)
-    : QStyledItemDelegate(parent), m_hooks(std::move(hooks))
+CellEditorDelegate::CellEditorDelegate(CellEditorHost& host, QObject* parent)
+    : QStyledItemDelegate(parent), m_host(host)
 {}
 
 QWidget* CellEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    QWidget* editor = m_hooks.create ? m_hooks.create(parent, index) : nullptr;
+    QWidget* editor = m_host.createCellEditor(parent, index);
     if (!editor) return nullptr;
     // The view watches the editor itself; its inner controls (a stepper's box, a list) are watched too.
     for (QWidget* inner : editor->findChildren<QWidget*>())
@@ -120,20 +120,19 @@ void CellEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     // Loaded once, when it opens: a redraw of the grid never overwrites what is being typed.
     if (editor == m_loaded) return;
     m_loaded = editor;
-    if (m_hooks.load) m_hooks.load(editor, index);
+    m_host.loadCellEditor(editor, index);
 }
 
 void CellEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
-    if (m_hooks.commit) m_hooks.commit(editor, index);
+    m_host.commitCellEditor(editor, index);
 }
 
 void CellEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                               const QModelIndex&) const
 {
     QRect r = option.rect;
-    if (m_hooks.ownHeight)
-        if (const auto height = m_hooks.ownHeight(editor)) r.setHeight(*height);
+    if (const auto height = m_host.ownEditorHeight(editor)) r.setHeight(*height);
     editor->setGeometry(r);
 }
 
@@ -141,7 +140,7 @@ void CellEditorDelegate::destroyEditor(QWidget* editor, const QModelIndex& index
 {
     if (editor == m_editor) m_editor = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
-    if (m_hooks.closed) m_hooks.closed(index);
+    emit const_cast<CellEditorDelegate*>(this)->editorDestroyed(index);
 }
 
 void CellEditorDelegate::finish(bool commit)
@@ -192,7 +191,7 @@ bool CellEditorDelegate::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Down:
         case Qt::Key_Left:
         case Qt::Key_Right:
-            if (!m_hooks.arrowMoves || !m_hooks.arrowMoves(editor, key)) return false;
+            if (!m_host.arrowMovesFrom(editor, key)) return false;
             finish(true);
             emit endedByKey(key);
             return true;

@@ -12,7 +12,6 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace zamo::programming {
@@ -69,6 +68,21 @@ private:
     int m_increment = 3;
 };
 
+// The host's part in the in-place editing of a grid: the editor a cell gets, loading it and
+// committing its value, which arrows it takes to move, and its own height where it keeps one.
+class CellEditorHost {
+public:
+    virtual ~CellEditorHost() = default;
+    // None: the cell is not edited.
+    virtual QWidget* createCellEditor(QWidget* parent, const QModelIndex& index) = 0;
+    virtual void loadCellEditor(QWidget* editor, const QModelIndex& index) = 0;
+    virtual void commitCellEditor(QWidget* editor, const QModelIndex& index) = 0;
+    // Whether the editor takes this arrow key to move to another cell.
+    virtual bool arrowMovesFrom(QWidget* editor, int key) = 0;
+    // The editor's height where it keeps its own (none: the cell's).
+    virtual std::optional<int> ownEditorHeight(QWidget* editor) = 0;
+};
+
 // The in-place editing of a grid, as a view's delegate: its host makes the editor a cell gets, loads
 // it and commits its value. The view calls these when an editor opens and when it closes with a
 // commit; the host ends an edit through finish(). Keys inside an editor: Enter commits and closes,
@@ -78,19 +92,8 @@ private:
 class CellEditorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<QWidget*(QWidget* parent, const QModelIndex& index)> create;
-        std::function<void(QWidget* editor, const QModelIndex& index)> load;
-        std::function<void(QWidget* editor, const QModelIndex& index)> commit;
-        // Whether the editor takes this arrow key to move to another cell.
-        std::function<bool(QWidget* editor, int key)> arrowMoves;
-        // The editor is gone (after a commit or not).
-        std::function<void(const QModelIndex& index)> closed;
-        // The editor's height where it keeps its own (none: the cell's).
-        std::function<std::optional<int>(QWidget* editor)> ownHeight;
-    };
-
-    CellEditorDelegate(Hooks hooks, QObject* parent);
+    // host outlives the delegate.
+    CellEditorDelegate(CellEditorHost& host, QObject* parent);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -107,6 +110,8 @@ public:
 signals:
     // An edit ended by a key: Enter, Escape, Tab, Backtab or an arrow.
     void endedByKey(int key);
+    // The editor is gone (after a commit or not).
+    void editorDestroyed(const QModelIndex& index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,7 +119,7 @@ protected:
 private:
     QWidget* editorOf(QObject* watched) const;
 
-    Hooks m_hooks;
+    CellEditorHost& m_host;
     mutable QPointer<QWidget> m_editor;
     mutable QPointer<QWidget> m_loaded;
 };

@@ -58,8 +58,8 @@ void check(QButtonGroup* group, int id)
 
 } // namespace
 
-frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite create, QWidget* owner)
-    : QDialog(owner, ui::titleOnlyFlags()), m_texts(*context.texts), m_boxes(boxes), m_create(std::move(create)),
+frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, WizardSiteMaker& maker, QWidget* owner)
+    : QDialog(owner, ui::titleOnlyFlags()), m_texts(*context.texts), m_boxes(boxes), m_maker(maker),
       m_flow(std::move(context))
 {
     setObjectName(QStringLiteral("frmWizard"));
@@ -458,8 +458,8 @@ void frmWizard::move(int direction)
 
 void frmWizard::create()
 {
-    if (m_created.done() || m_flow.page() != WizardFlow::kSummary || !m_create) return;
-    m_created = m_create(m_flow.answers());
+    if (m_created.done() || m_flow.page() != WizardFlow::kSummary) return;
+    m_created = m_maker.createSite(m_flow.answers());
     m_flow.show();
 }
 

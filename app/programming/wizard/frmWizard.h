@@ -32,14 +32,19 @@ class TextProvider;
 
 namespace programming {
 
+// Makes the site of the answers when Create is pressed (its refusals shown by it); the window then
+// says what was made, or stays on its last page when nothing was.
+class WizardSiteMaker {
+public:
+    virtual ~WizardSiteMaker() = default;
+    virtual WizardCreated createSite(const WizardAnswers& answers) = 0;
+};
+
 class frmWizard : public QDialog, private WizardView {
     Q_OBJECT
 public:
-    // create: makes the site of the answers (its refusals shown by it); the window then says what
-    // was made.
-    using CreateSite = std::function<WizardCreated(const WizardAnswers& answers)>;
-
-    frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite create, QWidget* owner);
+    // maker outlives the window.
+    frmWizard(WizardContext context, MessageBoxes& boxes, WizardSiteMaker& maker, QWidget* owner);
 
     const WizardFlow& flow() const { return m_flow; }
     QStackedWidget* pages() const { return m_pages; }
@@ -88,7 +93,7 @@ private:
 
     const TextProvider& m_texts;
     MessageBoxes& m_boxes;
-    CreateSite m_create;
+    WizardSiteMaker& m_maker;
     WizardFlow m_flow;
     WizardCreated m_created;
     QLabel* m_lblWizardTitle = nullptr;

@@ -688,3 +688,20 @@ TEST(ProgrammingScreen, screenshots_eachPanel_englishAndFrench)
         child<QPushButton>(w.screen->page(), QStringLiteral("cmdAddNonWW"))->click();
     }
 }
+
+// The print services outlive the window: its screens take their printouts with them as they go, so
+// that Print reaches no screen that is gone.
+TEST(ProgrammingScreen, windowGone_itsScreensPrintoutsUnregistered)
+{
+    ProgramWindow w;
+    zamo::PrintServices& print = zamo::PrintMgr::services(w.services);
+    ASSERT_NE(print.screen(zamo::eProgramScreen), nullptr);
+    ASSERT_NE(print.screen(zamo::eHomeScreen), nullptr);
+    w.screen = nullptr;
+    w.services.window = nullptr;
+    w.window.reset();
+    EXPECT_EQ(print.screen(zamo::eProgramScreen), nullptr);
+    EXPECT_EQ(print.screen(zamo::eHomeScreen), nullptr);
+    zamo::PrintMgr::DoPrint(w.services, zamo::eProgramScreen);
+    EXPECT_TRUE(w.boxes->shown().empty());
+}

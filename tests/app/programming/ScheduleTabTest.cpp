@@ -622,3 +622,78 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInt
     EXPECT_FALSE(dax.acceptedByOk());
     EXPECT_TRUE(program(t.w, kDax, 1).Thursday());
 }
+
+// The delegate asks its host for each cell's editor, its loading and commit, the arrows it takes and
+// its own height; the editor's end is said by a signal. Column 0's editor takes the arrows and keeps
+// the cell's height; column 1's keeps a height of its own and leaves the arrows to the box.
+TEST(CellEditorDelegate, asksItsHostForEditorArrowsAndHeight_andSaysWhenTheEditorIsGone)
+{
+    struct Host : CellEditorHost {
+        QStringList calls;
+        QWidget* createCellEditor(QWidget* parent, const QModelIndex& index) override
+        {
+            calls << QStringLiteral("create %1").arg(index.column());
+            return new QLineEdit(parent);
+        }
+        void loadCellEditor(QWidget* editor, const QModelIndex& index) override
+        {
+            calls << QStringLiteral("load %1").arg(index.column());
+            static_cast<QLineEdit*>(editor)->setText(index.data().toString());
+        }
+        void commitCellEditor(QWidget* editor, const QModelIndex& index) override
+        {
+            calls << QStringLiteral("commit %1 %2").arg(index.column()).arg(static_cast<QLineEdit*>(editor)->text());
+        }
+        bool arrowMovesFrom(QWidget*, int) override { return movesArrows; }
+        std::optional<int> ownEditorHeight(QWidget*) override { return ownHeight; }
+        bool movesArrows = false;
+        std::optional<int> ownHeight;
+    } host;
+    QTableWidget table(1, 2);
+    for (int c = 0; c < 2; ++c) table.setItem(0, c, new QTableWidgetItem(QStringLiteral("v%1").arg(c)));
+    table.setRowHeight(0, 30);
+    CellEditorDelegate delegate(host, nullptr);
+    table.setItemDelegate(&delegate);
+    QStringList said;
+    QObject::connect(&delegate, &CellEditorDelegate::endedByKey,
+                     [&](int k) { said << QStringLiteral("key %1").arg(k); });
+    QObject::connect(&delegate, &CellEditorDelegate::editorDestroyed,
+                     [&](const QModelIndex& index) { said << QStringLiteral("gone %1").arg(index.column()); });
+    table.show();
+
+    struct Case {
+        int column;
+        bool movesArrows;
+        std::optional<int> ownHeight;
+        int height; // 0: the cell's
+        QStringList calls;
+        QStringList said;
+    };
+    const QString down = QString::number(Qt::Key_Down), escape = QString::number(Qt::Key_Escape);
+    const Case cases[] = {
+        {0, true, std::nullopt, 0, {"create 0", "load 0", "commit 0 v0"}, {"gone 0", "key " + down}},
+        {1, false, 55, 55, {"create 1", "load 1"}, {"gone 1", "key " + escape}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        host.calls.clear();
+        said.clear();
+        host.movesArrows = c.movesArrows;
+        host.ownHeight = c.ownHeight;
+        table.edit(table.model()->index(0, c.column));
+        QApplication::processEvents();
+        QWidget* editor = delegate.editor();
+        ASSERT_NE(editor, nullptr);
+        const QModelIndex index = table.model()->index(0, c.column);
+        EXPECT_EQ(editor->height(), c.height ? c.height : table.visualRect(index).height());
+        QTest::keyClick(editor, Qt::Key_Down);
+        if (!c.movesArrows) {
+            // The arrow stays with the box: the edit goes on.
+            EXPECT_EQ(delegate.editor(), editor);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        EXPECT_EQ(delegate.editor(), nullptr);
+        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_EQ(said, c.said);
+    }
+}

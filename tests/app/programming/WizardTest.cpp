@@ -402,6 +402,63 @@ TEST(Wizard, flows_takeThePanelsRulesAndBoxes_eachLimitAndOnePast)
     EXPECT_EQ(vosks, 1);
 }
 
+// Create hands the answers to the site maker; when it makes nothing (a limit refused, its box shown by
+// it) the window stays on its last page with Create and Back open for another try, and says what was
+// made only once something was.
+TEST(Wizard, create_whenTheMakerRefuses_staysForAnotherTry_thenSaysWhatWasMade)
+{
+    struct Maker : zamo::programming::WizardSiteMaker {
+        std::vector<zamo::programming::WizardCreated> results;
+        QStringList sitesAsked;
+        zamo::programming::WizardCreated createSite(const zamo::programming::WizardAnswers& answers) override
+        {
+            sitesAsked << answers.site.name;
+            const auto made = results.front();
+            results.erase(results.begin());
+            return made;
+        }
+    } maker;
+    zamo::programming::WizardCreated refused;
+    refused.refusalText = 785;
+    zamo::programming::WizardCreated made;
+    made.made = true;
+    made.siteNumber = 3;
+    made.siteName = QStringLiteral("Hill");
+    made.controllers = 1;
+    made.stations = 8;
+    maker.results = {refused, made};
+
+    ProgramWindow w;
+    const zamo::programming::AddCommandNames names(*w.services.system, *w.services.texts);
+    frmWizard d(zamo::programming::wizardContextOf(*w.services.system, *w.services.texts, names,
+                                                   zamo::FlowSetting::Gallons, true),
+                *w.services.boxes, maker, nullptr);
+    for (int i = 0; i < 200 && d.navButton(2)->isEnabled(); ++i) {
+        if (d.pages()->currentIndex() == WizardFlow::kSiteInfo) child<QLineEdit>(&d, "txtLocName")->setText("Hill");
+        if (d.pages()->currentIndex() == WizardFlow::kControllerCount)
+            child<QLineEdit>(&d, "txtNumControllers")->setText("1");
+        d.navButton(2)->click();
+    }
+    ASSERT_EQ(d.pages()->currentIndex(), WizardFlow::kSummary);
+    auto* said = child<QLabel>(&d, "lblSummary");
+    const QString before = said->text();
+
+    d.createButton()->click();
+    EXPECT_EQ(maker.sitesAsked, QStringList{"Hill"});
+    EXPECT_FALSE(d.created());
+    EXPECT_EQ(said->text(), before);
+    EXPECT_TRUE(d.createButton()->isEnabled());
+    EXPECT_TRUE(d.navButton(1)->isEnabled());
+
+    d.createButton()->click();
+    EXPECT_EQ(maker.sitesAsked, (QStringList{"Hill", "Hill"}));
+    EXPECT_TRUE(d.created());
+    EXPECT_EQ(said->text(), zamo::programming::wizardCreatedText(*w.services.texts, made));
+    EXPECT_NE(said->text(), before);
+    EXPECT_FALSE(d.createButton()->isEnabled());
+    EXPECT_FALSE(d.navButton(1)->isEnabled());
+}
+
 TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)
 {
     ProgramWindow w(0);

@@ -28,12 +28,24 @@ namespace PrintMgr = zamo::PrintMgr;
 
 namespace {
 
+// A screen's printout made of a job and, where the screen has them, its options.
+struct JobPrintout : zamo::ScreenPrintout {
+    zamo::PrintJob job;
+    std::function<bool()> options;
+    explicit JobPrintout(zamo::PrintJob printJob, std::function<bool()> askOptions = {})
+        : job(std::move(printJob)), options(std::move(askOptions))
+    {}
+    bool askPrintOptions() override { return !options || options(); }
+    void printScreen(zamo::PrinterSurface& surface) override { job(surface); }
+};
+
 // A run with the three screens' print entries registered as the screens register them, each step
 // written to a log: the option dialog, the status window, the job.
 struct ScreensFixture : zamtest::PrintContext {
     QTemporaryDir dir;
     QStringList log;
     bool optionsAnswer = true;
+    std::vector<std::unique_ptr<JobPrintout>> printouts;
 
     explicit ScreensFixture(bool printer)
     {
@@ -58,9 +70,15 @@ struct ScreensFixture : zamtest::PrintContext {
                 s.EndDoc();
             };
         };
-        print.registerScreen(zamo::eHomeScreen, PrintMgr::makePrintEntry(app, options(1)), job(1));
-        print.registerScreen(zamo::eProgramScreen, PrintMgr::makePrintEntry(app), job(2));
-        print.registerScreen(zamo::eOverviewScreen, PrintMgr::makePrintEntry(app, options(3)), job(3));
+        registerScreen(zamo::eHomeScreen, job(1), options(1));
+        registerScreen(zamo::eProgramScreen, job(2));
+        registerScreen(zamo::eOverviewScreen, job(3), options(3));
+    }
+    // The screen's printout replaced by one of the job (and options) given.
+    void registerScreen(zamo::EnumScreenType screen, zamo::PrintJob job, std::function<bool()> options = {})
+    {
+        printouts.push_back(std::make_unique<JobPrintout>(std::move(job), std::move(options)));
+        PrintMgr::services(app).registerScreen(screen, *printouts.back());
     }
 };
 
@@ -199,11 +217,32 @@ TEST(DoPrint, unregisteredScreen_printsNothing)
     EXPECT_TRUE(ctx.boxes->shown().empty());
 }
 
+// A screen going away takes its printout with it, but not one that took its place since.
+TEST(PrintServices, unregisteringAPrintout_leavesTheOneThatTookItsPlace)
+{
+    ScreensFixture f(true);
+    auto& print = PrintMgr::services(f.app);
+    JobPrintout* first = f.printouts[1].get(); // the Programming screen's
+    f.registerScreen(zamo::eProgramScreen, [&](zamo::PrinterSurface& s) {
+        f.log << QStringLiteral("second");
+        s.EndDoc();
+    });
+    JobPrintout* second = f.printouts.back().get();
+    print.unregisterScreen(zamo::eProgramScreen, *first);
+    EXPECT_EQ(print.screen(zamo::eProgramScreen), second);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
+    EXPECT_EQ(f.log, QStringList{"second"});
+    print.unregisterScreen(zamo::eProgramScreen, *second);
+    EXPECT_EQ(print.screen(zamo::eProgramScreen), nullptr);
+    PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
+    EXPECT_EQ(f.log, QStringList{"second"});
+}
+
 TEST(StartScreenPrintJob, analysisJob_runsAsJobThree)
 {
     ScreensFixture f(true);
     auto& print = PrintMgr::services(f.app);
-    print.registerScreen(zamo::eAnalysisScreen, {}, [&](zamo::PrinterSurface& s) {
+    f.registerScreen(zamo::eAnalysisScreen, [&](zamo::PrinterSurface& s) {
         f.log << QStringLiteral("job 4");
         s.Print(QStringLiteral("analysis"));
     });
@@ -219,7 +258,7 @@ TEST(StartScreenPrintJob, failingJob_statusWindowBox_noPartialPdf)
     ScreensFixture f(true);
     auto& print = PrintMgr::services(f.app);
     print.statusWindow = nullptr;
-    print.registerScreen(zamo::eProgramScreen, PrintMgr::makePrintEntry(f.app), [](zamo::PrinterSurface& s) {
+    f.registerScreen(zamo::eProgramScreen, [](zamo::PrinterSurface& s) {
         s.Print(QStringLiteral("first line"));
         zam::raise(-1000, QStringLiteral("Controllers.Item [get]"),
                    QStringLiteral("Element 'CON7' not found in collection."));
@@ -432,7 +471,7 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     };
     QString line = QStringLiteral("earlier printout");
     bool fail = false;
-    print.registerScreen(zamo::eProgramScreen, PrintMgr::makePrintEntry(f.app), [&](zamo::PrinterSurface& s) {
+    f.registerScreen(zamo::eProgramScreen, [&](zamo::PrinterSurface& s) {
         for (int page = 0; page < 3; ++page) {
             s.Print(line);
             if (fail && page == 1) zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error"));

@@ -113,12 +113,16 @@ TEST(PrintProgramOptionsState, eachCommand_showsTheChoicesAsTheyThenAre)
                              c.SelectedLocation(), c.controllers()});
         }
     } view;
+    struct AllControllers : zamo::PrintControllerListFiller {
+        void fillControllerList(zamo::PrintProgramOptionsState& state) override
+        {
+            state.ClearControllerList();
+            state.AddItemToControllerList(QStringLiteral("(All controllers)"));
+        }
+    } filler;
     zamo::PrintProgramOptionsState s;
     s.setView(&view);
-    s.fillControllerList = [](zamo::PrintProgramOptionsState& state) {
-        state.ClearControllerList();
-        state.AddItemToControllerList(QStringLiteral("(All controllers)"));
-    };
+    s.setControllerListFiller(&filler);
     s.AddItemToLocationList(QStringLiteral("(All sites)"));
     ASSERT_EQ(view.shown.size(), 1u);
     s.setSystemOnly(true);
@@ -146,15 +150,19 @@ TEST(PrintProgramOptionsState, eachCommand_showsTheChoicesAsTheyThenAre)
 
 TEST(PrintProgramOptionsState, systemOnlyRule_emptyAndFilledSiteList)
 {
+    struct SiteControllers : zamo::PrintControllerListFiller {
+        int fills = 0;
+        void fillControllerList(zamo::PrintProgramOptionsState& state) override
+        {
+            ++fills;
+            state.ClearControllerList();
+            state.AddItemToControllerList(QStringLiteral("(All controllers)"));
+            if (state.SelectedLocation() > 0) state.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
+            state.setSelectedController(0);
+        }
+    } filler;
     zamo::PrintProgramOptionsState s;
-    int fills = 0;
-    s.fillControllerList = [&](zamo::PrintProgramOptionsState& state) {
-        ++fills;
-        state.ClearControllerList();
-        state.AddItemToControllerList(QStringLiteral("(All controllers)"));
-        if (state.SelectedLocation() > 0) state.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
-        state.setSelectedController(0);
-    };
+    s.setControllerListFiller(&filler);
 
     s.setSystemOnly(true);
     EXPECT_FALSE(s.devicesEnabled());
@@ -164,7 +172,7 @@ TEST(PrintProgramOptionsState, systemOnlyRule_emptyAndFilledSiteList)
     s.setSystemOnly(false);
     EXPECT_TRUE(s.devicesEnabled());
     EXPECT_FALSE(s.listsEnabled());
-    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(filler.fills, 0);
 
     s.AddItemToLocationList(QStringLiteral("(All sites)"));
     s.AddItemToLocationList(QStringLiteral("(01) North"));
@@ -173,11 +181,11 @@ TEST(PrintProgramOptionsState, systemOnlyRule_emptyAndFilledSiteList)
     EXPECT_TRUE(s.devicesEnabled());
     EXPECT_TRUE(s.listsEnabled());
     EXPECT_EQ(s.SelectedLocation(), 0);
-    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(filler.fills, 1);
     EXPECT_EQ(s.controllers(), QStringList{QStringLiteral("(All controllers)")});
 
     s.setSelectedLocation(1);
-    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(filler.fills, 2);
     EXPECT_EQ(s.controllers().size(), 2);
     EXPECT_EQ(s.SelectedController(), 0);
 
@@ -353,12 +361,21 @@ TEST(frmPrintProgramOptions, membersAndSystemOnlyRule_setupFromDialog)
 {
     zamtest::PrintContext ctx;
     zamo::frmPrintProgramOptions dialog(ctx.app);
-    dialog.state().fillControllerList = [&](zamo::PrintProgramOptionsState&) {
-        dialog.ClearControllerList();
-        dialog.AddItemToControllerList(ctx.texts->text(618));
-        if (dialog.SelectedLocation() == 1) dialog.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
-        dialog.setSelectedController(0);
-    };
+    // Fills through the dialog's own members, as the Programming screen's filler would.
+    struct DialogFiller : zamo::PrintControllerListFiller {
+        zamo::frmPrintProgramOptions* dialog = nullptr;
+        QString all;
+        void fillControllerList(zamo::PrintProgramOptionsState&) override
+        {
+            dialog->ClearControllerList();
+            dialog->AddItemToControllerList(all);
+            if (dialog->SelectedLocation() == 1) dialog->AddItemToControllerList(QStringLiteral("(01) Front lawn"));
+            dialog->setSelectedController(0);
+        }
+    } filler;
+    filler.dialog = &dialog;
+    filler.all = ctx.texts->text(618);
+    dialog.state().setControllerListFiller(&filler);
     dialog.setSystemOnly(false);
     EXPECT_TRUE(dialog.fraDevices->isEnabled());
     EXPECT_FALSE(dialog.cmbLocationSelection->isEnabled());
