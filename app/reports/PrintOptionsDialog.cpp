@@ -27,6 +27,7 @@ PrintOptionsDialog::PrintOptionsDialog(AppServices& services, PrintOptionsState&
     cmdSetup = new QPushButton(this);
     cmdSetup->setObjectName(QStringLiteral("cmdSetup"));
     connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (!takeTyped()) return;
         if (m_state.ok() == PrintOptionsState::After::Hide) accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {

@@ -31,6 +31,9 @@ protected:
     // Gives the controls their texts of the current language (the state shows its choices through
     // the dialog's PrintOptionsView).
     virtual void applyTexts() = 0;
+    // Ends the typing in the dialog's date pickers before OK reads them (OK pressed by its shortcut
+    // never takes the focus from a picker); false when what was typed was refused, and OK waits.
+    virtual bool takeTyped() { return true; }
     // Places OK, Cancel and Setup (left, top and width in twips; all 375 high).
     void placeButtons(int top, int setupLeft, int setupWidth);
     // Widens OK and Cancel to their captions of the current language.

@@ -61,6 +61,11 @@ frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget*
     placeButtons(3840, 2400, 1695);
     ui::nameFor(lblStartDate, dtpStartDate);
     ui::nameFor(lblEndDate, dtpEndDate);
+    // A day that does not exist is refused with a box that quotes it, never taken as another day.
+    if (services.boxes && services.texts) {
+        ui::refuseImpossible(dtpStartDate, *services.boxes, *services.texts, DateRole::Start);
+        ui::refuseImpossible(dtpEndDate, *services.boxes, *services.texts, DateRole::End);
+    }
     m_state.setView(this);
 
     connect(chkWateringEvent, &QCheckBox::toggled, this, [this](bool on) { m_state.setWateringEvents(on); });
@@ -81,6 +86,11 @@ void frmPrintOverviewOptions::setStartDate(zam::DateTime date)
 void frmPrintOverviewOptions::setEndDate(zam::DateTime date)
 {
     m_state.setEndDate(date.datePart());
+}
+
+bool frmPrintOverviewOptions::takeTyped()
+{
+    return ui::takeTyped(dtpStartDate) && ui::takeTyped(dtpEndDate);
 }
 
 void frmPrintOverviewOptions::applyTexts()

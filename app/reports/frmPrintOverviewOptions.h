@@ -38,6 +38,7 @@ public:
 
 protected:
     void applyTexts() override;
+    bool takeTyped() override;
     void showChoices(const PrintOverviewOptionsState& choices) override;
 
 private:

@@ -318,6 +318,51 @@ TEST(frmPrintHomeOptions, everyShowingStartsTicked)
     EXPECT_TRUE(dialog.SystemTree());
 }
 
+// A day that does not exist, typed into the period: Qt's picker mended it on the way (29 February 2026
+// became the 28th) and the printout took the mended day. Now a box quotes it as typed and the picker
+// keeps its day; OK pressed with the impossible day still in the picker waits for a day that exists.
+TEST(frmPrintOverviewOptions, typedDaysThatDoNotExist_areRefusedAsTyped_andOkWaitsForADayThatExists)
+{
+    zamtest::PrintContext ctx;
+    ctx.texts->set(792, QStringLiteral("Wrong input"));
+    ctx.texts->set(1491, QStringLiteral("\u201C%1\u201D cannot be the end date: the days of %2 %3 run from 1 to %4."));
+    ctx.texts->set(1492, QStringLiteral("\u201C%1\u201D cannot be the start date: the months run from 1 to 12."));
+    zamo::frmPrintOverviewOptions dialog(ctx.app);
+    const auto type = [&](QDateEdit* picker, const QString& typed, bool enter) {
+        dialog.activateWindow();
+        picker->clearFocus();
+        picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(picker, typed);
+        if (enter) QTest::keyClick(picker, Qt::Key_Return);
+    };
+    drive(ctx, [&](QDialog&) {
+        ctx.boxes->expectBoxText(zamtest::BoxKind::Standard,
+                                 QStringLiteral("\u201C2/29/2026\u201D cannot be the end date: the days of February "
+                                                "2026 run from 1 to 28."),
+                                 zamo::MessageBoxes::Ok);
+        type(dialog.dtpEndDate, QStringLiteral("2/29/2026"), true);
+        ctx.boxes->verify();
+        EXPECT_EQ(dialog.dtpEndDate->date(), QDate(2026, 6, 30));
+
+        // Typed and OK pressed at once: refused, and the dialog stays.
+        ctx.boxes->expectBoxText(zamtest::BoxKind::Standard,
+                                 QStringLiteral("\u201C13/1/2026\u201D cannot be the start date: the months run"),
+                                 zamo::MessageBoxes::Ok);
+        type(dialog.dtpStartDate, QStringLiteral("13/1/2026"), false);
+        dialog.cmdOK->click();
+        ctx.boxes->verify();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.dtpStartDate->date(), QDate(2026, 6, 1));
+
+        type(dialog.dtpEndDate, QStringLiteral("2/28/2026"), false);
+        dialog.cmdOK->click();
+    });
+    EXPECT_TRUE(zamo::ShowPrintOverviewOptions(dialog, zam::DateTime::fromParts(2026, 6, 1),
+                                               zam::DateTime::fromParts(2026, 6, 30)));
+    EXPECT_EQ(dialog.StartDate().value(), zam::DateTime::fromParts(2026, 6, 1).value());
+    EXPECT_EQ(dialog.EndDate().value(), zam::DateTime::fromParts(2026, 2, 28).value());
+}
+
 TEST(frmPrintOverviewOptions, datesFromCaller_boxesTicked_setupFailure)
 {
     zamtest::PrintContext ctx;
