@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace zamo {
 
 namespace {
@@ -55,6 +57,13 @@ frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
     layout->addWidget(m_lblStatusMsg);
     layout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
     setFixedSize(ui::px(this, 2715), ui::px(this, 1020));
+    fitTitle();
+}
+
+void frmStatusWindow::fitTitle()
+{
+    // The design's width, wider where the title of the language would be cut in the title bar.
+    setFixedWidth(std::max(ui::px(this, 2715), ui::titleBarWidth(this, windowTitle())));
 }
 
 frmStatusWindow::~frmStatusWindow() = default;
@@ -77,6 +86,7 @@ QString frmStatusWindow::message() const
 void frmStatusWindow::prepare(const QString& caption, const QString& message, StatusJob job)
 {
     setWindowTitle(caption);
+    fitTitle();
     m_lblStatusMsg->setText(message);
     m_cmdCancel->hide();
     m_job = job;

@@ -61,6 +61,8 @@ protected:
 
 private:
     void prepare(const QString& caption, const QString& message, StatusJob job);
+    // Widens the window where its title would be cut in the title bar.
+    void fitTitle();
     void runLaunched(bool busyPointer);
     void activate();
     void runJob();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +32,16 @@ QPushButton* dialogButton(QWidget* parent, const char* objectName, int minimumWi
     b->setObjectName(QString::fromLatin1(objectName));
     b->setMinimumWidth(px(parent, minimumWidthTwips));
     return b;
+}
+
+int titleBarWidth(const QWidget* window, const QString& title)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The bar's icon and three buttons, their gaps and the bar's margins: about nine lines' height
+    // under the usual window managers (their title fonts run a little larger than the program's).
+    return metrics.horizontalAdvance(title) + 9 * metrics.height();
 }
 
 QString wrappedCaption(const QFontMetrics& metrics, const QString& caption, int width)

@@ -34,6 +34,11 @@ Qt::WindowFlags fixedDialogFlags(bool closeBox = false);
 // twips).
 QPushButton* dialogButton(QWidget* parent, const char* objectName, int minimumWidthTwips = 1215);
 
+// The width a window needs for the window system to show its title whole: the title in the bold
+// face title bars use, beside the bar's icon and its three buttons. A small fixed window widens to it
+// where a language's title is longer than the window.
+int titleBarWidth(const QWidget* window, const QString& title);
+
 // A caption broken into lines at its blanks so that each line fits the width in the metrics' font:
 // for a check box or an option button, whose caption never wraps by itself. A word longer than the
 // width keeps a line of its own.

@@ -3,11 +3,14 @@
 #include "DialogFixture.h"
 
 #include "dialogs/frmStatusWindow.h"
+#include "ui/Twips.h"
 
 #include "zamplatform/ZamError.h"
 
 #include "FakeMainWindow.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QWindow>
 
@@ -69,6 +72,30 @@ TEST_F(StatusWindow, french_overviewCaption_andScreenshot)
     screenshot = QStringLiteral("frmStatusWindow_en");
     window().PrintHomeStatusWindow();
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Print Home"));
+}
+
+// The printing windows' titles in the five languages: the title bar shows each whole ("Imprimir vista
+// general" was cut to "Impr…neral" in the design's width), and a short title keeps the design's width.
+TEST_F(StatusWindow, printingTitles_fitTheTitleBarInEveryLanguage)
+{
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        for (void (zamo::frmStatusWindow::*print)() :
+             {&zamo::frmStatusWindow::PrintHomeStatusWindow, &zamo::frmStatusWindow::PrintProgramStatusWindow,
+              &zamo::frmStatusWindow::PrintOverviewStatusWindow, &zamo::frmStatusWindow::PrintAnalysisStatusWindow}) {
+            std::optional<int> shownWidth;
+            onShow(QStringLiteral("frmStatusWindow"), [&](QDialog& d) { shownWidth = d.width(); });
+            (window().*print)();
+            ASSERT_TRUE(shownWidth.has_value());
+            QFont bold = window().font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            const QString title = shownCaptions.back();
+            EXPECT_GE(*shownWidth, metrics.horizontalAdvance(title) + 4 * metrics.height()) << title.toStdString();
+            EXPECT_GE(*shownWidth, zamo::ui::px(&window(), 2715));
+        }
+    }
 }
 
 TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
