@@ -73,10 +73,12 @@ frmDisplayList& DialogSet::displayList()
     return get(m_displayList, [this] {
         auto* w = new frmDisplayList(m_services, dialogOwnerOf(m_services));
         if (m_listPrinter) {
-            w->setPrintHandler([this, w] { m_listPrinter(w->snapshot(), false); });
-            w->setPreviewHandler([this, w] { m_listPrinter(w->snapshot(), true); });
+            w->setPreviewOffered(true);
+            QObject::connect(w, &frmDisplayList::printAsked, w, [this, w] { m_listPrinter->printList(w->snapshot()); });
+            QObject::connect(w, &frmDisplayList::previewAsked, w,
+                             [this, w] { m_listPrinter->previewList(w->snapshot()); });
         } else {
-            w->setPrintHandler([this] { ShowPrintListStatus(m_services); });
+            QObject::connect(w, &frmDisplayList::printAsked, w, [this] { ShowPrintListStatus(m_services); });
         }
         return w;
     });

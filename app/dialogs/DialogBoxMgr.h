@@ -6,6 +6,7 @@
 // controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
 
 #include "DialogLogic.h"
+#include "ListPrinter.h"
 
 #include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -63,13 +63,10 @@ public:
     // after them, and known to loaded().
     void adopt(QDialog* dialog);
 
-    // How the list window prints its list (preview false) or shows it in a preview (true); set by the
-    // print services when they are installed, before the list window is first used. Unset: the Print
-    // button runs the status window's list job and there is no Preview button.
-    void setListPrinter(std::function<void(const DisplayListSnapshot&, bool preview)> printer)
-    {
-        m_listPrinter = std::move(printer);
-    }
+    // How the list window prints its list or shows it in a preview; set (and then owned) by the print
+    // services when they are installed, before the list window is first used. Unset: the Print button
+    // runs the status window's list job and there is no Preview button.
+    void setListPrinter(std::unique_ptr<ListPrinter> printer) { m_listPrinter = std::move(printer); }
 
     // Whether a window exists now (for tests and the exit).
     bool loaded(const char* name) const;
@@ -83,7 +80,7 @@ private:
     T& get(QPointer<T>& slot, Make make);
 
     AppServices& m_services;
-    std::function<void(const DisplayListSnapshot&, bool)> m_listPrinter;
+    std::unique_ptr<ListPrinter> m_listPrinter;
     QPointer<frmOnOffDialog> m_onOff;
     QPointer<frmInputSetting> m_inputSetting;
     QPointer<frmProgramSel> m_programSel;

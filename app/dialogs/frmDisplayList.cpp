@@ -68,12 +68,8 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     resize(ui::px(this, 10515), ui::px(this, 5700));
 
     connect(m_lvwInformation->header(), &QHeaderView::sectionClicked, this, &frmDisplayList::sortByColumn);
-    connect(m_cmdPrint, &QPushButton::clicked, this, [this] {
-        if (m_print) m_print();
-    });
-    connect(m_cmdPreview, &QPushButton::clicked, this, [this] {
-        if (m_preview) m_preview();
-    });
+    connect(m_cmdPrint, &QPushButton::clicked, this, &frmDisplayList::printAsked);
+    connect(m_cmdPreview, &QPushButton::clicked, this, &frmDisplayList::previewAsked);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmDisplayList::acknowledge);
 }
 
@@ -250,17 +246,17 @@ void frmDisplayList::showEvent(QShowEvent* event)
     m_activating = true;
     m_cmdOK->setText(m_services.T(104));
     m_cmdPrint->setText(m_services.T(193));
-    if (m_preview) m_cmdPreview->setText(m_services.T(1071));
+    if (m_previewOffered) m_cmdPreview->setText(m_services.T(1071));
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();
     m_activating = false;
     layOut();
 }
 
-void frmDisplayList::setPreviewHandler(std::function<void()> handler)
+void frmDisplayList::setPreviewOffered(bool offered)
 {
-    m_preview = std::move(handler);
-    m_cmdPreview->setVisible(bool(m_preview));
+    m_previewOffered = offered;
+    m_cmdPreview->setVisible(offered);
 }
 
 void frmDisplayList::changeEvent(QEvent* event)

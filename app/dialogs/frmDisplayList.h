@@ -9,8 +9,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -53,11 +51,15 @@ public:
     const DisplayListModel& model() const { return m_model; }
     // Sorts by a column (0-based) as a header click does.
     void sortByColumn(int column);
-    // Set by the print button; empty: printing the list is not available.
-    void setPrintHandler(std::function<void()> handler) { m_print = std::move(handler); }
-    // Set by the preview button, which shows only while a handler is set.
-    void setPreviewHandler(std::function<void()> handler);
+    // Whether the Preview button shows (only where the list's printout can be previewed).
+    void setPreviewOffered(bool offered);
     QPushButton* cmdPreview() const { return m_cmdPreview; }
+
+signals:
+    // The Print button: the owner prints the list (the window stays open).
+    void printAsked();
+    // The Preview button: the owner shows the list's printout in a preview.
+    void previewAsked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,8 +76,7 @@ private:
 
     AppServices& m_services;
     DisplayListModel m_model;
-    std::function<void()> m_print;
-    std::function<void()> m_preview;
+    bool m_previewOffered = false;
     int m_sortColumn = -1;
     bool m_activating = false;
     QLabel* m_lblDescription;

@@ -283,9 +283,8 @@ void ProgrammingScreen::makePresenters()
 
     NonWaterPresenter::Seams nw;
     static_cast<PresenterSeams&>(nw) = common;
-    nw.showDialog = [this](const NonWaterDialogSetup& setup,
-                           const std::function<bool(const NonWaterDialogValues&)>& ok) {
-        showNonWaterDialog(setup, ok);
+    nw.showDialog = [this](const NonWaterDialogSetup& setup, NonWaterEntryCheck& check) {
+        showNonWaterDialog(setup, check);
     };
     m_nonWater = std::make_unique<NonWaterPresenter>(ports, std::move(nw), *m_nonWaterPanel);
     m_nonWaterPanel->setMgr(m_nonWater.get());
@@ -408,12 +407,11 @@ bool ProgrammingScreen::storeSetting(Setting setting, const QString& value)
     return RegistryMgr::WriteSetting(need(m_services.settings, "ProgMgr.SaveSetting"), setting, value);
 }
 
-void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup,
-                                           const std::function<bool(const NonWaterDialogValues&)>& ok)
+void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check)
 {
     // Made for each opening: it starts from its design state every time.
     frmAddNonWW dialog(*m_services.texts, *m_services.boxes, dialogOwnerOf(m_services));
-    dialog.prepare(setup, ok);
+    dialog.prepare(setup, check);
     ui::runModal(m_services, dialog);
 }
 

@@ -142,8 +142,7 @@ private:
     void showWizard();
     // The wizard's Create: the site made on this screen's network and shown on it.
     class WizardSite;
-    void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
-                            const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
+    void showNonWaterDialog(const programming::NonWaterDialogSetup& setup, programming::NonWaterEntryCheck& check);
     bool storeSetting(Setting setting, const QString& value);
 
     AppServices& m_services;

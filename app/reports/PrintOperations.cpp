@@ -7,6 +7,8 @@
 #include "dialogs/frmStatusWindow.h"
 #include "mainwindow/frmMain.h"
 
+#include <memory>
+
 namespace zamo {
 
 namespace {
@@ -34,6 +36,20 @@ void runInProgramStatusWindow(AppServices& services, const StatusWindowJob& job)
     }
 }
 
+// The list window's printout, through the status window like the other printouts.
+class StatusWindowListPrinter final : public ListPrinter {
+public:
+    explicit StatusWindowListPrinter(AppServices& services) : m_services(services) {}
+    void printList(const DisplayListSnapshot& list) override { PrintMgr::ShowPrintListStatus(m_services, list); }
+    void previewList(const DisplayListSnapshot& list) override
+    {
+        PrintMgr::ShowPrintListStatus(m_services, list, true);
+    }
+
+private:
+    AppServices& m_services;
+};
+
 } // namespace
 
 void registerPrintOperations(AppServices& services, frmMain& window)
@@ -42,8 +58,7 @@ void registerPrintOperations(AppServices& services, frmMain& window)
     PrintServices& print = PrintMgr::services(s);
     print.dialogParent = &window;
     print.statusWindow = [&s](const StatusWindowJob& job) { runInProgramStatusWindow(s, job); };
-    dialogsOf(s).setListPrinter(
-        [&s](const DisplayListSnapshot& list, bool preview) { PrintMgr::ShowPrintListStatus(s, list, preview); });
+    dialogsOf(s).setListPrinter(std::make_unique<StatusWindowListPrinter>(s));
 
     Operations& ops = window.operations();
     ops.add(op::DoPrint, [&s, &window] { PrintMgr::DoPrint(s, window.screens().GetSBActiveScreen()); });

@@ -40,7 +40,7 @@ frmSyncDialogBox& QtSyncWindows::dialog()
 {
     if (!m_dialog) {
         m_dialog = new frmSyncDialogBox(m_services, m_mgr, dialogOwnerOf(m_services));
-        m_dialog->setShowReport([this] { ShowDisplayList(); });
+        QObject::connect(m_dialog, &frmSyncDialogBox::reportAsked, m_dialog, [this] { ShowDisplayList(); });
     }
     return *m_dialog;
 }

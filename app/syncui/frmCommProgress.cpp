@@ -108,7 +108,7 @@ void frmCommProgress::AutoClickOkayButton(bool showCommReport)
     hide();
     m_activated = false;
     QCoreApplication::processEvents();
-    if (showCommReport && m_showReport) m_showReport();
+    if (showCommReport) emit reportAsked();
     QCoreApplication::processEvents();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -35,12 +34,16 @@ public:
     void StartAnimation();
     void StopAnimation();
     void DisplayReportButton();
+    // Closes the window and, when showCommReport, asks for the communication report.
     void AutoClickOkayButton(bool showCommReport);
-    void setShowReport(std::function<void()> show) { m_showReport = std::move(show); }
 
     bool finished() const { return m_finished; }
     QPushButton* cancelButton() const;
     QProgressBar* progressBar() const;
+
+signals:
+    // The communication report is asked for, after the window has closed; its owner shows it.
+    void reportAsked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +54,6 @@ private:
     AppServices& m_services;
     SyncMgr& m_mgr;
     ui::SyncProgressPanel* m_panel;
-    std::function<void()> m_showReport;
     bool m_activated = false;
     bool m_finished = false;
 };

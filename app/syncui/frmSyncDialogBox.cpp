@@ -151,7 +151,7 @@ void frmSyncDialogBox::AutoClickOkayButton(bool showCommReport)
     unsetCursor();
     unloadDialog();
     QCoreApplication::processEvents();
-    if (showCommReport && m_showReport) m_showReport();
+    if (showCommReport) emit reportAsked();
     QCoreApplication::processEvents();
 }
 

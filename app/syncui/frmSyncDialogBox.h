@@ -47,8 +47,10 @@ public:
     QString hubMessage() const;
     QString controllerMessage() const;
 
-    // What the report button opens (the communication report's list window).
-    void setShowReport(std::function<void()> show) { m_showReport = std::move(show); }
+signals:
+    // The communication report is asked for (the report button, or the end of a failed run), after
+    // the dialog has closed; its owner shows the report's list window.
+    void reportAsked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,7 +64,6 @@ private:
     AppServices& m_services;
     SyncMgr& m_mgr;
     ui::SyncProgressPanel* m_panel = nullptr;
-    std::function<void()> m_showReport;
     bool m_started = false;
     bool m_finished = false;
 };

@@ -93,6 +93,14 @@ struct NonWaterDialogValues {
     QString note;
 };
 
+// The window dialog's OK: whether the values are taken (and then written), so the dialog may close;
+// a refusal is said to the user and keeps the dialog open. The presenter gives one for each opening.
+class NonWaterEntryCheck {
+public:
+    virtual ~NonWaterEntryCheck() = default;
+    virtual bool accept(const NonWaterDialogValues& values) = 0;
+};
+
 // The add path: today's date in both pickers (today to 12 months on), the time of day in both, all
 // five repeats with "Once" chosen.
 NonWaterDialogSetup addWindowSetup(Level level, zam::DateTime now, const TextProvider& texts,

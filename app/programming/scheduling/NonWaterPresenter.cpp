@@ -18,6 +18,26 @@
 
 namespace zamo::programming {
 
+namespace {
+// The dialog's OK on the add path (no window ID) or on the edit path of one window.
+class PresenterEntryCheck final : public NonWaterEntryCheck {
+public:
+    PresenterEntryCheck(NonWaterPresenter& presenter, const NonWaterDialogSetup& setup, qint32 windowID = 0)
+        : m_presenter(presenter), m_setup(setup), m_windowID(windowID)
+    {}
+    bool accept(const NonWaterDialogValues& values) override
+    {
+        return m_windowID ? m_presenter.acceptEdit(m_windowID, m_setup, values)
+                          : m_presenter.acceptAdd(m_setup, values);
+    }
+
+private:
+    NonWaterPresenter& m_presenter;
+    const NonWaterDialogSetup& m_setup;
+    qint32 m_windowID;
+};
+} // namespace
+
 NonWaterPresenter::NonWaterPresenter(ScreenPorts ports, Seams seams, NonWaterView& view)
     : m_ports(ports), m_seams(std::move(seams)), m_view(view)
 {}
@@ -86,7 +106,8 @@ void NonWaterPresenter::AddNonWaterWindow()
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
     const NonWaterDialogSetup setup =
         addWindowSetup(m_level, now, *m_seams.texts, m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString());
-    m_seams.showDialog(setup, [this, setup](const NonWaterDialogValues& v) { return acceptAdd(setup, v); });
+    PresenterEntryCheck check(*this, setup);
+    m_seams.showDialog(setup, check);
     // Left with OK or Cancel: a verification is due either way.
     markVerificationDue();
 }
@@ -100,8 +121,8 @@ void NonWaterPresenter::EditNonWaterWindow(qint32 windowID)
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
     const NonWaterDialogSetup setup = editWindowSetup(m_level, *window, now, *m_seams.texts,
                                                       m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString());
-    m_seams.showDialog(
-        setup, [this, windowID, setup](const NonWaterDialogValues& v) { return acceptEdit(windowID, setup, v); });
+    PresenterEntryCheck check(*this, setup, windowID);
+    m_seams.showDialog(setup, check);
     markVerificationDue();
 }
 

@@ -42,10 +42,8 @@ public:
 class NonWaterPresenter {
 public:
     struct Seams : PresenterSeams {
-        // Shows the window dialog modally; its OK runs `ok`, which gives whether it may close.
-        std::function<void(const NonWaterDialogSetup& setup,
-                           const std::function<bool(const NonWaterDialogValues&)>& ok)>
-            showDialog;
+        // Shows the window dialog modally; its OK asks `check`, which gives whether it may close.
+        std::function<void(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check)> showDialog;
     };
 
     NonWaterPresenter(ScreenPorts ports, Seams seams, NonWaterView& view);

@@ -153,10 +153,10 @@ QPushButton* frmAddNonWW::okButton() const
     return m_cmdOK->isHidden() ? m_cmdEditOK : m_cmdOK;
 }
 
-void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, std::function<bool(const NonWaterDialogValues&)> ok)
+void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check)
 {
     const QScopedValueRollback preparing(m_preparing, true);
-    m_ok = std::move(ok);
+    m_check = &check;
     setWindowTitle(setup.caption);
     for (QTimeEdit* t : {m_dtStartTime, m_dtEndTime}) {
         t->setLocale(zam::Regional::locale());
@@ -217,7 +217,7 @@ void frmAddNonWW::okClicked()
         if (!ui::takeTyped(picker)) return;
     bool close = false;
     ui::guarded(m_boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("cmdOK_Click of Form frmAddNonWW"),
-                [&] { close = !m_ok || m_ok(values()); });
+                [&] { close = !m_check || m_check->accept(values()); });
     if (close) accept();
 }
 

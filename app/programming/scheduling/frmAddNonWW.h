@@ -8,7 +8,6 @@
 #include "NonWaterContent.h"
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -30,8 +29,9 @@ class frmAddNonWW : public QDialog {
 public:
     frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget* owner);
 
-    // The caption, the pickers, the repeats and the note; ok runs on OK and says whether to close.
-    void prepare(const NonWaterDialogSetup& setup, std::function<bool(const NonWaterDialogValues&)> ok);
+    // The caption, the pickers, the repeats and the note; OK asks check whether to close. check
+    // outlives the dialog's showing.
+    void prepare(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check);
     // What the pickers, the repeat list and the note hold now.
     NonWaterDialogValues values() const;
 
@@ -55,7 +55,7 @@ private:
 
     const TextProvider& m_texts;
     MessageBoxes& m_boxes;
-    std::function<bool(const NonWaterDialogValues&)> m_ok;
+    NonWaterEntryCheck* m_check = nullptr; // none before prepare: OK only closes
     bool m_preparing = false;
     QGroupBox* m_frame1;
     QGroupBox* m_frame2;

@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 
 #include "core/CommReport.h"
+#include "dialogs/ListPrinter.h"
 #include "dialogs/frmDisplayList.h"
 #include "dialogs/frmStatusWindow.h"
 
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
+
+#include <memory>
 
 using dlgtest::DialogFixture;
 using zam::DateTime;
@@ -208,7 +211,8 @@ TEST_F(DisplayList, printButton_runsTheListPrintJobInTheStatusWindow)
         ++printed;
         seen = window().snapshot();
     });
-    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+    onShow(QStringLiteral("frmDisplayList"), [this](QDialog& d) {
+        EXPECT_FALSE(window().cmdPreview()->isVisible()); // no printer to preview with
         click(d, "cmdPrint");
         EXPECT_TRUE(d.isVisible()); // the list stays open
         click(d, "cmdOK");
@@ -217,4 +221,44 @@ TEST_F(DisplayList, printButton_runsTheListPrintJobInTheStatusWindow)
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(seen.rows.size(), 3u);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Print"));
+}
+
+namespace {
+// Says which of its two members each button reached, with the caption and row count it was given.
+class RecordingListPrinter final : public zamo::ListPrinter {
+public:
+    explicit RecordingListPrinter(QStringList& calls) : m_calls(calls) {}
+    void printList(const zamo::DisplayListSnapshot& list) override { record(QStringLiteral("print"), list); }
+    void previewList(const zamo::DisplayListSnapshot& list) override { record(QStringLiteral("preview"), list); }
+
+private:
+    void record(const QString& what, const zamo::DisplayListSnapshot& list)
+    {
+        m_calls << QStringLiteral("%1 %2 %3").arg(what, list.caption).arg(list.rows.size());
+    }
+    QStringList& m_calls;
+};
+} // namespace
+
+TEST_F(DisplayList, withAListPrinter_printAndPreviewHandItTheListShown)
+{
+    QStringList calls;
+    texts->set(1071, QStringLiteral("&Preview")); // the button's caption, beyond the small dialogs' table
+    zamo::dialogsOf(services).setListPrinter(std::make_unique<RecordingListPrinter>(calls));
+    zamo::InitCommReport(services);
+    writeRun();
+    int statusJobs = 0;
+    zamo::dialogsOf(services).statusWindow().setJobBody(zamo::StatusJob::PrintList, [&] { ++statusJobs; });
+    onShow(QStringLiteral("frmDisplayList"), [this](QDialog& d) {
+        EXPECT_TRUE(window().cmdPreview()->isVisible());
+        EXPECT_EQ(window().cmdPreview()->text(), QStringLiteral("&Preview"));
+        click(d, "cmdPreview");
+        click(d, "cmdPrint");
+        EXPECT_TRUE(d.isVisible()); // the list stays open
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("preview Communications Report 3"),
+                                  QStringLiteral("print Communications Report 3")}));
+    EXPECT_EQ(statusJobs, 0); // the printer, not the status window's own list job
 }

@@ -53,15 +53,14 @@ struct Panel {
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.now = [this] { return net.clock->now(); };
         s.shortTimeFormat = [] { return QStringLiteral("hh:mm AM/PM"); };
-        s.showDialog = [this](const NonWaterDialogSetup& setup,
-                              const std::function<bool(const NonWaterDialogValues&)>& ok) {
+        s.showDialog = [this](const NonWaterDialogSetup& setup, zamo::programming::NonWaterEntryCheck& check) {
             setups.push_back(setup);
             // Each answer is one press of OK; the dialog stays while OK is refused.
             while (!answers.empty()) {
                 const auto answer = answers.front();
                 answers.erase(answers.begin());
                 if (!answer) return;
-                const bool closed = ok(*answer);
+                const bool closed = check.accept(*answer);
                 okResults.push_back(closed);
                 if (closed) return;
             }

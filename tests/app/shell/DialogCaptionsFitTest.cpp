@@ -104,7 +104,11 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
              setup.startTime = QTime(9, 0);
              setup.endTime = QTime(17, 0);
              setup.timeFormat = QStringLiteral("HH:mm");
-             dialog->prepare(setup, [](const zamo::programming::NonWaterDialogValues&) { return true; });
+             // Its OK is not pressed here; a check that takes everything stands for the panel's.
+             static struct : zamo::programming::NonWaterEntryCheck {
+                 bool accept(const zamo::programming::NonWaterDialogValues&) override { return true; }
+             } takesAll;
+             dialog->prepare(setup, takesAll);
              return dialog;
          }},
     };

@@ -19,6 +19,7 @@
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "ui/SyncProgressPanel.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
 
@@ -36,6 +37,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 using namespace zamtest;
 
@@ -271,6 +273,24 @@ TEST_F(SyncUiFrenchTest, theProgressWindow_cancelsARun_andClosesAfterTheEnd)
     w.cancelButton()->click(); // after the end: closes only
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(services.syncFlags->CancelCommFlag);
+}
+
+// The report is asked for by the report button and by a closing that shows it, never by a plain
+// closing; the window is already hidden when it is asked.
+TEST_F(SyncUiTest, theProgressWindow_asksForTheReportOnlyWhenItIsToShow)
+{
+    zamo::frmCommProgress w(services, module->mgr());
+    std::vector<bool> askedWhileVisible;
+    QObject::connect(&w, &zamo::frmCommProgress::reportAsked, [&] { askedWhileVisible.push_back(w.isVisible()); });
+    w.show();
+    w.AutoClickOkayButton(false);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(askedWhileVisible.empty());
+    w.show();
+    w.AutoClickOkayButton(true);
+    w.show();
+    w.findChild<zamo::ui::SyncProgressPanel*>()->reportButton()->click();
+    EXPECT_EQ(askedWhileVisible, (std::vector<bool>{false, false}));
 }
 
 TEST_F(SyncUiTest, theSelectionWindow_fillsItsCaptions)
