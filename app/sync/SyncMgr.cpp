@@ -236,16 +236,21 @@ void SyncMgr::assignInterface(const zam::cController& controller, bool asRemote)
     if (!hub->interfaceAt(controller.LocalID())) zam::raiseRuntime(zam::errSubscriptOutOfRange);
 }
 
+void SyncMgr::traceAdding(const clsHub& hub) const
+{
+    trace(QStringLiteral("\n"));
+    trace(QStringLiteral("Adding Controller To Buffer"));
+    trace(QStringLiteral("  Hub Info: "));
+    trace(QStringLiteral("    HubIndex = %1").arg(hub.HubIndex()));
+    trace(QStringLiteral("  Controller Info: = "));
+}
+
 bool SyncMgr::AddControllerToHub(qint32 controllerID, bool asRemote)
 {
     try {
         auto controller = controllerOf(zam::Controllers::keyOf(controllerID));
         auto hub = hubOfController(*controller);
-        trace(QStringLiteral("\n"));
-        trace(QStringLiteral("Adding Controller To Buffer"));
-        trace(QStringLiteral("  Hub Info: "));
-        trace(QStringLiteral("    HubIndex = %1").arg(hub->HubIndex()));
-        trace(QStringLiteral("  Controller Info: = "));
+        traceAdding(*hub);
         assignInterface(*controller, asRemote);
         return true;
     } catch (...) {
@@ -261,11 +266,7 @@ void SyncMgr::AddControllerToBuffer(qint32 controllerID, bool asRemote, bool cou
         auto site = siteOf(*controller);
         site->setMarkedForTransmission(true);
         auto hub = hubOfController(*controller);
-        trace(QStringLiteral("\n"));
-        trace(QStringLiteral("Adding Controller To Buffer"));
-        trace(QStringLiteral("  Hub Info: "));
-        trace(QStringLiteral("    HubIndex = %1").arg(hub->HubIndex()));
-        trace(QStringLiteral("  Controller Info: = "));
+        traceAdding(*hub);
         trace(QStringLiteral("    ControllerCounter = %1").arg(ControllerCount));
         assignInterface(*controller, asRemote);
         if (countIt) ++ControllerCount;

@@ -137,6 +137,8 @@ private:
     std::shared_ptr<zam::cController> controllerByID(qint32 controllerID) const;
     void assignInterface(const zam::cController& controller, bool asRemote);
     void trace(const QString& line) const;
+    // The trace's lines that open a controller's addition to a hub's buffer.
+    void traceAdding(const clsHub& hub) const;
     // AddHubToBuffer's trace lines, and its opening of a modem site's port (false: the site is not
     // probed further; result then holds the port's status).
     void traceHubAdded(qint32 k, qint32 siteID, qint32 siteLocalID) const;

@@ -13,15 +13,10 @@
 
 #include <functional>
 
-namespace zam {
-class cController;
-class cStation;
-} // namespace zam
-
+// The network's controller and station and the texts come declared with ControllerContent.h.
 namespace zamo {
 
 class MessageBoxes;
-class TextProvider;
 
 namespace programming {
 

@@ -13,17 +13,8 @@
 #include <QString>
 #include <vector>
 
-namespace zam {
-class CVerifyMgr;
-class cSystem;
-} // namespace zam
-
-namespace zamo {
-
-class NetworkNotifier;
-class TextProvider;
-
-namespace programming {
+// The network's classes, the notifier and the texts come declared with DeviceEditor.h.
+namespace zamo::programming {
 
 struct WizardCreated {
     int refusalText = 0; // 782 the system holds its most sites, 785 the site would hold too many controllers
@@ -79,5 +70,4 @@ std::vector<WizardSummaryLine> wizardSummary(const WizardAnswers& answers, const
 // Text 458: the site made, with its number of controllers and stations.
 QString wizardCreatedText(const TextProvider& texts, const WizardCreated& created);
 
-} // namespace programming
-} // namespace zamo
+} // namespace zamo::programming
