@@ -3,6 +3,7 @@
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
+#include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
 #include <algorithm>
@@ -14,13 +15,10 @@ namespace {
 constexpr qint64 kSecondsPerDay = 86400;
 
 // The whole minutes a watering runs as the calendar counts them: a half to the even minute, a
-// negative duration as none. In whole numbers: it runs for every event predicted.
+// negative duration as none.
 qint64 markedMinutes(qint32 durationSeconds)
 {
-    if (durationSeconds <= 0) return 0;
-    const qint64 minutes = durationSeconds / 60;
-    const qint64 rest = durationSeconds % 60;
-    return rest > 30 || (rest == 30 && minutes % 2 == 1) ? minutes + 1 : minutes;
+    return std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
 }
 
 // The day number of a moment given in linear seconds.
