@@ -290,18 +290,20 @@ QString longTime(DateTime t)
     };
     struct Cache {
         QLocale locale;
+        QString pattern; // the locale's, which only a change of locale changes
         std::array<Entry, 256> entries;
     };
     thread_local Cache cache;
     const QLocale current = locale();
-    if (!(cache.locale == current)) {
+    if (!(cache.locale == current) || cache.pattern.isNull()) {
         cache.locale = current;
+        cache.pattern = longTimePattern();
         for (Entry& e : cache.entries) e = Entry();
     }
     const int seconds = t.secondsOfDay();
     Entry& e = cache.entries[static_cast<size_t>(seconds) % cache.entries.size()];
     if (e.seconds != seconds) {
-        e.text = current.toString(t.time(), longTimePattern());
+        e.text = current.toString(t.time(), cache.pattern);
         e.seconds = seconds;
     }
     return e.text;
