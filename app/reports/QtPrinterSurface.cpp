@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -101,6 +102,8 @@ QPainter& QtPrinterSurface::painter()
     if (!m_painter.isActive()) {
         if (!m_painter.begin(&m_device)) raisePrinterError(deviceName(), writesFile(), deviceName());
         m_began = true;
+        // A device's page can settle only once painting begins (a printer's margins).
+        m_page.reset();
         const double scale = m_resolution / kTwipsPerInch;
         m_painter.scale(scale, scale);
         m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -108,14 +111,21 @@ QPainter& QtPrinterSurface::painter()
     return m_painter;
 }
 
+QSizeF QtPrinterSurface::page() const
+{
+    // Asked for at every line printed; the device's page stays the same for the whole printout.
+    if (!m_page) m_page = m_device.pageLayout().paintRect(QPageLayout::Point).size() * kTwipsPerPoint;
+    return *m_page;
+}
+
 double QtPrinterSurface::ScaleWidth() const
 {
-    return m_device.pageLayout().paintRect(QPageLayout::Point).width() * kTwipsPerPoint;
+    return page().width();
 }
 
 double QtPrinterSurface::ScaleHeight() const
 {
-    return m_device.pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint;
+    return page().height();
 }
 
 namespace {
@@ -160,15 +170,40 @@ double QtPrinterSurface::TextHeight(const QString&) const
     return metrics().metrics.lineSpacing();
 }
 
+const QList<QGlyphRun>& QtPrinterSurface::glyphsOf(Metrics& m, const QString& text) const
+{
+    const auto kept = m.glyphs.constFind(text);
+    if (kept != m.glyphs.constEnd()) return *kept;
+    // Shaped as the painter shapes a text it draws: one line, no wrapping, the fallback fonts of
+    // characters the font lacks in runs of their own; the runs' origin is the line's top-left.
+    QTextLayout layout(text, m.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(int(text.size()));
+    // The baseline where the painter puts a text's: the font's ascent under the top.
+    line.setPosition(QPointF(0.0, m.metrics.ascent() - line.ascent()));
+    layout.endLayout();
+    if (m.glyphs.size() >= kWidthsKept) m.glyphs.clear();
+    return *m.glyphs.insert(text, layout.glyphRuns());
+}
+
 void QtPrinterSurface::drawText(double x, double y, const QString& text)
 {
     if (m_measureOnly) return;
     QPainter& p = painter();
-    const Metrics& m = metrics();
+    Metrics& m = metrics();
     if (!FontTransparent()) p.fillRect(QRectF(x, y, TextWidth(text), m.metrics.lineSpacing()), Qt::white);
-    if (p.font() != m.font) p.setFont(m.font);
-    if (p.pen() != QPen(Qt::black)) p.setPen(Qt::black);
-    p.drawText(QPointF(x, y + m.metrics.ascent()), text);
+    if (p.pen().color() != Qt::black || p.pen().style() != Qt::SolidLine) p.setPen(Qt::black);
+    if (m.style.underline) {
+        // An underline is the font's to draw, which a text drawn as glyphs leaves out.
+        if (p.font() != m.font) p.setFont(m.font);
+        p.drawText(QPointF(x, y + m.metrics.ascent()), text);
+        return;
+    }
+    for (const QGlyphRun& run : glyphsOf(m, text)) p.drawGlyphRun(QPointF(x, y), run);
 }
 
 void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)

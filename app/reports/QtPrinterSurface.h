@@ -4,9 +4,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QPainter>
+#include <QSizeF>
 
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -66,6 +70,8 @@ protected:
 private:
     QPainter& painter();
     QFont currentFont() const;
+    // The printable page, in twips.
+    QSizeF page() const;
     // The current font and its metrics, made again only when the style changed: a printout measures
     // and draws each of its texts in a few fonts.
     struct Metrics {
@@ -74,7 +80,11 @@ private:
         QFontMetricsF metrics{QFont()};
         // The widths of the texts measured in this font: a printout's texts repeat (names, times).
         QHash<QString, double> widths;
+        // The glyphs of the texts drawn in this font, shaped once: a long printout draws the same
+        // names and times on thousands of pages.
+        QHash<QString, QList<QGlyphRun>> glyphs;
     };
+    const QList<QGlyphRun>& glyphsOf(Metrics& m, const QString& text) const;
     Metrics& metrics() const;
     // The printer's name, or the file written.
     QString deviceName() const;
@@ -89,6 +99,7 @@ private:
     bool m_removeFileOnAbort;
     bool m_measureOnly = false;
     bool m_began = false;
+    mutable std::optional<QSizeF> m_page;
     // The fonts used so far (a printout uses a few: plain, bold, underlined).
     mutable std::vector<Metrics> m_fonts;
     mutable size_t m_font = 0;
