@@ -326,6 +326,15 @@ private:
         return names.stations.emplace(stationID, deviceLabel(station->LocalID(), station->StationName())).first->second;
     }
 
+    // The time of day a watering row shows, written once a printout for each time: a maximal
+    // site's day prints some 200,000 starts, at far fewer times.
+    const QString& timeText(DateTime start)
+    {
+        const auto [it, made] = m_times.try_emplace(start.secondsOfDay());
+        if (made) it->second = R::longTime(start);
+        return it->second;
+    }
+
     QString programName(qint32 program)
     {
         if (program >= 1 && program <= 4) {
@@ -348,8 +357,8 @@ private:
             for (; next != watering.end() && next->controllerPosition == position; ++next) {
                 const WateringRecord& e = next->row;
                 Names& names = namesOf(*c);
-                row({names.site, names.controller, stationName(names, *c, e.stationID), wateringText,
-                     R::longTime(e.start), runTimeText(e.duration / 60), programName(e.program)});
+                row({names.site, names.controller, stationName(names, *c, e.stationID), wateringText, timeText(e.start),
+                     runTimeText(e.duration / 60), programName(e.program)});
             }
             if (m_o.alarms) {
                 for (const auto& a : *c->Alarms()) {
@@ -418,6 +427,7 @@ private:
     std::vector<Pending> m_pending;
     bool m_predicting = false;
     std::unordered_map<qint32, Names> m_names;
+    std::unordered_map<int, QString> m_times;
     std::array<QString, 4> m_programs;
 };
 
