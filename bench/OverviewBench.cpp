@@ -9,9 +9,11 @@
 // the plain read of its month of history (four stored waterings a controller a day).
 // Then the Overview's printout of a maximal site's day (100 controllers of 48 stations and 4
 // programs of 8 start times, some 200,000 waterings) to a PDF file: BM_PrintOverviewSiteDay as the
-// command runs it (the day predicted, its pages laid out and written), BM_LayOutOverviewSiteDay the
-// pages alone (the day's events handed over again from memory), beside BM_PredictSiteDay, the
-// library's prediction of the same day.
+// command runs it (the day predicted, its pages laid out and written), BM_WriteOverviewSiteDay the
+// pages laid out and written alone (the day's events handed over again from memory), and
+// BM_LayOutOverviewSiteDay the pages laid out alone: every text measured, wrapped and placed, the
+// pages broken and counted on the printer's page, as the dry run before a printer measures them,
+// nothing drawn. All beside BM_PredictSiteDay, the library's prediction of the same day.
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
 #include "support/VerificationSite.h"
@@ -23,6 +25,7 @@
 #include "overview/OverviewWalker.h"
 #include "reports/PrintTarget.h"
 #include "reports/PrinterSurface.h"
+#include "reports/QtPrinterSurface.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -33,6 +36,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -261,6 +265,17 @@ struct MaximalSite {
         options.startDate = options.endDate = kFirstDay;
         system->setSystemID(1);
     }
+    // The printout of the day on the prediction given, laid out on the PDF file's page and drawn
+    // nowhere; answers its pages.
+    int layOut(Prediction& by)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        zamo::PrintTarget::pdfFile(pdf).applyTo(printer);
+        zamo::QtPrinterSurface surface(printer, false);
+        surface.setMeasureOnly(true);
+        PrintSystemIrrigationSummary(surface, *system, *texts, options, &by, kFirstDay);
+        return surface.Page();
+    }
     // The printout of the day on the prediction given; answers its pages.
     int print(Prediction& by)
     {
@@ -320,13 +335,24 @@ void BM_PrintOverviewSiteDay(benchmark::State& state)
     state.counters["pdf_MiB"] = double(QFileInfo(site.pdf).size()) / double(1 << 20);
 }
 
-void BM_LayOutOverviewSiteDay(benchmark::State& state)
+void BM_WriteOverviewSiteDay(benchmark::State& state)
 {
     MaximalSite site;
     RecordedPrediction day;
     site.prediction.predict({kFirstDay, kFirstDay, {}}, day);
     int pages = 0;
     for (auto _ : state) pages = site.print(day);
+    state.counters["pages"] = pages;
+    state.counters["events"] = double(day.items.size());
+}
+
+void BM_LayOutOverviewSiteDay(benchmark::State& state)
+{
+    MaximalSite site;
+    RecordedPrediction day;
+    site.prediction.predict({kFirstDay, kFirstDay, {}}, day);
+    int pages = 0;
+    for (auto _ : state) pages = site.layOut(day);
     state.counters["pages"] = pages;
     state.counters["events"] = double(day.items.size());
 }
@@ -341,6 +367,7 @@ BENCHMARK(BM_MonthRedrawLargestNetwork)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_ReadMonthHistoryLargestNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PredictSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WriteOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LayOutOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
