@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -81,7 +82,10 @@ bool QtPrinterSurface::writesFile() const
 
 QtPrinterSurface::~QtPrinterSurface()
 {
-    if (m_painter.isActive()) m_painter.end();
+    if (!m_painter.isActive()) return;
+    // A surface ended without finish() (a preview's page) still shows everything it was given.
+    drawPendingText();
+    m_painter.end();
 }
 
 QFont QtPrinterSurface::currentFont() const
@@ -98,7 +102,26 @@ QFont QtPrinterSurface::currentFont() const
 
 QPainter& QtPrinterSurface::painter()
 {
+    QPainter& p = textPainter();
+    drawPendingText();
+    return p;
+}
 
+void QtPrinterSurface::drawPendingText()
+{
+    if (m_pending.glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(m_pending.font);
+    run.setGlyphIndexes(m_pending.glyphs);
+    run.setPositions(m_pending.positions);
+    m_pending.glyphs.clear();
+    m_pending.positions.clear();
+    if (m_painter.pen().color() != Qt::black || m_painter.pen().style() != Qt::SolidLine) m_painter.setPen(Qt::black);
+    m_painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+}
+
+QPainter& QtPrinterSurface::textPainter()
+{
     if (!m_painter.isActive()) {
         if (!m_painter.begin(&m_device)) raisePrinterError(deviceName(), writesFile(), deviceName());
         m_began = true;
@@ -193,17 +216,29 @@ const QList<QGlyphRun>& QtPrinterSurface::glyphsOf(Metrics& m, const QString& te
 void QtPrinterSurface::drawText(double x, double y, const QString& text)
 {
     if (m_measureOnly) return;
-    QPainter& p = painter();
     Metrics& m = metrics();
-    if (!FontTransparent()) p.fillRect(QRectF(x, y, TextWidth(text), m.metrics.lineSpacing()), Qt::white);
-    if (p.pen().color() != Qt::black || p.pen().style() != Qt::SolidLine) p.setPen(Qt::black);
-    if (m.style.underline) {
-        // An underline is the font's to draw, which a text drawn as glyphs leaves out.
+    if (!FontTransparent() || m.style.underline) {
+        // A text on a white ground covers what was drawn before it; an underline is the font's to
+        // draw, which a text drawn as glyphs leaves out.
+        QPainter& p = painter();
+        if (!FontTransparent()) p.fillRect(QRectF(x, y, TextWidth(text), m.metrics.lineSpacing()), Qt::white);
+        if (p.pen().color() != Qt::black || p.pen().style() != Qt::SolidLine) p.setPen(Qt::black);
         if (p.font() != m.font) p.setFont(m.font);
         p.drawText(QPointF(x, y + m.metrics.ascent()), text);
         return;
     }
-    for (const QGlyphRun& run : glyphsOf(m, text)) p.drawGlyphRun(QPointF(x, y), run);
+    // The texts of a line and the lines after it go to the device together, as far as they share a
+    // font and nothing else is drawn between them: a printer draws them the same, and a PDF file
+    // writes one text object where it would write one for each field of each line.
+    textPainter();
+    for (const QGlyphRun& run : glyphsOf(m, text)) {
+        if (!(run.rawFont() == m_pending.font)) {
+            drawPendingText();
+            m_pending.font = run.rawFont();
+        }
+        m_pending.glyphs += run.glyphIndexes();
+        for (const QPointF& at : run.positions()) m_pending.positions.push_back(at + QPointF(x, y));
+    }
 }
 
 void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)
@@ -261,6 +296,7 @@ void QtPrinterSurface::pageBreak()
 
 void QtPrinterSurface::finish()
 {
+    if (m_painter.isActive()) drawPendingText();
     if (m_painter.isActive() && !m_painter.end()) raisePrinterError(deviceName(), writesFile(), deviceName());
     if (m_printer && m_printer->printerState() == QPrinter::Error)
         raisePrinterError(m_printer->printerName(), false, m_printer->printerName());
@@ -268,6 +304,7 @@ void QtPrinterSurface::finish()
 
 void QtPrinterSurface::documentAbort()
 {
+    m_pending = {};
     if (!m_painter.isActive()) return;
     // A preview's pages are dropped with its window; aborting its picture engine would leave the
     // painter's end on freed pages.

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPainter>
+#include <QRawFont>
 #include <QSizeF>
 
 #include <optional>
@@ -68,7 +69,11 @@ protected:
     void documentAbort() override;
 
 private:
+    // The painter, begun on the device: for drawing other than text, after the texts waiting.
     QPainter& painter();
+    // The painter, begun on the device, the texts waiting left waiting.
+    QPainter& textPainter();
+    void drawPendingText();
     QFont currentFont() const;
     // The printable page, in twips.
     QSizeF page() const;
@@ -100,6 +105,13 @@ private:
     bool m_measureOnly = false;
     bool m_began = false;
     mutable std::optional<QSizeF> m_page;
+    // The glyphs drawn in one font and not yet sent to the device, placed on the page.
+    struct PendingText {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    PendingText m_pending;
     // The fonts used so far (a printout uses a few: plain, bold, underlined).
     mutable std::vector<Metrics> m_fonts;
     mutable size_t m_font = 0;
