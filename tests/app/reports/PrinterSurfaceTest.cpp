@@ -487,3 +487,62 @@ TEST(QtPrinterSurface, windowPicture_scaledOntoPage_readsBack)
     EXPECT_TRUE(text.contains(QStringLiteral("Station 1")));
     EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
 }
+
+namespace {
+
+// The first page of a PDF file as a grey image at 72 dots an inch (a pixel is a point), through
+// poppler's renderer.
+QImage firstPageImage(const QString& file)
+{
+    const QString stem = file + QStringLiteral("-page");
+    zamtest::popplerOutput(QStringLiteral("pdftoppm"),
+                           {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), file, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// The dark pixels in a frame of the page given in twips from the printable corner (a quarter inch in).
+int darkPixels(const QImage& page, double left, double top, double width, double height)
+{
+    const QRect frame(int(18 + left / 20), int(18 + top / 20), int(width / 20), int(height / 20));
+    int dark = 0;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+} // namespace
+
+// Texts go to the device together, later than they were printed: what is drawn after them still
+// covers them, what they were printed on still lies under them, and the last of them still reaches the
+// page when the document ends.
+TEST(QtPrinterSurface, textsDrawnTogether_keepTheirOrderWithBoxes_andTheLastReachesThePage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("order.pdf"));
+    const QString text = QStringLiteral("WWWWWWWWWWWWWWWW");
+    double line = 0.0, width = 0.0;
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](PrinterSurface& s) {
+        s.setFontSize(20.0);
+        line = s.TextHeight();
+        width = s.TextWidth(text);
+        // Line 1: printed, then covered by a white box.
+        s.Print(text);
+        s.FillBox(0, 0, width, line, Qt::white);
+        // Line 2: a grey band, then the text printed on it.
+        s.FillBox(0, line, width, 2 * line, QColor(200, 200, 200));
+        s.setCurrentX(0);
+        s.setCurrentY(line);
+        s.Print(text);
+        // Line 3: the text printed last, just before the document ends.
+        s.setCurrentY(2 * line);
+        s.Print(text);
+        s.EndDoc();
+    });
+    const QImage page = firstPageImage(file);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(darkPixels(page, 0, 0, width, line), 0);
+    EXPECT_GT(darkPixels(page, 0, line, width, line), 100);
+    EXPECT_GT(darkPixels(page, 0, 2 * line, width, line), 100);
+}
