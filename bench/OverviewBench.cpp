@@ -335,26 +335,26 @@ void BM_PrintOverviewSiteDay(benchmark::State& state)
     state.counters["pdf_MiB"] = double(QFileInfo(site.pdf).size()) / double(1 << 20);
 }
 
-void BM_WriteOverviewSiteDay(benchmark::State& state)
+// The day predicted once, then its pages made from the events handed over again from memory.
+void pagesOfRecordedDay(benchmark::State& state, int (MaximalSite::*makePages)(Prediction&))
 {
     MaximalSite site;
     RecordedPrediction day;
     site.prediction.predict({kFirstDay, kFirstDay, {}}, day);
     int pages = 0;
-    for (auto _ : state) pages = site.print(day);
+    for (auto _ : state) pages = (site.*makePages)(day);
     state.counters["pages"] = pages;
     state.counters["events"] = double(day.items.size());
 }
 
+void BM_WriteOverviewSiteDay(benchmark::State& state)
+{
+    pagesOfRecordedDay(state, &MaximalSite::print);
+}
+
 void BM_LayOutOverviewSiteDay(benchmark::State& state)
 {
-    MaximalSite site;
-    RecordedPrediction day;
-    site.prediction.predict({kFirstDay, kFirstDay, {}}, day);
-    int pages = 0;
-    for (auto _ : state) pages = site.layOut(day);
-    state.counters["pages"] = pages;
-    state.counters["events"] = double(day.items.size());
+    pagesOfRecordedDay(state, &MaximalSite::layOut);
 }
 
 } // namespace
