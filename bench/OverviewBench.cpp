@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace zam;
@@ -265,13 +266,17 @@ struct MaximalSite {
         options.startDate = options.endDate = kFirstDay;
         system->setSystemID(1);
     }
+    // The PDF file's page, set up once: what the layout measures on.
+    std::unique_ptr<QPrinter> page = [this] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        zamo::PrintTarget::pdfFile(pdf).applyTo(*printer);
+        return printer;
+    }();
     // The printout of the day on the prediction given, laid out on the PDF file's page and drawn
     // nowhere; answers its pages.
     int layOut(Prediction& by)
     {
-        QPrinter printer(QPrinter::HighResolution);
-        zamo::PrintTarget::pdfFile(pdf).applyTo(printer);
-        zamo::QtPrinterSurface surface(printer, false);
+        zamo::QtPrinterSurface surface(*page, false);
         surface.setMeasureOnly(true);
         PrintSystemIrrigationSummary(surface, *system, *texts, options, &by, kFirstDay);
         return surface.Page();

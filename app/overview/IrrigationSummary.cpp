@@ -335,6 +335,14 @@ private:
         return it->second;
     }
 
+    // A watering row's run time, written once a printout for each length.
+    const QString& durationText(qint64 minutes)
+    {
+        const auto [it, made] = m_durations.try_emplace(minutes);
+        if (made) it->second = runTimeText(minutes);
+        return it->second;
+    }
+
     QString programName(qint32 program)
     {
         if (program >= 1 && program <= 4) {
@@ -358,7 +366,7 @@ private:
                 const WateringRecord& e = next->row;
                 Names& names = namesOf(*c);
                 row({names.site, names.controller, stationName(names, *c, e.stationID), wateringText, timeText(e.start),
-                     runTimeText(e.duration / 60), programName(e.program)});
+                     durationText(e.duration / 60), programName(e.program)});
             }
             if (m_o.alarms) {
                 for (const auto& a : *c->Alarms()) {
@@ -428,6 +436,7 @@ private:
     bool m_predicting = false;
     std::unordered_map<qint32, Names> m_names;
     std::unordered_map<int, QString> m_times;
+    std::unordered_map<qint64, QString> m_durations;
     std::array<QString, 4> m_programs;
 };
 

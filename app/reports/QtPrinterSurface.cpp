@@ -155,7 +155,9 @@ namespace {
 
 bool sameFont(const PrinterSurface::TextStyle& a, const PrinterSurface::TextStyle& b)
 {
-    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.bold == b.bold && a.underline == b.underline;
+    // Asked at every text measured: the names are most often one text shared, compared last.
+    return a.fontSize == b.fontSize && a.bold == b.bold && a.underline == b.underline &&
+           (a.fontName.constData() == b.fontName.constData() || a.fontName == b.fontName);
 }
 
 // The widths kept of one font: enough for the texts a printout repeats, not all it ever prints.
@@ -172,6 +174,8 @@ QtPrinterSurface::Metrics& QtPrinterSurface::metrics() const
     made.style = style();
     made.font = currentFont();
     made.metrics = QFontMetricsF(made.font);
+    made.lineSpacing = made.metrics.lineSpacing();
+    made.ascent = made.metrics.ascent();
     m_fonts.push_back(std::move(made));
     m_font = m_fonts.size() - 1;
     return m_fonts.back();
@@ -190,7 +194,7 @@ double QtPrinterSurface::TextWidth(const QString& text) const
 
 double QtPrinterSurface::TextHeight(const QString&) const
 {
-    return metrics().metrics.lineSpacing();
+    return metrics().lineSpacing;
 }
 
 const QList<QGlyphRun>& QtPrinterSurface::glyphsOf(Metrics& m, const QString& text) const
@@ -207,7 +211,7 @@ const QList<QGlyphRun>& QtPrinterSurface::glyphsOf(Metrics& m, const QString& te
     QTextLine line = layout.createLine();
     line.setNumColumns(int(text.size()));
     // The baseline where the painter puts a text's: the font's ascent under the top.
-    line.setPosition(QPointF(0.0, m.metrics.ascent() - line.ascent()));
+    line.setPosition(QPointF(0.0, m.ascent - line.ascent()));
     layout.endLayout();
     if (m.glyphs.size() >= kWidthsKept) m.glyphs.clear();
     return *m.glyphs.insert(text, layout.glyphRuns());
@@ -221,10 +225,10 @@ void QtPrinterSurface::drawText(double x, double y, const QString& text)
         // A text on a white ground covers what was drawn before it; an underline is the font's to
         // draw, which a text drawn as glyphs leaves out.
         QPainter& p = painter();
-        if (!FontTransparent()) p.fillRect(QRectF(x, y, TextWidth(text), m.metrics.lineSpacing()), Qt::white);
+        if (!FontTransparent()) p.fillRect(QRectF(x, y, TextWidth(text), m.lineSpacing), Qt::white);
         if (p.pen().color() != Qt::black || p.pen().style() != Qt::SolidLine) p.setPen(Qt::black);
         if (p.font() != m.font) p.setFont(m.font);
-        p.drawText(QPointF(x, y + m.metrics.ascent()), text);
+        p.drawText(QPointF(x, y + m.ascent), text);
         return;
     }
     // The texts of a line and the lines after it go to the device together, as far as they share a

@@ -83,6 +83,8 @@ private:
         TextStyle style;
         QFont font;
         QFontMetricsF metrics{QFont()};
+        double lineSpacing = 0.0; // the metrics', asked for at every line printed
+        double ascent = 0.0;
         // The widths of the texts measured in this font: a printout's texts repeat (names, times).
         QHash<QString, double> widths;
         // The glyphs of the texts drawn in this font, shaped once: a long printout draws the same
