@@ -279,10 +279,13 @@ void BM_OverviewWholeNetworkMonth(benchmark::State& state)
 }
 
 // The same Update Overview through the program's runner, its progress window up while the work runs
-// on a worker thread; this thread's event loop watched from the command to its return.
+// on a worker thread; this thread's event loop watched from the command to its return. With the
+// range 1, the Update Overview watched is the second in a row: the month predicted by the first is
+// let go when the second's takes its place.
 void BM_OverviewWholeNetworkMonthWindow(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
+    const bool again = state.range(0) == 1;
     EventLoopWatch watch;
     WaitCounters waits;
     qint64 marks = 0;
@@ -292,10 +295,13 @@ void BM_OverviewWholeNetworkMonthWindow(benchmark::State& state)
         mgr.open({zamo::Level::System, n.system->SystemID()}, false);
         mgr.setState({zamo::overview::eMonthView, {}, kToday});
         mgr.setAllChecks(true); // View All
-        watch.start();
-        const bool done = mgr.update(); // Update Overview
-        watch.stop();
-        waits.add(watch);
+        bool done = !again || mgr.update();
+        if (done) {
+            watch.start();
+            done = mgr.update(); // Update Overview
+            watch.stop();
+            waits.add(watch);
+        }
         if (!done) {
             state.SkipWithError("the update was cancelled");
             break;
@@ -392,6 +398,29 @@ void BM_OverviewReportSiteFill(benchmark::State& state)
         report.mgr.refreshReport();
     }
     reportCounters(state, *report.window.report);
+    finish(state, n);
+}
+
+// The same check again through the program's runner, this thread's loop watched.
+void BM_OverviewReportSiteFillWindow(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    SiteReport report(n, n.windowWork);
+    EventLoopWatch watch;
+    WaitCounters waits;
+    bool done = report.mgr.refreshReport(); // the site's rows predicted and kept
+    for (auto _ : state) {
+        if (!done) break;
+        watch.start();
+        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), false);
+        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), true);
+        done = report.mgr.refreshReport();
+        watch.stop();
+        waits.add(watch);
+    }
+    if (!done) state.SkipWithError("the report was cancelled");
+    reportCounters(state, *report.window.report);
+    waits.report(state);
     finish(state, n);
 }
 
@@ -598,11 +627,17 @@ void BM_OverviewSwitchView(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_OverviewWholeNetworkMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OverviewWholeNetworkMonthWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OverviewWholeNetworkMonthWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_PredictWholeNetworkMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OverviewReportSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OverviewReportSiteMonthWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_OverviewReportSiteFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OverviewReportSiteFillWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PredictSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnalysisOpenWholeNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnalysisOpenWholeNetworkWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
