@@ -242,10 +242,16 @@ void BM_SaveMaximalWindow(benchmark::State& state)
     zambench::EventLoopWatch watch;
     zambench::WaitCounters waits;
     try {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile::remove(path);
-        db::Schema::createTemplate(path);
-        sys.SaveDB(path);
+        // The file is made once a process: made anew at the same path for a later repetition, it
+        // would be another file than the one the network was saved into, which the save refuses.
+        static const bool made = [&] {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::remove(path);
+            db::Schema::createTemplate(path);
+            sys.SaveDB(path);
+            return true;
+        }();
+        (void)made;
         for (auto _ : state) {
             watch.start();
             const bool saved = zamo::DatabaseUpkeep::saveNetwork(app, {});
