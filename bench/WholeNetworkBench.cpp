@@ -17,14 +17,17 @@
 //     BM_VerifyWholeNetworkToday (one prediction-only Verify of today);
 //   - BM_OverviewOpenTree, BM_OverviewViewAll, BM_OverviewSwitchView: the device tree's widget filled
 //     with the network's 10,101 nodes, all checked at once, all unchecked at once;
-//   - BM_OverviewWholeNetworkMonthWindow, BM_OverviewReportSiteMonthWindow,
-//     BM_AnalysisOpenWholeNetworkWindow: the same Update Overview, check of a maximal site and
-//     Analysis plot (the screen's state shown, then the plot) through the program's runner of long
-//     work (the work on a worker thread, the progress window up offscreen), with how long this
-//     thread's event loop went without turning from the command to its return: the longest wait
-//     (longest_wait_ms, and when it began, longest_wait_at_ms) and the waits over 200 ms
-//     (waits_over_200ms), each a time the windows stay unpainted. What this thread does before the
-//     work and after it counts; the screens' widgets are stand-ins that keep what they are shown.
+//   - BM_OverviewWholeNetworkMonthWindow/0, BM_OverviewReportSiteMonthWindow,
+//     BM_OverviewReportSiteFillWindow, BM_AnalysisOpenWholeNetworkWindow: the same Update Overview,
+//     check of a maximal site, check of it again and Analysis plot (the screen's state shown, then
+//     the plot) through the program's runner of long work (the work on a worker thread, the progress
+//     window up offscreen), with how long this thread's event loop went without turning from the
+//     command to its return: the longest wait (longest_wait_ms, and when it began,
+//     longest_wait_at_ms) and the waits over 200 ms (waits_over_200ms), each a time the windows stay
+//     unpainted. What this thread does before the work and after it counts; the screens' widgets are
+//     stand-ins that keep what they are shown. BM_OverviewWholeNetworkMonthWindow/1 watches a second
+//     Update Overview in a row (the first's month let go when the new one takes its place); its time
+//     is the two updates'.
 // ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine);
 // ZAMO_BENCH_HISTORY=FILE keeps the history's database (some 2 GB at 100 sites) for later processes;
 // with ZAMO_BENCH_SAVE_NETWORK=1 as well the network is saved into it, a database the program opens.
@@ -35,7 +38,8 @@
 //   cmake --build build-release --target bench_WholeNetworkBench
 //   B="OverviewWholeNetworkMonth PredictWholeNetworkMonth AnalysisOpenWholeNetwork PredictWholeNetworkToday"
 //   B="$B VerifyWholeNetworkToday OverviewOpenTree OverviewViewAll OverviewSwitchView"
-//   B="$B OverviewWholeNetworkMonthWindow OverviewReportSiteMonthWindow AnalysisOpenWholeNetworkWindow"
+//   B="$B OverviewWholeNetworkMonthWindow/0 OverviewWholeNetworkMonthWindow/1 OverviewReportSiteMonthWindow"
+//   B="$B OverviewReportSiteFillWindow AnalysisOpenWholeNetworkWindow"
 //   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b/" --benchmark_repetitions=5;
 //   done
 // A figure beside its floor on a busy machine: five alternating pairs, one process each, pinned to
