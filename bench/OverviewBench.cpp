@@ -15,11 +15,13 @@
 // the program's runner of long work, as the Print command runs it (on a worker thread under the
 // progress window, offscreen), with how long this thread's event loop went without turning from the
 // command to its return: the longest wait (longest_wait_ms, and when it began, longest_wait_at_ms)
-// and the waits over 200 ms (waits_over_200ms).
+// and the waits over 200 ms (waits_over_200ms), and what the progress window showed (its frames,
+// progress_frames, and the highest percentage of its meter, progress_percent).
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
+#include "support/ProgressSeen.h"
 #include "support/VerificationSite.h"
 
 #include "core/AppServices.h"
@@ -350,7 +352,8 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
     zamo::AppServices app;
     app.texts = site.texts;
     app.boxes = boxes;
-    app.longWork = std::make_shared<zamo::ui::WindowLongWork>(app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(app);
+    app.longWork = runner;
     const zamo::PrintTarget target = zamo::PrintTarget::pdfFile(site.pdf);
     int pages = 0;
     const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
@@ -359,6 +362,7 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
     };
     EventLoopWatch watch;
     WaitCounters waits;
+    ProgressSeen progress(*runner);
     for (auto _ : state) {
         pages = 0;
         watch.start();
@@ -373,6 +377,7 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["pdf_MiB"] = double(QFileInfo(site.pdf).size()) / double(1 << 20);
     waits.report(state);
+    progress.report(state);
 }
 
 void BM_LayOutOverviewSiteDay(benchmark::State& state)

@@ -9,7 +9,8 @@
 // BM_SaveMaximalWindow is the program's Save of the same network over the file that holds it, as
 // the command runs it (on a worker thread under the progress window, offscreen), with how long this
 // thread's event loop went without turning from the command to its return: the longest wait
-// (longest_wait_ms) and the waits over 200 ms (waits_over_200ms).
+// (longest_wait_ms) and the waits over 200 ms (waits_over_200ms), and what the progress window
+// showed (progress_frames, progress_percent).
 //
 // With ZAMO_BENCH_SMALLEST=1 (as every benchmark program takes it) the network is 2 sites of 2
 // controllers and every benchmark runs in seconds. A benchmark that cannot measure (a save refused, a
@@ -18,6 +19,7 @@
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
 #include "support/NoBoxes.h"
+#include "support/ProgressSeen.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
@@ -237,10 +239,12 @@ void BM_SaveMaximalWindow(benchmark::State& state)
     app.texts = zamo::createTextProvider(0);
     app.boxes = std::make_shared<zambench::NoBoxes>();
     app.system = std::shared_ptr<cSystem>(&sys, [](cSystem*) {}); // the process keeps the network
-    app.longWork = std::make_shared<zamo::ui::WindowLongWork>(app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(app);
+    app.longWork = runner;
     const QString path = zamo::DatabaseUpkeep::databasePath();
     zambench::EventLoopWatch watch;
     zambench::WaitCounters waits;
+    zambench::ProgressSeen progress(*runner);
     try {
         // The file is made once a process: made anew at the same path for a later repetition, it
         // would be another file than the one the network was saved into, which the save refuses.
@@ -268,6 +272,7 @@ void BM_SaveMaximalWindow(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(storedRows(sys));
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
     waits.report(state);
+    progress.report(state);
 }
 
 // ---------------------------------------------------------------------------------------------

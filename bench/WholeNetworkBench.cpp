@@ -24,10 +24,11 @@
 //     window up offscreen), with how long this thread's event loop went without turning from the
 //     command to its return: the longest wait (longest_wait_ms, and when it began,
 //     longest_wait_at_ms) and the waits over 200 ms (waits_over_200ms), each a time the windows stay
-//     unpainted. What this thread does before the work and after it counts; the screens' widgets are
-//     stand-ins that keep what they are shown. BM_OverviewWholeNetworkMonthWindow/1 watches a second
-//     Update Overview in a row (the first's month let go when the new one takes its place); its time
-//     is the two updates'.
+//     unpainted, and what the progress window showed (its frames, progress_frames, and the highest
+//     percentage of its meter, progress_percent). What this thread does before the work and after it
+//     counts; the screens' widgets are stand-ins that keep what they are shown.
+//     BM_OverviewWholeNetworkMonthWindow/1 watches a second Update Overview in a row (the first's
+//     month let go when the new one takes its place); its time is the two updates'.
 // ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine);
 // ZAMO_BENCH_HISTORY=FILE keeps the history's database (some 2 GB at 100 sites) for later processes;
 // with ZAMO_BENCH_SAVE_NETWORK=1 as well the network is saved into it, a database the program opens.
@@ -51,6 +52,7 @@
 #include "support/HeavyHistory.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
+#include "support/ProgressSeen.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
@@ -292,6 +294,7 @@ void BM_OverviewWholeNetworkMonthWindow(benchmark::State& state)
     const bool again = state.range(0) == 1;
     EventLoopWatch watch;
     WaitCounters waits;
+    ProgressSeen progress(n.windowWork);
     qint64 marks = 0;
     for (auto _ : state) {
         OverviewWindow window;
@@ -299,7 +302,9 @@ void BM_OverviewWholeNetworkMonthWindow(benchmark::State& state)
         mgr.open({zamo::Level::System, n.system->SystemID()}, false);
         mgr.setState({zamo::overview::eMonthView, {}, kToday});
         mgr.setAllChecks(true); // View All
+        progress.setCounting(false);
         bool done = !again || mgr.update();
+        progress.setCounting(true);
         if (done) {
             watch.start();
             done = mgr.update(); // Update Overview
@@ -314,6 +319,7 @@ void BM_OverviewWholeNetworkMonthWindow(benchmark::State& state)
     }
     state.counters["marks"] = double(marks);
     waits.report(state);
+    progress.report(state);
     finish(state, n);
 }
 
@@ -372,6 +378,7 @@ void BM_OverviewReportSiteMonthWindow(benchmark::State& state)
     WholeNetwork& n = WholeNetwork::get();
     EventLoopWatch watch;
     WaitCounters waits;
+    ProgressSeen progress(n.windowWork);
     std::shared_ptr<const zamo::overview::ReportList> list;
     for (auto _ : state) {
         SiteReport report(n, n.windowWork);
@@ -387,6 +394,7 @@ void BM_OverviewReportSiteMonthWindow(benchmark::State& state)
     }
     if (list) reportCounters(state, *list);
     waits.report(state);
+    progress.report(state);
     finish(state, n);
 }
 
@@ -410,9 +418,10 @@ void BM_OverviewReportSiteFillWindow(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
     SiteReport report(n, n.windowWork);
+    bool done = report.mgr.refreshReport(); // the site's rows predicted and kept
     EventLoopWatch watch;
     WaitCounters waits;
-    bool done = report.mgr.refreshReport(); // the site's rows predicted and kept
+    ProgressSeen progress(n.windowWork);
     for (auto _ : state) {
         if (!done) break;
         watch.start();
@@ -425,6 +434,7 @@ void BM_OverviewReportSiteFillWindow(benchmark::State& state)
     if (!done) state.SkipWithError("the report was cancelled");
     reportCounters(state, *report.window.report);
     waits.report(state);
+    progress.report(state);
     finish(state, n);
 }
 
@@ -482,6 +492,7 @@ void BM_AnalysisOpenWholeNetworkWindow(benchmark::State& state)
     WholeNetwork& n = WholeNetwork::get();
     EventLoopWatch watch;
     WaitCounters waits;
+    ProgressSeen progress(n.windowWork);
     double total = 0;
     for (auto _ : state) {
         PlotsShown view;
@@ -502,6 +513,7 @@ void BM_AnalysisOpenWholeNetworkWindow(benchmark::State& state)
     }
     state.counters["water"] = total;
     waits.report(state);
+    progress.report(state);
     finish(state, n);
 }
 
