@@ -14,18 +14,30 @@
 // BM_LayOutOverviewSiteDay the pages laid out alone: every text measured, wrapped and placed, the
 // pages broken and counted on the printer's page, as the dry run before a printer measures them,
 // nothing drawn. All beside BM_PredictSiteDay, the library's prediction of the same day.
+// BM_PrintOverviewSiteDayWindow is the printout through the program's runner of long work, as the
+// Print command runs it (on a worker thread under the progress window, offscreen), with how long this
+// thread's event loop went without turning from the command to its return: the longest wait
+// (longest_wait_ms, and when it began, longest_wait_at_ms) and the waits over 200 ms
+// (waits_over_200ms), and what the progress window showed (its frames, progress_frames, and the
+// highest percentage of its meter, progress_percent).
 #include "support/BenchMain.h"
+#include "support/EventLoopWatch.h"
 #include "support/HistoryStore.h"
+#include "support/NoBoxes.h"
+#include "support/ProgressSeen.h"
 #include "support/VerificationSite.h"
 
+#include "core/AppServices.h"
 #include "core/ResourceTexts.h"
 #include "overview/CheckTreeModel.h"
 #include "overview/IrrigationSummary.h"
 #include "overview/OverviewMonth.h"
 #include "overview/OverviewWalker.h"
+#include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "reports/PrinterSurface.h"
 #include "reports/QtPrinterSurface.h"
+#include "ui/LongWorkWindow.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -34,8 +46,8 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -340,6 +352,55 @@ void BM_PrintOverviewSiteDay(benchmark::State& state)
     state.counters["pdf_MiB"] = double(QFileInfo(site.pdf).size()) / double(1 << 20);
 }
 
+// Boxes for the printout's failures, answered at once and counted: a printout that showed one did
+// not print.
+struct CountedBoxes : NoBoxes {
+    int shown = 0;
+    int msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override
+    {
+        ++shown;
+        return NoBoxes::msgBox(text, buttons, icon, title);
+    }
+};
+
+// The same printout as the Overview's Print command runs it (PrintMgr's long work: the progress
+// window counts the pages, the printout runs on a worker thread) through the program's runner, its
+// window offscreen; this thread's event loop watched from the command to its return.
+void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
+{
+    MaximalSite site;
+    auto boxes = std::make_shared<CountedBoxes>();
+    zamo::AppServices app;
+    app.texts = site.texts;
+    app.boxes = boxes;
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(app);
+    app.longWork = runner;
+    const zamo::PrintTarget target = zamo::PrintTarget::pdfFile(site.pdf);
+    int pages = 0;
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        PrintSystemIrrigationSummary(surface, *site.system, *site.texts, site.options, &site.prediction, kFirstDay);
+        pages = surface.Page();
+    };
+    EventLoopWatch watch;
+    WaitCounters waits;
+    ProgressSeen progress(*runner);
+    for (auto _ : state) {
+        pages = 0;
+        watch.start();
+        zamo::PrintMgr::runPrintoutAsLongWork(app, site.texts->text(339), target, job);
+        watch.stop();
+        waits.add(watch);
+        if (boxes->shown > 0 || pages == 0) {
+            state.SkipWithError("the printout failed");
+            break;
+        }
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_MiB"] = double(QFileInfo(site.pdf).size()) / double(1 << 20);
+    waits.report(state);
+    progress.report(state);
+}
+
 // The day predicted once, then its pages made from the events handed over again from memory.
 void pagesOfRecordedDay(benchmark::State& state, int (MaximalSite::*makePages)(Prediction&))
 {
@@ -373,9 +434,10 @@ BENCHMARK(BM_ReadMonthHistoryLargestNetwork)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_PredictSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintOverviewSiteDayWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LayOutOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return zambench::runBenchmarks<QGuiApplication>(argc, argv);
+    return zambench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -6,12 +6,25 @@
 // the library's statement layer on those same entry points, and through Qt's QSqlQuery alone. Every
 // file has the settings of the library's own connections. The opening is measured against the
 // database library alone reading every row of those tables (BM_FloorReadSameRows).
+// BM_SaveMaximalWindow is the program's Save of the same network over the file that holds it, as
+// the command runs it (on a worker thread under the progress window, offscreen), with how long this
+// thread's event loop went without turning from the command to its return: the longest wait
+// (longest_wait_ms) and the waits over 200 ms (waits_over_200ms), and what the progress window
+// showed (progress_frames, progress_percent).
 //
 // With ZAMO_BENCH_SMALLEST=1 (as every benchmark program takes it) the network is 2 sites of 2
 // controllers and every benchmark runs in seconds. A benchmark that cannot measure (a save refused, a
 // file that does not open) ends in an error, and the program then exits with a failure.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
+#include "support/EventLoopWatch.h"
+#include "support/NoBoxes.h"
+#include "support/ProgressSeen.h"
+
+#include "core/AppServices.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/ResourceTexts.h"
+#include "ui/LongWorkWindow.h"
 
 #include "DbConnection.h"
 #include "DbSqliteApi.h"
@@ -23,9 +36,11 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -213,6 +228,51 @@ void BM_SaveMaximal(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(storedRows(sys));
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
     db::sqlite::setNativeEnabled(true);
+}
+
+// The program's Save of the maximal network over the program's database file, which holds it already
+// (every save after the first), through the program's runner of long work.
+void BM_SaveMaximalWindow(benchmark::State& state)
+{
+    cSystem& sys = maximalNetwork();
+    zamo::AppServices app;
+    app.texts = zamo::createTextProvider(0);
+    app.boxes = std::make_shared<zambench::NoBoxes>();
+    app.system = std::shared_ptr<cSystem>(&sys, [](cSystem*) {}); // the process keeps the network
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(app);
+    app.longWork = runner;
+    const QString path = zamo::DatabaseUpkeep::databasePath();
+    zambench::EventLoopWatch watch;
+    zambench::WaitCounters waits;
+    zambench::ProgressSeen progress(*runner);
+    try {
+        // The file is made once a process: made anew at the same path for a later repetition, it
+        // would be another file than the one the network was saved into, which the save refuses.
+        static const bool made = [&] {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::remove(path);
+            db::Schema::createTemplate(path);
+            sys.SaveDB(path);
+            return true;
+        }();
+        (void)made;
+        for (auto _ : state) {
+            watch.start();
+            const bool saved = zamo::DatabaseUpkeep::saveNetwork(app, {});
+            watch.stop();
+            waits.add(watch);
+            if (!saved) {
+                state.SkipWithError("the save was refused");
+                break;
+            }
+        }
+    } catch (const ZamError& e) {
+        state.SkipWithError(e.what());
+    }
+    state.counters["rows"] = static_cast<double>(storedRows(sys));
+    state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
+    waits.report(state);
+    progress.report(state);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -623,6 +683,7 @@ BENCHMARK(BM_SaveMaximal)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+BENCHMARK(BM_SaveMaximalWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FloorSaveSameRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FloorReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenMaximal)
@@ -641,5 +702,5 @@ int main(int argc, char** argv)
         return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--write-maximal") == 0)
         return writeMaximal(argc, argv, QString::fromLocal8Bit(argv[2]));
-    return zambench::runBenchmarks(argc, argv);
+    return zambench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -16,7 +16,19 @@
 //     network); floors BM_PredictWholeNetworkToday (the same days: the day before and today) and
 //     BM_VerifyWholeNetworkToday (one prediction-only Verify of today);
 //   - BM_OverviewOpenTree, BM_OverviewViewAll, BM_OverviewSwitchView: the device tree's widget filled
-//     with the network's 10,101 nodes, all checked at once, all unchecked at once.
+//     with the network's 10,101 nodes, all checked at once, all unchecked at once;
+//   - BM_OverviewWholeNetworkMonthWindow/0, BM_OverviewReportSiteMonthWindow,
+//     BM_OverviewReportSiteFillWindow, BM_AnalysisOpenWholeNetworkWindow: the same Update Overview,
+//     check of a maximal site, check of it again and Analysis plot (the screen's state shown, then
+//     the plot) through the program's runner of long work (the work on a worker thread, the progress
+//     window up offscreen), with how long this thread's event loop went without turning from the
+//     command to its return: the longest wait (longest_wait_ms, and when it began,
+//     longest_wait_at_ms) and the waits over 200 ms (waits_over_200ms), each a time the windows stay
+//     unpainted, and what the progress window showed (its frames, progress_frames, and the highest
+//     percentage of its meter, progress_percent). What this thread does before the work and after it
+//     counts; the screens' widgets are stand-ins that keep what they are shown.
+//     BM_OverviewWholeNetworkMonthWindow/1 watches a second Update Overview in a row (the first's
+//     month let go when the new one takes its place); its time is the two updates'.
 // ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine);
 // ZAMO_BENCH_HISTORY=FILE keeps the history's database (some 2 GB at 100 sites) for later processes;
 // with ZAMO_BENCH_SAVE_NETWORK=1 as well the network is saved into it, a database the program opens.
@@ -27,6 +39,8 @@
 //   cmake --build build-release --target bench_WholeNetworkBench
 //   B="OverviewWholeNetworkMonth PredictWholeNetworkMonth AnalysisOpenWholeNetwork PredictWholeNetworkToday"
 //   B="$B VerifyWholeNetworkToday OverviewOpenTree OverviewViewAll OverviewSwitchView"
+//   B="$B OverviewWholeNetworkMonthWindow/0 OverviewWholeNetworkMonthWindow/1 OverviewReportSiteMonthWindow"
+//   B="$B OverviewReportSiteFillWindow AnalysisOpenWholeNetworkWindow"
 //   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b/" --benchmark_repetitions=5;
 //   done
 // A figure beside its floor on a busy machine: five alternating pairs, one process each, pinned to
@@ -34,12 +48,16 @@
 //   ZAMO_BENCH_HISTORY=/var/tmp/zamo-history.mdb bench/pairs.sh build-release/bench/bench_WholeNetworkBench
 //     OverviewWholeNetworkMonth PredictWholeNetworkMonth   (one command line)
 #include "support/BenchMain.h"
+#include "support/EventLoopWatch.h"
 #include "support/HeavyHistory.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
+#include "support/ProgressSeen.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
+#include "analysis/AnalysisMgr.h"
+#include "core/AppServices.h"
 #include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "overview/CheckTree.h"
@@ -47,7 +65,9 @@
 #include "overview/OverviewMonth.h"
 
 #include "core/LongWork.h"
+#include "core/SettingsMgr.h"
 #include "mainwindow/Operations.h"
+#include "ui/LongWorkWindow.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -135,6 +155,16 @@ struct WholeNetwork {
     zamo::NetworkNotifier notifier;
     zamo::Operations ops;
     zamo::BusyState busy;
+    zamo::SettingsMgr settings;
+    // The program's runner of long work, its progress window offscreen, as the program sets it up.
+    zamo::AppServices app = [this] {
+        zamo::AppServices s;
+        s.texts = texts;
+        s.boxes = std::make_shared<zambench::NoBoxes>();
+        s.clock = clock;
+        return s;
+    }();
+    zamo::ui::WindowLongWork windowWork{app};
     qint64 historyRows = 0;
     double setupMiB = 0;
 
@@ -160,7 +190,12 @@ struct WholeNetwork {
         return *n;
     }
 
-    zamo::overview::OverMgr::Ports ports() { return {*system, prediction, longWork, notifier, ops, busy}; }
+    // The Overview's ports with the long work run on this thread, or by the runner given.
+    zamo::overview::OverMgr::Ports ports() { return ports(longWork); }
+    zamo::overview::OverMgr::Ports ports(zamo::LongWork& runner)
+    {
+        return {*system, prediction, runner, notifier, ops, busy};
+    }
     zamo::overview::OverMgr::Seams seams()
     {
         return {texts.get(), &boxes, [this] { return clock->now(); }, [this] { return path; }};
@@ -249,6 +284,45 @@ void BM_OverviewWholeNetworkMonth(benchmark::State& state)
     finish(state, n);
 }
 
+// The same Update Overview through the program's runner, its progress window up while the work runs
+// on a worker thread; this thread's event loop watched from the command to its return. With the
+// range 1, the Update Overview watched is the second in a row: the month predicted by the first is
+// let go when the second's takes its place.
+void BM_OverviewWholeNetworkMonthWindow(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    const bool again = state.range(0) == 1;
+    EventLoopWatch watch;
+    WaitCounters waits;
+    ProgressSeen progress(n.windowWork);
+    qint64 marks = 0;
+    for (auto _ : state) {
+        OverviewWindow window;
+        zamo::overview::OverMgr mgr(n.ports(n.windowWork), n.seams(), window);
+        mgr.open({zamo::Level::System, n.system->SystemID()}, false);
+        mgr.setState({zamo::overview::eMonthView, {}, kToday});
+        mgr.setAllChecks(true); // View All
+        progress.setCounting(false);
+        bool done = !again || mgr.update();
+        progress.setCounting(true);
+        if (done) {
+            watch.start();
+            done = mgr.update(); // Update Overview
+            watch.stop();
+            waits.add(watch);
+        }
+        if (!done) {
+            state.SkipWithError("the update was cancelled");
+            break;
+        }
+        marks = window.cells.marks;
+    }
+    state.counters["marks"] = double(marks);
+    waits.report(state);
+    progress.report(state);
+    finish(state, n);
+}
+
 // The library's prediction of the same days: today to the month's end with the day before, nothing
 // kept.
 void BM_PredictWholeNetworkMonth(benchmark::State& state)
@@ -269,7 +343,8 @@ void BM_PredictWholeNetworkMonth(benchmark::State& state)
 struct SiteReport {
     OverviewWindow window;
     zamo::overview::OverMgr mgr;
-    explicit SiteReport(WholeNetwork& n) : mgr(n.ports(), n.seams(), window)
+    explicit SiteReport(WholeNetwork& n) : SiteReport(n, n.longWork) {}
+    SiteReport(WholeNetwork& n, zamo::LongWork& runner) : mgr(n.ports(runner), n.seams(), window)
     {
         mgr.open({zamo::Level::System, n.system->SystemID()}, false);
         mgr.setState({zamo::overview::eReportView, {true, false, false, false}, kMonthAhead});
@@ -297,6 +372,32 @@ void BM_OverviewReportSiteMonth(benchmark::State& state)
     finish(state, n);
 }
 
+// The same check of a maximal site through the program's runner, this thread's loop watched.
+void BM_OverviewReportSiteMonthWindow(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    EventLoopWatch watch;
+    WaitCounters waits;
+    ProgressSeen progress(n.windowWork);
+    std::shared_ptr<const zamo::overview::ReportList> list;
+    for (auto _ : state) {
+        SiteReport report(n, n.windowWork);
+        watch.start();
+        const bool done = report.mgr.refreshReport();
+        watch.stop();
+        waits.add(watch);
+        if (!done) {
+            state.SkipWithError("the report was cancelled");
+            break;
+        }
+        list = report.window.report;
+    }
+    if (list) reportCounters(state, *list);
+    waits.report(state);
+    progress.report(state);
+    finish(state, n);
+}
+
 void BM_OverviewReportSiteFill(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
@@ -309,6 +410,31 @@ void BM_OverviewReportSiteFill(benchmark::State& state)
         report.mgr.refreshReport();
     }
     reportCounters(state, *report.window.report);
+    finish(state, n);
+}
+
+// The same check again through the program's runner, this thread's loop watched.
+void BM_OverviewReportSiteFillWindow(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    SiteReport report(n, n.windowWork);
+    bool done = report.mgr.refreshReport(); // the site's rows predicted and kept
+    EventLoopWatch watch;
+    WaitCounters waits;
+    ProgressSeen progress(n.windowWork);
+    for (auto _ : state) {
+        if (!done) break;
+        watch.start();
+        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), false);
+        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), true);
+        done = report.mgr.refreshReport();
+        watch.stop();
+        waits.add(watch);
+    }
+    if (!done) state.SkipWithError("the report was cancelled");
+    reportCounters(state, *report.window.report);
+    waits.report(state);
+    progress.report(state);
     finish(state, n);
 }
 
@@ -345,6 +471,49 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
         total = plot.values.total();
     }
     state.counters["water"] = total;
+    finish(state, n);
+}
+
+// The Analysis screen's plots as far as the measure needs them: the water of the last one.
+struct PlotsShown : zamo::analysis::AnalysisView {
+    double total = -1;
+    void showPeriod(DateTime, DateTime) override {}
+    void showEvaluationType(qint32) override {}
+    void showSites(const std::vector<zamo::analysis::ListEntry>&, int) override {}
+    void showControllers(const std::vector<zamo::analysis::ListEntry>&, int) override {}
+    void showUnits(const zamo::analysis::UnitGroup&, int) override {}
+    void showPlot(const zamo::analysis::DayValues& values) override { total = values.total(); }
+};
+
+// The same plot as the screen's presenter makes it when the screen shows (its state shown, then the
+// plot as long work) through the program's runner, this thread's loop watched.
+void BM_AnalysisOpenWholeNetworkWindow(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    EventLoopWatch watch;
+    WaitCounters waits;
+    ProgressSeen progress(n.windowWork);
+    double total = 0;
+    for (auto _ : state) {
+        PlotsShown view;
+        zamo::analysis::AnalysisMgr mgr(
+            {{*n.system, n.analysisPrediction, *n.manager, n.notifier}, n.windowWork, n.ops, n.settings, *n.texts},
+            {&n.boxes, n.clock, n.path, {}}, view);
+        mgr.initialize(kToday); // today, the water, every site
+        watch.start();
+        mgr.showState();
+        const bool done = mgr.AnalysisPlotData({}, {}, zamo::analysis::PlotCause::Showing);
+        watch.stop();
+        waits.add(watch);
+        if (!done) {
+            state.SkipWithError("the plot was cancelled");
+            break;
+        }
+        total = view.total;
+    }
+    state.counters["water"] = total;
+    waits.report(state);
+    progress.report(state);
     finish(state, n);
 }
 
@@ -474,11 +643,20 @@ void BM_OverviewSwitchView(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_OverviewWholeNetworkMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OverviewWholeNetworkMonthWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_PredictWholeNetworkMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OverviewReportSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OverviewReportSiteMonthWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_OverviewReportSiteFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OverviewReportSiteFillWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PredictSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnalysisOpenWholeNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AnalysisOpenWholeNetworkWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PredictWholeNetworkToday)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VerifyWholeNetworkToday)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OverviewOpenTree)->Unit(benchmark::kMillisecond)->Iterations(3);

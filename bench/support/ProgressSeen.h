@@ -1,0 +1,49 @@
+#pragma once
+
+// What the progress window showed of a command run through the program's runner of long work: how
+// many frames it showed once it was up (one every refresh), and the highest percentage its meter
+// reached (-1 when it never showed, or showed only a busy meter). A command whose work is long shows
+// many frames; one that ends before the window's delay shows none.
+
+#include "ui/LongWorkWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace zambench {
+
+class ProgressSeen {
+public:
+    explicit ProgressSeen(zamo::ui::WindowLongWork& runner) : m_runner(runner)
+    {
+        m_runner.setWatch([this](const zamo::LongWorkFrame& frame) {
+            if (!m_counting) return false;
+            ++m_frames;
+            m_percent = std::max(m_percent, frame.percent);
+            return false; // never Cancel
+        });
+    }
+    ~ProgressSeen() { m_runner.setWatch({}); }
+    ProgressSeen(const ProgressSeen&) = delete;
+    ProgressSeen& operator=(const ProgressSeen&) = delete;
+
+    // Off, frames go uncounted: a command run before the one measured.
+    void setCounting(bool on) { m_counting = on; }
+
+    // The frames a run (the benchmark's iterations share them out) and the highest percentage.
+    void report(benchmark::State& state) const
+    {
+        const double runs = std::max<double>(1.0, double(state.iterations()));
+        state.counters["progress_frames"] = double(m_frames) / runs;
+        state.counters["progress_percent"] = m_percent;
+    }
+
+private:
+    zamo::ui::WindowLongWork& m_runner;
+    qint64 m_frames = 0;
+    int m_percent = -1;
+    bool m_counting = true;
+};
+
+} // namespace zambench
