@@ -35,7 +35,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <tuple>
 #include <utility>
 
@@ -211,20 +211,31 @@ void OverviewScreen::buildMonthPane()
 // The report view with its hidden date pickers.
 void OverviewScreen::buildReportPane()
 {
-    m_report = new QTreeView(m_frame);
+    // A table, not a tree: a tree view lays out an item of its own for every row after each refresh,
+    // half a second of the user-interface thread for a maximal site's month, where a table of rows of
+    // one height lays out only the rows in sight.
+    m_report = new QTableView(m_frame);
     m_report->setObjectName(QStringLiteral("lvwOverviewTextDisplay"));
-    m_report->setRootIsDecorated(false);
-    m_report->setUniformRowHeights(true);
-    m_report->setAllColumnsShowFocus(true);
+    m_report->setShowGrid(false);
+    m_report->setWordWrap(false);
+    m_report->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_report->setSelectionMode(QAbstractItemView::SingleSelection);
     m_report->setSortingEnabled(false);
+    QHeaderView* rows = m_report->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    // A list's line: the text's height with the room a list row keeps around it.
+    rows->setDefaultSectionSize(m_report->fontMetrics().height() + 4);
     m_model = new overview::ReportTableModel(overview::reportHeaders(*m_services.texts), m_report);
     auto* icons = new ReportIcons(m_report);
     icons->setSourceModel(m_model);
     m_report->setModel(icons);
-    m_report->header()->setSectionsClickable(true);
-    m_report->header()->setSectionResizeMode(QHeaderView::Interactive);
-    m_report->header()->setStretchLastSection(false);
-    connect(m_report->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    m_report->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // a list's headings
+    m_report->horizontalHeader()->setSectionsClickable(true);
+    m_report->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_report->horizontalHeader()->setStretchLastSection(false);
+    connect(m_report->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         guard("lvwOverviewTextDisplay_ColumnClick, frmMain", [&] { m_mgr.sortReport(column); });
     });
     for (QWidget* w : reportControls()) w->hide();
@@ -502,7 +513,7 @@ void OverviewScreen::showReport(zam::DateTime date, std::shared_ptr<const overvi
     m_displayedDate->setText(calendar::monthCaption(date));
     // The columns are laid out afresh by each refresh: the list's default widths, then the widths the
     // rows give (measured in the main window's font); a header click later sorts without resizing.
-    QHeaderView* header = m_report->header();
+    QHeaderView* header = m_report->horizontalHeader();
     for (int c = 0; c < header->count(); ++c) header->resizeSection(c, header->defaultSectionSize());
     if (shown.sizing) {
         const QWidget* mainWindow = m_report->window();
@@ -519,8 +530,8 @@ void OverviewScreen::showReport(zam::DateTime date, std::shared_ptr<const overvi
 void OverviewScreen::showReportOrder(int column, std::vector<quint32> order)
 {
     m_model->setOrder(column, Qt::AscendingOrder, std::move(order));
-    m_report->header()->setSortIndicatorShown(true);
-    m_report->header()->setSortIndicator(column, Qt::AscendingOrder);
+    m_report->horizontalHeader()->setSortIndicatorShown(true);
+    m_report->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
 }
 
 void OverviewScreen::switchView(overview::EnumOverviewView view)

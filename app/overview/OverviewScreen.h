@@ -17,7 +17,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace zamo {
 
@@ -62,7 +62,7 @@ public:
     overview::OverMgr& mgr() { return m_mgr; }
     CheckTree* tree() const { return m_tree; }
     ocxMonthCalendar* calendar() const { return m_calendar; }
-    QTreeView* report() const { return m_report; }
+    QTableView* report() const { return m_report; }
     overview::ReportTableModel* reportModel() const { return m_model; }
     QLabel* displayedDate() const { return m_displayedDate; }
     QWidget* splitter() const { return m_splitter; }
@@ -127,7 +127,7 @@ private:
     ocxMonthCalendar* m_calendar = nullptr;
     // The calendar's marking methods, as the month's refresh marks.
     std::unique_ptr<overview::MonthMarker> m_marker;
-    QTreeView* m_report = nullptr;
+    QTableView* m_report = nullptr;
     overview::ReportTableModel* m_model = nullptr;
     QLabel* m_dateBackground = nullptr;
     QLabel* m_displayedDate = nullptr;

@@ -49,8 +49,8 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QThread>
-#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -407,7 +407,7 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         // The columns take the widths the rows give (measured in the main window's font), column 9
         // the list's default, each at least as wide as its heading; the rows are in walk order as
         // long as no column was clicked.
-        auto* report = w.window->findChild<QTreeView*>(QStringLiteral("lvwOverviewTextDisplay"));
+        auto* report = w.window->findChild<QTableView*>(QStringLiteral("lvwOverviewTextDisplay"));
         ASSERT_NE(report, nullptr);
         const QFontMetrics metrics(report->window()->font());
         const auto widths =
@@ -416,11 +416,13 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
             });
         ASSERT_TRUE(widths.has_value());
         for (int c = 0; c < 8; ++c)
-            EXPECT_EQ(report->header()->sectionSize(c),
-                      std::max(zamo::ui::px(report, (*widths)[size_t(c)]), zamo::ui::headingWidth(report->header(), c)))
+            EXPECT_EQ(report->horizontalHeader()->sectionSize(c),
+                      std::max(zamo::ui::px(report, (*widths)[size_t(c)]),
+                               zamo::ui::headingWidth(report->horizontalHeader(), c)))
                 << "column " << c + 1;
-        EXPECT_EQ(report->header()->sectionSize(8),
-                  std::max(report->header()->defaultSectionSize(), zamo::ui::headingWidth(report->header(), 8)));
+        EXPECT_EQ(report->horizontalHeader()->sectionSize(8),
+                  std::max(report->horizontalHeader()->defaultSectionSize(),
+                           zamo::ui::headingWidth(report->horizontalHeader(), 8)));
         w.grab(QStringLiteral("overview-report-%1.png").arg(suffix));
     }
 }
