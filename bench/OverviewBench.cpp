@@ -386,10 +386,7 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
     ProgressSeen progress(*runner);
     for (auto _ : state) {
         pages = 0;
-        watch.start();
-        zamo::PrintMgr::runPrintoutAsLongWork(app, site.texts->text(339), target, job);
-        watch.stop();
-        waits.add(watch);
+        waits.watched(watch, [&] { zamo::PrintMgr::runPrintoutAsLongWork(app, site.texts->text(339), target, job); });
         if (boxes->shown > 0 || pages == 0) {
             state.SkipWithError("the printout failed");
             break;

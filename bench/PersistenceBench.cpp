@@ -257,10 +257,7 @@ void BM_SaveMaximalWindow(benchmark::State& state)
         }();
         (void)made;
         for (auto _ : state) {
-            watch.start();
-            const bool saved = zamo::DatabaseUpkeep::saveNetwork(app, {});
-            watch.stop();
-            waits.add(watch);
+            const bool saved = waits.watched(watch, [&] { return zamo::DatabaseUpkeep::saveNetwork(app, {}); });
             if (!saved) {
                 state.SkipWithError("the save was refused");
                 break;

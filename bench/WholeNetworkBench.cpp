@@ -306,10 +306,7 @@ void BM_OverviewWholeNetworkMonthWindow(benchmark::State& state)
         bool done = !again || mgr.update();
         progress.setCounting(true);
         if (done) {
-            watch.start();
-            done = mgr.update(); // Update Overview
-            watch.stop();
-            waits.add(watch);
+            done = waits.watched(watch, [&] { return mgr.update(); }); // Update Overview
         }
         if (!done) {
             state.SkipWithError("the update was cancelled");
@@ -382,10 +379,7 @@ void BM_OverviewReportSiteMonthWindow(benchmark::State& state)
     std::shared_ptr<const zamo::overview::ReportList> list;
     for (auto _ : state) {
         SiteReport report(n, n.windowWork);
-        watch.start();
-        const bool done = report.mgr.refreshReport();
-        watch.stop();
-        waits.add(watch);
+        const bool done = waits.watched(watch, [&] { return report.mgr.refreshReport(); });
         if (!done) {
             state.SkipWithError("the report was cancelled");
             break;
@@ -424,12 +418,11 @@ void BM_OverviewReportSiteFillWindow(benchmark::State& state)
     ProgressSeen progress(n.windowWork);
     for (auto _ : state) {
         if (!done) break;
-        watch.start();
-        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), false);
-        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), true);
-        done = report.mgr.refreshReport();
-        watch.stop();
-        waits.add(watch);
+        done = waits.watched(watch, [&] {
+            report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), false);
+            report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), true);
+            return report.mgr.refreshReport();
+        });
     }
     if (!done) state.SkipWithError("the report was cancelled");
     reportCounters(state, *report.window.report);
@@ -500,11 +493,10 @@ void BM_AnalysisOpenWholeNetworkWindow(benchmark::State& state)
             {{*n.system, n.analysisPrediction, *n.manager, n.notifier}, n.windowWork, n.ops, n.settings, *n.texts},
             {&n.boxes, n.clock, n.path, {}}, view);
         mgr.initialize(kToday); // today, the water, every site
-        watch.start();
-        mgr.showState();
-        const bool done = mgr.AnalysisPlotData({}, {}, zamo::analysis::PlotCause::Showing);
-        watch.stop();
-        waits.add(watch);
+        const bool done = waits.watched(watch, [&] {
+            mgr.showState();
+            return mgr.AnalysisPlotData({}, {}, zamo::analysis::PlotCause::Showing);
+        });
         if (!done) {
             state.SkipWithError("the plot was cancelled");
             break;

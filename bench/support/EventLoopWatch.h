@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zambench {
 
@@ -110,6 +111,23 @@ public:
         }
         m_stalls += watch.waitsOver200ms();
         ++m_runs;
+    }
+    // Runs a command with the watch on from just before it to its return and counts its waits;
+    // answers what the command answers.
+    template <class Command>
+    auto watched(EventLoopWatch& watch, Command&& command)
+    {
+        watch.start();
+        if constexpr (std::is_void_v<std::invoke_result_t<Command>>) {
+            command();
+            watch.stop();
+            add(watch);
+        } else {
+            auto answer = command();
+            watch.stop();
+            add(watch);
+            return answer;
+        }
     }
     void report(benchmark::State& state) const
     {
