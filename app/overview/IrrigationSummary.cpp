@@ -326,21 +326,22 @@ private:
         return names.stations.emplace(stationID, deviceLabel(station->LocalID(), station->StationName())).first->second;
     }
 
-    // The time of day a watering row shows, written once a printout for each time: a maximal
-    // site's day prints some 200,000 starts, at far fewer times.
-    const QString& timeText(DateTime start)
+    // A text of a watering row written once a printout for each value it stands for: a maximal
+    // site's day prints some 200,000 starts and run times, at far fewer times and lengths.
+    template <class Key, class Write>
+    static const QString& writtenOnce(std::unordered_map<Key, QString>& kept, Key key, Write write)
     {
-        const auto [it, made] = m_times.try_emplace(start.secondsOfDay());
-        if (made) it->second = R::longTime(start);
+        const auto [it, made] = kept.try_emplace(key);
+        if (made) it->second = write();
         return it->second;
     }
-
-    // A watering row's run time, written once a printout for each length.
+    const QString& timeText(DateTime start)
+    {
+        return writtenOnce(m_times, start.secondsOfDay(), [&] { return R::longTime(start); });
+    }
     const QString& durationText(qint64 minutes)
     {
-        const auto [it, made] = m_durations.try_emplace(minutes);
-        if (made) it->second = runTimeText(minutes);
-        return it->second;
+        return writtenOnce(m_durations, minutes, [&] { return runTimeText(minutes); });
     }
 
     QString programName(qint32 program)
