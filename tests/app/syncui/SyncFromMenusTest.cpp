@@ -2,9 +2,9 @@
 // the toolbar's Synchronize, through the main window's dispatcher and the registry. The commands check
 // the administrator level themselves, so the toolbar path (which checks nothing) is refused too.
 
-#include "../sync/LinkTestSupport.h"
 #include "Components.h"
 #include "MainWindowFixture.h"
+#include "SilentLink.h"
 
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
