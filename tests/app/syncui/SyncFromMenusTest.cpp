@@ -155,7 +155,7 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
         ctx.texts->set(n, QString::fromLatin1(t));
     auto w = std::make_unique<zamo::frmMain>(ctx.services);
     ctx.services.window = w.get(); // as the program's start-up makes it the run's main window
-    w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    w->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
     zamtest::installPages(*w);
     ASSERT_TRUE(w->load());
     w->screens().InitializeSB();
