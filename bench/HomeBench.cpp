@@ -42,7 +42,7 @@ struct Maximal {
         services.printing = std::make_shared<zamo::PrintServices>();
         zamfixture::buildNetwork(*services.system, kMaximal);
         window = std::make_unique<zamo::frmMain>(services);
-        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         auto screen = std::make_unique<zamo::HomeScreen>(window->context(), services);
         home = screen.get();
         window->setScreen(std::move(screen));

@@ -57,7 +57,7 @@ struct Maximal {
         zamfixture::buildNetwork(*services.system, kMaximal);
         window = std::make_unique<zamo::frmMain>(services);
         services.window = window.get();
-        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         auto made = std::make_unique<zamo::ProgrammingScreen>(window->context(), services);
         screen = made.get();
         window->setScreen(std::move(made));

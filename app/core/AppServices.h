@@ -2,6 +2,7 @@
 
 #include "BusyState.h"
 #include "CommLog.h"
+#include "ExitParts.h"
 #include "LongWork.h"
 #include "MainWindowHooks.h"
 #include "MessageBoxes.h"
@@ -121,10 +122,12 @@ struct AppServices {
 
     // Set by the exit once the program is leaving; the link's shut-down closes its ports only then.
     bool exiting = false;
-    // Steps of the exit that belong to other parts of the program, each run once with its failure
-    // ignored: unloading every dialog, and closing the ports of every link object.
-    std::function<void()> unloadAllDialogs;
-    std::function<void()> closeAllHubs;
+    // Steps of the exit that belong to other parts of the program (ExitParts.h), each run once with
+    // its failure ignored: unloading every dialog (set by the dialogs' wiring), and closing the ports
+    // of every link object (set by the link's start-up, or by the synchronization's module where no
+    // start-up ran). None: the step has nothing to do.
+    std::shared_ptr<DialogUnloader> unloadAllDialogs;
+    std::shared_ptr<HubCloser> closeAllHubs;
 
     // Text N of the provider.
     QString T(int number) const { return texts->text(number); }

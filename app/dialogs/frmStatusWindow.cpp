@@ -68,14 +68,12 @@ void frmStatusWindow::fitTitle()
 
 frmStatusWindow::~frmStatusWindow() = default;
 
-void frmStatusWindow::setJobBody(StatusJob job, std::function<void()> body)
+void frmStatusWindow::setJobBody(StatusJob job, StatusJobBody* body)
 {
-    m_bodies[job] = std::move(body);
-}
-
-void frmStatusWindow::setSyncJobBody(std::function<void(DeviceRef)> body)
-{
-    m_syncBody = std::move(body);
+    if (body)
+        m_bodies[job] = body;
+    else
+        m_bodies.erase(job);
 }
 
 QString frmStatusWindow::message() const
@@ -200,12 +198,12 @@ void frmStatusWindow::runJob()
     switch (*m_job) {
     case StatusJob::Verification: ReadExclusionFlags(m_target); return;
     case StatusJob::MarkForFullSync:
-        if (m_syncBody) m_syncBody(m_syncDevice);
+        if (m_syncBody) m_syncBody->MarkForFullSync(m_syncDevice);
         return;
     default: break;
     }
     const auto body = m_bodies.find(*m_job);
-    if (body != m_bodies.end() && body->second) body->second();
+    if (body != m_bodies.end()) body->second->runStatusJob();
 }
 
 void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target)

@@ -10,7 +10,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,17 +25,32 @@ namespace zamo {
 
 struct AppServices;
 
+// A job the status window runs while it shows (a printout), given by the part that owns the job.
+class StatusJobBody {
+public:
+    virtual ~StatusJobBody() = default;
+    virtual void runStatusJob() = 0;
+};
+
+// The marking step of a full synchronization (job 7), given the device to mark.
+class FullSyncMarker {
+public:
+    virtual ~FullSyncMarker() = default;
+    virtual void MarkForFullSync(DeviceRef device) = 0;
+};
+
 class frmStatusWindow : public QDialog {
     Q_OBJECT
 public:
     frmStatusWindow(AppServices& services, QWidget* owner);
     ~frmStatusWindow() override;
 
-    // The body of a job (the printouts, the overview), given by the screen or service that owns it.
-    // A job without a body runs nothing, as the analysis job does.
-    void setJobBody(StatusJob job, std::function<void()> body);
-    // The marking step of a full synchronization (job 7), given the device to mark.
-    void setSyncJobBody(std::function<void(DeviceRef device)> body);
+    // The body of a job (the printouts, the overview), given by the screen or service that owns it
+    // for as long as it is set; null takes it away. A job without a body runs nothing, as the
+    // analysis job does.
+    void setJobBody(StatusJob job, StatusJobBody* body);
+    // The marking step of a full synchronization (job 7), for as long as it is set; null: none.
+    void setSyncJobBody(FullSyncMarker* marker) { m_syncBody = marker; }
 
     void PrintHomeStatusWindow();
     void PrintProgramStatusWindow();
@@ -68,8 +82,8 @@ private:
     void runJob();
 
     AppServices& m_services;
-    std::map<StatusJob, std::function<void()>> m_bodies;
-    std::function<void(DeviceRef)> m_syncBody;
+    std::map<StatusJob, StatusJobBody*> m_bodies;
+    FullSyncMarker* m_syncBody = nullptr;
     std::optional<StatusJob> m_job;
     bool m_hasRun = false;
     std::shared_ptr<zam::cSystem> m_target;

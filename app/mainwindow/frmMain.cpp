@@ -59,6 +59,21 @@ QKeySequence fileMenuShortcut(int index)
     default: return {};
     }
 }
+
+// The program's opening of the database: under the progress window; a network read only in part is
+// never worked on (it could not be saved back), so it fails the load as a refused file does.
+class UpkeepNetworkOpener final : public NetworkOpener {
+public:
+    explicit UpkeepNetworkOpener(AppServices& services) : m_services(services) {}
+    void openNetwork(zam::cSystem& system, const QString& path) override
+    {
+        DatabaseUpkeep::openNetwork(m_services, system, path);
+        if (system.LoadedInPart()) throw system.LoadProblem();
+    }
+
+private:
+    AppServices& m_services;
+};
 } // namespace
 
 namespace {
@@ -179,12 +194,7 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
 {
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
-    // Under the progress window; a network read only in part is never worked on (it could not be
-    // saved back), so it fails the load as a refused file does.
-    m_openDatabase = [this](zam::cSystem& system, const QString& path) {
-        DatabaseUpkeep::openNetwork(m_services, system, path);
-        if (system.LoadedInPart()) throw system.LoadProblem();
-    };
+    m_openDatabase = std::make_unique<UpkeepNetworkOpener>(m_services);
 
     m_screens.setView(this);
     m_screens.setDispatcher(&m_dispatcher);
@@ -514,7 +524,7 @@ bool frmMain::load()
     // The setting as the settings module read it, not the stored text.
     verify.setVerMode(qint16(verifyModeNumber(m_services.verifyMode ? m_services.verifyMode() : VerifyMode::Off)));
     try {
-        m_openDatabase(system, CommandDispatcher::databasePath());
+        m_openDatabase->openNetwork(system, CommandDispatcher::databasePath());
         m_quentaSync->setInterval(kSyncIntervalMs);
         m_quentaSync->start();
         verify.setRunVerify(verify.VerMode() == verifyModeNumber(VerifyMode::On));
@@ -561,7 +571,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_exitHandler && m_exitHandler() == 1) {
+    if (m_exitHandler && m_exitHandler->ExitFunction() == 1) {
         event->ignore();
         return;
     }

@@ -31,6 +31,27 @@ namespace zamo {
 struct AppServices;
 class QtToolbarView;
 
+// How the main window's load opens the database into the model.
+class NetworkOpener {
+public:
+    virtual ~NetworkOpener() = default;
+    virtual void openNetwork(zam::cSystem& system, const QString& path) = 0;
+};
+
+// The model is open already (start-up opened it, or a test built it in memory): the load opens nothing.
+class NetworkAlreadyOpen final : public NetworkOpener {
+public:
+    void openNetwork(zam::cSystem&, const QString&) override {}
+};
+
+// The shell's exit confirmation, asked when the main window is closed: the close is cancelled when it
+// answers 1.
+class ExitHandler {
+public:
+    virtual ~ExitHandler() = default;
+    virtual int ExitFunction() = 0;
+};
+
 // The program's one main window: the four screens as pages of a stack (with an empty page while no
 // screen is active), the toolbar rebuilt per screen, the five menus, the context pop-up menu, the
 // status bar with the verification state, date and time, and the minute timer of the automatic
@@ -53,13 +74,11 @@ public:
 
     // Opens the database into the model and prepares the toolbar, the screens and the captions.
     bool load();
-    // Opens the database into the model; replaced by tests that build their network in memory.
-    void setDatabaseOpener(std::function<void(zam::cSystem&, const QString& path)> opener)
-    {
-        m_openDatabase = std::move(opener);
-    }
-    // The shell's exit confirmation: the close is cancelled when it returns 1.
-    void setExitHandler(std::function<int()> handler) { m_exitHandler = std::move(handler); }
+    // Opens the database into the model: by default through the database upkeep, under the progress
+    // window, refusing a network read only in part.
+    void setDatabaseOpener(std::unique_ptr<NetworkOpener> opener) { m_openDatabase = std::move(opener); }
+    // The shell's exit confirmation; none: the window closes.
+    void setExitHandler(std::unique_ptr<ExitHandler> handler) { m_exitHandler = std::move(handler); }
 
     void ShowAppStatusText(const QString& text);
 
@@ -149,8 +168,8 @@ private:
     int m_appStatusIcon = 0;
     bool m_activated = false;
     bool m_resizeMark = false;
-    std::function<void(zam::cSystem&, const QString&)> m_openDatabase;
-    std::function<int()> m_exitHandler;
+    std::unique_ptr<NetworkOpener> m_openDatabase;
+    std::unique_ptr<ExitHandler> m_exitHandler;
 };
 
 } // namespace zamo

@@ -240,15 +240,19 @@ void OverMgr::restoreShown()
         m_shownMarks.showOn(m_view.showMonth(shown, m_ports.network.LastSyncDate()));
 }
 
-// The month's stored watering read on a thread of its own while the worker predicts. The read counts
-// on a progress of its own and stops with the user's Cancel; finish() shows its count on the work's
-// progress until it is done and passes its error on. Leaving without finish() (the prediction failed)
-// stops the read and waits for it, so nothing outlives the work. Where no thread can be had (no
-// memory for its stack), finish() reads on the worker, after the prediction, as it always did.
+// The month's stored watering read on a thread of its own while the worker predicts. What the read
+// needs of the model and the tree (the checked controllers and their sites) is copied into its plan
+// before the thread starts, so that the thread reads the plan and the database file and never the
+// model, which the prediction works in. The read counts on a progress of its own and stops with the
+// user's Cancel; finish() shows its count on the work's progress until it is done and passes its
+// error on. Leaving without finish() (the prediction failed) stops the read and waits for it, so
+// nothing outlives the work. Where no thread can be had (no memory for its stack), finish() reads on
+// the worker, after the prediction, as it always did.
 class OverMgr::StoredWateringBeside {
 public:
-    StoredWateringBeside(const OverMgr& mgr, const WalkRequest& walk, OverviewSink& sink, const zam::WorkProgress& work)
-        : m_mgr(mgr), m_request(walk), m_sink(sink)
+    StoredWateringBeside(StoredWateringPlan plan, const WalkRequest& walk, OverviewSink& sink,
+                         const zam::WorkProgress& work)
+        : m_plan(std::move(plan)), m_request(walk), m_sink(sink)
     {
         m_request.progress = &m_progress;
         m_request.stopWith = &work;
@@ -297,9 +301,9 @@ public:
     }
 
 private:
-    void read() { readStoredWatering(m_mgr.m_ports.network, m_mgr.m_tree, m_request, m_sink); }
+    void read() { readStoredWatering(m_plan, m_request, m_sink); }
 
-    const OverMgr& m_mgr;
+    const StoredWateringPlan m_plan;
     WalkRequest m_request;
     OverviewSink& m_sink;
     zam::WorkProgress m_progress;
@@ -330,7 +334,7 @@ bool OverMgr::drawMonth(bool predictFirst)
         if (predictFirst) {
             // The stored watering of the month is read beside the prediction: the one waits on the
             // database file, the other computes.
-            StoredWateringBeside reading(*this, walk, sink, progress);
+            StoredWateringBeside reading(storedWateringPlan(system, m_tree, walk.kinds), walk, sink, progress);
             next.emplace(month);
             progress.setStage(ePredicting, 0);
             try {
@@ -342,7 +346,13 @@ bool OverMgr::drawMonth(bool predictFirst)
             }
             kept = &*next;
             progress.setStage(eReading, 0);
-            reading.finish(progress);
+            try {
+                reading.finish(progress);
+            } catch (const zam::ZamError& e) {
+                // Both failed: the prediction's error is the one the user is shown.
+                if (!failure || e.number() == zam::errCancelled) throw;
+                std::rethrow_exception(failure);
+            }
             walk.predicted = kept;
             walk.storedWateringRead = true;
         } else {

@@ -17,7 +17,7 @@
 
 namespace zamo::overview {
 
-void MonthSink::historical(const WateringRecord& row, const zam::cSite&, const zam::cController&)
+void MonthSink::historical(const WateringRecord& row, const WateringOwner&)
 {
     m_marker.SetWatering(row.start.datePart(), row.start, row.duration);
 }

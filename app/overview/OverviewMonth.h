@@ -36,7 +36,7 @@ public:
 class MonthSink : public OverviewSink {
 public:
     explicit MonthSink(MonthMarker& marker) : m_marker(marker) {}
-    void historical(const WateringRecord& row, const zam::cSite&, const zam::cController&) override;
+    void historical(const WateringRecord& row, const WateringOwner&) override;
     void predicted(const PredictedMonth::Controller& kept, const zam::cSite&, const zam::cController&) override;
     void alarm(const zam::cAlarm& alarm, const zam::cSite&, const zam::cController&) override;
     void window(const zam::NonWaterWindow& window, WindowLevel, const zam::cSite*, const zam::cController*) override;

@@ -418,12 +418,17 @@ void ReportRowBuilder::setRun(WholeRow& row, DateTime start, qint64 minutes)
     row.sortKeys[kRunTime] = minutes;
 }
 
-void ReportRowBuilder::historical(const WateringRecord& row, const zam::cSite& site, const zam::cController& controller)
+void ReportRowBuilder::historical(const WateringRecord& row, const WateringOwner& owner)
 {
-    historicalRows({row}, site, controller);
+    if (const auto controller = m_system.Controllers()->findByID(owner.controllerID)) addStored({row}, *controller);
 }
 
 void ReportRowBuilder::historicalRows(WateringRecords rows, const zam::cSite&, const zam::cController& controller)
+{
+    addStored(std::move(rows), controller);
+}
+
+void ReportRowBuilder::addStored(WateringRecords rows, const zam::cController& controller)
 {
     // The rows of the month, each with a program that has a name (another raises as its text would).
     std::erase_if(rows, [this](const WateringRecord& r) { return !m_month.contains(r.start); });

@@ -183,7 +183,8 @@ public:
     ReportList take() { return std::move(m_list); }
 
     bool historyInWalkOrder() const override { return true; }
-    void historical(const WateringRecord& row, const zam::cSite& site, const zam::cController& controller) override;
+    // A row handed alone (the builder asks for the walk's order, so the walk hands none alone).
+    void historical(const WateringRecord& row, const WateringOwner& owner) override;
     void historicalRows(WateringRecords rows, const zam::cSite& site, const zam::cController& controller) override;
     void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
                    const zam::cController& controller) override;
@@ -194,6 +195,7 @@ public:
 
 private:
     void setRun(WholeRow& row, zam::DateTime start, qint64 minutes);
+    void addStored(WateringRecords rows, const zam::cController& controller);
     // The list's rows of the controller come next (its names taken once per turn).
     void turnOf(const zam::cController& controller);
 

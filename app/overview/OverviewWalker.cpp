@@ -38,12 +38,6 @@ void handWindows(const zam::NonWaterWindows* windows, WindowLevel level, const z
     for (const auto& w : *windows) sink.window(*w, level, site, controller);
 }
 
-// A checked controller whose stored watering is read, with its site.
-struct Reader {
-    const zam::cSite* site;
-    const zam::cController* controller;
-};
-
 // The stored watering of the checked controllers. Rows come in the order they are stored, which is
 // by day: the day of the row read last tells how far the read is. The controllers are asked for a few
 // at a time, so that the store finds each one's rows through its index by controller and start time:
@@ -51,8 +45,8 @@ struct Reader {
 // history is many times the rows of a site or two checked.
 class HistoryStream {
 public:
-    HistoryStream(const WalkRequest& request, std::vector<Reader> readers)
-        : m_readers(std::move(readers)), m_path(request.databasePath), m_period(historyPeriod(request.month)),
+    HistoryStream(const WalkRequest& request, const std::vector<WateringOwner>& readers)
+        : m_readers(readers), m_path(request.databasePath), m_period(historyPeriod(request.month)),
           m_progress(request.progress), m_stopWith(request.stopWith)
     {
         if (m_readers.empty()) return;
@@ -77,7 +71,7 @@ public:
             if (m_progress) m_progress->setDone(qint64(std::min(m_readers.size(), first + kAskedAtOnce)));
         }
     }
-    const Reader& reader(size_t place) const { return m_readers[place]; }
+    const WateringOwner& reader(size_t place) const { return m_readers[place]; }
     size_t size() const { return m_readers.size(); }
 
 private:
@@ -90,14 +84,14 @@ private:
     {
         std::vector<qint32> ids;
         for (size_t i = first; i < std::min(m_readers.size(), first + kAskedAtOnce); ++i)
-            ids.push_back(m_readers[i].controller->ControllerID());
+            ids.push_back(m_readers[i].controllerID);
         m_cursor.reset();
         m_cursor.emplace(m_path, ids, m_period.from, m_period.to);
     }
 
     static constexpr size_t kAskedAtOnce = 16;
     static constexpr qint64 kRowsBetweenChecks = 4096;
-    std::vector<Reader> m_readers;
+    const std::vector<WateringOwner>& m_readers;
     QString m_path;
     Period m_period;
     zam::WorkProgress* m_progress = nullptr;
@@ -105,31 +99,33 @@ private:
     std::optional<zam::HistoryCursor> m_cursor;
 };
 
-// The checked controllers of a model, in walk order.
-std::vector<Reader> checkedReaders(const zam::cSystem& system, const CheckTreeModel& tree)
+} // namespace
+
+void OverviewSink::historicalRows(WateringRecords rows, const zam::cSite& site, const zam::cController& controller)
 {
-    std::vector<Reader> readers;
+    const WateringOwner owner{controller.ControllerID(), site.sitEID(), site.SiteName()};
+    for (const WateringRecord& row : rows) historical(row, owner);
+}
+
+StoredWateringPlan storedWateringPlan(const zam::cSystem& system, const CheckTreeModel& tree, const ShownKinds& kinds)
+{
+    StoredWateringPlan plan;
+    if (!kinds.watering || !tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) return plan;
     for (const auto& site : *system.Sites()) {
         if (!tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
         for (const auto& c : *system.Controllers())
             if (c->LocationID() == site->sitEID() && isModel(*c) &&
                 tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID())))
-                readers.push_back({site.get(), c.get()});
+                plan.owners.push_back({c->ControllerID(), site->sitEID(), site->SiteName()});
     }
-    return readers;
+    return plan;
 }
 
-} // namespace
-
-void readStoredWatering(const zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request,
-                        OverviewSink& sink)
+void readStoredWatering(const StoredWateringPlan& plan, const WalkRequest& request, OverviewSink& sink)
 {
-    if (!request.kinds.watering || !tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) return;
-    HistoryStream history(request, checkedReaders(system, tree));
-    history.forEach([&](size_t place, const WateringRecord& row) {
-        const Reader& r = history.reader(place);
-        sink.historical(row, *r.site, *r.controller);
-    });
+    if (plan.owners.empty()) return;
+    HistoryStream history(request, plan.owners);
+    history.forEach([&](size_t place, const WateringRecord& row) { sink.historical(row, history.reader(place)); });
 }
 
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink)
@@ -143,14 +139,16 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
     std::vector<WateringRecords> gathered;
     std::unordered_map<qint32, size_t> placeOf;
     if (request.kinds.watering && !request.storedWateringRead) {
+        const StoredWateringPlan plan = storedWateringPlan(system, tree, request.kinds);
         if (sink.historyInWalkOrder()) {
-            HistoryStream history(request, checkedReaders(system, tree));
-            gathered.resize(history.size());
-            for (size_t i = 0; i < history.size(); ++i)
-                placeOf.emplace(history.reader(i).controller->ControllerID(), i);
-            history.forEach([&](size_t place, const WateringRecord& row) { gathered[place].push_back(row); });
+            if (!plan.owners.empty()) {
+                HistoryStream history(request, plan.owners);
+                gathered.resize(history.size());
+                for (size_t i = 0; i < history.size(); ++i) placeOf.emplace(history.reader(i).controllerID, i);
+                history.forEach([&](size_t place, const WateringRecord& row) { gathered[place].push_back(row); });
+            }
         } else {
-            readStoredWatering(system, tree, request, sink);
+            readStoredWatering(plan, request, sink);
         }
     }
 

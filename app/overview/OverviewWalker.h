@@ -7,6 +7,7 @@
 #include "PredictedMonth.h"
 
 #include <QString>
+#include <vector>
 
 namespace zam {
 class cAlarm;
@@ -25,23 +26,30 @@ class CheckTreeModel;
 // Which level a non-water window belongs to.
 enum class WindowLevel { System, Site, Controller };
 
+// Whose stored watering a row is: a checked controller and its site, copied from the model before
+// the read, so that a read on a thread of its own touches no model.
+struct WateringOwner {
+    qint32 controllerID = 0;
+    qint32 siteID = 0;
+    QString siteName;
+    bool operator==(const WateringOwner&) const = default;
+};
+
 // What a view does with each item the walk gathers. The site and controller are those the walk is
 // at; a site interface's alarm comes with the site interface as its controller.
 class OverviewSink {
 public:
     virtual ~OverviewSink() = default;
-    // A stored watering of the controller.
-    virtual void historical(const WateringRecord& row, const zam::cSite& site, const zam::cController& controller) = 0;
+    // A stored watering of the controller, as it is read (possibly on a thread of its own beside the
+    // walk's: nothing of the model may be reached from here).
+    virtual void historical(const WateringRecord& row, const WateringOwner& owner) = 0;
     // How the stored watering comes: row by row as it is read, in the order it is stored, before
     // anything else (the default: a calendar needs no order and keeps none of it); or, when this
     // answers true, controller by controller at each one's turn in the walk (historicalRows).
     virtual bool historyInWalkOrder() const { return false; }
     // A controller's stored watering at its turn, in store order (historyInWalkOrder); each row to
     // historical unless the sink takes the rows whole.
-    virtual void historicalRows(WateringRecords rows, const zam::cSite& site, const zam::cController& controller)
-    {
-        for (const WateringRecord& row : rows) historical(row, site, controller);
-    }
+    virtual void historicalRows(WateringRecords rows, const zam::cSite& site, const zam::cController& controller);
     // What the prediction of the month kept of the controller (its marks, and its rows when kept).
     virtual void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
                            const zam::cController& controller) = 0;
@@ -92,14 +100,20 @@ struct WalkRequest {
 // are. A history file that cannot be read raises the store's error before anything is handed over.
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink);
 
-// The stored watering of the checked controllers alone, streamed to a sink that takes it in the order
-// it is stored (not historyInWalkOrder), as the walk would hand it over; nothing unless the system
-// node is checked and watering is shown. It reads no more of the model than the sites' and
-// controllers' numbers and kinds, and the sink is handed the rows alone, so it may run on a thread of
-// its own beside a prediction of the same network, which writes none of those; the walk then follows
+// The checked controllers whose stored watering is read, in walk order, with their sites: taken from
+// the model and the tree where they belong, before a read that may run on another thread.
+struct StoredWateringPlan {
+    std::vector<WateringOwner> owners;
+};
+// None unless the system node is checked and watering is shown.
+StoredWateringPlan storedWateringPlan(const zam::cSystem& system, const CheckTreeModel& tree, const ShownKinds& kinds);
+
+// The stored watering of the planned controllers alone, streamed to a sink that takes it in the order
+// it is stored (not historyInWalkOrder), as the walk would hand it over. It reads the plan, the
+// request and the database file, and no model: it may run on a thread of its own beside a
+// prediction of the same network (a model belongs to one thread at a time); the walk then follows
 // with storedWateringRead set.
-void readStoredWatering(const zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request,
-                        OverviewSink& sink);
+void readStoredWatering(const StoredWateringPlan& plan, const WalkRequest& request, OverviewSink& sink);
 
 // The period of stored watering the walk reads for a month: from the day before its 1st up to the
 // 1st of the following month.

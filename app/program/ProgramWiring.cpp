@@ -60,7 +60,7 @@ std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
     auto window = std::make_unique<frmMain>(services);
     // Start-up has opened the network already (and shown its box when it could not): the window's
     // load works on that model instead of reading the file a second time.
-    if (services.system) window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    if (services.system) window->setDatabaseOpener(std::make_unique<NetworkAlreadyOpen>());
     services.window = window.get();
     makeProgramServices(services);
     wireProgram(services, *window);

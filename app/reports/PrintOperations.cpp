@@ -15,10 +15,30 @@ namespace {
 
 // Runs a print job in the program's status window: the job becomes the body of its job number and
 // the window's launcher of that number shows it (caption and message are the window's own).
+// A print job as the body of its status window job, set for the one launch.
+class PrintJobBody final : public StatusJobBody {
+public:
+    PrintJobBody(frmStatusWindow& window, const StatusWindowJob& job) : m_window(window), m_job(job)
+    {
+        m_window.setJobBody(m_job.code, this);
+    }
+    ~PrintJobBody() override { m_window.setJobBody(m_job.code, nullptr); }
+    PrintJobBody(const PrintJobBody&) = delete;
+    PrintJobBody& operator=(const PrintJobBody&) = delete;
+    void runStatusJob() override
+    {
+        if (m_job.run) m_job.run();
+    }
+
+private:
+    frmStatusWindow& m_window;
+    const StatusWindowJob& m_job;
+};
+
 void runInProgramStatusWindow(AppServices& services, const StatusWindowJob& job)
 {
     frmStatusWindow& window = dialogsOf(services).statusWindow();
-    window.setJobBody(job.code, job.run);
+    const PrintJobBody body(window, job);
     switch (job.code) {
     case StatusJob::PrintHome: window.PrintHomeStatusWindow(); break;
     case StatusJob::PrintProgram: window.PrintProgramStatusWindow(); break;
@@ -27,7 +47,7 @@ void runInProgramStatusWindow(AppServices& services, const StatusWindowJob& job)
     case StatusJob::PrintList: window.printListStatusWindow(); break;
     default:
         // No launcher of the window has this number: the job runs as it would without the window.
-        window.setJobBody(job.code, {});
+        window.setJobBody(job.code, nullptr);
         PrintServices& print = PrintMgr::services(services);
         auto seam = std::move(print.statusWindow);
         PrintMgr::runInStatusWindow(services, job);

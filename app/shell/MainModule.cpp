@@ -403,15 +403,18 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
         ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
     }
     s.exiting = true;
-    auto ignoringFailures = [](const std::function<void()>& step) {
-        if (!step) return;
+    auto ignoringFailures = [](const auto& step) {
         try {
             step();
         } catch (...) {}
     };
-    ignoringFailures(s.unloadAllDialogs);
+    ignoringFailures([&s] {
+        if (s.unloadAllDialogs) s.unloadAllDialogs->UnloadAllDialogs();
+    });
     if (s.verifyMgr) s.verifyMgr->setReminderForm({});
-    ignoringFailures(s.closeAllHubs);
+    ignoringFailures([&s] {
+        if (s.closeAllHubs) s.closeAllHubs->CloseAllHubs();
+    });
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != mainWindow && w->isVisible()) w->close();
     }

@@ -13,13 +13,30 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace zamo {
+
+namespace {
+
+// The main window's close asks the shell's exit.
+class ShellExit final : public ExitHandler {
+public:
+    ShellExit(AppServices& services, frmMain& window) : m_services(services), m_window(window) {}
+    int ExitFunction() override { return zamo::ExitFunction(m_services, &m_window); }
+
+private:
+    AppServices& m_services;
+    frmMain& m_window;
+};
+
+} // namespace
 
 void registerShellOperations(AppServices& services, frmMain& window)
 {
     AppServices& s = services;
 
-    window.setExitHandler([&s, &window] { return ExitFunction(s, &window); });
+    window.setExitHandler(std::make_unique<ShellExit>(s, window));
     if (s.settingsMgr) window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
 
     Operations& ops = window.operations();

@@ -20,9 +20,8 @@
 namespace zamo {
 
 AutoSync::AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
-    : m_services(services), m_mgr(mgr), m_commands(commands)
+    : m_services(services), m_mgr(mgr), m_commands(commands), m_history(services)
 {
-    m_saveHistory = [&services] { HistoryMgr(services).SaveHistory(); };
     m_stamps = [&services](zam::DateTime time, zam::DateTime date) {
         DatabaseUpkeep::SaveLastSyncTime(services.system.get(), time, date);
     };
@@ -85,7 +84,7 @@ void AutoSync::AutoSyncCheck(bool& showNotice)
         }
         // A failed history is logged; the synchronization itself still runs.
         try {
-            if (m_saveHistory) m_saveHistory();
+            m_saveHistory->SaveHistory();
         } catch (const zam::ZamError& e) {
             autoLog(stem, QStringLiteral("History not saved @ ") + zam::Regional::longTime(now()) +
                               QStringLiteral(": ") + e.description());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/HistoryMgr.h"
+
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -18,6 +20,8 @@ class SyncMgr;
 class AutoSync {
 public:
     AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands);
+    AutoSync(const AutoSync&) = delete;
+    AutoSync& operator=(const AutoSync&) = delete;
 
     void AutoSyncCheck(bool& showNotice);
     void SynchronizeSystem();
@@ -28,9 +32,10 @@ public:
     static bool isDue(zam::DateTime now, zam::DateTime start, int period);
     static QString GetEnglishMonthName(zam::DateTime date);
 
-    // Seams: the history of the day (default HistoryMgr::SaveHistory), the two stamps in the
-    // database (default the system row), the monthly log (default the file in the program folder).
-    void setHistory(std::function<void()> save) { m_saveHistory = std::move(save); }
+    // The history of the day: by default the run's (HistoryMgr); history outlives its use here.
+    void setHistory(DayHistory& history) { m_saveHistory = &history; }
+    // Seams: the two stamps in the database (default the system row), the monthly log (default the
+    // file in the program folder).
     void setStampWriter(std::function<void(zam::DateTime time, zam::DateTime date)> w) { m_stamps = std::move(w); }
     void setLog(std::function<void(const QString& stem, const QString& text)> log) { m_log = std::move(log); }
 
@@ -41,7 +46,8 @@ private:
     AppServices& m_services;
     SyncMgr& m_mgr;
     FieldCommands& m_commands;
-    std::function<void()> m_saveHistory;
+    HistoryMgr m_history;
+    DayHistory* m_saveHistory = &m_history;
     std::function<void(zam::DateTime, zam::DateTime)> m_stamps;
     std::function<void(const QString&, const QString&)> m_log;
 };

@@ -34,12 +34,13 @@ QString number(double v)
 
 } // namespace
 
-HistoryMgr::HistoryMgr(AppServices& services) : m_services(services)
+void DatabaseHistoryStore::SaveHistoricalEvents(zam::cSystem& system)
 {
-    m_store = [](zam::cSystem& system) {
-        system.SaveHistoricalEvents(zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")));
-    };
+    system.SaveHistoricalEvents(zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")));
 }
+
+HistoryMgr::HistoryMgr(AppServices& services) : m_services(services)
+{}
 
 void HistoryMgr::IncludeAllControllers()
 {
@@ -74,7 +75,7 @@ void HistoryMgr::SaveHistory()
                     {.start = today, .scope = zam::VerifyScope::PredictionOnly, .manager = m_services.verifyMgr},
                     violations);
         SetAllPredictedStartTimes();
-        m_store(*m_services.system);
+        m_store->SaveHistoricalEvents(*m_services.system);
         WriteDetailFile();
     } catch (const zam::ZamError& e) {
         zam::raise(e.number(), e.source(), QStringLiteral("Error in Saving History: ") + e.description());

@@ -3,7 +3,6 @@
 #include "zamplatform/DateTime.h"
 
 #include <QString>
-#include <functional>
 
 namespace zam {
 class cSystem;
@@ -13,16 +12,38 @@ namespace zamo {
 
 struct AppServices;
 
+// Where the history's predicted events are stored.
+class HistoryStore {
+public:
+    virtual ~HistoryStore() = default;
+    virtual void SaveHistoricalEvents(zam::cSystem& system) = 0;
+};
+
+// The program's store: the historical events of the database file (Data/DareV.mdb).
+class DatabaseHistoryStore final : public HistoryStore {
+public:
+    void SaveHistoricalEvents(zam::cSystem& system) override;
+};
+
+// The day's history that an automatic synchronization keeps before it synchronizes.
+class DayHistory {
+public:
+    virtual ~DayHistory() = default;
+    virtual void SaveHistory() = 0;
+};
+
 // The history kept at each automatic synchronization: today's predicted watering events of every
 // controller, stored as historical events, and the day's Detail file with every controller's and
 // station's settings and every predicted event.
-class HistoryMgr {
+class HistoryMgr final : public DayHistory {
 public:
     explicit HistoryMgr(AppServices& services);
+    HistoryMgr(const HistoryMgr&) = delete;
+    HistoryMgr& operator=(const HistoryMgr&) = delete;
 
     // Predicts today, stores the events and writes the Detail file. Raises "Error in Saving
     // History: ..." (with the failing step's number and source); what was done before stays done.
-    void SaveHistory();
+    void SaveHistory() override;
     void IncludeAllControllers();
     void ClearAllProgramEvents();
     void SetAllPredictedStartTimes();
@@ -35,14 +56,16 @@ public:
     static QString detailFilePath(zam::DateTime day);
     static QString safeFileStem(const QString& text);
 
-    // Where the predicted events are stored: by default the program's database file.
-    void setEventStore(std::function<void(zam::cSystem&)> store) { m_store = std::move(store); }
+    // Where the predicted events are stored: by default the program's database file. store outlives
+    // the manager's use of it.
+    void setEventStore(HistoryStore& store) { m_store = &store; }
 
 private:
     QString detailText(zam::DateTime today);
 
     AppServices& m_services;
-    std::function<void(zam::cSystem&)> m_store;
+    DatabaseHistoryStore m_database;
+    HistoryStore* m_store = &m_database;
 };
 
 } // namespace zamo

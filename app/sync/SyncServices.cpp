@@ -12,9 +12,12 @@ void startSyncServices(AppServices& services)
     AppServices& s = services;
     need(s.linkControls, "SyncServices");
     need(s.syncMgr, "SyncServices").InitializeSyncMgr();
-    s.closeAllHubs = [&s] {
-        if (s.syncMgr) s.syncMgr->CloseAllHubs(s.exiting);
-    };
+    s.closeAllHubs = std::make_shared<SyncHubCloser>(s);
+}
+
+void SyncHubCloser::CloseAllHubs()
+{
+    if (m_services.syncMgr) m_services.syncMgr->CloseAllHubs(m_services.exiting);
 }
 
 } // namespace zamo

@@ -1,8 +1,20 @@
 #pragma once
 
+#include "core/ExitParts.h"
+
 namespace zamo {
 
 struct AppServices;
+
+// The exit's closing of every link object's port, through the run's synchronization manager.
+class SyncHubCloser final : public HubCloser {
+public:
+    explicit SyncHubCloser(AppServices& services) : m_services(services) {}
+    void CloseAllHubs() override;
+
+private:
+    AppServices& m_services;
+};
 
 // Start-up of the link and the synchronization for a run, once the composition root has made the
 // shared serial port and one-second timer (AppServices::linkControls) and the run's synchronization

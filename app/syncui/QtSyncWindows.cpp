@@ -12,6 +12,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace zamo {
 
@@ -155,16 +156,25 @@ bool QtSyncWindows::ShowSyncStatus(DeviceRef device)
 {
     // The status window shows a failed job's box and closes; the command must then start nothing.
     m_markFailed = false;
-    dialogsOf(m_services).statusWindow().setSyncJobBody([this](DeviceRef job) {
-        try {
-            m_commands.MarkForFullSync(job);
-        } catch (...) {
-            m_markFailed = true;
-            throw;
-        }
-    });
+    frmStatusWindow& window = dialogsOf(m_services).statusWindow();
+    // The marking is this window set's for the one showing, however it ends.
+    struct Marking {
+        frmStatusWindow& window;
+        ~Marking() { window.setSyncJobBody(nullptr); }
+    } const marking{window};
+    window.setSyncJobBody(this);
     zamo::ShowSyncStatus(m_services, device);
     return !m_markFailed;
+}
+
+void QtSyncWindows::MarkForFullSync(DeviceRef device)
+{
+    try {
+        m_commands.MarkForFullSync(device);
+    } catch (...) {
+        m_markFailed = true;
+        throw;
+    }
 }
 
 int QtSyncWindows::ShowAutoSyncMessage()
@@ -176,7 +186,19 @@ int QtSyncWindows::ShowAutoSyncMessage()
 
 void QtSyncWindows::setSyncTimerEnabled(bool on)
 {
-    if (m_timerSwitch) m_timerSwitch(on);
+    if (m_timerSwitch) m_timerSwitch->switchSyncTimer(on);
+}
+
+QTimerSwitch::QTimerSwitch(QTimer* timer) : m_timer(timer)
+{}
+
+void QTimerSwitch::switchSyncTimer(bool on)
+{
+    if (!m_timer) return;
+    if (on)
+        m_timer->start();
+    else
+        m_timer->stop();
 }
 
 void QtSyncWindows::pumpEvents()

@@ -7,9 +7,9 @@
 #include "sync/CommReportSink.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace zamo {
@@ -36,14 +36,7 @@ SyncModule::~SyncModule()
 
 void SyncModule::setSyncTimer(QTimer* quentaSync)
 {
-    QPointer<QTimer> timer(quentaSync);
-    m_windows->setTimerSwitch([timer](bool on) {
-        if (!timer) return;
-        if (on)
-            timer->start();
-        else
-            timer->stop();
-    });
+    m_windows->setTimerSwitch(std::make_unique<QTimerSwitch>(quentaSync));
 }
 
 void SyncModule::attachTo(frmMain& window)
@@ -53,8 +46,7 @@ void SyncModule::attachTo(frmMain& window)
     if (!m_services.closeAllHubs) {
         // Start-up has not set the link up (a program without its start-up, a test): do it here.
         if (m_services.linkControls) m_mgr->InitializeSyncMgr();
-        SyncMgr* mgr = m_mgr.get();
-        m_services.closeAllHubs = [mgr] { mgr->CloseAllHubs(true); };
+        m_services.closeAllHubs = std::make_shared<SyncHubCloser>(m_services);
         m_ownsExitHook = true;
     }
 }

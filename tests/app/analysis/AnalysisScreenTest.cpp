@@ -101,7 +101,7 @@ struct AnalysisWindow {
         net.con(101)->Stations()->byID(1)->setWaterFlowUnits(1);
         addHistory(d(2025, 6, 10, 5), 3600, 100);
         window = std::make_unique<zamo::frmMain>(services);
-        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         window->setScreen(zamo::makeHomeScreen(window->context(), services));
         auto screen = std::make_unique<AnalysisScreen>(window->context(), services);
         analysis = screen.get();

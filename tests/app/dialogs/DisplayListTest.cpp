@@ -206,12 +206,21 @@ TEST_F(DisplayList, printButton_runsTheListPrintJobInTheStatusWindow)
 {
     zamo::InitCommReport(services);
     writeRun();
-    int printed = 0;
-    zamo::DisplayListSnapshot seen;
-    zamo::dialogsOf(services).statusWindow().setJobBody(zamo::StatusJob::PrintList, [&] {
-        ++printed;
-        seen = window().snapshot();
-    });
+    // The list's print job: what the list window shows while it runs.
+    struct ListJob final : zamo::StatusJobBody {
+        explicit ListJob(zamo::frmDisplayList& list) : list(list) {}
+        void runStatusJob() override
+        {
+            ++printed;
+            seen = list.snapshot();
+        }
+        zamo::frmDisplayList& list;
+        int printed = 0;
+        zamo::DisplayListSnapshot seen;
+    } job(window());
+    zamo::dialogsOf(services).statusWindow().setJobBody(zamo::StatusJob::PrintList, &job);
+    const int& printed = job.printed;
+    const zamo::DisplayListSnapshot& seen = job.seen;
     onShow(QStringLiteral("frmDisplayList"), [this](QDialog& d) {
         EXPECT_FALSE(window().cmdPreview()->isVisible()); // no printer to preview with
         click(d, "cmdPrint");
@@ -248,8 +257,12 @@ TEST_F(DisplayList, withAListPrinter_printAndPreviewHandItTheListShown)
     zamo::dialogsOf(services).setListPrinter(std::make_unique<RecordingListPrinter>(calls));
     zamo::InitCommReport(services);
     writeRun();
-    int statusJobs = 0;
-    zamo::dialogsOf(services).statusWindow().setJobBody(zamo::StatusJob::PrintList, [&] { ++statusJobs; });
+    struct CountingJob final : zamo::StatusJobBody {
+        int runs = 0;
+        void runStatusJob() override { ++runs; }
+    } job;
+    zamo::dialogsOf(services).statusWindow().setJobBody(zamo::StatusJob::PrintList, &job);
+    const int& statusJobs = job.runs;
     onShow(QStringLiteral("frmDisplayList"), [this](QDialog& d) {
         EXPECT_TRUE(window().cmdPreview()->isVisible());
         EXPECT_EQ(window().cmdPreview()->text(), QStringLiteral("&Preview"));

@@ -13,14 +13,38 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QWindow>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using dlgtest::DialogFixture;
 
 namespace {
+
+// A job body that runs a function of the test.
+class FunctionBody final : public zamo::StatusJobBody {
+public:
+    explicit FunctionBody(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    void runStatusJob() override { m_fn(); }
+
+private:
+    std::function<void()> m_fn;
+};
+
 class StatusWindow : public DialogFixture {
 protected:
     zamo::frmStatusWindow& window() { return zamo::dialogsOf(services).statusWindow(); }
+    // Sets the job's body to fn, kept for the test's life.
+    void setJobBody(zamo::StatusJob job, std::function<void()> fn)
+    {
+        m_bodies.push_back(std::make_unique<FunctionBody>(std::move(fn)));
+        window().setJobBody(job, m_bodies.back().get());
+    }
+
+private:
+    std::vector<std::unique_ptr<FunctionBody>> m_bodies;
 };
+
 } // namespace
 
 TEST_F(StatusWindow, jobRuns_windowShownWithItsMessage_thenHidden)
@@ -45,7 +69,7 @@ TEST_F(StatusWindow, jobRuns_windowShownWithItsMessage_thenHidden)
     for (const auto& c : cases) {
         QString messageDuringJob;
         bool visibleDuringJob = false;
-        window().setJobBody(c.job, [&] {
+        setJobBody(c.job, [&] {
             messageDuringJob = window().message();
             visibleDuringJob = window().isVisible();
         });
@@ -64,7 +88,7 @@ TEST_F(StatusWindow, french_overviewCaption_andScreenshot)
     useLanguage(1);
     screenshot = QStringLiteral("frmStatusWindow_fr");
     int runs = 0;
-    window().setJobBody(zamo::StatusJob::Overview, [&] { ++runs; });
+    setJobBody(zamo::StatusJob::Overview, [&] { ++runs; });
     zamo::ShowOverviewStatus(services);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Vue d'ensemble"));
@@ -100,8 +124,8 @@ TEST_F(StatusWindow, printingTitles_fitTheTitleBarInEveryLanguage)
 
 TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
 {
-    window().setJobBody(zamo::StatusJob::PrintHome,
-                        [] { zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error")); });
+    setJobBody(zamo::StatusJob::PrintHome,
+               [] { zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error")); });
     boxes->expectBoxText(zamtest::BoxKind::Standard,
                          QStringLiteral("Error 482 (Printer error) in procedure Form_Activate of Form frmStatusWindow"),
                          zamo::MessageBoxes::Ok);
@@ -111,7 +135,7 @@ TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
 
     // The next job runs normally.
     int runs = 0;
-    window().setJobBody(zamo::StatusJob::PrintHome, [&] { ++runs; });
+    setJobBody(zamo::StatusJob::PrintHome, [&] { ++runs; });
     window().PrintHomeStatusWindow();
     EXPECT_EQ(runs, 1);
 }
@@ -119,7 +143,7 @@ TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
 TEST_F(StatusWindow, jobOpeningAnotherModalWindow_runsOnce)
 {
     int runs = 0;
-    window().setJobBody(zamo::StatusJob::PrintOverview, [&] {
+    setJobBody(zamo::StatusJob::PrintOverview, [&] {
         ++runs;
         // A window of the job: the status window is shown again when it closes, without a new run.
         window().hide();
@@ -140,10 +164,14 @@ TEST_F(StatusWindow, jobWithoutBody_andJobFive_showAndHideAtOnce)
 
 TEST_F(StatusWindow, syncStatus_passesIdentifierAndType)
 {
-    zamo::DeviceRef seen{zamo::Level::Controller, -1};
-    window().setSyncJobBody([&](zamo::DeviceRef device) { seen = device; });
+    struct Marker final : zamo::FullSyncMarker {
+        zamo::DeviceRef seen{zamo::Level::Controller, -1};
+        void MarkForFullSync(zamo::DeviceRef device) override { seen = device; }
+    } marker;
+    window().setSyncJobBody(&marker);
     zamo::ShowSyncStatus(services, {zamo::Level::Site, 100000});
-    EXPECT_EQ(seen, (zamo::DeviceRef{zamo::Level::Site, 100000}));
+    window().setSyncJobBody(nullptr);
+    EXPECT_EQ(marker.seen, (zamo::DeviceRef{zamo::Level::Site, 100000}));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Database Creation"));
 }
 
@@ -164,7 +192,7 @@ TEST_F(StatusWindow, shownCentredOnTheMainWindow_andExposedWhenTheJobRuns)
     services.window = &hooks;
     QPoint centreDuringJob;
     bool exposedDuringJob = false;
-    status.setJobBody(zamo::StatusJob::PrintHome, [&] {
+    setJobBody(zamo::StatusJob::PrintHome, [&] {
         centreDuringJob = status.frameGeometry().center();
         exposedDuringJob = status.windowHandle() && status.windowHandle()->isExposed();
     });

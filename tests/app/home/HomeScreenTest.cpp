@@ -65,7 +65,7 @@ struct HomeWindow {
         // presenters are given it when they are made).
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         window = std::make_unique<zamo::frmMain>(services);
-        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         auto screen = std::make_unique<HomeScreen>(window->context(), services);
         home = screen.get();
         window->setScreen(std::move(screen));
@@ -347,7 +347,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     HomeWindow w;
     auto* fresh = new zamo::frmMain(w.services); // a window with the program's own Programming screen
     std::unique_ptr<zamo::frmMain> owner(fresh);
-    fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    fresh->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
     fresh->setScreen(std::make_unique<zamtest::TestAnalysisPage>(fresh->context()));
     zamo::registerProgrammingScreen(w.services, *fresh);
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
@@ -407,7 +407,7 @@ TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
     services.verifyMgr = net.verify;
     services.printing = std::make_shared<zamo::PrintServices>();
     zamo::frmMain window(services);
-    window.setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    window.setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
     window.setScreen(zamo::makeHomeScreen(window.context(), services));
     zamtest::installPlaceholderPages(window);
     QStringList calls;

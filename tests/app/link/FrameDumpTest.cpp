@@ -1,5 +1,5 @@
 // The lines the link writes for the bytes it exchanges.
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "link/FrameDump.h"
 

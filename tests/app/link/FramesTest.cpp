@@ -1,6 +1,6 @@
 // Frames, buffers and CRC, byte for byte: the link's own code and the simulator's separately
 // written CRC are both checked against the same printed examples.
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "link/LinkBytes.h"
 #include "link/LinkCrc.h"

@@ -1,6 +1,6 @@
 // The link over a Hayes modem: probe, dial, connect, hang-up, result words and time-outs, against the
 // simulated modem (or a scripted one where a test needs exact reply timing).
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "link/DialString.h"
 #include "link/LinkBytes.h"

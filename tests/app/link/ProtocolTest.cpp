@@ -1,6 +1,6 @@
 // The link's protocol state machine against the simulated site interface on an in-memory port
 // with a clock that moves only when the link pumps: fast, and the same on every run.
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "link/LinkBytes.h"
 

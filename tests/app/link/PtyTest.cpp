@@ -1,7 +1,7 @@
 // The link end to end through QSerialPort against the simulated site interface on a Linux
 // pseudo-terminal. The link's clock runs ten times faster than the wall clock here, so a ten-second
 // reply limit takes one second; the simulator answers in real time.
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "link/QtLinkPort.h"
 

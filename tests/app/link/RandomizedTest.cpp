@@ -2,7 +2,7 @@
 // or what a buffer holds: the frame dumps, the reply reader, the alarm receiver and the simulated
 // site interface. None may crash or read beyond its bytes (the sanitizer build checks that), and
 // each must come to a result. The seed is fixed so that a failure can be repeated.
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "link/AlarmReceiver.h"
 #include "link/FrameDump.h"

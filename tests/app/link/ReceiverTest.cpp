@@ -1,5 +1,5 @@
 // The alarm receiver fed directly, byte by byte.
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "link/AlarmReceiver.h"
 #include "link/LinkBytes.h"

@@ -1,5 +1,5 @@
 // The simulated site interface on its own: the tests of the link lean on it, so it is checked too.
-#include "LinkTestSupport.h"
+#include "MemoryLink.h"
 
 #include "SimCrc.h"
 

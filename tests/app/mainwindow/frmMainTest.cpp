@@ -32,13 +32,34 @@ using zamtest::TestContext;
 
 namespace {
 
+// An exit that counts its questions and gives the answer it is told (1: the user stays).
+class CountingExit final : public zamo::ExitHandler {
+public:
+    CountingExit(int& asked, int answer) : m_asked(asked), m_answer(answer) {}
+    int ExitFunction() override
+    {
+        ++m_asked;
+        return m_answer;
+    }
+
+private:
+    int& m_asked;
+    int m_answer;
+};
+
+// Opens the file into the model as it is, without the program's upkeep.
+class PlainOpener final : public zamo::NetworkOpener {
+public:
+    void openNetwork(zam::cSystem& system, const QString& path) override { system.OpenDB(path); }
+};
+
 // A window over a test's context, loaded over the network the context built (no database file).
 struct Window {
     TestContext& ctx;
     std::unique_ptr<frmMain> w;
     explicit Window(TestContext& c) : ctx(c), w(std::make_unique<frmMain>(c.services))
     {
-        w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        w->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         zamtest::installPages(*w);
     }
     zamtest::TestProgramPage* program() const
@@ -101,7 +122,7 @@ TEST(frmMain, databaseThatCannotBeOpened_showsDatabaseNotFound)
 {
     TestContext ctx;
     frmMain w(ctx.services);
-    w.setDatabaseOpener([](zam::cSystem& s, const QString& path) { s.OpenDB(path); });
+    w.setDatabaseOpener(std::make_unique<PlainOpener>());
     QFile::remove(CommandDispatcher::databasePath());
     ctx.boxes->expectBoxText(BoxKind::Standard,
                              QStringLiteral("Error Opening Database, Please verify the database has been installed and "
@@ -183,12 +204,9 @@ TEST(frmMain, savePrintAndExit_haveTheDesktopsShortcuts)
     ASSERT_TRUE(win.loadAndShow());
     zamtest::OpRecorder rec;
     rec.record(win.w->operations(), op::SaveSettings, op::DoPrint);
-    win.w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    win.w->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
     int exitQuestions = 0;
-    win.w->setExitHandler([&] {
-        ++exitQuestions;
-        return 1; // the user stays
-    });
+    win.w->setExitHandler(std::make_unique<CountingExit>(exitQuestions, 1)); // the user stays
     win.w->activateWindow();
     QApplication::processEvents();
     for (const auto& [index, sequence] : {std::pair{2, "Ctrl+S"}, {3, "Ctrl+P"}, {7, "Ctrl+Q"}}) {
@@ -375,18 +393,12 @@ TEST(frmMain, closeAnsweredNo_keepsTheWindow)
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     int asked = 0;
-    win.w->setExitHandler([&] {
-        ++asked;
-        return 1;
-    });
+    win.w->setExitHandler(std::make_unique<CountingExit>(asked, 1));
     win.w->menuAction(mnuFile, 7)->trigger(); // File > Exit
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(win.w->isVisible());
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
-    win.w->setExitHandler([&] {
-        ++asked;
-        return 0;
-    });
+    win.w->setExitHandler(std::make_unique<CountingExit>(asked, 0));
     EXPECT_TRUE(win.w->close());
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(win.w->isVisible());

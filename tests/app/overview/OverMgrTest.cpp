@@ -7,8 +7,12 @@
 #include "RecordingOverviewView.h"
 
 #include "core/BusyState.h"
+#include "overview/OverviewMonth.h"
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cNote.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
 #include "zamplatform/ZamError.h"
 
 #include <QFile>
@@ -268,6 +272,88 @@ TEST(OverMgr, update_marksTheStoredWateringReadBesideThePrediction_andPassesOnIt
     ASSERT_NE(mgr.predicted().find(101), nullptr);
     EXPECT_EQ(mgr.predicted().find(101)->marks[20].start, lawnBefore[20].start);
     EXPECT_FALSE(ports.busy->held());
+}
+
+// Update Overview on the program's own engine: the library's prediction works in the network on the
+// worker while the stored watering is read on a thread of its own from what was copied of the network
+// before (CI runs this under ThreadSanitizer, which reports any access of the two to the same data).
+// Lawn waters every evening from 11:30 PM; June's 3rd and 5th hold stored watering.
+TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
+{
+    zamtest::OverviewNetwork net;
+    net.eveningRun();
+    auto texts = zamtest::overviewTexts();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    zam::db::Schema::createTemplate(path);
+    const qint32 station = net.con(101)->Stations()->Item(1)->StationID();
+    storeWatering(path, {DateTime::fromParts(2025, 6, 3, 5), DateTime::fromParts(2025, 6, 5, 5)}, station);
+    const DateTime now = DateTime::fromParts(2025, 6, 10, 9);
+    zam::setClock(std::make_shared<zam::FixedClock>(now));
+    zam::cVerFunctions engine;
+    EnginePrediction prediction{engine, net.system, std::make_shared<zam::CVerifyMgr>()};
+    zamtest::RecordingOverviewView view;
+    zamtest::OverviewPorts ports;
+    OverMgr mgr{{*net.system, prediction, *ports.longWork, ports.notifier, ports.ops, *ports.busy},
+                {texts.get(), nullptr, [now] { return now; }, [&path] { return path; }},
+                view};
+    mgr.open({zamo::Level::System, 1}, false);
+    mgr.setState({eMonthView, {}, d(2025, 6, 10)});
+    mgr.setAllChecks(true);
+    const bool done = mgr.update();
+    zam::setClock(nullptr);
+    ASSERT_TRUE(done);
+    // The two stored days and the evenings predicted from today, the 10th, to the 30th.
+    EXPECT_EQ(view.counted.watering, 2 + 21);
+    ASSERT_NE(mgr.predicted().find(101), nullptr);
+    EXPECT_TRUE(mgr.predicted().find(101)->marks[9].set);  // the 10th
+    EXPECT_TRUE(mgr.predicted().find(101)->marks[29].set); // the 30th
+    EXPECT_FALSE(ports.busy->held());
+}
+
+// When the prediction fails and the stored watering cannot be read either, the prediction's error is
+// the one raised (the read's would hide what went wrong first); nothing new is shown.
+TEST(OverMgr, update_whenThePredictionAndTheReadBesideItFail_raisesThePredictionsError)
+{
+    zamtest::OverviewNetwork net;
+    auto texts = zamtest::overviewTexts();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    zamtest::RecordingOverviewView view;
+    zamtest::OverviewPorts ports;
+    ports.prediction.fn = [](const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&) {
+        zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("prediction"));
+    };
+    OverMgr mgr{ports.of(*net.system),
+                {texts.get(), nullptr, [] { return DateTime::fromParts(2025, 6, 10, 9); }, [&path] { return path; }},
+                view};
+    mgr.open({zamo::Level::System, 1}, false);
+    mgr.setState({eMonthView, {}, d(2025, 6, 10)});
+    mgr.setAllChecks(true);
+    view.calls.clear();
+    try {
+        mgr.update();
+        ADD_FAILURE() << "the update did not fail";
+    } catch (const zam::ZamError& e) {
+        EXPECT_EQ(e.number(), zam::errTypeMismatch);
+        EXPECT_EQ(e.source(), QStringLiteral("prediction"));
+    }
+    EXPECT_FALSE(view.calls.contains(QStringLiteral("month")));
+    EXPECT_FALSE(ports.busy->held());
+
+    // The read alone failing still raises the store's error.
+    ports.prediction.fn = {};
+    try {
+        mgr.update();
+        ADD_FAILURE() << "the update did not fail";
+    } catch (const zam::ZamError& e) {
+        EXPECT_NE(e.number(), zam::errTypeMismatch);
+    }
 }
 
 // A calendar that reports a month change while it is being marked, as setting its date would.

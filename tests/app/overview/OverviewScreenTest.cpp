@@ -100,7 +100,7 @@ struct OverviewWindow {
             return dialog.exec(); // the status window runs its job and closes
         };
         window = std::make_unique<zamo::frmMain>(services);
-        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         // The screens as the program wires them: the pages still to come, Home, then the Overview.
         window->setScreen(std::make_unique<zamtest::TestProgrammingFrame>(window->context()));
         window->setScreen(std::make_unique<zamtest::TestAnalysisPage>(window->context()));

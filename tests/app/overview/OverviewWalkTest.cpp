@@ -44,11 +44,11 @@ struct RecordingSink : OverviewSink {
     QStringList items;
     bool walkOrder = true;
     bool historyInWalkOrder() const override { return walkOrder; }
-    void historical(const WateringRecord& e, const zam::cSite& s, const zam::cController& c) override
+    void historical(const WateringRecord& e, const WateringOwner& owner) override
     {
         items << QStringLiteral("H %1/%2 st%3 %4")
-                     .arg(s.sitEID())
-                     .arg(c.ControllerID())
+                     .arg(owner.siteID)
+                     .arg(owner.controllerID)
                      .arg(e.stationID)
                      .arg(e.start.day());
     }
@@ -226,6 +226,34 @@ TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTh
                            "H 10/101 st99 10", "H 10/101 st3 10"}));
     EXPECT_TRUE(stored.contains(QStringLiteral("H 10/102 st5 10")));
     EXPECT_TRUE(stored.contains(QStringLiteral("H 20/70001 st7 11")));
+}
+
+// The stored watering read beside a prediction is planned first (the checked controllers in walk
+// order, with their sites' numbers and names): the read itself follows the plan and the file alone,
+// so a model changed or gone meanwhile changes nothing of what it hands over.
+TEST_F(OverviewWalkTest, storedWatering_isReadFromThePlanMadeBeforehand_withoutTheModel)
+{
+    tree.userCheck(QStringLiteral("C102"), false);
+    const StoredWateringPlan plan = storedWateringPlan(*net.system, tree, ShownKinds{});
+    const std::vector<WateringOwner> owners{{101, 10, QStringLiteral("North")}, {70001, 20, QStringLiteral("South")}};
+    EXPECT_EQ(plan.owners, owners);
+    ShownKinds noWatering;
+    noWatering.watering = false;
+    EXPECT_TRUE(storedWateringPlan(*net.system, tree, noWatering).owners.empty());
+
+    net.system->Sites()->findByID(10)->setSiteName(QStringLiteral("Renamed"));
+    net.system->Controllers()->Remove(QStringLiteral("CON101"));
+    struct NamingSink : RecordingSink {
+        void historical(const WateringRecord& e, const WateringOwner& owner) override
+        {
+            items << QStringLiteral("%1 %2 st%3").arg(owner.siteName).arg(owner.controllerID).arg(e.stationID);
+        }
+    } sink;
+    sink.walkOrder = false;
+    readStoredWatering(plan, request(), sink);
+    EXPECT_EQ(sink.items.filter(QStringLiteral("North 101")).size(), 6);
+    EXPECT_EQ(sink.items.filter(QStringLiteral("South 70001")), QStringList{QStringLiteral("South 70001 st7")});
+    EXPECT_EQ(sink.items.size(), 7);
 }
 
 TEST_F(OverviewWalkTest, walk_aFailedHistoryReadRaisesBeforeAnythingIsHandedOver)

@@ -88,7 +88,7 @@ struct ProgramWindow {
         services.execDialog = [this](QDialog& d) { return drive(d); };
         window = std::make_unique<zamo::frmMain>(services);
         services.window = window.get();
-        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         zamtest::installPlaceholderPages(*window);
         zamo::registerHomeScreen(services, *window);
         zamo::registerProgrammingScreen(services, *window);

@@ -2,6 +2,7 @@
 #include "library/DbTestUtil.h"
 
 #include "core/DatabaseUpkeep.h"
+#include "core/ExitParts.h"
 #include "core/LogFiles.h"
 #include "core/PasswordMgr.h"
 #include "core/ProgramVersion.h"
@@ -13,6 +14,7 @@
 #include "zamcore/cSystem.h"
 #include "zamplatform/MessageSink.h"
 #include "zamplatform/ProgramFolder.h"
+#include "zamplatform/ZamError.h"
 
 #include <QDir>
 #include <QEvent>
@@ -283,6 +285,43 @@ TEST_F(ExitTest, failedSave_keepsTheProgramOpenWithItsEdits)
     EXPECT_FALSE(c.services.exiting);
     EXPECT_FALSE(QFile::exists(Upkeep::backupPath()));
     EXPECT_FALSE(QFile::exists(Upkeep::databasePath())); // no save made a new file either
+}
+
+// The exit's steps that other parts of the program set run once each, the dialogs before the ports,
+// once the exit is decided; a step that fails does not stop the next nor the exit.
+TEST_F(ExitTest, yes_unloadsTheDialogs_thenClosesThePorts_failuresIgnored)
+{
+    struct Steps final : zamo::DialogUnloader, zamo::HubCloser {
+        QStringList order;
+        bool fail = false;
+        void UnloadAllDialogs() override { step(QStringLiteral("dialogs")); }
+        void CloseAllHubs() override { step(QStringLiteral("ports")); }
+        void step(const QString& name)
+        {
+            order << name;
+            if (fail) zam::raise(5, QStringLiteral("ExitTest"), name);
+        }
+    };
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        auto steps = std::make_shared<Steps>();
+        steps->fail = fail;
+        c.services.unloadAllDialogs = steps;
+        c.services.closeAllHubs = steps;
+        c.services.exiting = false;
+        c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
+        EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
+        EXPECT_EQ(steps->order, (QStringList{QStringLiteral("dialogs"), QStringLiteral("ports")}));
+        EXPECT_TRUE(c.services.exiting);
+    }
+    // A refused exit runs neither.
+    auto steps = std::make_shared<Steps>();
+    c.services.unloadAllDialogs = steps;
+    c.services.closeAllHubs = steps;
+    c.services.exiting = false;
+    c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::No);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+    EXPECT_TRUE(steps->order.isEmpty());
 }
 
 TEST_F(ExitTest, placeholderWindow_closeAsksAndStaysOnNo)

@@ -54,7 +54,7 @@ TEST(AutoSyncDue, englishMonthNames)
     EXPECT_EQ(zamo::AutoSync::GetEnglishMonthName(zam::DateTime::fromParts(2026, 12, 1)), QStringLiteral("December"));
 }
 
-class AutoSyncTest : public SyncRunFixture {
+class AutoSyncTest : public SyncRunFixture, private zamo::DayHistory {
 protected:
     void SetUp() override
     {
@@ -65,11 +65,7 @@ protected:
         services.system->setSyncPeriod(1);
         services.system->setSyncStartTime(zam::DateTime::fromTimeOfDay(6, 0));
         autoSync = std::make_unique<zamo::AutoSync>(services, *mgr, *commands);
-        autoSync->setHistory([this] {
-            ++histories;
-            if (historyFails)
-                zam::raise(53, QStringLiteral("HistoryMgr"), QStringLiteral("Error in Saving History: x"));
-        });
+        autoSync->setHistory(*this);
         autoSync->setStampWriter([this](zam::DateTime t, zam::DateTime d) { dbStamps.emplace_back(t, d); });
         autoSync->setLog(
             [this](const QString& stem, const QString& text) { autoLog << stem + QStringLiteral("|") + text; });
@@ -79,6 +75,13 @@ protected:
         clock->set(when);
         bool notice = showNotice;
         autoSync->AutoSyncCheck(notice);
+    }
+
+    // The day's history: counted, and failing when the test says so.
+    void SaveHistory() override
+    {
+        ++histories;
+        if (historyFails) zam::raise(53, QStringLiteral("HistoryMgr"), QStringLiteral("Error in Saving History: x"));
     }
 
     std::unique_ptr<zamo::AutoSync> autoSync;
@@ -208,11 +211,14 @@ TEST_F(HistoryTest, saveHistory_writesTheDayDetailFile_withSettingsAndEvents)
     runs->Add(601, 1, 50, 90, 0);
     c->Programs()->Add(50, 1, 11, true, false, false, true, true, true, true, true, true, true, false, false, 0,
                        zam::DateTime::fromParts(2026, 1, 1), false, starts, runs, std::make_shared<zam::Events>());
-    int stored = 0;
+    struct CountingStore : zamo::HistoryStore {
+        int stored = 0;
+        void SaveHistoricalEvents(zam::cSystem&) override { ++stored; }
+    } store;
     zamo::HistoryMgr history(services);
-    history.setEventStore([&](zam::cSystem&) { ++stored; });
+    history.setEventStore(store);
     history.SaveHistory();
-    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(store.stored, 1);
 
     const QString path = zamo::HistoryMgr::detailFilePath(clock->now().datePart());
     EXPECT_TRUE(path.startsWith(home.path() + QStringLiteral("/Detail/")));
@@ -263,20 +269,27 @@ TEST_F(HistoryTest, saveHistory_storesTheWateringOfASiteAVerificationLeftOut)
                        zam::DateTime::fromParts(2026, 1, 1), false, starts, runs, std::make_shared<zam::Events>());
     for (const auto& site : *services.system->Sites()) site->setExclude(true);
     c->setExclude(true);
-    qint64 events = -1;
+    struct EventCountingStore : zamo::HistoryStore {
+        qint64 events = -1;
+        void SaveHistoricalEvents(zam::cSystem& system) override { events = system.Controllers()->TotalEventCount(); }
+    } store;
     zamo::HistoryMgr history(services);
-    history.setEventStore([&](zam::cSystem& system) { events = system.Controllers()->TotalEventCount(); });
+    history.setEventStore(store);
     history.SaveHistory();
-    EXPECT_EQ(events, 1);
+    EXPECT_EQ(store.events, 1);
     for (const auto& site : *services.system->Sites()) EXPECT_FALSE(site->Exclude());
 }
 
 TEST_F(HistoryTest, aFailingStore_raisesTheHistoryError)
 {
+    struct FailingStore : zamo::HistoryStore {
+        void SaveHistoricalEvents(zam::cSystem&) override
+        {
+            zam::raise(3044, QStringLiteral("SaveHistoricalEvents"), QStringLiteral("Not a valid path"));
+        }
+    } store;
     zamo::HistoryMgr history(services);
-    history.setEventStore([](zam::cSystem&) {
-        zam::raise(3044, QStringLiteral("SaveHistoricalEvents"), QStringLiteral("Not a valid path"));
-    });
+    history.setEventStore(store);
     const auto error = [&] {
         try {
             history.SaveHistory();

@@ -1,5 +1,5 @@
 #include "CompileTestSupport.h"
-#include "LinkTestSupport.h"
+#include "SilentLink.h"
 
 #include "link/clsHub.h"
 #include "link/clsIF.h"

@@ -2,9 +2,9 @@
 // the toolbar's Synchronize, through the main window's dispatcher and the registry. The commands check
 // the administrator level themselves, so the toolbar path (which checks nothing) is refused too.
 
-#include "../sync/LinkTestSupport.h"
 #include "Components.h"
 #include "MainWindowFixture.h"
+#include "SilentLink.h"
 
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
@@ -155,7 +155,7 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
         ctx.texts->set(n, QString::fromLatin1(t));
     auto w = std::make_unique<zamo::frmMain>(ctx.services);
     ctx.services.window = w.get(); // as the program's start-up makes it the run's main window
-    w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    w->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
     zamtest::installPages(*w);
     ASSERT_TRUE(w->load());
     w->screens().InitializeSB();

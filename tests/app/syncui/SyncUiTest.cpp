@@ -114,15 +114,25 @@ TEST_F(SyncUiTest, aRunWithoutFailure_offersTheReportAndOk_andOkOnlyCloses)
 // run is over it lets the busy state go and closes.
 TEST_F(SyncUiTest, duringTheRun_theDialogHoldsTheBusyState_andStaysOpen)
 {
-    bool duringRun = false;
+    // The run's start switches the minute timer off: the dialog is then up, with its run going on.
+    struct CheckingSwitch final : zamo::SyncTimerSwitch {
+        CheckingSwitch(zamo::AppServices& services, zamo::frmSyncDialogBox& d) : services(services), d(d) {}
+        void switchSyncTimer(bool on) override
+        {
+            if (on || duringRun) return;
+            duringRun = true;
+            EXPECT_EQ(services.busy->holders().size(), 2); // the transmission and the dialog's run
+            EXPECT_FALSE(d.close());
+            EXPECT_TRUE(d.isVisible());
+        }
+        zamo::AppServices& services;
+        zamo::frmSyncDialogBox& d;
+        bool duringRun = false;
+    };
     zamo::frmSyncDialogBox& d = module->windows().dialog();
-    module->windows().setTimerSwitch([&](bool on) {
-        if (on || duringRun) return;
-        duringRun = true;                              // the run's start switches the minute timer off
-        EXPECT_EQ(services.busy->holders().size(), 2); // the transmission and the dialog's run
-        EXPECT_FALSE(d.close());
-        EXPECT_TRUE(d.isVisible());
-    });
+    auto timer = std::make_unique<CheckingSwitch>(services, d);
+    const bool& duringRun = timer->duringRun;
+    module->windows().setTimerSwitch(std::move(timer));
     onFinished = [&](zamo::frmSyncDialogBox& dlg) {
         EXPECT_EQ(services.busy->holders(), QStringList{QStringLiteral("transmission")});
         EXPECT_TRUE(dlg.close());

@@ -70,7 +70,7 @@ struct VerifyWindow {
         services.dialogs = std::make_shared<zamo::DialogSet>(services);
         services.execDialog = [this](QDialog& d) { return drive(d); };
         window = std::make_unique<zamo::frmMain>(services);
-        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         window->setScreen(zamo::makeHomeScreen(window->context(), services));
         window->setScreen(zamo::makeOverviewScreen(window->context(), services));
         zamo::registerProgrammingScreen(services, *window);
