@@ -315,6 +315,8 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
 TEST(ProgrammingScreen, daysToVerify_aWholeNumberFrom1To31_elseRefusedAndKept)
 {
     ProgramWindow w;
+    // The setting from the start, before the system's panel was ever filled (the entry's own 0 was).
+    EXPECT_EQ(child<zamo::MultiEntry>(w.screen->page(), "meDaysToVerify")->text(), "7");
     w.go(zamo::Level::System, 1);
     w.window->operations().run(op::ShowHardwareTab);
     auto* days = child<zamo::MultiEntry>(w.screen->page(), "meDaysToVerify");
