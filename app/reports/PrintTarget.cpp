@@ -190,6 +190,11 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProg
         job(dryRun);
     }
     if (target.kind() != PrintTarget::Kind::PdfFile) {
+        // A printer without a name writes a PDF file itself: a file, as every printout writes one.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+            !writable(writeTargetAt(printer.outputFileName())))
+            raisePrintFailure(PrintFailure::Cause::NotAFile, printer.outputFileName(),
+                              QStringLiteral("Not a file: %1").arg(printer.outputFileName()));
         QtPrinterSurface surface(printer);
         surface.setProgress(progress);
         runJob(surface, job);

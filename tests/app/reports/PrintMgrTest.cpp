@@ -218,9 +218,9 @@ TEST(PrintRoutes, previewPrintedToAnUnwritableFile_isToldInTheFileBox)
 // device stay what they were.
 TEST(PrintRoutes, aPdfOntoAPipeADeviceOrAFolder_isRefusedAtOnce_onEveryRoute)
 {
-    enum class Route { Home, Programming, Overview, Analysis, Window, List, Preview, OnTarget };
-    const Route routes[] = {Route::Home,   Route::Programming, Route::Overview, Route::Analysis,
-                            Route::Window, Route::List,        Route::Preview,  Route::OnTarget};
+    enum class Route { Home, Programming, Overview, Analysis, Window, List, Preview, OnTarget, NamelessPrinter };
+    const Route routes[] = {Route::Home, Route::Programming, Route::Overview, Route::Analysis,       Route::Window,
+                            Route::List, Route::Preview,     Route::OnTarget, Route::NamelessPrinter};
     zamtest::WriteTargets targets;
     const auto english = zamo::createTextProvider(0);
     const struct {
@@ -281,6 +281,12 @@ TEST(PrintRoutes, aPdfOntoAPipeADeviceOrAFolder_isRefusedAtOnce_onEveryRoute)
                 PrintMgr::tellPrintFailures(f.app, *f.app.printTarget,
                                             [&] { PrintMgr::runOnTarget(*f.app.printTarget, job); });
                 break;
+            case Route::NamelessPrinter: {
+                // A target without a printer's name, whose printer writes the PDF file itself.
+                const PrintTarget nameless = PrintTarget::preview(*f.app.printTarget);
+                PrintMgr::tellPrintFailures(f.app, nameless, [&] { zamo::printOnTarget(nameless, job); });
+                break;
+            }
             }
             watch.done();
             EXPECT_FALSE(watch.steppedIn()) << "the printout waited for a reader";
