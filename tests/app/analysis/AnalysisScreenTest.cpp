@@ -280,6 +280,23 @@ TEST(AnalysisScreenTest, aPriceTypedButNotPlotted_isAskedAboutBeforeACommandAndO
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
     EXPECT_FLOAT_EQ(w.net.system->WaterCost(), 3.25f);
     EXPECT_EQ(price->text(), QStringLiteral("3.25"));
+
+    // Typed again and the main window closed (its exit answered Cancel here): asked as well.
+    w.window->screens().GoSBBack();
+    ASSERT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+    int exits = 0;
+    w.window->setExitHandler([&exits] {
+        ++exits;
+        return 1; // the exit cancelled: the window stays
+    });
+    price->setText(QStringLiteral("5"));
+    w.boxes->expectBoxText(BoxKind::Standard, asked.arg(QStringLiteral("5"), QStringLiteral("1000")),
+                           zamo::MessageBoxes::No);
+    w.window->close();
+    w.boxes->verify();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(price->text(), QStringLiteral("3.25"));
+    w.window->setExitHandler({});
 }
 
 // A date is typed key by key through its sections, with dates on the way to it that lie outside its
