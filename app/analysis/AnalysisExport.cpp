@@ -5,7 +5,6 @@
 
 #include "zamplatform/Regional.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -81,20 +80,11 @@ constexpr int kOtherReason = 1480;
 
 bool writeTextFile(const QString& path, const QString& text, FileFailure* failure)
 {
-    const QByteArray bytes = text.toUtf8();
-    const QFileInfo target(path);
-    // A device or a pipe (a terminal, a printer's queue) cannot be replaced by a file written beside
-    // it; renaming one over it would replace the device itself.
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile file(path);
-        errno = 0;
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
-            file.close();
-            if (file.error() == QFileDevice::NoError) return true;
-        }
-        if (failure) *failure = failureOf(file, errno);
+    if (const WriteTarget target = writeTargetAt(path); !writable(target)) {
+        if (failure) *failure = {0, QString(), target};
         return false;
     }
+    const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     errno = 0;
     // The flush is checked before the commit: a commit after a failed flush (a full disk, a file size
@@ -136,6 +126,11 @@ QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
     if (path.isEmpty()) return {};
     FileFailure failure;
     if (!writeTextFile(path, buildAnalysisCsv(*lastPlot, texts, s.today), &failure)) {
+        if (!writable(failure.target)) {
+            s.boxes->msgBox(writeTargetRefusal(texts, path, failure.target), MessageBoxes::OkOnly,
+                            MessageBoxes::Exclamation, texts.text(636));
+            return {};
+        }
         s.boxes->msgBox(texts.text(635) + QLatin1Char(' ') + path + QStringLiteral("\n\n") +
                             fileFailureReason(texts, failure),
                         MessageBoxes::OkOnly, MessageBoxes::Critical, texts.text(636));

@@ -5,6 +5,8 @@
 
 #include "AnalysisData.h"
 
+#include "core/WriteTarget.h"
+
 #include <QString>
 #include <functional>
 
@@ -20,16 +22,18 @@ namespace analysis {
 // holding a comma or a quote is quoted, its quotes doubled.
 QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam::DateTime exportDay);
 
-// Why a file could not be written, as the system told it: its error number (errno; 0 when it gave
-// none) and its own words for it.
+// Why a file could not be written: what stood at the path, and as the system told it, its error
+// number (errno; 0 when it gave none) and its own words for it.
 struct FileFailure {
     int code = 0;
     QString systemText;
+    WriteTarget target = WriteTarget::File; // a folder, a pipe or a device is not even opened
 };
 
-// Writes the text as UTF-8 through a temporary file that replaces the old one only when complete; a
-// device or a pipe, which no file can replace, is written directly. False with the reason when it
-// could not.
+// Writes the text as UTF-8 through a temporary file that replaces the old one only when complete.
+// Only a file is written (writeTargetAt): a folder, a pipe or a device is refused before anything is
+// opened, so that nothing waits for a reader and nothing replaces the device. False with the reason
+// when it could not.
 bool writeTextFile(const QString& path, const QString& text, FileFailure* failure = nullptr);
 
 // The reason of a failed write in the program's language: no space left, no permission, a disk that
@@ -47,8 +51,8 @@ struct ExportSeams {
 
 // The Export command: nothing to write (no plot, or a cost plot refused) gives the "Invalid Value"
 // box; else the notice with OK and Cancel, the save dialog, then the file. A failure shows the
-// "File Error" box naming the file and the reason, and leaves an old file as it was. Answers the path
-// written.
+// "File Error" box naming the file and the reason (for a folder, a pipe or a device, what it is), and
+// leaves an old file as it was. Answers the path written.
 QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& seams);
 
 } // namespace analysis

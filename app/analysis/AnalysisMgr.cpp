@@ -64,6 +64,8 @@ constexpr int kHistoryCaption = 1470;
 constexpr int kPredictionCaption = 1471;
 constexpr int kMemoryTitle = 1260; // "Not Enough Memory"
 constexpr int kMemoryMessage = 1473;
+constexpr int kTypedCostQuestion = 1722; // "The price typed (%1 per %2) is not in the network yet: ..."
+constexpr int kTypedCostTitle = 1723;    // "Water Price"
 
 // The sites' and controllers' exclusion marks, which a prediction sets for the days it predicts:
 // kept before a plot and put back when the plot is stopped, so that a stopped plot leaves the
@@ -230,6 +232,25 @@ bool AnalysisMgr::AnalysisPlotData(const QString& priceText, const QString& unit
     m_lastPlot = std::move(outcome.values);
     m_hasPlot = true;
     return true;
+}
+
+bool AnalysisMgr::costTypedNotPlotted(const QString& priceText, const QString& unitSizeText) const
+{
+    if (m_state.EvalType != eCost) return false;
+    const std::optional<WaterCost> cost = readWaterCost(priceText, unitSizeText);
+    const zam::cSystem& system = m_ports.network.system;
+    return cost && (cost->price != system.WaterCost() || cost->unitSize != system.WaterCostUnitSize());
+}
+
+bool AnalysisMgr::AskToPlotTypedCost(const QString& priceText, const QString& unitSizeText)
+{
+    if (!costTypedNotPlotted(priceText, unitSizeText)) return false;
+    const TextProvider& t = m_ports.texts;
+    if (m_seams.boxes->msgBox(t.text(kTypedCostQuestion).arg(priceText, unitSizeText), MessageBoxes::YesNo,
+                              MessageBoxes::Question, t.text(kTypedCostTitle)) == MessageBoxes::Yes)
+        return true;
+    showUnits();
+    return false;
 }
 
 void AnalysisMgr::showFailure(PlotFailure failure) const

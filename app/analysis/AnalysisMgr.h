@@ -142,6 +142,14 @@ public:
     // no plot was made. An error of the work is raised again here.
     bool AnalysisPlotData(const QString& priceText, const QString& unitSizeText, PlotCause cause);
 
+    // The price and amount goes into the network only with a cost plot: true while the cost is shown
+    // and its fields read as a price or an amount the network does not hold (typed, not plotted yet).
+    bool costTypedNotPlotted(const QString& priceText, const QString& unitSizeText) const;
+    // A typed price or amount not plotted, before the screen is left or a command runs: asks whether
+    // to plot the cost with it now; true for Yes (the caller plots, which writes it into the network).
+    // No shows the network's price and amount in the fields again. False when nothing was pending.
+    bool AskToPlotTypedCost(const QString& priceText, const QString& unitSizeText);
+
     // The Export command on the last plot (AnalysisExport.h).
     QString ExportAnalysisCSV();
 

@@ -355,6 +355,14 @@ void AnalysisScreen::registerOperations(Operations& ops)
 {
     ops.add(op::GoToAnalysis, [this] { GoToAnalysis(); });
     m_mgr.registerOperations();
+    // Typing not taken yet, before every menu and toolbar command: the other screens' first, then a
+    // price typed here while this screen is shown.
+    const std::function<void()> others =
+        ops.has(op::CommitPendingEdits) ? ops.function(op::CommitPendingEdits) : std::function<void()>();
+    ops.add(op::CommitPendingEdits, [this, others] {
+        if (others) others();
+        if (m_context.screens.GetSBActiveScreen() == eAnalysisScreen) TakeTypedCost();
+    });
     // Print on this screen answers with a notice; the printout is the status window's job 3.
     PrintMgr::services(m_services).registerScreen(eAnalysisScreen, *this);
 }
@@ -478,6 +486,13 @@ void AnalysisScreen::setInputsEnabled(bool on)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_end, m_cost, m_unit, m_site, m_controller})
         w->setEnabled(on);
+}
+
+void AnalysisScreen::TakeTypedCost()
+{
+    if (!m_cost) return;
+    // Yes plots as Update does.
+    if (m_mgr.AskToPlotTypedCost(m_cost->text(), m_unitSize->text())) AnalysisPlotData();
 }
 
 void AnalysisScreen::AnalysisPlotData(analysis::PlotCause cause)

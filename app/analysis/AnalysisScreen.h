@@ -51,6 +51,9 @@ public:
     // stop) and drawn, the inputs locked meanwhile.
     void AnalysisPlotData(analysis::PlotCause cause = analysis::PlotCause::Update);
     void ExportAnalysisCSV();
+    // A price or amount typed and not plotted is not dropped without a word: asked about before a
+    // command runs on this screen and before the screen is left (AnalysisMgr::TakeTypedCost).
+    void TakeTypedCost();
     // The printout on a surface (the status window's job 3).
     void PrintAnalysis(PrinterSurface& surface);
 
@@ -64,6 +67,7 @@ protected:
     analysis::AnalysisState saveState() const override { return m_mgr.state(); }
     void restoreState(const analysis::AnalysisState& state) override { m_mgr.setState(state); }
     void buildScreen() override;
+    void leaveScreen() override { TakeTypedCost(); }
 
 private:
     // ScreenPrintout: no options; the printout is PrintAnalysis.

@@ -7,8 +7,6 @@
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace zamo {
 
@@ -135,7 +133,11 @@ double decimalOfSingle(float value)
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (written.ec != std::errc()) return double(value);
-    return std::strtod(std::string(buffer, written.ptr).c_str(), nullptr);
+    // Read back as written, whatever the C library's numeric region: strtod under a region whose
+    // decimal sign is a comma stopped at the point and gave 25 for 25.5.
+    double decimal = 0;
+    if (std::from_chars(buffer, written.ptr, decimal).ec != std::errc()) return double(value);
+    return decimal;
 }
 
 // ---- durations -------------------------------------------------------------------------------------

@@ -571,6 +571,11 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Typing the active screen has not taken yet (a field's, a price typed on the Analysis screen) is
+    // taken or asked about first, as before every command: closing never leaves it behind unsaid.
+    if (m_exitHandler && m_ops.has(op::CommitPendingEdits))
+        ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
+                    QStringLiteral("Form_QueryUnload of Form frmMain"), [&] { m_ops.run(op::CommitPendingEdits); });
     if (m_exitHandler && m_exitHandler->ExitFunction() == 1) {
         event->ignore();
         return;

@@ -267,6 +267,7 @@ void ProgrammingScreen::makePresenters()
     hw.storeDaysToVerify = [this](int days) { return storeVerifySetting(Setting::DaysToVerify, days); };
     m_hardware = std::make_unique<HardwarePresenter>(ports, std::move(hw), *m_hardwarePanel);
     m_hardwarePanel->setMgr(m_hardware.get());
+    m_hardware->ShowDaysToVerifySetting();
     connect(m_hardwarePanel, &HardwarePanel::sensorSetupAsked, this, [this] {
         ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
                     QStringLiteral("cmdGoToSensor_Click of Form frmMain"), [&] { m_mgr->GoToSensorSetup(); });

@@ -5,6 +5,7 @@
 
 #include "core/AppServices.h"
 #include "core/TextProvider.h"
+#include "core/WriteTarget.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 
@@ -44,6 +45,7 @@ namespace {
 // Texts of the progress window's stages.
 constexpr int kPagesText = 1453;      // "Laying out the pages: %1 done"
 constexpr int kPredictingText = 1450; // "Predicting the watering: %1 of %2 controller days"
+constexpr int kFileTitle = 1582;      // "File Not Written"
 
 // Marks the print command in progress (its screen, and whether it previews) for the calls the
 // screen's print entry makes back into this module.
@@ -242,6 +244,11 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
     for (;;) {
         const QString chosen = print.askPdfFile ? print.askPdfFile(app, proposed) : askPdfFileDialog(app, proposed);
         if (chosen.isEmpty()) return std::nullopt;
+        // A folder, a pipe or a device is refused before anything is asked or opened.
+        if (const QString refusal = writeTargetRefusal(*app.texts, chosen); !refusal.isEmpty()) {
+            app.boxes->msgBox(refusal, MessageBoxes::OkOnly, MessageBoxes::Exclamation, app.T(kFileTitle));
+            return std::nullopt;
+        }
         // Qt's own question, in the language of Qt's loaded translations.
         const bool replace =
             !QFileInfo::exists(chosen) ||
@@ -331,6 +338,10 @@ bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::f
         case PrintFailure::Cause::Printer:
             app.boxes->msgBox(app.T(1580).arg(failure.device()), MessageBoxes::OkOnly, MessageBoxes::Critical,
                               app.T(740));
+            break;
+        case PrintFailure::Cause::NotAFile:
+            app.boxes->msgBox(writeTargetRefusal(*app.texts, failure.device()), MessageBoxes::OkOnly,
+                              MessageBoxes::Exclamation, app.T(kFileTitle));
             break;
         case PrintFailure::Cause::File:
             app.boxes->msgBox(app.T(1581).arg(QDir::toNativeSeparators(failure.device())), MessageBoxes::OkOnly,

@@ -3,6 +3,7 @@
 #include "QtPrinterSurface.h"
 
 #include "core/AppServices.h"
+#include "core/WriteTarget.h"
 #include "ui/Modal.h"
 
 #include "zamplatform/ZamError.h"
@@ -26,7 +27,8 @@
 namespace zamo {
 
 PrintFailure::PrintFailure(Cause cause, const QString& device, const QString& description)
-    : zam::ZamError(cause == Cause::File ? kFileAccessError : kPrinterError, QStringLiteral("Printer"), description),
+    : zam::ZamError(cause == Cause::File || cause == Cause::NotAFile ? kFileAccessError : kPrinterError,
+                    QStringLiteral("Printer"), description),
       m_cause(cause), m_device(device)
 {}
 
@@ -117,11 +119,14 @@ void runJob(QtPrinterSurface& surface, const PrintJob& job)
 // A PDF file is written beside its place under a temporary name and put in place only once every
 // byte of it reached the disk: a printout that fails, or a disk that fills up under it, leaves the
 // earlier file (or none) in its place, and the failure is raised. A printout that draws nothing
-// writes no file.
+// writes no file, and one meant for anything but a file is refused before it begins.
 void writePdf(const QPageLayout& layout, int resolution, const QString& fileName, const PrintJob& job,
               zam::WorkProgress* progress = nullptr)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
+    // A folder, a pipe or a device is not opened at all.
+    if (!writable(writeTargetAt(path)))
+        raisePrintFailure(PrintFailure::Cause::NotAFile, path, QStringLiteral("Not a file: %1").arg(path));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) raiseCannotWrite(path, file.errorString());
@@ -185,6 +190,11 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProg
         job(dryRun);
     }
     if (target.kind() != PrintTarget::Kind::PdfFile) {
+        // A printer without a name writes a PDF file itself: a file, as every printout writes one.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+            !writable(writeTargetAt(printer.outputFileName())))
+            raisePrintFailure(PrintFailure::Cause::NotAFile, printer.outputFileName(),
+                              QStringLiteral("Not a file: %1").arg(printer.outputFileName()));
         QtPrinterSurface surface(printer);
         surface.setProgress(progress);
         runJob(surface, job);

@@ -63,12 +63,13 @@ private:
 };
 
 // A printout that could not reach its paper for a reason the user can mend: no printer at all, a
-// printer that cannot print (not reachable, or reporting an error), or a PDF file that cannot be
-// written (its folder, its rights, a full disk). Raised as the runtime's printer error (482) or, for
-// a file, its path/file access error (75), with the printer or the file it concerns.
+// printer that cannot print (not reachable, or reporting an error), a PDF file that cannot be
+// written (its folder, its rights, a full disk), or a PDF "file" that is a folder, a pipe or a device
+// (never opened: see core/WriteTarget.h). Raised as the runtime's printer error (482) or, for a file,
+// its path/file access error (75), with the printer or the file it concerns.
 class PrintFailure : public zam::ZamError {
 public:
-    enum class Cause { NoPrinter, Printer, File };
+    enum class Cause { NoPrinter, Printer, File, NotAFile };
     static constexpr int kPrinterError = 482;
     static constexpr int kFileAccessError = 75;
 

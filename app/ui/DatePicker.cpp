@@ -99,7 +99,10 @@ public:
         m_typing = false;
         m_lastDigitPart = -1;
         const QString typed = typedText();
-        const QString refusal = dates() ? takeDate(typed) : takeTime(typed);
+        // The box quotes the keys as they were typed when the typing began at the first part (the
+        // seconds not typed, AM or PM as typed); typing into a later part is quoted whole, as read.
+        const QString quoted = m_fromFirst ? m_keys.trimmed() : typed;
+        const QString refusal = dates() ? takeDate(typed, quoted) : takeTime(typed, quoted);
         if (refusal.isEmpty()) return true;
         m_picker->setDateTime(m_before);
         m_boxes->msgBox(refusal, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_texts->text(792));
@@ -119,6 +122,7 @@ private:
             // Taking back a digit is still typing the same part: the next digit goes on from there.
             if (m_typing && m_lastDigitPart == m_picker->currentSectionIndex() && m_lastDigitPart < m_parts.size()) {
                 m_parts[m_lastDigitPart].chop(1);
+                m_keys.chop(1);
                 return false;
             }
             return !take();
@@ -140,13 +144,26 @@ private:
         const bool plain = !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
         if (plain && c.isDigit()) {
             digitTyped(c);
+            if (m_typing) m_keys += c;
             return false;
         }
         const bool separator = plain && c.isPrint() && !c.isLetterOrNumber();
         const bool movedOn = m_lastDigitPart >= 0 && m_picker->currentSectionIndex() != m_lastDigitPart;
         m_lastDigitPart = -1;
-        if (separator) return movedOn;
-        if (plain && c.isLetter()) return false; // AM or PM
+        if (separator) {
+            if (m_typing) m_keys += c;
+            return movedOn;
+        }
+        if (plain && c.isLetter()) {
+            // AM or PM: Qt's box takes the letter only where its AM/PM part stands (a time typed
+            // "6:30 PM" into "h:mm:ss AP" left the box on the seconds); the typing keeps it wherever.
+            if (m_typing) {
+                m_keys += c;
+                const QChar first = c.toUpper();
+                if (first == QLatin1Char('A') || first == QLatin1Char('P')) m_amPm = first;
+            }
+            return false;
+        }
         // Arrows, Tab, Delete, a shortcut: the picker moves on from what was typed, which is read first.
         return !take();
     }
@@ -214,6 +231,9 @@ private:
     {
         m_typing = true;
         m_before = m_picker->dateTime();
+        m_fromFirst = m_picker->currentSectionIndex() == 0;
+        m_keys.clear();
+        m_amPm = QChar();
         m_parts.clear();
         for (int i = 0; i < m_picker->sectionCount(); ++i) m_parts << m_picker->sectionText(m_picker->sectionAt(i));
     }
@@ -234,33 +254,47 @@ private:
             if ((section == QDateTimeEdit::MinuteSection || section == QDateTimeEdit::SecondSection) &&
                 typed.size() == 1)
                 typed.prepend(QLatin1Char('0'));
-            text += section == QDateTimeEdit::AmPmSection || index >= m_parts.size() ? m_picker->sectionText(section)
-                                                                                     : typed;
+            if (section == QDateTimeEdit::AmPmSection)
+                text += amPmText();
+            else
+                text += index >= m_parts.size() ? m_picker->sectionText(section) : typed;
             ++index;
         }
         return text;
     }
 
-    // Each returns the refusal's text, or nothing when the picker took the value.
-    QString takeDate(const QString& typed)
+    // AM or PM as typed, else as the picker shows it.
+    QString amPmText() const
+    {
+        const QString shown = m_picker->sectionText(QDateTimeEdit::AmPmSection);
+        if (m_amPm.isNull()) return shown;
+        const QLocale locale = m_picker->locale();
+        const bool pm = m_amPm == QLatin1Char('P');
+        QString word = pm ? locale.pmText() : locale.amText();
+        // The picker's own case ("ap" shows "am").
+        return shown == shown.toLower() ? word.toLower() : word.toUpper();
+    }
+
+    // Each returns the refusal's text (quoting what was typed), or nothing when the picker took the value.
+    QString takeDate(const QString& typed, const QString& quoted)
     {
         DateReading reading = readDate(typed, dateOrderOf(m_picker->displayFormat()));
         // A date the picker cannot hold would be moved to its nearest end: asked again as unreadable.
         if (reading.ok() && (*reading.date < m_picker->minimumDate() || *reading.date > m_picker->maximumDate()))
             reading = {std::nullopt, EntryRefusal::Unreadable};
-        if (!reading.ok()) return typedDateRefusalText(*m_texts, typed, reading, m_role);
+        if (!reading.ok()) return typedDateRefusalText(*m_texts, quoted, reading, m_role);
         m_picker->setDate(*reading.date);
         return {};
     }
 
-    QString takeTime(const QString& typed)
+    QString takeTime(const QString& typed, const QString& quoted)
     {
         const auto shown = m_picker->displayedSections();
         const TimeSeconds seconds =
             shown.testFlag(QDateTimeEdit::SecondSection) ? TimeSeconds::Taken : TimeSeconds::Refused;
         const TimeOfDayReading reading = readTimeOfDay(typed, m_picker->locale(), seconds);
         if (!reading.minuteOfDay)
-            return pickedTimeRefusalText(*m_texts, typed, reading, shown.testFlag(QDateTimeEdit::AmPmSection));
+            return pickedTimeRefusalText(*m_texts, quoted, reading, shown.testFlag(QDateTimeEdit::AmPmSection));
         m_picker->setTime(QTime(*reading.minuteOfDay / 60, *reading.minuteOfDay % 60, reading.second));
         return {};
     }
@@ -272,8 +306,11 @@ private:
     DateRole m_role = DateRole::Start;
     // The typing under way: from the first digit until it is read.
     bool m_typing = false;
-    QStringList m_parts; // each part's text as typed
-    QDateTime m_before;  // the value before the typing
+    QStringList m_parts;      // each part's text as typed
+    QDateTime m_before;       // the value before the typing
+    QString m_keys;           // the keys as typed: digits, separators and letters
+    bool m_fromFirst = false; // the typing began at the first part
+    QChar m_amPm;             // 'A' or 'P' as typed; none: as the picker shows it
 };
 
 TypedParts* partsOf(QDateTimeEdit* picker)

@@ -74,6 +74,12 @@ void HardwarePresenter::FillHardwareTab(DeviceRef device)
     }
 }
 
+void HardwarePresenter::ShowDaysToVerifySetting()
+{
+    const ui::FillScope filling(m_fill);
+    m_view.setDaysToVerify(m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
+}
+
 void HardwarePresenter::FillSystemHardware()
 {
     const ui::FillScope filling(m_fill);

@@ -65,6 +65,10 @@ public:
     // TestModemPort) and RefreshModemPort, the synchronization's copy of the modem port.
     HardwarePresenter(ScreenPorts ports, Seams seams, HardwareView& view);
 
+    // The days to verify as the setting holds them, from the panel's making on (its entry starts at
+    // 0, which it would show until the system's first fill).
+    void ShowDaysToVerifySetting();
+
     // The tab shown for a device: the layout of its level, then its panel's fill.
     void LayoutHardwareTab(DeviceRef device);
     void FillHardwareTab(DeviceRef device);

@@ -112,6 +112,20 @@ std::vector<RepeatChoice> repeatChoices(zam::DateTime start, zam::DateTime end, 
     return offered;
 }
 
+zam::DateTime pickedTime(const QDate& date, const QTime& time)
+{
+    return zam::DateTime::fromDate(date).addSeconds(time.hour() * 3600 + time.minute() * 60);
+}
+
+std::vector<RepeatChoice> dialogRepeatChoices(const NonWaterDialogSetup& setup, zam::DateTime start, zam::DateTime end,
+                                              const TextProvider& texts)
+{
+    if (!setup.repeats.empty() && start == pickedTime(setup.startDate, setup.startTime) &&
+        end == pickedTime(setup.endDate, setup.endTime))
+        return setup.repeats;
+    return repeatChoices(start, end, texts);
+}
+
 QString pickerTimeFormat(const QString& shortTimeFormat)
 {
     if (shortTimeFormat == QLatin1String("hh:mm AM/PM")) return QStringLiteral("hh:mm AP");

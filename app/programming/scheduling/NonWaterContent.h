@@ -85,6 +85,14 @@ struct NonWaterDialogSetup {
     QString timeFormat; // the time pickers' display format (Qt notation)
 };
 
+// A date picker's day at a time picker's hours and minutes.
+zam::DateTime pickedTime(const QDate& date, const QTime& time);
+// The repeats the dialog lists for its pickers as they stand: the list it was opened with while they
+// hold the window it was opened with (an edited window keeps its stored repeat on offer), else those
+// the window's length allows (repeatChoices).
+std::vector<RepeatChoice> dialogRepeatChoices(const NonWaterDialogSetup& setup, zam::DateTime start, zam::DateTime end,
+                                              const TextProvider& texts);
+
 // What the dialog's OK hands over.
 struct NonWaterDialogValues {
     zam::DateTime start;

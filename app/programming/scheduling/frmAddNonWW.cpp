@@ -37,11 +37,6 @@ QGroupBox* pickerFrame(QWidget* parent, const char* name, QWidget* date, QWidget
     return frame;
 }
 
-zam::DateTime at(const QDate& date, const QTime& time)
-{
-    return zam::DateTime::fromDate(date).addSeconds(time.hour() * 3600 + time.minute() * 60);
-}
-
 } // namespace
 
 frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget* owner)
@@ -143,6 +138,11 @@ void frmAddNonWW::connectControls()
         connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] {
             if (!m_preparing) RefreshRepeatChoices();
         });
+    // The repeat the user chooses is kept apart from the list: a list rebuilt for a window too long for
+    // it (on the way through a date being typed, or one refused) chooses it again once it is offered.
+    connect(m_cboRepeat, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) m_chosenRepeat = m_cboRepeat->itemData(index).toInt();
+    });
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAddNonWW::okClicked);
     connect(m_cmdEditOK, &QPushButton::clicked, this, &frmAddNonWW::okClicked);
     connect(m_cmdCancelNonWW, &QPushButton::clicked, this, &frmAddNonWW::reject);
@@ -171,6 +171,9 @@ void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, NonWaterEntryCheck& 
     m_dtStartTime->setTime(setup.startTime);
     m_dtEndTime->setTime(setup.endTime);
     m_txtNotes->setText(setup.note);
+    m_setup = setup;
+    const bool listed = setup.selectedRepeat >= 0 && size_t(setup.selectedRepeat) < setup.repeats.size();
+    m_chosenRepeat = listed ? setup.repeats[size_t(setup.selectedRepeat)].repeat : 0;
     showRepeats(setup.repeats, setup.selectedRepeat);
     m_cmdOK->setVisible(!setup.edit);
     m_cmdEditOK->setVisible(setup.edit);
@@ -191,17 +194,18 @@ void frmAddNonWW::showRepeats(const std::vector<RepeatChoice>& choices, int sele
 
 void frmAddNonWW::RefreshRepeatChoices()
 {
-    // The repeat chosen stays while the window's new length still allows it; else "Once".
+    // The repeat the user chose is shown whenever the window's length allows it; else "Once", until
+    // the dates allow it again.
     const NonWaterDialogValues v = values();
-    const std::vector<RepeatChoice> choices = repeatChoices(v.start, v.end, m_texts);
-    showRepeats(choices, keptRepeatIndex(choices, v.repeat));
+    const std::vector<RepeatChoice> choices = dialogRepeatChoices(m_setup, v.start, v.end, m_texts);
+    showRepeats(choices, keptRepeatIndex(choices, m_chosenRepeat));
 }
 
 NonWaterDialogValues frmAddNonWW::values() const
 {
     NonWaterDialogValues v;
-    v.start = at(m_dtStartDate->date(), m_dtStartTime->time());
-    v.end = at(m_dtEndDate->date(), m_dtEndTime->time());
+    v.start = pickedTime(m_dtStartDate->date(), m_dtStartTime->time());
+    v.end = pickedTime(m_dtEndDate->date(), m_dtEndTime->time());
     v.repeat = m_cboRepeat->currentIndex() >= 0 ? m_cboRepeat->currentData().toInt() : 0;
     v.note = m_txtNotes->text();
     return v;

@@ -57,6 +57,8 @@ private:
     MessageBoxes& m_boxes;
     NonWaterEntryCheck* m_check = nullptr; // none before prepare: OK only closes
     bool m_preparing = false;
+    NonWaterDialogSetup m_setup; // what the dialog was opened with
+    int m_chosenRepeat = 0;      // the RepeatType the user chose last, listed or not
     QGroupBox* m_frame1;
     QGroupBox* m_frame2;
     QGroupBox* m_frame3;

@@ -18,8 +18,10 @@
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStartTime.h"
+#include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -269,6 +271,80 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
     EXPECT_EQ(view.shown, QStringList{"plot 1 days total 10"});
     EXPECT_TRUE(net.system->saveDirty());
     EXPECT_EQ(net.system->WaterCostUnitSize(), 1200);
+}
+
+// The price typed on the screen, end to end: plotted as cost, it is in the network, and a save and a
+// reopening of the file give it back, typed in the region's decimal sign (English and German).
+TEST_F(AnalysisDataTest, typedPrice_plotted_isSaved_andReadBackFromTheFile_inEachRegion)
+{
+    const struct {
+        QLocale locale;
+        const char* price;
+        float stored;
+    } regions[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12.75", 12.75f},
+        {QLocale(QLocale::German, QLocale::Germany), "13,25", 13.25f},
+    };
+    net.system->setWaterCost(2.5f);
+    net.system->setWaterCostUnitSize(1000);
+    for (const auto& r : regions) {
+        SCOPED_TRACE(r.price);
+        zam::Regional::setLocale(r.locale);
+        RecordedAnalysisView view;
+        const auto mgr = presenter(view);
+        mgr->initialize(clock->now());
+        mgr->ChangeEvaluationType(eCost);
+        net.system->setsaveDirty(false);
+        EXPECT_TRUE(mgr->AnalysisPlotData(QString::fromLatin1(r.price), QStringLiteral("750"), PlotCause::Update));
+        EXPECT_FLOAT_EQ(net.system->WaterCost(), r.stored);
+        EXPECT_EQ(net.system->WaterCostUnitSize(), 750);
+        EXPECT_TRUE(net.system->saveDirty());
+        const QString file = m_dir.filePath(QStringLiteral("price-%1.mdb").arg(r.locale.name()));
+        zam::db::Schema::createTemplate(file);
+        ASSERT_TRUE(net.system->SaveDB(file));
+        zam::cSystem reread;
+        ASSERT_TRUE(reread.OpenDB(file));
+        EXPECT_FLOAT_EQ(reread.WaterCost(), r.stored);
+        EXPECT_EQ(reread.WaterCostUnitSize(), 750);
+        net.system->setWaterCost(2.5f);
+        net.system->setWaterCostUnitSize(1000);
+    }
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    boxes->verify();
+}
+
+// A price or amount typed and not plotted is never dropped without a word: before the screen is left
+// or a command runs, the question; Yes is for the caller to plot with it, No shows the network's price
+// again. Nothing is asked for what the network holds already, for a text that is no price, or while
+// another evaluation is shown.
+TEST_F(AnalysisDataTest, typedPriceNotPlotted_isAskedAbout_yesPlots_noShowsTheNetworksPrice)
+{
+    net.system->setWaterCost(2.5f);
+    net.system->setWaterCostUnitSize(1000);
+    RecordedAnalysisView view;
+    const auto mgr = presenter(view);
+    mgr->initialize(clock->now());
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("3"), QStringLiteral("1000"))); // water flow shown
+    mgr->ChangeEvaluationType(eCost);
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("2.50"), QStringLiteral("1000")));
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("abc"), QStringLiteral("1000")));
+    EXPECT_TRUE(boxes->shown().empty());
+
+    const QString asked = texts->text(1722).arg(QStringLiteral("3.10"), QStringLiteral("1000"));
+    boxes->expectBoxText(BoxKind::Standard, asked, zamo::MessageBoxes::No);
+    view.shown.clear();
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("3.10"), QStringLiteral("1000")));
+    boxes->verify();
+    EXPECT_EQ(boxes->shown().back().title, texts->text(1723));
+    EXPECT_EQ(view.shown.size(), 1);
+    EXPECT_TRUE(view.shown.value(0).endsWith(QStringLiteral(" cost"))) << view.shown.value(0).toStdString();
+    EXPECT_FLOAT_EQ(net.system->WaterCost(), 2.5f);
+
+    boxes->expectBoxText(BoxKind::Standard, texts->text(1722).arg(QStringLiteral("2.50"), QStringLiteral("500")),
+                         zamo::MessageBoxes::Yes);
+    EXPECT_TRUE(mgr->AskToPlotTypedCost(QStringLiteral("2.50"), QStringLiteral("500")));
+    boxes->verify();
+    EXPECT_EQ(zamo::createTextProvider(3)->text(1723), QStringLiteral("Wasserpreis"));
 }
 
 TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andTheSums)

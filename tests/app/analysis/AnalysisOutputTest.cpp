@@ -2,6 +2,7 @@
 // evaluation type and flow setting, the layout, the comma-separated file against golden files under
 // two locales with the export's questions and failures, and the printout's geometry.
 #include "ScriptedBoxes.h"
+#include "WriteTargets.h"
 #include "analysis/AnalysisChart.h"
 #include "analysis/AnalysisExport.h"
 #include "analysis/AnalysisPrint.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -333,32 +335,69 @@ QString reasonAsAnotherUser(const QString& path, const zamo::TextProvider& texts
     return QString::fromUtf8(answer);
 }
 
+// The export onto what is not a file: a pipe nobody reads (the program waited in open() for a reader,
+// for ever), a device, a folder. Each is refused at once with a box in the program's language that
+// names it and says what it is; the pipe and the device stay what they were, and nothing is written.
+TEST_F(AnalysisOutputTest, export_ontoAPipeADeviceOrAFolder_refusedAtOnce_inTheProgramsLanguage)
+{
+    zamtest::WriteTargets targets;
+    const struct {
+        QString path;
+        int text;
+        bool (*still)(const QString&);
+    } cases[] = {
+        {targets.pipe, 1721, &zamtest::WriteTargets::isPipe},
+        {targets.device, 1721, &zamtest::WriteTargets::isDevice},
+        {targets.folder, 1720, &zamtest::WriteTargets::isFolder},
+    };
+    for (const int language : {0, 1}) {
+        const auto local = zamo::createTextProvider(language);
+        for (const auto& c : cases) {
+            if (c.path.isEmpty()) {
+                // Said, not passed silently: a run as an administrator that may not make a device of its own
+                // never risks the system's.
+                std::cerr << "[  SKIPPED ] the device: no device this run may make or safely write\n";
+                continue;
+            }
+            SCOPED_TRACE(c.path.toStdString());
+            auto boxes = std::make_shared<zamtest::ScriptedBoxes>(local);
+            const QString path = c.path;
+            ExportSeams seams{boxes.get(), local.get(),
+                              [path](const QString&, const QString&, const QString&) { return path; }, d(2025, 6, 10)};
+            const DayValues last = plot(eWaterFlow);
+            boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+            boxes->expectBoxText(BoxKind::Standard, local->text(c.text).arg(path), zamo::MessageBoxes::Ok);
+            zamtest::PipeWatch watch(targets.pipe);
+            const QString written = ExportAnalysisCSV(&last, seams);
+            watch.done();
+            EXPECT_FALSE(watch.steppedIn()) << "the export waited for a reader";
+            EXPECT_TRUE(written.isEmpty());
+            boxes->verify();
+            ASSERT_EQ(boxes->shown().size(), 2u);
+            EXPECT_EQ(boxes->shown().back().text, local->text(c.text).arg(path));
+            EXPECT_EQ(boxes->shown().back().title, local->text(636));
+            EXPECT_TRUE(c.still(path));
+        }
+    }
+    EXPECT_EQ(zamo::createTextProvider(1)->text(1720).arg(QStringLiteral("x")),
+              QStringLiteral("« x » est un dossier, pas un fichier. Choisissez un nom de fichier, puis recommencez."));
+    // writeTextFile itself writes nothing there either, and says what stood there.
+    FileFailure failure;
+    EXPECT_FALSE(writeTextFile(targets.pipe, QStringLiteral("x"), &failure));
+    EXPECT_EQ(failure.target, zamo::WriteTarget::PipeOrDevice);
+    EXPECT_TRUE(zamtest::WriteTargets::isPipe(targets.pipe));
+}
+
 // A write the system refuses names the system's reason in the program's language under the file's
-// name: a full disk (the device that is always full), a folder the user may not write in; the device
-// is written as it is, never replaced by a file.
+// name: a full disk, a folder the user may not write in, a folder that is not there.
 TEST_F(AnalysisOutputTest, export_aRefusedWrite_namesTheSystemsReason_inTheProgramsLanguage)
 {
-    const QFileInfo full(QStringLiteral("/dev/full"));
-    if (!full.exists() || full.isFile()) GTEST_SKIP() << "this system has no /dev/full";
     for (const int language : {0, 3}) {
         const auto local = zamo::createTextProvider(language);
-        auto boxes = std::make_shared<zamtest::ScriptedBoxes>(local);
-        ExportSeams seams{boxes.get(), local.get(),
-                          [](const QString&, const QString&, const QString&) { return QStringLiteral("/dev/full"); },
-                          d(2025, 6, 10)};
-        const DayValues last = plot(eWaterFlow);
-        boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
-        boxes->expectBox(BoxKind::Standard, 1475, zamo::MessageBoxes::Ok);
-        EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
-        boxes->verify();
-        ASSERT_EQ(boxes->shown().size(), 2u);
-        EXPECT_EQ(boxes->shown().back().text, local->text(635) + QStringLiteral(" /dev/full\n\n") + local->text(1475));
-        EXPECT_EQ(boxes->shown().back().title, local->text(636));
+        EXPECT_EQ(fileFailureReason(*local, {ENOSPC, QStringLiteral("No space left on device")}), local->text(1475));
     }
     EXPECT_EQ(zamo::createTextProvider(3)->text(1475),
               QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei."));
-    // Still the device: nothing replaced it.
-    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
 
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |

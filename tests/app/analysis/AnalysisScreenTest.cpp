@@ -248,6 +248,57 @@ TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_
     EXPECT_FLOAT_EQ(w.net.system->WaterCost(), 3.25f);
 }
 
+// A price typed and left without Update: before the next command (Save among them) the screen asks
+// whether to plot the cost with it; Yes plots, and the price is in the network to be saved. Typed
+// again and the screen left for Home: No, and the field shows the network's price again. The price
+// is never dropped without a word.
+TEST(AnalysisScreenTest, aPriceTypedButNotPlotted_isAskedAboutBeforeACommandAndOnLeaving)
+{
+    AnalysisWindow w;
+    w.open();
+    w.option(1)->click();
+    auto* price = w.child<QLineEdit>(QStringLiteral("txtAnalysisCost"));
+    w.net.system->setsaveDirty(false);
+    price->setText(QStringLiteral("3.25"));
+    const QString asked = w.services.texts->text(1722);
+    w.boxes->expectBoxText(BoxKind::Standard, asked.arg(QStringLiteral("3.25"), QStringLiteral("1000")),
+                           zamo::MessageBoxes::Yes);
+    w.window->operations().run(zamo::op::CommitPendingEdits); // as before the Save command
+    w.boxes->verify();
+    EXPECT_FLOAT_EQ(w.net.system->WaterCost(), 3.25f);
+    EXPECT_TRUE(w.net.system->saveDirty());
+    EXPECT_TRUE(w.titleLine().startsWith(QStringLiteral("Total cost"))) << w.titleLine().toStdString();
+    // Nothing pending: nothing asked.
+    w.window->operations().run(zamo::op::CommitPendingEdits);
+    EXPECT_EQ(w.boxes->shown().size(), 1u);
+
+    price->setText(QStringLiteral("4"));
+    w.boxes->expectBoxText(BoxKind::Standard, asked.arg(QStringLiteral("4"), QStringLiteral("1000")),
+                           zamo::MessageBoxes::No);
+    w.window->operations().run(zamo::op::GoToHome);
+    w.boxes->verify();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_FLOAT_EQ(w.net.system->WaterCost(), 3.25f);
+    EXPECT_EQ(price->text(), QStringLiteral("3.25"));
+
+    // Typed again and the main window closed (its exit answered Cancel here): asked as well.
+    w.window->screens().GoSBBack();
+    ASSERT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+    int exits = 0;
+    w.window->setExitHandler([&exits] {
+        ++exits;
+        return 1; // the exit cancelled: the window stays
+    });
+    price->setText(QStringLiteral("5"));
+    w.boxes->expectBoxText(BoxKind::Standard, asked.arg(QStringLiteral("5"), QStringLiteral("1000")),
+                           zamo::MessageBoxes::No);
+    w.window->close();
+    w.boxes->verify();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(price->text(), QStringLiteral("3.25"));
+    w.window->setExitHandler({});
+}
+
 // A date is typed key by key through its sections, with dates on the way to it that lie outside its
 // range ("1" of "1/5/2026" is January 2025 while the start is 6/10/2025): the picker takes every key
 // and the date arrives whole with Enter. Inside its range it is taken as typed; outside, a box names

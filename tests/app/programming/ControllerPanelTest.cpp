@@ -3,6 +3,7 @@
 // station-count box, the station list by keyboard, the station's name, flow and master valve, a
 // normal user, and screenshots per model in English and French.
 
+#include "CNumericRegion.h"
 #include "ProgramWindow.h"
 #include "WidgetFinders.h"
 
@@ -13,6 +14,7 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
+#include "zamplatform/Regional.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using zamtest::BoxKind;
 using zamtest::child;
@@ -141,6 +145,63 @@ TEST(ControllerPanelScreen, storedFlows_showAsStored_inTheDecimalsTheirEntryTake
     EXPECT_EQ(site->WaterFlowUnits(), 1);
     EXPECT_EQ(site->WaterFlow(), 0);
     EXPECT_EQ(siteFlow->text(), "0");
+}
+
+// Where the decimal sign is a comma, the C library reads numbers with a comma too: the flows read
+// back from their single-precision values lost their decimals (25.5 showed "25", a typed 7,5 was
+// stored as 7.5 and showed "7"). In English, French and German, with the C library in the region as
+// the program runs there: what is stored shows in the region's decimal sign, and what is typed is
+// stored and shown as typed.
+TEST(ControllerPanelScreen, flows_storedAndTyped_showInTheRegionsDecimalSign_inEveryRegion)
+{
+    const struct {
+        QLocale locale;
+        const char* cRegion; // the C library's numeric region; none: "C"
+        const char* stored;  // 25.5 and 1.5 as shown
+        const char* typed;   // 7.5 as typed
+    } regions[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), nullptr, "25.5|1.5", "7.5"},
+        {QLocale(QLocale::French, QLocale::France), "fr_FR", "25,5|1,5", "7,5"},
+        {QLocale(QLocale::German, QLocale::Germany), "de_DE", "25,5|1,5", "7,5"},
+    };
+    for (const auto& r : regions) {
+        SCOPED_TRACE(r.locale.name().toStdString());
+        std::optional<zamtest::CNumericRegion> cRegion;
+        if (r.cRegion) {
+            cRegion.emplace(r.cRegion);
+            if (!cRegion->ok()) GTEST_SKIP() << "the C library has no region " << r.cRegion << " here";
+            ASSERT_EQ(zamtest::CNumericRegion::decimalPoint(), ',');
+        }
+        ProgramWindow w;
+        zam::Regional::setLocale(r.locale);
+        QWidget* page = w.screen->page();
+        const auto lawn = w.net.con(102);
+        lawn->setWaterFlow(25.5f);
+        lawn->setWaterFlowUnits(1);
+        const auto first = lawn->Stations()->Item(1);
+        first->setWaterFlow(1.5f);
+        first->setWaterFlowUnits(1);
+        showController(w, 102);
+        auto* controllerFlow = child<zamo::MultiEntry>(page, "meControllerFlow");
+        auto* stationFlow = child<zamo::MultiEntry>(page, "meStationFlow");
+        EXPECT_EQ((controllerFlow->text() + "|" + stationFlow->text()).toStdString(), r.stored);
+        EXPECT_EQ(controllerFlow->Value(), 25.5);
+        EXPECT_EQ(stationFlow->Value(), 1.5);
+
+        typeInto(controllerFlow, QString::fromLatin1(r.typed));
+        EXPECT_FLOAT_EQ(lawn->WaterFlowSingle(), 7.5f);
+        EXPECT_EQ(controllerFlow->text().toStdString(), r.typed);
+        typeInto(stationFlow, QString::fromLatin1(r.typed));
+        EXPECT_FLOAT_EQ(first->WaterFlow(), 7.5f);
+        EXPECT_EQ(stationFlow->text().toStdString(), r.typed);
+        // Shown again from the model, as after another controller.
+        showController(w, 103);
+        showController(w, 102);
+        EXPECT_EQ(controllerFlow->text().toStdString(), r.typed);
+        EXPECT_EQ(stationFlow->text().toStdString(), r.typed);
+        w.boxes->verify();
+    }
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(ControllerPanelScreen, flowUnitStationsAndMasterValve_throughTheControls)

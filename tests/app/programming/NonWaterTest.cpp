@@ -10,6 +10,8 @@
 
 #include "core/ResourceTexts.h"
 
+#include "zamcore/NonWaterWindow.h"
+
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
@@ -154,6 +156,39 @@ TEST(NonWaterContent, aRebuiltRepeatListKeepsTheChoiceWhileItIsOffered)
     EXPECT_EQ(keptRepeatIndex(nineDays, zam::anually), 2);
     EXPECT_EQ(keptRepeatIndex(nineDays, zam::weekly), 0); // no longer offered: Once
     EXPECT_EQ(keptRepeatIndex(nineDays, zam::daily), 0);
+}
+
+// An edited window of 40 days stored as monthly: the dialog lists monthly for it although its length
+// no longer allows it, and lists it again whenever the pickers come back to that window (after a
+// date that was refused, or changed and changed back); any other window lists what its length allows.
+TEST(NonWaterContent, dialogRepeatChoices_theOpenedWindowKeepsItsList_otherWindowsByLength)
+{
+    const auto texts = zamo::createTextProvider(0);
+    zam::NonWaterWindow window;
+    window.setStartTime(at(2026, 3, 1, 6));
+    window.setEndTime(at(2026, 4, 10, 9));
+    window.setRepeat(zam::monthly);
+    const NonWaterDialogSetup setup =
+        editWindowSetup(zamo::Level::Site, window, at(2026, 3, 3), *texts, QStringLiteral("HH:mm"));
+    const auto repeatsOf = [](const std::vector<RepeatChoice>& choices) {
+        QList<int> repeats;
+        for (const RepeatChoice& c : choices) repeats << c.repeat;
+        return repeats;
+    };
+    ASSERT_EQ(repeatsOf(setup.repeats), (QList<int>{0, 3, 4}));
+    const struct {
+        DateTime start, end;
+        QList<int> listed;
+    } cases[] = {
+        {at(2026, 3, 1, 6), at(2026, 4, 10, 9), {0, 3, 4}}, // the window opened: its own list
+        {at(2026, 3, 1, 6), at(2026, 4, 10, 10), {0, 4}},   // an hour longer: by length
+        {at(2026, 3, 2, 6), at(2026, 4, 10, 9), {0, 4}},
+        {at(2026, 3, 1, 6), at(2026, 3, 1, 9), {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repeatsOf(dialogRepeatChoices(setup, c.start, c.end, *texts)), c.listed)
+            << c.start.value() << " " << c.end.value();
+    EXPECT_EQ(pickedTime(QDate(2026, 4, 10), QTime(9, 0, 59)), at(2026, 4, 10, 9));
 }
 
 TEST(NonWaterPresenter, add_offersAllFive_storesWithTheNextID_okRefusedUntilTheEndFollowsTheStart)

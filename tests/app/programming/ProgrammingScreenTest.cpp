@@ -315,6 +315,8 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
 TEST(ProgrammingScreen, daysToVerify_aWholeNumberFrom1To31_elseRefusedAndKept)
 {
     ProgramWindow w;
+    // The setting from the start, before the system's panel was ever filled (the entry's own 0 was).
+    EXPECT_EQ(child<zamo::MultiEntry>(w.screen->page(), "meDaysToVerify")->text(), "7");
     w.go(zamo::Level::System, 1);
     w.window->operations().run(op::ShowHardwareTab);
     auto* days = child<zamo::MultiEntry>(w.screen->page(), "meDaysToVerify");
@@ -568,7 +570,7 @@ TEST(ProgrammingScreen, nonWaterWindowDialog_impossibleDatesAndTimes_refusedAsTy
     zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillAllowed)
+TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeat_andChoosesItAgainOnceItIsAllowedAgain)
 {
     ProgramWindow w;
     w.go(zamo::Level::Controller, 102);
@@ -586,8 +588,9 @@ TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillA
         dialog.endDate()->setDate(QDate(2026, 3, 12));
         EXPECT_EQ(repeat->findData(int(zam::weekly)), -1);
         EXPECT_EQ(repeat->currentData().toInt(), int(zam::once));
+        // Back to one day: weekly, still the user's choice, is chosen again.
         dialog.endDate()->setDate(QDate(2026, 3, 3));
-        EXPECT_EQ(repeat->currentData().toInt(), int(zam::once));
+        EXPECT_EQ(repeat->currentData().toInt(), int(zam::weekly));
         repeat->setCurrentIndex(repeat->findData(int(zam::daily)));
         dialog.endTime()->setTime(QTime(14, 0));
         EXPECT_EQ(repeat->currentData().toInt(), int(zam::daily));
@@ -596,6 +599,81 @@ TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillA
     child<QPushButton>(w.screen->page(), "cmdAddNonWW")->click();
     ASSERT_EQ(w.net.con(102)->NonWaterBlocks()->count(), 1);
     EXPECT_EQ(w.net.con(102)->NonWaterBlocks()->Item(1)->Repeat(), zam::daily);
+}
+
+// A window of 1 March 2027, 06:00 to 09:00, with each repeat chosen, then a start or an end date
+// that does not exist typed key by key in the three regional orders. On the way the end passed
+// through days that made the window too long for the repeat (a day, a month, a year on); the date
+// refused, the dialog shows what it showed before the typing, the repeat included, and OK stores
+// the window with the repeat chosen. Today is 3/3/2026.
+TEST(ProgrammingScreen, nonWaterWindowDialog_aRefusedDate_leavesTheChosenRepeat_inEveryRegionalOrder)
+{
+    const struct {
+        QLocale locale;
+        const char* start; // a start date that does not exist
+        const char* end;   // an end date that does not exist, on its way a year and more after the start
+    } regions[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2/30/2027", "4/31/2028"},
+        {QLocale(QLocale::French, QLocale::France), "30/02/2027", "31/04/2028"},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "2027-02-30", "2028-04-31"},
+    };
+    const zam::RepeatType repeats[] = {zam::once, zam::daily, zam::weekly, zam::monthly, zam::anually};
+    zam::Regional::setNamesLanguage(QLocale::English);
+    for (const auto& region : regions) {
+        ProgramWindow w;
+        zam::Regional::setLocale(region.locale);
+        w.go(zamo::Level::Controller, 102);
+        w.screen->tabs()->setCurrentIndex(1);
+        for (const zam::RepeatType chosen : repeats) {
+            for (const bool end : {false, true}) {
+                const char* keys = end ? region.end : region.start;
+                SCOPED_TRACE(testing::Message()
+                             << region.locale.name().toStdString() << " repeat " << int(chosen) << " " << keys);
+                const int before = w.net.con(102)->NonWaterBlocks()->count();
+                QStringList listBefore, listAfter;
+                w.drivers["frmAddNonWW"] = [&](QDialog& d) {
+                    auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
+                    QComboBox* repeat = dialog.repeatList();
+                    dialog.startDate()->setDate(QDate(2027, 3, 1));
+                    dialog.startTime()->setTime(QTime(6, 0));
+                    dialog.endDate()->setDate(QDate(2027, 3, 1));
+                    dialog.endTime()->setTime(QTime(9, 0));
+                    repeat->setCurrentIndex(repeat->findData(int(chosen)));
+                    ASSERT_EQ(repeat->currentData().toInt(), int(chosen));
+                    dialog.notes()->setText(QStringLiteral("Mowing"));
+                    for (int i = 0; i < repeat->count(); ++i) listBefore << repeat->itemText(i);
+                    const zamo::programming::NonWaterDialogValues shown = dialog.values();
+                    QDateEdit* picker = end ? dialog.endDate() : dialog.startDate();
+                    QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+                    QApplication::sendEvent(picker, &tabbedInto);
+                    QTest::keyClicks(picker, QString::fromLatin1(keys));
+                    w.boxes->expectBoxText(
+                        zamtest::BoxKind::Standard,
+                        QStringLiteral("\u201C%1\u201D cannot be the %2 date")
+                            .arg(QLatin1String(keys), end ? QStringLiteral("end") : QStringLiteral("start")),
+                        zamo::MessageBoxes::Ok);
+                    key(picker, Qt::Key_Tab);
+                    w.boxes->verify();
+                    for (int i = 0; i < repeat->count(); ++i) listAfter << repeat->itemText(i);
+                    const zamo::programming::NonWaterDialogValues after = dialog.values();
+                    EXPECT_EQ(after.start, shown.start);
+                    EXPECT_EQ(after.end, shown.end);
+                    EXPECT_EQ(after.note, shown.note);
+                    EXPECT_EQ(listAfter, listBefore);
+                    EXPECT_EQ(repeat->currentData().toInt(), int(chosen)) << repeat->currentText().toStdString();
+                    key(&dialog, Qt::Key_Return);
+                };
+                child<QPushButton>(w.screen->page(), "cmdAddNonWW")->click();
+                ASSERT_EQ(w.net.con(102)->NonWaterBlocks()->count(), before + 1);
+                const auto stored = w.net.con(102)->NonWaterBlocks()->Item(before + 1);
+                EXPECT_EQ(stored->Repeat(), chosen);
+                EXPECT_EQ(stored->StartTime(), zam::DateTime::fromParts(2027, 3, 1, 6, 0));
+                EXPECT_EQ(stored->EndTime(), zam::DateTime::fromParts(2027, 3, 1, 9, 0));
+            }
+        }
+    }
+    zam::Regional::setNamesLanguage(std::nullopt);
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(ProgrammingScreen, resizingAndSplitter_keepTheLayoutInItsBounds)

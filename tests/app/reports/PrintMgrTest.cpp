@@ -1,5 +1,6 @@
 #include "PrintTestSupport.h"
 #include "TestErrors.h"
+#include "WriteTargets.h"
 
 #include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -20,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 using zamo::PrintTarget;
@@ -206,6 +209,103 @@ TEST(PrintRoutes, previewPrintedToAnUnwritableFile_isToldInTheFileBox)
     f.boxes->verify();
     ASSERT_EQ(f.boxes->shown().size(), 1u);
     EXPECT_EQ(f.boxes->shown()[0].title, f.texts->text(1582));
+}
+
+// Every printout onto what is not a file, by every route a printout takes: a pipe nobody reads, a
+// device, a folder, chosen as the PDF file (the screens' printouts, the Programming sheets and the
+// Overview as long work, the Analysis, the configuration report's and the verification results'
+// windows, the list window, a preview printed to the file, a printout run on its target). Each ends
+// at once with the box that names it and says what it is; nothing is opened, and the pipe and the
+// device stay what they were.
+TEST(PrintRoutes, aPdfOntoAPipeADeviceOrAFolder_isRefusedAtOnce_onEveryRoute)
+{
+    enum class Route { Home, Programming, Overview, Analysis, Window, List, Preview, OnTarget, NamelessPrinter };
+    const Route routes[] = {Route::Home, Route::Programming, Route::Overview, Route::Analysis,       Route::Window,
+                            Route::List, Route::Preview,     Route::OnTarget, Route::NamelessPrinter};
+    zamtest::WriteTargets targets;
+    const auto english = zamo::createTextProvider(0);
+    const struct {
+        QString path;
+        int text;
+        bool (*still)(const QString&);
+    } places[] = {
+        {targets.pipe, 1721, &zamtest::WriteTargets::isPipe},
+        {targets.device, 1721, &zamtest::WriteTargets::isDevice},
+        {targets.folder, 1720, &zamtest::WriteTargets::isFolder},
+    };
+    for (const auto& place : places) {
+        if (place.path.isEmpty()) {
+            // Said, not passed silently: a run as an administrator that may not make a device of its own
+            // never risks the system's.
+            std::cerr << "[  SKIPPED ] the device: no device this run may make or safely write\n";
+            continue;
+        }
+        for (const Route route : routes) {
+            SCOPED_TRACE(testing::Message() << place.path.toStdString() << " route " << int(route));
+            ScreensFixture f(false);
+            f.texts->set(place.text, english->text(place.text));
+            f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(place.path));
+            f.registerScreen(zamo::eAnalysisScreen, [](zamo::PrinterSurface& s) { s.Print(QStringLiteral("a")); });
+            // The file dialog answers the place once, then is cancelled.
+            int asked = 0;
+            PrintMgr::services(f.app).askPdfFile = [&](zamo::AppServices&, const QString&) {
+                return asked++ == 0 ? place.path : QString();
+            };
+            const QString said = english->text(place.text).arg(place.path);
+            f.boxes->expectBoxText(BoxKind::Standard, said, zamo::MessageBoxes::Ok);
+            f.app.execDialog = [&](QDialog& dialog) {
+                auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+                if (!preview) return int(QDialog::Rejected);
+                // Printed from the preview window to the file.
+                preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                preview->printer()->setOutputFileName(place.path);
+                emit preview->paintRequested(preview->printer());
+                return int(QDialog::Accepted);
+            };
+            const auto job = [](zamo::PrinterSurface& s) {
+                s.Print(QStringLiteral("a line"));
+                s.EndDoc();
+            };
+            zamtest::PipeWatch watch(targets.pipe);
+            switch (route) {
+            case Route::Home: PrintMgr::DoPrint(f.app, zamo::eHomeScreen); break;
+            case Route::Programming: PrintMgr::DoPrint(f.app, zamo::eProgramScreen); break;
+            case Route::Overview: PrintMgr::DoPrint(f.app, zamo::eOverviewScreen); break;
+            case Route::Analysis:
+                PrintMgr::services(f.app).commandScreen = zamo::eAnalysisScreen;
+                PrintMgr::StartScreenPrintJob(f.app);
+                break;
+            case Route::Window: PrintMgr::runOnCurrentTarget(f.app, job, QStringLiteral("Report")); break;
+            case Route::List:
+                PrintMgr::ShowPrintListStatus(f.app, {QStringLiteral("Alarms"), {QStringLiteral("Site")}, {{"North"}}});
+                break;
+            case Route::Preview: PrintMgr::DoPrintPreview(f.app, zamo::eProgramScreen); break;
+            case Route::OnTarget:
+                PrintMgr::tellPrintFailures(f.app, *f.app.printTarget,
+                                            [&] { PrintMgr::runOnTarget(*f.app.printTarget, job); });
+                break;
+            case Route::NamelessPrinter: {
+                // A target without a printer's name, whose printer writes the PDF file itself.
+                const PrintTarget nameless = PrintTarget::preview(*f.app.printTarget);
+                PrintMgr::tellPrintFailures(f.app, nameless, [&] { zamo::printOnTarget(nameless, job); });
+                break;
+            }
+            }
+            watch.done();
+            EXPECT_FALSE(watch.steppedIn()) << "the printout waited for a reader";
+            f.boxes->verify();
+            ASSERT_EQ(f.boxes->shown().size(), 1u);
+            EXPECT_EQ(f.boxes->shown()[0].text, said);
+            EXPECT_EQ(f.boxes->shown()[0].title, f.texts->text(1582));
+            EXPECT_TRUE(place.still(place.path));
+            // No job ran but the preview's, which paints the pages on screen.
+            EXPECT_FALSE(f.log.contains(QStringLiteral("job 1")) || f.log.contains(QStringLiteral("job 3")));
+            QStringList beside = QDir(targets.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            beside.removeAll(QFileInfo(targets.pipe).fileName());
+            beside.removeAll(QFileInfo(targets.device).fileName());
+            EXPECT_TRUE(beside.isEmpty()) << "written beside them: " << beside.join(QLatin1Char(' ')).toStdString();
+        }
+    }
 }
 
 TEST(DoPrint, unregisteredScreen_printsNothing)

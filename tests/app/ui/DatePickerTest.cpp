@@ -226,7 +226,7 @@ TEST(DatePicker, impossibleDate_readWhenThePickerIsLeft_andNamedAsTheEnd)
 
 // Times that do not exist, typed key by key under the 24- and the 12-hour form: Qt's box made 25:00
 // 02:00, 12:60 12:06, 9:75 09:07 and 13:00 PM 01:00 PM. Each is now refused with the box of the one
-// reader of typed times of day, and the picker shows the time it held before.
+// reader of typed times of day, quoting what was typed, and the picker shows the time it held before.
 TEST(DatePicker, impossibleTimes_inBothForms_refusedWithTheTimeReadersBox)
 {
     const char* const hours =
@@ -252,6 +252,12 @@ TEST(DatePicker, impossibleTimes_inBothForms_refusedWithTheTimeReadersBox)
         {"hh:mm AP", "06:30 PM", nullptr, {18, 30}},
         {"h:mm:ss AP", "6:30:60 PM", "cannot be used: the seconds run from 00 to 59.", {}},
         {"h:mm:ss AP", "6:30:15 PM", nullptr, {18, 30, 15}},
+        // With seconds in the picker and none typed: the box quotes the keys (not "13:00:00 AM"), and
+        // the PM typed is read even though Qt's box stood on the seconds when it came.
+        {"h:mm:ss AP", "13:00 PM", hours, {}},
+        {"h:mm:ss AP", "9:75 PM", minutes, {}},
+        {"h:mm:ss AP", "6:30 PM", nullptr, {18, 30}},
+        {"h:mm:ss AP", "11:15 AM", nullptr, {11, 15}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.keys);

@@ -183,6 +183,10 @@ TEST_F(VerifyList, impossibleStartDayOrTime_refusedAsTyped_resultsKept)
          "cannot be used: the hours of a time of day run from 0 to 23, or from 1 to 12 with AM or PM."},
         {"dtStartTime", "6:60:00 AM", "cannot be used: the minutes after the colon run from 00 to 59."},
         {"dtStartTime", "6:30:60 AM", "cannot be used: the seconds run from 00 to 59."},
+        // The seconds not typed: quoted as typed (the box said "13:00:00 AM").
+        {"dtStartTime", "13:00 PM",
+         "cannot be used: the hours of a time of day run from 0 to 23, or from 1 to 12 with AM or PM."},
+        {"dtStartTime", "9:75 PM", "cannot be used: the minutes after the colon run from 00 to 59."},
     };
     onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
         for (const auto& c : cases) {
