@@ -647,14 +647,12 @@ int steppedRemaining(int remaining, int interval, int direction)
     return r;
 }
 
-QString nextDateLabel(const zam::cProgram& program, bool longForm, const TextProvider& texts)
+QString nextDateLabel(const zam::cProgram& program, const TextProvider& texts)
 {
     // Until a day is chosen there is no date: the language's own word for none, not the library's
-    // "NONE". The caption's text ends in a blank; the long form puts one blank before its bracket.
+    // "NONE". The caption's text ends in its blank.
     const auto next = program.nextWaterDay();
-    const QString f = next ? zam::Regional::shortDate(*next) : texts.text(1532);
-    QString label =
-        longForm ? texts.text(427).trimmed() + QStringLiteral(" (") + f + QLatin1Char(')') : texts.text(427) + f;
+    QString label = texts.text(427) + (next ? zam::Regional::shortDate(*next) : texts.text(1532));
     if (next)
         label += QStringLiteral(" (") + GlobalValues::GetWeekdayName(texts.languageIndex(), next->weekday() - 1) +
                  QLatin1Char(')');

@@ -875,5 +875,5 @@ TEST(ScheduleWaterDays, intervalAndRemainingSteps)
     EXPECT_TRUE(t.net.system->saveDirty());
     EXPECT_TRUE(t.net.verify->NeedToRunVer());
     EXPECT_TRUE(t.c().tiles[0].days[2]);
-    EXPECT_TRUE(nextDateLabel(a, false, *t.texts).startsWith(QStringLiteral("Next watering date: 3/3/2026 (")));
+    EXPECT_TRUE(nextDateLabel(a, *t.texts).startsWith(QStringLiteral("Next watering date: 3/3/2026 (")));
 }
