@@ -189,8 +189,7 @@ void frmWaterdaySchedule::fill()
 
 void frmWaterdaySchedule::setLabel()
 {
-    if (const zam::cProgram* p = m_mgr.program(m_program))
-        m_nextDate->setText(programming::nextDateLabel(*p, m_texts));
+    if (const zam::cProgram* p = m_mgr.program(m_program)) m_nextDate->setText(programming::nextDateLabel(*p, m_texts));
 }
 
 bool frmWaterdaySchedule::eventFilter(QObject* watched, QEvent* event)

@@ -242,8 +242,9 @@ TEST(ManualWords, cycleAndSoak_areNamedAsTheSchedulingTabHeadsThem)
         const auto texts = zamo::createTextProvider(l.language);
         const QString cycle = readAs(texts->text(941)).toLower();
         const QString soak = readAs(texts->text(942)).toLower();
-        const QRegularExpression pair(QStringLiteral("\\b") + QRegularExpression::escape(cycle) + QStringLiteral("\\s+") +
-                                          QLatin1String(l.joined) + QStringLiteral("\\s*(\\p{L}+)"),
+        const QRegularExpression pair(QStringLiteral("\\b") + QRegularExpression::escape(cycle) +
+                                          QStringLiteral("\\s+") + QLatin1String(l.joined) +
+                                          QStringLiteral("\\s*(\\p{L}+)"),
                                       QRegularExpression::CaseInsensitiveOption);
         const char* code = kQuotes[l.language].language;
         for (const QString name : {QStringLiteral("programming.html"), QStringLiteral("scheduling.html")}) {
