@@ -6,6 +6,7 @@
 #include "HeldPrediction.h"
 #include "PdfLayout.h"
 
+#include "home/HomeContent.h"
 #include "home/HomePrint.h"
 #include "overview/IrrigationSummary.h"
 #include "reports/ConfigReportPrint.h"
@@ -28,9 +29,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace zamo;
 using zam::DateTime;
@@ -260,7 +265,8 @@ TEST_F(PrintoutsPdfTest, verificationChart_barsCarryTheirProgramLetters)
     }
 }
 
-// The Home information pages: one site interface counted as one, long names cut at the page's edge.
+// The Home information pages: one site interface counted as one and not as a controller, long names
+// cut at the page's edge.
 TEST_F(PrintoutsPdfTest, homeInformation_siteInterfacesCounted_namesOnThePage)
 {
     zam::cSystem one;
@@ -277,9 +283,72 @@ TEST_F(PrintoutsPdfTest, homeInformation_siteInterfacesCounted_namesOnThePage)
     });
     const QString page = zamtest::pdfPages(file).value(0).simplified();
     EXPECT_TRUE(page.contains(QStringLiteral("Number of site interfaces: 1"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("Number of controllers: 3")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Number of controllers: 2")));
     EXPECT_TRUE(page.contains(kEllipsis));
     expectOnPageAndApart(zamtest::pdfWords(file));
+}
+
+// The Home printout in French with both parts chosen, as the user gets it in one file: every count of
+// controllers on paper is the count of controllers the Home screen lists (each site's own entry of
+// model 0 left out), the pages are numbered through with no number twice, and the date stands a blank
+// after its label.
+TEST_F(PrintoutsPdfTest, homeSelection_inFrench_countsAsTheScreen_pagesNumberedThrough)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    const auto fr = createTextProvider(1);
+    net.addSiteInterface(100, 10);
+    net.addSiteInterface(200, 20);
+    const QString file = print(QStringLiteral("home-selection-fr.pdf"), [&](PrinterSurface& out) {
+        home::PrintHomeSelection(out, {*net.system, *fr, DateTime::fromParts(2026, 12, 15)}, true, true);
+    });
+    const QStringList pages = zamtest::pdfPages(file);
+    ASSERT_GE(pages.size(), 2);
+
+    // What the screen lists, site by site, and in all.
+    const home::HomeCellSource source{*net.system, nullptr, *fr};
+    std::map<QString, int> listed;
+    int all = 0;
+    for (const auto& site : *net.system->Sites()) {
+        const int n = int(home::buildSiteControllerList(source, site->sitEID()).rows.size());
+        listed[site->SiteName()] = n;
+        all += n;
+    }
+    const QString label = fr->text(669).simplified();
+    const QString siteLabel = fr->text(461).simplified();
+    static const QRegularExpression count(QStringLiteral(R"((\d+))"));
+    QString paper = pages.join(QLatin1Char('\n'));
+    int systemLines = 0, siteLines = 0;
+    QString lastSite;
+    for (const QString& raw : paper.split(QLatin1Char('\n'))) {
+        const QString line = raw.simplified();
+        if (line.startsWith(fr->text(639).simplified()))
+            lastSite = line.mid(fr->text(639).simplified().size()).trimmed();
+        if (!line.startsWith(label) && !line.startsWith(siteLabel)) continue;
+        const int n = count.match(line.mid(label.size())).captured(1).toInt();
+        if (lastSite.isEmpty()) {
+            ++systemLines;
+            EXPECT_EQ(n, all) << line.toStdString();
+        } else {
+            ++siteLines;
+            EXPECT_EQ(n, listed[lastSite]) << lastSite.toStdString() << ": " << line.toStdString();
+        }
+    }
+    EXPECT_EQ(systemLines, 1);
+    EXPECT_EQ(siteLines, int(net.system->Sites()->count()));
+
+    // Each page's footer: its own number, out of the pages the file holds.
+    const QRegularExpression footer(QStringLiteral("%1 (\\d+) %2 (\\d+)").arg(fr->text(179), fr->text(682)));
+    QSet<int> numbers;
+    for (int k = 0; k < pages.size(); ++k) {
+        const auto m = footer.match(pages[k]);
+        ASSERT_TRUE(m.hasMatch()) << "page " << k + 1;
+        EXPECT_FALSE(numbers.contains(m.captured(1).toInt()))
+            << "page number " << m.captured(1).toStdString() << " twice";
+        numbers.insert(m.captured(1).toInt());
+        EXPECT_EQ(m.captured(1).toInt(), k + 1);
+        EXPECT_EQ(m.captured(2).toInt(), pages.size());
+    }
+    EXPECT_TRUE(pages[0].simplified().startsWith(QStringLiteral("Date : 15/12/2026"))) << pages[0].toStdString();
 }
 
 // Numbers on paper in the region's decimal sign, as on the screen.
