@@ -228,7 +228,7 @@ std::optional<CellFill> readMasterValve(const RunCellContext& x)
     if (x.controller.ControllerType() <= zam::eDaxController) return std::nullopt;
     // The grid's own yes and no: the words of the Home list's on and off are too long for the
     // column in some languages.
-    return CellFill{x.texts.text(x.station.MasterValve() ? textNo(1534) : textNo(1533)), {}};
+    return CellFill{GlobalValues::MasterValveText(x.texts, x.station.MasterValve()), {}};
 }
 
 bool writeMasterValve(const RunCellContext& x, const CellValue& v)

@@ -13,6 +13,7 @@
 #include "reports/DeviceSheet.h"
 #include "reports/PrintTarget.h"
 #include "reports/PrinterSurface.h"
+#include "reports/ProgramSheets.h"
 #include "reports/QtPrinterSurface.h"
 #include "verification/ScheduleChart.h"
 #include "verification/VerificationPrint.h"
@@ -349,6 +350,59 @@ TEST_F(PrintoutsPdfTest, homeSelection_inFrench_countsAsTheScreen_pagesNumberedT
         EXPECT_EQ(m.captured(2).toInt(), pages.size());
     }
     EXPECT_TRUE(pages[0].simplified().startsWith(QStringLiteral("Date : 15/12/2026"))) << pages[0].toStdString();
+}
+
+// The configuration summary in French: every label beside its value takes the language's colon, a
+// blank before it ("Port du modem :"), and the values of a row stand under their headings.
+TEST_F(PrintoutsPdfTest, configurationSummary_inFrench_labelsByOneRule_valuesUnderTheirHeadings)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    const auto fr = createTextProvider(1);
+    const QString file = print(QStringLiteral("configuration-system-fr.pdf"), [&](PrinterSurface& out) {
+        PrintConfigReport(out, {*net.system, *fr, QStringLiteral("15/12/2026"), 150.0}, fr->text(178), 1);
+    });
+    const QString text = zamtest::pdfPages(file).join(QLatin1Char('\n'));
+    for (const char* label : {"Système :", "Nom :", "Port Murn :", "Port du modem :", "Période de synchronisation :"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label;
+    // No label with its colon against its last letter, as an English one would have it.
+    static const QRegularExpression tight(QStringLiteral(R"(\p{L}:)"));
+    EXPECT_FALSE(tight.match(text).hasMatch()) << tight.match(text).captured(0).toStdString();
+
+    // (01) Front lawn's row under the station headings: its flow, master valve, cycle and soak each
+    // start where their heading starts.
+    const auto words = zamtest::pdfWords(file);
+    const PdfWord* valve = find(words, QStringLiteral("Vanne"));
+    const PdfWord* lawn = find(words, QStringLiteral("lawn"));
+    ASSERT_NE(valve, nullptr);
+    ASSERT_NE(lawn, nullptr);
+    std::vector<PdfWord> headings;
+    for (const PdfWord& w : zamtest::pdfLineOf(words, *valve))
+        if (w.text == QStringLiteral("Débit") || w.text == QStringLiteral("Vanne") || w.text == QStringLiteral("Durée"))
+            headings.push_back(w);
+    std::vector<PdfWord> values;
+    for (const PdfWord& w : zamtest::pdfLineOf(words, *lawn))
+        if (w.box.left() > lawn->box.right()) values.push_back(w);
+    ASSERT_EQ(headings.size(), 4u);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[1].text, fr->text(1534)); // the master valve in the Scheduling tab's word
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(values[k].box.left(), headings[k].box.left(), 1.5)
+            << values[k].text.toStdString() << " under " << headings[k].text.toStdString();
+}
+
+// The program sheet in French writes its start-time rows and its master valve as the Scheduling tab
+// does: "Départ 1 :", "Oui".
+TEST_F(PrintoutsPdfTest, programSheet_inFrench_theSchedulingTabsWords)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    const auto fr = createTextProvider(1);
+    const QString file = print(QStringLiteral("program-sheet-fr.pdf"), [&](PrinterSurface& out) {
+        PrintControllerSheet(out, {*net.system, *fr, 1}, zam::eVoskController, 101);
+    });
+    const QString text = zamtest::pdfPages(file).value(0);
+    EXPECT_TRUE(text.contains(fr->text(1535).arg(1))) << text.toStdString();
+    EXPECT_TRUE(text.contains(fr->text(1534)));
+    EXPECT_FALSE(text.contains(fr->text(315))) << "the master valve as \"" << fr->text(315).toStdString() << "\"";
 }
 
 // Numbers on paper in the region's decimal sign, as on the screen.
