@@ -70,13 +70,37 @@ void placeHeader(ScheduleLayout& l)
     l.delayUnit = {6720, 2520, 975, 255};
 }
 
+// The design's panel height, and the room its run-time grid has above the two total lines there.
+constexpr int kDesignPanelHeight = 6735;
+constexpr int kDesignRunHeight = 2520;
+
+// The run-time grid in the room it has: all its stations where they fit (with a line's margin), the
+// room whole and a scroll bar where they do not.
+void placeRunGrid(ScheduleLayout& l, int stations, int room)
+{
+    const int whole = stations * ScheduleLayout::kRowHeight + 45;
+    const bool fits = whole <= room;
+    l.runGrid = {120, 3360, fits ? 8280 : 8535, fits ? whole : room};
+}
+
+// The two total captions under the run-time grid, and the totals beside them under the tiles.
+void placeTotals(ScheduleLayout& l)
+{
+    const int bottom = l.runGrid.top() + l.runGrid.height();
+    l.totalCaption = {l.startGrid.left(), bottom + 50, 1800, 255};
+    l.effectiveCaption = {l.startGrid.left(), bottom + 400, 1800, 255};
+    for (int i = 0; i < 4; ++i) {
+        l.perStartTotals[size_t(i)].moveTop(l.totalCaption.top());
+        l.programTotals[size_t(i)].moveTop(l.effectiveCaption.top());
+    }
+}
+
 // The run-time grid with the start-time grid over it and the two total captions under it.
 void placeGrids(ScheduleLayout& l, zam::EnumControllerType model, int stations)
 {
-    // The run-time grid: eight rows show, a scroll bar beyond.
-    const int runHeight = stations <= 7 ? stations * ScheduleLayout::kRowHeight + 45 : 2520;
-    const int runWidth = stations <= 7 ? 8280 : 8535;
-    l.runGrid = {120, 3360, runWidth, runHeight};
+    // The run-time grid: eight rows show in the design's panel, a scroll bar beyond.
+    placeRunGrid(l, stations, kDesignRunHeight);
+    const int runHeight = l.runGrid.height();
     l.stationHeading = {120, 3120, 1815, 255};
     const int x0 = l.stationHeading.left() + 1800;
     l.runTimeHeading = {x0, 3120, isDax(model) ? 4395 : 4410, 255};
@@ -139,6 +163,14 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
     placeGrids(l, model, stations);
     placeTiles(l);
     placeRunHeadings(l, model);
+    return l;
+}
+
+ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int panelHeight)
+{
+    ScheduleLayout l = layout;
+    placeRunGrid(l, stations, std::max(kDesignRunHeight, kDesignRunHeight + panelHeight - kDesignPanelHeight));
+    placeTotals(l);
     return l;
 }
 

@@ -93,6 +93,10 @@ struct ScheduleLayout {
 };
 
 ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations);
+// The layout in a panel of that height (twips; the design's panel is 6735 high): the run-time grid
+// grows down to the room its two total lines leave, showing as many more rows, a scroll bar only for
+// stations beyond them; the total lines follow its foot.
+ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int panelHeight);
 
 // ---- formats ----------------------------------------------------------------------------------------
 
