@@ -22,24 +22,6 @@ QString withoutAccelerator(const QString& caption)
     return plain;
 }
 
-QString asHeading(const QString& text)
-{
-    QString heading = text;
-    for (;;) {
-        const qsizetype before = heading.size();
-        while (!heading.isEmpty() &&
-               (heading.back().isSpace() || heading.back() == QChar(0x00A0) || heading.back() == QChar(0x202F)))
-            heading.chop(1);
-        if (heading.endsWith(u':')) heading.chop(1);
-        if (heading.size() == before) return heading.trimmed();
-    }
-}
-
-QString asLabel(const TextProvider& texts, const QString& text)
-{
-    return texts.text(1760).arg(asHeading(text));
-}
-
 QString MapTextProvider::text(int number) const
 {
     auto it = m_texts.constFind(number);

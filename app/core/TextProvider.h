@@ -24,14 +24,6 @@ constexpr int textNo(int number)
 // ("&Save" reads "Save"); "&&", a literal ampersand, reads "&".
 QString withoutAccelerator(const QString& caption);
 
-class TextProvider;
-// A word or words as a column's heading: no colon and no blank at its end ("Model:" heads "Model").
-QString asHeading(const QString& text);
-// A label beside its value, by the one rule of the language (text 1760): French sets a blank before
-// the colon ("Port du modem :"), the others none ("Modem Port:"); a text that has its colon already
-// gets it the same way.
-QString asLabel(const TextProvider& texts, const QString& text);
-
 // Every text the user sees is fetched by number (103 to 1069) from the text provider of the language
 // chosen at start-up. The same number means the same thing in every language. Asking for a number
 // the provider lacks raises zam::ZamError.
