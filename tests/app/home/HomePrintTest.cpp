@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 using zamo::home::HomePrintContext;
@@ -44,7 +45,7 @@ public:
             switch (item.kind) {
             case Kind::Text: {
                 ended = false;
-                const int line = int(item.y / m_lineHeight + 0.5);
+                const int line = int(std::lround(item.y / m_lineHeight));
                 for (; nextLine < line; ++nextLine) out.push_back({document, page, 0.0, QString()});
                 out.push_back({document, page, item.x, item.text});
                 ++nextLine;
