@@ -63,6 +63,11 @@ QString ControllerTypeCaption(const TextProvider& texts, int value)
     return value == 0 ? texts.text(444) : GetControllerTypeName(value);
 }
 
+QString MasterValveText(const TextProvider& texts, bool on)
+{
+    return texts.text(on ? 1534 : 1533);
+}
+
 QString SensorTypeCaption(const TextProvider& texts, int value)
 {
     return value == 0 ? texts.text(444) : GetSensorTypeName(value);

@@ -29,6 +29,9 @@ QString GetSensorTypeName(int value);
 // The names above as a list or a report shows them: the fixed model and product names, and for no
 // model or no sensor (0) the word "None" of the program's language (text 444).
 QString ControllerTypeCaption(const TextProvider& texts, int value);
+// Whether a station opens the master valve, in the words the Scheduling tab shows and every printout
+// repeats (texts 1534 and 1533: "On" and "Off" in English, "Oui" and "Non" in French).
+QString MasterValveText(const TextProvider& texts, bool on);
 QString SensorTypeCaption(const TextProvider& texts, int value);
 // Sensor response as stored in cController.SensorResponse: 0 report only, 1 shut down the
 // controller, 2 shut down the site.

@@ -9,10 +9,13 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
+#include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace zamo::home {
 
@@ -255,6 +258,42 @@ HomeTree buildHomeTree(const zam::cSystem& system, QString& selectedKey)
     return tree;
 }
 
+bool isShownController(const zam::cController& controller)
+{
+    return controller.ControllerType() != zam::eNoController;
+}
+
+namespace {
+
+// One pass over the controller collection: those of the site, or of any site the system holds (an
+// entry whose site is gone stands in no tree and is not counted).
+HomeCounts countsOf(const zam::cSystem& system, std::optional<qint32> sitEID)
+{
+    QSet<qint32> held;
+    if (!sitEID)
+        for (const auto& site : *system.Sites()) held.insert(site->sitEID());
+    HomeCounts counts;
+    for (const auto& c : *system.Controllers()) {
+        if (sitEID ? c->LocationID() != *sitEID : !held.contains(c->LocationID())) continue;
+        if (isShownController(*c)) ++counts.controllers;
+        counts.stations += c->Stations()->count();
+        counts.sensors += c->ReturnNumberSensors();
+    }
+    return counts;
+}
+
+} // namespace
+
+HomeCounts homeCounts(const zam::cSystem& system)
+{
+    return countsOf(system, std::nullopt);
+}
+
+HomeCounts homeCounts(const zam::cSystem& system, qint32 sitEID)
+{
+    return countsOf(system, sitEID);
+}
+
 std::vector<HomeRow> buildSiteRows(const HomeCellSource& source)
 {
     // One pass groups the controllers by site, in collection order.
@@ -277,7 +316,7 @@ HomeListContent buildSiteControllerList(const HomeCellSource& source, qint32 sit
     HomeListContent list;
     list.label = siteLabel(*site);
     for (const auto& c : *source.system.Controllers()) {
-        if (c->LocationID() != siteID || c->ControllerType() == zam::eNoController) continue;
+        if (c->LocationID() != siteID || !isShownController(*c)) continue;
         list.rows.push_back(controllerRow(source, *c));
     }
     return list;

@@ -63,6 +63,21 @@ struct HomeCellSource {
     const TextProvider& texts;
 };
 
+// Whether the Home screen shows a controller as one: every site holds an entry of model 0 for its site
+// interface, which the trees and lists leave out. Every count of controllers, on the screen and on
+// paper, counts what they show.
+bool isShownController(const zam::cController& controller);
+
+// What the Home screen and its printout count: the controllers shown, the stations and the sensors of
+// every entry (a site interface's own sensors included), of the system's sites or of one site.
+struct HomeCounts {
+    qint32 controllers = 0;
+    qint32 stations = 0;
+    qint32 sensors = 0;
+};
+HomeCounts homeCounts(const zam::cSystem& system);
+HomeCounts homeCounts(const zam::cSystem& system, qint32 sitEID);
+
 // The controllers of one site, in the order of the system's controller collection (model 0 included).
 using SiteControllers = std::vector<const zam::cController*>;
 

@@ -1,5 +1,7 @@
 #include "HomePrint.h"
 
+#include "HomeContent.h"
+
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 #include "reports/PagedPrintout.h"
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace zamo::home {
 
@@ -32,8 +36,9 @@ int whole(double v)
 // The page as both printouts measure it, and their running values.
 class Pages {
 public:
-    Pages(PrinterSurface& surface, const HomePrintContext& context, int total)
-        : m_surface(surface), m_texts(context.texts), m_total(total)
+    // first: the number of the document's first page within the printout; total: the printout's pages.
+    Pages(PrinterSurface& surface, const HomePrintContext& context, int first, int total)
+        : m_surface(surface), m_texts(context.texts), m_page(first), m_total(total)
     {
         W = whole(surface.ScaleWidth());
         const int height = whole(surface.ScaleHeight());
@@ -86,7 +91,7 @@ public:
 private:
     PrinterSurface& m_surface;
     const TextProvider& m_texts;
-    int m_page = 1;
+    int m_page;
     int m_total;
 };
 
@@ -107,25 +112,27 @@ void reraising(const QString& prefix, Fn&& fn)
 
 const QString kGap = QStringLiteral("  ");
 
-// The information's head: the date, the system's name and its counts.
+// The date line that heads both printouts: the label, a blank and today.
+QString dateLine(const HomePrintContext& context)
+{
+    return context.texts.text(634).trimmed() + QLatin1Char(' ') + zam::Regional::shortDate(context.today);
+}
+
+// The information's head: the date, the system's name and its counts, as the Home screen counts them.
 void printSystemTotals(Pages& pages, const HomePrintContext& context)
 {
     const auto& texts = context.texts;
     const auto& system = context.system;
-    const auto controllers = system.Controllers();
-    const qint32 C = controllers->count();
+    const HomeCounts counts = homeCounts(system);
     const qint32 S = system.Sites()->count();
-    qint32 stations = 0;
-    for (const auto& c : *controllers) stations += c->NumberOfStations();
-    pages.line(texts.text(634) + zam::Regional::shortDate(context.today));
+    pages.line(dateLine(context));
     pages.line(QStringLiteral(" "));
-    pages.line(texts.text(683) + kGap + system.SystemName());
-    // Every site is served by one site interface, which the controllers' collection holds as
-    // the site's entry of model 0: C counts those entries with the controllers.
-    pages.line(texts.text(668) + kGap + QString::number(S));
-    pages.line(texts.text(1280) + kGap + QString::number(S));
-    pages.line(texts.text(669) + kGap + QString::number(C));
-    pages.line(texts.text(670) + kGap + QString::number(stations));
+    pages.line(texts.text(683).trimmed() + kGap + system.SystemName());
+    // Every site is served by one site interface.
+    pages.line(texts.text(668).trimmed() + kGap + QString::number(S));
+    pages.line(texts.text(1280).trimmed() + kGap + QString::number(S));
+    pages.line(texts.text(669).trimmed() + kGap + QString::number(counts.controllers));
+    pages.line(texts.text(670).trimmed() + kGap + QString::number(counts.stations));
     pages.counter = 7;
 }
 
@@ -148,11 +155,8 @@ void printSiteBlock(Pages& pages, const HomePrintContext& context, zam::cSite& s
     // The block counts its closing count line now, on the page where it starts.
     pages.counter += 6;
     bool brokeInside = false;
-    qint32 k = 0;
     for (const auto& c : *context.system.Controllers()) {
-        if (c->LocationID() != site.sitEID()) continue;
-        ++k;
-        if (c->ControllerType() == zam::eNoController) continue;
+        if (c->LocationID() != site.sitEID() || !isShownController(*c)) continue;
         if (pages.counter >= pages.L - 7) {
             breakPage();
             brokeInside = true;
@@ -164,60 +168,97 @@ void printSiteBlock(Pages& pages, const HomePrintContext& context, zam::cSite& s
         pages.indented(2, texts.text(128) + kGap + QString::number(c->NumberOfStations()));
         pages.counter += 5;
     }
-    pages.indented(1, texts.text(461) + kGap + QString::number(k));
+    pages.indented(1, texts.text(461) + kGap + QString::number(homeCounts(context.system, site.sitEID()).controllers));
     // When the controllers ran onto a new page, the count line lands there and is counted
     // there too; otherwise that page would hold one line more than counted and its footer
     // would spill onto a page of its own.
     if (brokeInside) ++pages.counter;
 }
 
+// The system tree listing laid out on its pages, the first numbered `first` of `total`.
+void listLayout(PrinterSurface& out, const HomePrintContext& context, int first, int total)
+{
+    Pages pages(out, context, first, total);
+    pages.line(dateLine(context));
+    pages.line(QStringLiteral(" "));
+    pages.line(context.system.SystemName());
+    pages.counter = 3;
+    const auto controllers = context.system.Controllers();
+    const int third = pages.W / 3;
+    for (const auto& site : *context.system.Sites()) {
+        if (pages.counter >= pages.L - 3) pages.breakPage();
+        pages.at(third, numbered(site->LocalID(), site->SiteName()));
+        ++pages.counter;
+        for (const auto& c : *controllers) {
+            if (c->LocationID() != site->sitEID() || !isShownController(*c)) continue;
+            if (pages.counter >= pages.L - 3) pages.breakPage();
+            pages.at(third * 2, numbered(c->LocalID(), c->ControllerName()));
+            ++pages.counter;
+        }
+    }
+    pages.end();
+}
+
+// The information pages laid out, the first numbered `first` of `total`.
+void informationLayout(PrinterSurface& out, const HomePrintContext& context, int first, int total)
+{
+    Pages pages(out, context, first, total);
+    printSystemTotals(pages, context);
+    for (const auto& site : *context.system.Sites()) printSiteBlock(pages, context, *site);
+    pages.end();
+}
+
+using HomeLayout = void (*)(PrinterSurface&, const HomePrintContext&, int, int);
+
+// One of the two printouts and what its errors are prefixed with.
+struct HomeDocument {
+    HomeLayout layout;
+    const char* errorPrefix;
+};
+constexpr HomeDocument kList{listLayout, "Print List: "};
+constexpr HomeDocument kInformation{informationLayout, "PrintHomeInformation: "};
+
+// The documents printed one after the other as one printout: their pages are numbered through, each
+// footer saying its page among all of them.
+void printDocuments(PrinterSurface& surface, const HomePrintContext& context,
+                    std::initializer_list<HomeDocument> documents)
+{
+    std::vector<int> pages;
+    for (const HomeDocument& d : documents)
+        reraising(QLatin1String(d.errorPrefix), [&] {
+            pages.push_back(countPages(surface, [&](PrinterSurface& out, int) { d.layout(out, context, 1, 0); }));
+        });
+    int total = 0;
+    for (const int n : pages) total += n;
+    int first = 1;
+    std::size_t k = 0;
+    for (const HomeDocument& d : documents) {
+        reraising(QLatin1String(d.errorPrefix), [&] { d.layout(surface, context, first, total); });
+        first += pages[k++];
+    }
+}
+
 } // namespace
 
 void PrintHomeList(PrinterSurface& surface, const HomePrintContext& context)
 {
-    reraising(QStringLiteral("Print List: "), [&] {
-        printWithPageTotal(surface, [&](PrinterSurface& out, int total) {
-            const auto& texts = context.texts;
-            Pages pages(out, context, total);
-            pages.line(texts.text(634) + zam::Regional::shortDate(context.today));
-            pages.line(QStringLiteral(" "));
-            pages.line(context.system.SystemName());
-            pages.counter = 3;
-            const auto controllers = context.system.Controllers();
-            const int third = pages.W / 3;
-            for (const auto& site : *context.system.Sites()) {
-                if (pages.counter >= pages.L - 3) pages.breakPage();
-                pages.at(third, numbered(site->LocalID(), site->SiteName()));
-                ++pages.counter;
-                for (const auto& c : *controllers) {
-                    if (c->LocationID() != site->sitEID() || c->ControllerType() == zam::eNoController) continue;
-                    if (pages.counter >= pages.L - 3) pages.breakPage();
-                    pages.at(third * 2, numbered(c->LocalID(), c->ControllerName()));
-                    ++pages.counter;
-                }
-            }
-            pages.end();
-        });
-    });
+    printDocuments(surface, context, {kList});
 }
 
 void PrintHomeInformation(PrinterSurface& surface, const HomePrintContext& context)
 {
-    reraising(QStringLiteral("PrintHomeInformation: "), [&] {
-        printWithPageTotal(surface, [&](PrinterSurface& out, int total) {
-            Pages pages(out, context, total);
-            printSystemTotals(pages, context);
-            for (const auto& site : *context.system.Sites()) printSiteBlock(pages, context, *site);
-            pages.end();
-        });
-    });
+    printDocuments(surface, context, {kInformation});
 }
 
 void PrintHomeSelection(PrinterSurface& surface, const HomePrintContext& context, bool systemTree,
                         bool systemInformation)
 {
-    if (systemTree) PrintHomeList(surface, context);
-    if (systemInformation) PrintHomeInformation(surface, context);
+    if (systemTree && systemInformation)
+        printDocuments(surface, context, {kList, kInformation});
+    else if (systemTree)
+        printDocuments(surface, context, {kList});
+    else if (systemInformation)
+        printDocuments(surface, context, {kInformation});
 }
 
 } // namespace zamo::home

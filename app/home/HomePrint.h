@@ -34,11 +34,13 @@ constexpr double kTabTwips = 720.0;
 void PrintHomeList(PrinterSurface& surface, const HomePrintContext& context);
 
 // The system information pages: the system's totals, then a block per site with a block per
-// controller. One document. An error is raised again with "PrintHomeInformation: " before its
-// description.
+// controller. Controllers are counted as the Home screen counts them (isShownController). One document. An error is
+// raised again with "PrintHomeInformation: " before its description.
 void PrintHomeInformation(PrinterSurface& surface, const HomePrintContext& context);
 
-// The printouts the Home print options chose, the listing first, each its own document.
+// The printouts the Home print options chose, the listing first, each its own document; the pages of
+// both are numbered through as the one printout the user gets ("Page 3 of 4" on the information's
+// second page after a listing of two).
 void PrintHomeSelection(PrinterSurface& surface, const HomePrintContext& context, bool systemTree,
                         bool systemInformation);
 

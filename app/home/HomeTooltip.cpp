@@ -1,5 +1,6 @@
 #include "HomeTooltip.h"
 
+#include "HomeContent.h"
 #include "HomeKeys.h"
 
 #include "core/GlobalValues.h"
@@ -50,12 +51,11 @@ QString shortDateOfText(const QString& text)
 
 TipText systemText(const zam::cSystem& system, const TextProvider& texts)
 {
-    qint32 stations = 0;
-    for (const auto& c : *system.Controllers()) stations += c->Stations()->count();
+    const HomeCounts counts = homeCounts(system);
     TipText tip;
     tip.lines = 4;
     tip.text = texts.text(668) + QString::number(system.Sites()->count()) + kNewLine + texts.text(669) +
-               QString::number(system.Controllers()->count()) + kNewLine + texts.text(670) + QString::number(stations);
+               QString::number(counts.controllers) + kNewLine + texts.text(670) + QString::number(counts.stations);
     return tip;
 }
 
@@ -80,20 +80,14 @@ std::optional<TipText> siteText(const zam::cSystem& system, const TextProvider& 
     }
     try {
         const auto site = sites->Item(siteKey);
-        qint32 controllers = 0, stations = 0, sensors = 0;
-        for (const auto& c : *system.Controllers()) {
-            if (c->LocationID() != site->sitEID()) continue;
-            ++controllers;
-            stations += c->Stations()->count();
-            sensors += c->ReturnNumberSensors();
-        }
+        const HomeCounts counts = homeCounts(system, site->sitEID());
         QString status = texts.text(186);
         if (site->RepairFlag())
             status = texts.text(677) + QStringLiteral(" (") + zam::Regional::shortDate(site->DamagedDate()) +
                      QStringLiteral(")");
-        tip.text += texts.text(669) + QString::number(controllers) + kNewLine + texts.text(670) +
-                    QString::number(stations) + kNewLine + texts.text(675) + QString::number(sensors) + kNewLine +
-                    kNewLine + texts.text(676) + status;
+        tip.text += texts.text(669) + QString::number(counts.controllers) + kNewLine + texts.text(670) +
+                    QString::number(counts.stations) + kNewLine + texts.text(675) + QString::number(counts.sensors) +
+                    kNewLine + kNewLine + texts.text(676) + status;
     } catch (const zam::ZamError&) {
         // The box shows what was built, with a marker line, and is not armed.
         tip.text += kNewLine + QStringLiteral("ERML151!");

@@ -47,6 +47,7 @@ using overview::ShownKinds;
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::SourceDash;
+constexpr int kMemoryTitle = 1260; // "Not Enough Memory"
 // The splitter bar's colours: the frame's background, grey while dragged.
 const QString kBarStyle = QStringLiteral("QFrame#picOverviewSplitter { background: palette(window); }");
 const QString kBarDragStyle = QStringLiteral("QFrame#picOverviewSplitter { background: #808080; }");
@@ -260,7 +261,17 @@ void OverviewScreen::buildReportPane()
 
 void OverviewScreen::guard(const char* source, const std::function<void()>& fn)
 {
-    ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), fn);
+    ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), [&] {
+        try {
+            fn();
+        } catch (const zam::ZamError& e) {
+            if (e.number() != zam::errOutOfMemory) throw;
+            // Memory that ran short is told as the Analysis tells it: in plain words, under the memory
+            // box's own title, not as a failure of the procedure.
+            m_services.boxes->msgBox(e.description(), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                                     m_services.T(kMemoryTitle));
+        }
+    });
 }
 
 void OverviewScreen::connectTreePane()

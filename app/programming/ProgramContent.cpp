@@ -153,7 +153,7 @@ QSize ProgramLayout::minimumFrame(int tabStripHeight, int leastTreeWidth)
 
 int ProgramLayout::initialSplitterLeft(int frameWidth, int leastTreeWidth)
 {
-    return splitterOnLayout(kTreeLeft + std::max(0, frameWidth - 9210), frameWidth, leastTreeWidth);
+    return splitterOnLayout(kTreeLeft + leastTree(leastTreeWidth), frameWidth, leastTreeWidth);
 }
 
 int ProgramLayout::splitterOnLayout(int splitterLeft, int frameWidth, int leastTreeWidth)
@@ -161,9 +161,9 @@ int ProgramLayout::splitterOnLayout(int splitterLeft, int frameWidth, int leastT
     return std::max(std::min(splitterLeft, frameWidth - kRightRoom), kTreeLeft + leastTree(leastTreeWidth));
 }
 
-int ProgramLayout::splitterKeepingRight(int rightWidth, int frameWidth, int leastTreeWidth)
+int ProgramLayout::splitterKeepingTree(int treeWidth, int frameWidth, int leastTreeWidth)
 {
-    return splitterOnLayout(frameWidth - rightWidth, frameWidth, leastTreeWidth);
+    return splitterOnLayout(kTreeLeft + treeWidth, frameWidth, leastTreeWidth);
 }
 
 int ProgramLayout::movedSplitter(int splitterLeft, int x, int frameWidth, int leastTreeWidth)
@@ -184,10 +184,11 @@ ProgramGeometry ProgramLayout::layout(int frameWidth, int frameHeight, int split
     const int stripLeft = splitterLeft + kSplitterWidth + 30;
     const int stripWidth = std::max(0, frameWidth - stripLeft - 30);
     g.tabStrip = QRect(stripLeft, kTreeTop, stripWidth, height);
-    // Centred under the strip; C++'s division truncates as the design's integer division does.
-    const int centred = (frameHeight - kPanelHeight) / 2 + 120;
-    g.panel = QRect(stripLeft + (stripWidth - kPanelWidth) / 2,
-                    std::max(centred, kTreeTop + tabStripHeight + kPanelGap), kPanelWidth, kPanelHeight);
+    // Centred across the strip (C++'s division truncates as the design's integer division does), right
+    // under its tabs, and down to the strip's foot where the frame is higher than the design's.
+    const int top = kTreeTop + tabStripHeight + kPanelGap;
+    const int panelHeight = std::max(kPanelHeight, frameHeight - kBottomRoom - kPanelGap - top);
+    g.panel = QRect(stripLeft + (stripWidth - kPanelWidth) / 2, top, kPanelWidth, panelHeight);
     return g;
 }
 

@@ -101,7 +101,7 @@ ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& tex
 QString programTabHelpTopic(const QString& tabKey);
 
 // The screen's layout in twips: the tree at the left, the splitter right of it, the tab strip right
-// of the splitter and the three panels (8775 x 6735) centred under the strip.
+// of the splitter and the three panels (8775 wide, at least 6735 high) under the strip's tabs.
 struct ProgramGeometry {
     QRect tree;
     QRect splitter;
@@ -130,21 +130,22 @@ public:
     // least width left of the splitter, the room of the strip right of it, and a panel under a tab
     // strip of that height.
     static QSize minimumFrame(int tabStripHeight, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
-    // The splitter's place at the first layout: the tree 9210 twips narrower than the frame, within
-    // the splitter's bounds.
+    // The splitter's place until the user moves it: the tree as wide as its widest name needs (its
+    // least width), the strip the rest, within the splitter's bounds.
     static int initialSplitterLeft(int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
     // A layout pass moves a splitter that stands too far right back to its rightmost place, and one
     // left of its leftmost (the frame was narrower, or the tree needs more) back to the leftmost, so
     // that the tree never vanishes.
     static int splitterOnLayout(int splitterLeft, int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
-    // The splitter after a resize: the strip right of it keeps its width (rightWidth, from the
-    // splitter's left edge to the frame's right), so that a wider frame widens the tree.
-    static int splitterKeepingRight(int rightWidth, int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
+    // The splitter after a resize once the user has moved it: the tree keeps the width it was given
+    // (within the bounds), so that what a wider frame adds goes to the strip.
+    static int splitterKeepingTree(int treeWidth, int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
     // Dragging: x is the pointer relative to the splitter; the new place is kept within bounds.
     static int movedSplitter(int splitterLeft, int x, int frameWidth,
                              int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
-    // Everything else follows the splitter; the panels stand below the tab strip's tabs (of the given
-    // height), centred in the height when there is room. Widths and heights never go below zero.
+    // Everything else follows the splitter; the panels stand right below the tab strip's tabs (of the
+    // given height), centred across the strip, as high as the design's panel or down to the strip's
+    // foot in a higher frame. Widths and heights never go below zero.
     static ProgramGeometry layout(int frameWidth, int frameHeight, int splitterLeft, int tabStripHeight = 0);
 };
 

@@ -722,15 +722,13 @@ void ProgrammingScreen::relayout()
     const int width = ui::twipsOf(m_frame, m_frame->width());
     const int height = ui::twipsOf(m_frame, m_frame->height());
     const int tabHeight = m_tabs->sizeHint().height();
-    // The splitter's place follows the frame as the user sees it: the strip keeps its width and the
-    // tree takes what a larger window adds. A pass over the page while it is hidden (a picture taken
-    // of the window lays out its hidden pages at whatever size they have) places it for that pass only.
-    const int splitterLeft = m_rightWidth >= 0 ? ProgramLayout::splitterKeepingRight(m_rightWidth, width, m_leastTree)
-                                               : ProgramLayout::initialSplitterLeft(width, m_leastTree);
-    if (m_frame->isVisible()) {
-        m_splitterLeft = splitterLeft;
-        m_rightWidth = width - splitterLeft;
-    }
+    // The tree is as wide as its widest name until the user moves the splitter, and keeps the width
+    // the user gave it after; the strip takes what a larger window adds. A pass over the page while it
+    // is hidden (a picture taken of the window lays out its hidden pages at whatever size they have)
+    // places it for that pass only.
+    const int splitterLeft = m_treeWidth >= 0 ? ProgramLayout::splitterKeepingTree(m_treeWidth, width, m_leastTree)
+                                              : ProgramLayout::initialSplitterLeft(width, m_leastTree);
+    if (m_frame->isVisible()) m_splitterLeft = splitterLeft;
     const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft, ui::twipsOf(m_frame, tabHeight));
     const auto px = [this](const QRect& twips) {
         return ui::pxRect(m_frame, twips.x(), twips.y(), twips.width(), twips.height());
@@ -772,7 +770,7 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
         if (!m_splitterDragging) return false;
         m_splitter->setStyleSheet(QString());
         m_splitterDragging = false;
-        m_rightWidth = ui::twipsOf(m_frame, m_frame->width()) - m_splitterLeft;
+        m_treeWidth = m_splitterLeft - ProgramLayout::kTreeLeft;
         relayout();
         return true;
     default: return false;

@@ -163,9 +163,9 @@ private:
     QPointer<programming::NonWaterPanel> m_nonWaterPanel;
     QPointer<programming::SchedulePanel> m_summary;
     int m_splitterLeft = -1;
-    // The strip's width right of the splitter's left edge, kept as the frame changes size (twips; -1
-    // until the first layout the user sees), and the tree's least width for its widest node.
-    int m_rightWidth = -1;
+    // The tree's width the user gave it by moving the splitter, kept as the frame changes size (twips;
+    // -1 while the tree follows its widest name), and the tree's least width for its widest node.
+    int m_treeWidth = -1;
     int m_leastTree = programming::ProgramLayout::kLeftmostSplitter - programming::ProgramLayout::kTreeLeft;
     int m_tabStripHeight = 0;
     bool m_splitterDragging = false;

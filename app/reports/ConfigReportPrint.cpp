@@ -46,6 +46,9 @@ private:
     const TextProvider& T() const { return m_source.texts; }
     QString T(int number) const { return m_source.texts.text(number); }
     const zam::cSystem& system() const { return m_source.system; }
+    // A column's heading, and a whole number under it: each value starts where its heading starts.
+    QString heading(int number) const { return asHeading(T(number)); }
+    static QString number(qint64 value) { return ReportPageEngine::integerText(value).trimmed(); }
 
     std::optional<QString> nameLine(ReportKind kind, qint32 id) const
     {
@@ -64,18 +67,20 @@ private:
         // The system's eleven fields as labels and values in two columns on the grey band: as a row
         // of eleven narrow columns their labels and values could not stand whole in every language.
         // An empty specialist field prints nothing after its label.
+        // Each label by the language's one rule for a label beside its value (asLabel).
+        const auto label = [this](int number) { return asLabel(T(), T(number)); };
         const std::vector<ReportPageEngine::Pair> fields = {
-            {T(textNo(178)), s.SystemName()},
-            {T(textNo(261)), s.SpecialistName()},
-            {T(textNo(544)), s.SpecialistEmail()},
-            {T(textNo(543)), s.SpecialistAddress()},
-            {T(textNo(546)), s.SpecialistPhone()},
-            {T(textNo(545)), s.SpecialistFax()},
-            {T(textNo(547)), s.SpecialistAccount()},
-            {T(textNo(535)), ReportPageEngine::integerText(s.BaseUnitPort()).trimmed()},
-            {T(textNo(529)), ReportPageEngine::integerText(s.ModemPort()).trimmed()},
-            {T(textNo(537)), zam::Regional::toText(s.SyncStartTime())},
-            {T(textNo(536)), ReportPageEngine::integerText(s.SyncPeriod()).trimmed()}};
+            {label(textNo(178)), s.SystemName()},
+            {label(textNo(261)), s.SpecialistName()},
+            {label(textNo(544)), s.SpecialistEmail()},
+            {label(textNo(543)), s.SpecialistAddress()},
+            {label(textNo(546)), s.SpecialistPhone()},
+            {label(textNo(545)), s.SpecialistFax()},
+            {label(textNo(547)), s.SpecialistAccount()},
+            {label(textNo(535)), ReportPageEngine::integerText(s.BaseUnitPort()).trimmed()},
+            {label(textNo(529)), ReportPageEngine::integerText(s.ModemPort()).trimmed()},
+            {label(textNo(537)), zam::Regional::toText(s.SyncStartTime())},
+            {label(textNo(536)), ReportPageEngine::integerText(s.SyncPeriod()).trimmed()}};
         const int lines = m_page.pairLines(fields, 2);
         m_page.band(lines);
         m_page.pairs(fields, 2);
@@ -97,19 +102,19 @@ private:
         m_page.setColumns(5);
         m_page.setBold(true);
         m_page.emptyLine();
-        m_page.row({{T(textNo(726)).toUpper()}, {T(textNo(139))}, {T(textNo(259))}, {T(textNo(257))}});
+        m_page.row({{heading(726).toUpper()}, {heading(139)}, {heading(259)}, {heading(257)}});
         m_page.addLines(2);
         m_page.setBold(false);
         m_page.addLines(m_page.wrappedRow({{deviceLabel(site.LocalID(), site.SiteName())},
                                            {site.Description()},
-                                           {GetCommTypeName(T(), site.CommType()), 3},
-                                           {ReportPageEngine::integerText(site.WaterFlow())}}));
+                                           {GetCommTypeName(T(), site.CommType())},
+                                           {number(site.WaterFlow())}}));
     }
 
     // The controller header row: the descriptions under "Description", the models under "Model:".
     void controllerHeaderRow()
     {
-        m_page.row({{T(textNo(296))}, {T(textNo(139))}, {T(textNo(937))}, {T(textNo(257))}, {T(textNo(670))}});
+        m_page.row({{heading(296)}, {heading(139)}, {heading(937)}, {heading(257)}, {heading(670)}});
     }
 
     // A controller's header row and its row; then an empty line and the station header row.
@@ -133,14 +138,14 @@ private:
         return m_page.wrappedRow({{deviceLabel(controller.LocalID(), controller.ControllerName())},
                                   {controller.Desciption()},
                                   {ControllerTypeCaption(T(), controller.ControllerType())},
-                                  {PrinterSurface::numberText(controller.WaterFlowSingle()), 3},
-                                  {ReportPageEngine::integerText(controller.NumberOfStations()), 6}});
+                                  {PrinterSurface::numberText(controller.WaterFlowSingle()).trimmed()},
+                                  {number(controller.NumberOfStations())}});
     }
 
     void stationHeaderRow()
     {
         m_page.setBold(true);
-        m_page.row({{T(textNo(727))}, {T(textNo(257))}, {T(textNo(550))}, {T(textNo(450))}, {T(textNo(451))}});
+        m_page.row({{heading(727)}, {heading(257)}, {heading(550)}, {heading(450)}, {heading(451)}});
         m_page.setBold(false);
     }
 
@@ -150,10 +155,10 @@ private:
         for (const auto& station : *controller.Stations()) {
             m_page.breakTest();
             m_page.addLines(m_page.wrappedRow({{deviceLabel(station->LocalID(), station->StationName())},
-                                               {PrinterSurface::numberText(station->WaterFlow()), 3},
-                                               {T(station->MasterValve() ? textNo(315) : textNo(314)), 3},
-                                               {ReportPageEngine::integerText(station->CycleTime()), 3},
-                                               {ReportPageEngine::integerText(station->SoakTime()), 3}}));
+                                               {PrinterSurface::numberText(station->WaterFlow()).trimmed()},
+                                               {GlobalValues::MasterValveText(T(), station->MasterValve())},
+                                               {number(station->CycleTime())},
+                                               {number(station->SoakTime())}}));
         }
     }
 
@@ -163,13 +168,13 @@ private:
         m_page.setColumns(5);
         m_page.setBold(true);
         m_page.band();
-        m_page.row({{T(textNo(726)).toUpper()}, {T(textNo(139))}, {T(textNo(257))}, {T(textNo(259))}});
+        m_page.row({{heading(726).toUpper()}, {heading(139)}, {heading(257)}, {heading(259)}});
         m_page.setBold(false);
         m_page.emptyLine();
         m_page.setLineCount(8);
         m_page.addLines(m_page.wrappedRow({{deviceLabel(site->LocalID(), site->SiteName())},
                                            {site->Description()},
-                                           {ReportPageEngine::integerText(site->WaterFlow()), 3},
+                                           {number(site->WaterFlow())},
                                            {GetCommTypeName(T(), site->CommType())}}));
         for (const auto& controller : *system().Controllers()) {
             m_page.breakTest();

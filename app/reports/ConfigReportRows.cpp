@@ -43,7 +43,7 @@ ConfigRow controllerHeaderRow(const TextProvider& texts)
 // What every station row of a report repeats, fetched from the texts once.
 struct StationTexts {
     explicit StationTexts(const TextProvider& texts)
-        : on(texts.text(textNo(315))), off(texts.text(textNo(314))),
+        : on(GlobalValues::MasterValveText(texts, true)), off(GlobalValues::MasterValveText(texts, false)),
           flowPad(texts.text(textNo(933)).size(), QLatin1Char(' ')),
           cyclePad(texts.text(textNo(934)).size(), QLatin1Char(' ')),
           soakPad(texts.text(textNo(935)).size(), QLatin1Char(' ')), header(stationHeaderRow(texts))

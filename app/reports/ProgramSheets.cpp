@@ -183,7 +183,7 @@ public:
         }
         int column = m_layout.programs + 1;
         if (!m_layout.settingHeadings.empty())
-            grid.setText(row, column++, T(station.MasterValve() ? textNo(315) : textNo(314)));
+            grid.setText(row, column++, GlobalValues::MasterValveText(m_source.texts, station.MasterValve()));
         if (m_layout.settingHeadings.size() >= 3) {
             grid.setText(row, column++, QString::number(station.CycleTime()));
             grid.setText(row, column++, QString::number(station.SoakTime()));
@@ -213,10 +213,7 @@ private:
     int headingLeft(int i) const { return right(m_layout.headingLeft) + kProgramWidth * i; }
 
     // A start-time row's caption and a station's, as the Scheduling tab writes them.
-    QString startCaption(int row) const
-    {
-        return T(textNo(143)) + QLatin1Char(' ') + QString::number(row + 1) + QLatin1Char(':');
-    }
+    QString startCaption(int row) const { return T(textNo(1535)).arg(row + 1); }
     static QString stationCaption(int s, const zam::cStation& station)
     {
         return QStringLiteral("(%1) ").arg(s) + station.StationName();
@@ -244,7 +241,7 @@ private:
     {
         if (!m_source.textWidth || m_layout.settingHeadings.empty()) return 0;
         double widest = 0;
-        for (const int text : {textNo(314), textNo(315), textNo(943)})
+        for (const int text : {textNo(1533), textNo(1534), textNo(943)})
             widest = std::max(widest, m_source.textWidth(T(text)));
         const int need = sheetCellWidth(widest) - m_layout.runColumns[std::size_t(m_layout.programs) + 1];
         return std::clamp(need, 0, std::max(0, pageWidth - m_layout.boxWidth));

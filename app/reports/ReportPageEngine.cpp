@@ -3,12 +3,32 @@
 #include "PrinterSurface.h"
 #include "TextFit.h"
 
+#include "core/TextProvider.h"
+
 #include <QColor>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace zamo {
+
+QString asHeading(const QString& text)
+{
+    QString heading = text;
+    for (;;) {
+        const qsizetype before = heading.size();
+        while (!heading.isEmpty() &&
+               (heading.back().isSpace() || heading.back() == QChar(0x00A0) || heading.back() == QChar(0x202F)))
+            heading.chop(1);
+        if (heading.endsWith(u':')) heading.chop(1);
+        if (heading.size() == before) return heading.trimmed();
+    }
+}
+
+QString asLabel(const TextProvider& texts, const QString& text)
+{
+    return texts.text(1760).arg(asHeading(text));
+}
 
 namespace {
 

@@ -10,6 +10,14 @@
 namespace zamo {
 
 class PrinterSurface;
+class TextProvider;
+
+// A word or words as a column's heading: no colon and no blank at its end ("Model:" heads "Model").
+QString asHeading(const QString& text);
+// A label beside its value, by the one rule of the language (text 1760): French sets a blank before
+// the colon ("Port du modem :"), the others none ("Modem Port:"); a text that has its colon already
+// gets it the same way.
+QString asLabel(const TextProvider& texts, const QString& text);
 
 // The page layout of the printed configuration reports, on a printer surface in twips: the title
 // block, rows of cells at column positions, the grey band behind a report's first block, the line

@@ -85,7 +85,7 @@ void ViolationListPrinter::PrintReportTitle()
     m_surface.setFontBold(true);
     const double top = y0 + std::floor(m_m.lineHeight / 2);
     m_surface.FillBox(x0, top, x0 + m_m.pageWidth, top + 2 * m_m.lineHeight, QColor(224, 224, 224));
-    const QString title = m_texts.text(192);
+    const QString title = resultsTitle(m_texts);
     m_surface.setCurrentX((m_m.pageWidth - m_surface.TextWidth(title)) / 2);
     m_surface.setCurrentY(y0 + m_m.lineHeight);
     m_surface.Print(title);
@@ -134,8 +134,10 @@ struct ChartPages {
     int rowsPerPage = 1;
     // The page's first day and row, and how many of each it holds.
     int d0 = 0, dn = 0, r0 = 0, rn = 0;
+    // Where the chart starts on a page: below the title's line and a line's gap, when it has a title.
+    double top = 0;
 
-    ChartPages(const PrinterSurface& surface, const ScheduleChartModel& chart)
+    ChartPages(const PrinterSurface& surface, const ScheduleChartModel& chart, bool titled)
     {
         // The captions' column as wide as its longest caption needs, up to a third of the page.
         PrinterSurface::TextStyle style = surface.style();
@@ -147,13 +149,14 @@ struct ChartPages {
         lh = std::nearbyint(surface.TextHeight(QStringLiteral("M")));
         rowHeight = std::nearbyint(lh * 1.5);
         headerHeight = 2 * lh + 60;
+        top = titled ? 2 * lh : 0;
         // At least three inches a day, so that the hour marks stay readable.
         daysPerPage = std::max(1, int((surface.ScaleWidth() - captionWidth) / 4320));
         dayWidth = std::floor((surface.ScaleWidth() - captionWidth) / daysPerPage);
-        rowsPerPage = std::max(1, int((surface.ScaleHeight() - headerHeight) / rowHeight));
+        rowsPerPage = std::max(1, int((surface.ScaleHeight() - top - headerHeight) / rowHeight));
     }
     double right() const { return captionWidth + dn * dayWidth; }
-    double bottom() const { return headerHeight + rn * rowHeight; }
+    double bottom() const { return top + headerHeight + rn * rowHeight; }
 };
 
 // The page's dates and hour marks, with the lines between its days.
@@ -164,18 +167,18 @@ void printChartHeader(PrinterSurface& surface, const ScheduleChartModel& chart, 
         const zam::DateTime day(double(chart.firstDay() + p.d0 + d));
         surface.setFontBold(true);
         surface.setCurrentX(x + kCellPad);
-        surface.setCurrentY(0);
+        surface.setCurrentY(p.top);
         surface.Print(elidedText(surface, zam::Regional::shortDate(day), p.dayWidth - 2 * kCellPad));
         surface.setFontBold(false);
         for (int h = 0; h < 24; h += 6) {
             surface.setCurrentX(x + h * p.dayWidth / 24 + 30);
-            surface.setCurrentY(p.lh);
+            surface.setCurrentY(p.top + p.lh);
             surface.Print(chart.hourLabel(h));
         }
-        surface.Line(x, 0, x, p.bottom());
+        surface.Line(x, p.top, x, p.bottom());
     }
-    surface.Line(p.right(), 0, p.right(), p.bottom());
-    surface.Line(0, p.headerHeight, p.right(), p.headerHeight);
+    surface.Line(p.right(), p.top, p.right(), p.bottom());
+    surface.Line(0, p.top + p.headerHeight, p.right(), p.top + p.headerHeight);
 }
 
 // A row's bars on the page's days, top at y.
@@ -206,7 +209,7 @@ void printChartRows(PrinterSurface& surface, const ScheduleChartModel& chart, co
 {
     for (int r = 0; r < p.rn; ++r) {
         const ChartRow& row = chart.rows()[size_t(p.r0) + size_t(r)];
-        const double y = p.headerHeight + r * p.rowHeight;
+        const double y = p.top + p.headerHeight + r * p.rowHeight;
         surface.setFontBold(row.emphasis);
         surface.setCurrentX(kCellPad);
         surface.setCurrentY(y + (p.rowHeight - p.lh) / 2);
@@ -217,14 +220,25 @@ void printChartRows(PrinterSurface& surface, const ScheduleChartModel& chart, co
     }
 }
 
+// The title centred in bold on the page's first line.
+void printChartTitle(PrinterSurface& surface, const QString& title)
+{
+    surface.setFontBold(true);
+    const QString shown = elidedText(surface, title, surface.ScaleWidth());
+    surface.setCurrentX(std::max(0.0, (surface.ScaleWidth() - surface.TextWidth(shown)) / 2));
+    surface.setCurrentY(0);
+    surface.Print(shown);
+    surface.setFontBold(false);
+}
+
 } // namespace
 
-void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
+void printChart(PrinterSurface& surface, const ScheduleChartModel& chart, const QString& title)
 {
     const int days = chart.dayCount();
     const int rows = int(chart.rows().size());
     if (days == 0 || rows == 0) return;
-    ChartPages p(surface, chart);
+    ChartPages p(surface, chart, !title.isEmpty());
     bool first = true;
     for (p.d0 = 0; p.d0 < days; p.d0 += p.daysPerPage) {
         p.dn = std::min(p.daysPerPage, days - p.d0);
@@ -232,11 +246,24 @@ void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
             p.rn = std::min(p.rowsPerPage, rows - p.r0);
             if (!first) surface.NewPage();
             first = false;
+            if (!title.isEmpty()) printChartTitle(surface, title);
             printChartHeader(surface, chart, p);
             printChartRows(surface, chart, p);
         }
     }
     surface.EndDoc();
+}
+
+QString resultsTitle(const TextProvider& texts)
+{
+    return withoutAccelerator(texts.text(192));
+}
+
+void printResults(PrinterSurface& surface, const ScheduleChartModel& chart, const zam::ViolationRows& rows,
+                  const TextProvider& texts)
+{
+    printChart(surface, chart, resultsTitle(texts));
+    ViolationListPrinter(surface, texts).PrintViolationList(rows);
 }
 
 } // namespace zamo::verification

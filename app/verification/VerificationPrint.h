@@ -49,9 +49,17 @@ private:
 };
 
 // Prints the chart page by page: as many whole days across a page as fit at a readable scale and as
-// many rows down, the row captions and the day and hour headings repeated on every page. Ends the
-// document. An empty chart prints nothing.
-void printChart(PrinterSurface& surface, const ScheduleChartModel& chart);
+// many rows down, the row captions and the day and hour headings repeated on every page, under the
+// title (when one is given) on every page. Ends the document. An empty chart prints nothing.
+void printChart(PrinterSurface& surface, const ScheduleChartModel& chart, const QString& title = {});
+
+// The results' title in the language, as the results window is titled: it heads their printout and
+// names the PDF file they are proposed to be printed to.
+QString resultsTitle(const TextProvider& texts);
+
+// The results window's printout: the chart under the results' title, then the violations shown.
+void printResults(PrinterSurface& surface, const ScheduleChartModel& chart, const zam::ViolationRows& rows,
+                  const TextProvider& texts);
 
 } // namespace verification
 } // namespace zamo

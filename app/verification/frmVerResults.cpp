@@ -314,10 +314,9 @@ void frmVerResults::print()
         PrintMgr::runOnCurrentTarget(
             m_services,
             [&chart, rows, texts](PrinterSurface& surface) {
-                verification::printChart(surface, chart);
-                verification::ViolationListPrinter(surface, *texts).PrintViolationList(rows);
+                verification::printResults(surface, chart, rows, *texts);
             },
-            QStringLiteral("Verification Results"));
+            verification::resultsTitle(*texts));
     });
 }
 

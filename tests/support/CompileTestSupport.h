@@ -105,7 +105,7 @@ public:
         texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
             {831, QStringLiteral("Controller Interface")},
             {834, QStringLiteral("Problems with program download")},
-            {1085, QStringLiteral("Valve delay of %1 s is longer than the station settings hold; %2 s was sent.")}});
+            {1085, QStringLiteral("Station delay of %1 s is longer than the station settings hold; %2 s was sent.")}});
         boxes = std::make_shared<ScriptedBoxes>(texts);
         services.texts = texts;
         services.boxes = boxes;

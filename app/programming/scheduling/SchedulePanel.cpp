@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -296,9 +297,16 @@ void SchedulePanel::showSchedule(const ScheduleContent& c)
     }
 }
 
+void SchedulePanel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (m_layoutSerial >= 0 && event->size().height() != event->oldSize().height()) place();
+}
+
 void SchedulePanel::place()
 {
-    const ScheduleLayout& l = m_layout;
+    // The controller's layout, its run-time grid grown to the panel's height.
+    const ScheduleLayout l = scheduleLayoutIn(m_layout, m_run->rowCount(), ui::twipsOf(this, height()));
     const auto at = [this](QWidget* w, const QRect& r) {
         w->setGeometry(ui::pxRect(this, r.x(), r.y(), r.width(), r.height()));
     };

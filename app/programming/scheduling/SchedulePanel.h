@@ -81,6 +81,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A taller panel (a larger window) shows more of the run-time grid.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The panel's controls, group by group: captions and headings, the four schedule tiles with

@@ -70,13 +70,37 @@ void placeHeader(ScheduleLayout& l)
     l.delayUnit = {6720, 2520, 975, 255};
 }
 
+// The design's panel height, and the room its run-time grid has above the two total lines there.
+constexpr int kDesignPanelHeight = 6735;
+constexpr int kDesignRunHeight = 2520;
+
+// The run-time grid in the room it has: all its stations where they fit (with a line's margin), the
+// room whole and a scroll bar where they do not.
+void placeRunGrid(ScheduleLayout& l, int stations, int room)
+{
+    const int whole = stations * ScheduleLayout::kRowHeight + 45;
+    const bool fits = whole <= room;
+    l.runGrid = {120, 3360, fits ? 8280 : 8535, fits ? whole : room};
+}
+
+// The two total captions under the run-time grid, and the totals beside them under the tiles.
+void placeTotals(ScheduleLayout& l)
+{
+    const int bottom = l.runGrid.top() + l.runGrid.height();
+    l.totalCaption = {l.startGrid.left(), bottom + 50, 1800, 255};
+    l.effectiveCaption = {l.startGrid.left(), bottom + 400, 1800, 255};
+    for (int i = 0; i < 4; ++i) {
+        l.perStartTotals[size_t(i)].moveTop(l.totalCaption.top());
+        l.programTotals[size_t(i)].moveTop(l.effectiveCaption.top());
+    }
+}
+
 // The run-time grid with the start-time grid over it and the two total captions under it.
 void placeGrids(ScheduleLayout& l, zam::EnumControllerType model, int stations)
 {
-    // The run-time grid: eight rows show, a scroll bar beyond.
-    const int runHeight = stations <= 7 ? stations * ScheduleLayout::kRowHeight + 45 : 2520;
-    const int runWidth = stations <= 7 ? 8280 : 8535;
-    l.runGrid = {120, 3360, runWidth, runHeight};
+    // The run-time grid: eight rows show in the design's panel, a scroll bar beyond.
+    placeRunGrid(l, stations, kDesignRunHeight);
+    const int runHeight = l.runGrid.height();
     l.stationHeading = {120, 3120, 1815, 255};
     const int x0 = l.stationHeading.left() + 1800;
     l.runTimeHeading = {x0, 3120, isDax(model) ? 4395 : 4410, 255};
@@ -139,6 +163,14 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
     placeGrids(l, model, stations);
     placeTiles(l);
     placeRunHeadings(l, model);
+    return l;
+}
+
+ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int panelHeight)
+{
+    ScheduleLayout l = layout;
+    placeRunGrid(l, stations, std::max(kDesignRunHeight, kDesignRunHeight + panelHeight - kDesignPanelHeight));
+    placeTotals(l);
     return l;
 }
 
@@ -228,7 +260,7 @@ std::optional<CellFill> readMasterValve(const RunCellContext& x)
     if (x.controller.ControllerType() <= zam::eDaxController) return std::nullopt;
     // The grid's own yes and no: the words of the Home list's on and off are too long for the
     // column in some languages.
-    return CellFill{x.texts.text(x.station.MasterValve() ? textNo(1534) : textNo(1533)), {}};
+    return CellFill{GlobalValues::MasterValveText(x.texts, x.station.MasterValve()), {}};
 }
 
 bool writeMasterValve(const RunCellContext& x, const CellValue& v)
@@ -647,14 +679,12 @@ int steppedRemaining(int remaining, int interval, int direction)
     return r;
 }
 
-QString nextDateLabel(const zam::cProgram& program, bool longForm, const TextProvider& texts)
+QString nextDateLabel(const zam::cProgram& program, const TextProvider& texts)
 {
     // Until a day is chosen there is no date: the language's own word for none, not the library's
-    // "NONE". The caption's text ends in a blank; the long form puts one blank before its bracket.
+    // "NONE". The caption's text ends in its blank.
     const auto next = program.nextWaterDay();
-    const QString f = next ? zam::Regional::shortDate(*next) : texts.text(1532);
-    QString label =
-        longForm ? texts.text(427).trimmed() + QStringLiteral(" (") + f + QLatin1Char(')') : texts.text(427) + f;
+    QString label = texts.text(427) + (next ? zam::Regional::shortDate(*next) : texts.text(1532));
     if (next)
         label += QStringLiteral(" (") + GlobalValues::GetWeekdayName(texts.languageIndex(), next->weekday() - 1) +
                  QLatin1Char(')');

@@ -93,6 +93,10 @@ struct ScheduleLayout {
 };
 
 ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations);
+// The layout in a panel of that height (twips; the design's panel is 6735 high): the run-time grid
+// grows down to the room its two total lines leave, showing as many more rows, a scroll bar only for
+// stations beyond them; the total lines follow its foot.
+ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int panelHeight);
 
 // ---- formats ----------------------------------------------------------------------------------------
 
@@ -276,8 +280,8 @@ struct IntervalStep {
 IntervalStep steppedInterval(int interval, int remaining, int direction);
 // The remaining-days step: 0 to interval - 1 with wrap (0 for an interval of 0).
 int steppedRemaining(int remaining, int interval, int direction);
-// The next-date label: long form "Next watering date: (date)" or short "Next watering date: date",
-// with the weekday's name after a date; "none" in the language while the program waters on no day.
-QString nextDateLabel(const zam::cProgram& program, bool longForm, const TextProvider& texts);
+// The next-date label, one form whenever it is shown: "Next watering date: date (weekday)", or the
+// language's "none" after the caption while the program waters on no day.
+QString nextDateLabel(const zam::cProgram& program, const TextProvider& texts);
 
 } // namespace zamo::programming

@@ -63,7 +63,7 @@ void frmWaterdaySchedule::buildTypesAndDays()
             guarded("cmdWaterday_Click", [&] {
                 m_mgr.SetWaterDay(m_program, d);
                 fill();
-                setLabel(false);
+                setLabel();
             });
         });
         m_days[size_t(d)] = b;
@@ -89,7 +89,7 @@ void frmWaterdaySchedule::buildDayCounts()
             else
                 m_mgr.SetRemainingDay(m_program, direction);
             fill();
-            setLabel(false);
+            setLabel();
         });
     };
     connect(m_interval, &ocxInputDevice::UpClick, this, [step, this] { step(m_interval, +1); });
@@ -159,7 +159,7 @@ void frmWaterdaySchedule::prepare(int programLocalID)
         // A Dax has no interval schedule, unless its program already holds one.
         m_options[3]->setVisible(!dax || (p && p->ScheduleType() == zam::interval_st));
         fill();
-        setLabel(true);
+        setLabel();
     });
 }
 
@@ -187,10 +187,9 @@ void frmWaterdaySchedule::fill()
     }
 }
 
-void frmWaterdaySchedule::setLabel(bool longForm)
+void frmWaterdaySchedule::setLabel()
 {
-    if (const zam::cProgram* p = m_mgr.program(m_program))
-        m_nextDate->setText(programming::nextDateLabel(*p, longForm, m_texts));
+    if (const zam::cProgram* p = m_mgr.program(m_program)) m_nextDate->setText(programming::nextDateLabel(*p, m_texts));
 }
 
 bool frmWaterdaySchedule::eventFilter(QObject* watched, QEvent* event)
@@ -203,7 +202,7 @@ bool frmWaterdaySchedule::eventFilter(QObject* watched, QEvent* event)
                 guarded("optWaterdayType_Click", [&] {
                     m_mgr.SetWaterdayType(m_program, k);
                     fill();
-                    setLabel(true);
+                    setLabel();
                 });
                 return true;
             }

@@ -50,7 +50,7 @@ private:
     void buildDateAndOk();
     void place();
     void fill();
-    void setLabel(bool longForm);
+    void setLabel();
     void guarded(const char* procedure, const std::function<void()>& fn);
 
     SchedulePresenter& m_mgr;

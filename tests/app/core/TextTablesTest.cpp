@@ -252,6 +252,22 @@ TEST(TextTables, messagesNameThePlaceAPortIsChosen_inTheScreensWords)
         }
 }
 
+// The delay between two stations' watering has one name in each language, the Scheduling tab's (text
+// 521): the wizard's prompt and the warning of a delay cut on sending use it, and no other word for it.
+TEST(TextTables, theStationDelay_isNamedAsTheSchedulingTabNamesIt)
+{
+    for (int language = 0; language < kLanguages; ++language) {
+        const QString name = table(language).value(521).trimmed();
+        ASSERT_FALSE(name.isEmpty());
+        for (const int text : {471, 1085}) {
+            const QString wording = table(language).value(text);
+            EXPECT_TRUE(wording.contains(name, Qt::CaseInsensitive))
+                << "text " << text << " in " << zamo::languageCode(language).toStdString() << ": \""
+                << wording.toStdString() << "\" does not say \"" << name.toStdString() << "\"";
+        }
+    }
+}
+
 TEST(TextTables, sourceScan_findsEveryDocumentedForm)
 {
     const QString sample = QStringLiteral("label->setText(services.T(690));\n"

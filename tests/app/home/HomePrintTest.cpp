@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 using zamo::home::HomePrintContext;
@@ -44,7 +45,7 @@ public:
             switch (item.kind) {
             case Kind::Text: {
                 ended = false;
-                const int line = int(item.y / m_lineHeight + 0.5);
+                const int line = int(std::lround(item.y / m_lineHeight));
                 for (; nextLine < line; ++nextLine) out.push_back({document, page, 0.0, QString()});
                 out.push_back({document, page, item.x, item.text});
                 ++nextLine;
@@ -113,11 +114,11 @@ TEST_F(HomePrintTest, listing_sitesAtOneThirdControllersAtTwoThirdsFooterOnTheLa
 {
     RecordingHomeSurface surface(12000, 14400, 240); // 60 lines a page
     zamo::home::PrintHomeList(surface, context());
-    const std::vector<std::string> head = {"0|Date:3/3/2026", "0| ",
-                                           "0|Green Valley",  "4000|(01) North",
-                                           "8000|(02) Lawn",  "8000|(03) Beds",
-                                           "4000|(02) South", "8000|(02) Orchard",
-                                           "4000|(03) East",  "0| "};
+    const std::vector<std::string> head = {"0|Date: 3/3/2026", "0| ",
+                                           "0|Green Valley",   "4000|(01) North",
+                                           "8000|(02) Lawn",   "8000|(03) Beds",
+                                           "4000|(02) South",  "8000|(02) Orchard",
+                                           "4000|(03) East",   "0| "};
     EXPECT_EQ(shown(surface.lines(), 0, 10), head);
     ASSERT_EQ(surface.lines().size(), 60u);
     EXPECT_EQ(surface.lines()[57].text, " ");
@@ -134,8 +135,8 @@ TEST_F(HomePrintTest, listing_pageBreakBeforeTheEntryThatReachesTheFoot)
     ASSERT_EQ(surface.pagesOf(0), 2);
     const auto first = surface.pageLines(0, 1);
     const std::vector<std::string> page1 = {
-        "0|Date:3/3/2026", "0| ", "0|Green Valley", "4000|(01) North", "8000|(02) Lawn", "8000|(03) Beds",
-        "4000|(02) South", "0| ", "0|Page 1 of 2"};
+        "0|Date: 3/3/2026", "0| ", "0|Green Valley", "4000|(01) North", "8000|(02) Lawn", "8000|(03) Beds",
+        "4000|(02) South",  "0| ", "0|Page 1 of 2"};
     EXPECT_EQ(shown(first, 0, first.size()), page1);
     const auto second = surface.pageLines(0, 2);
     ASSERT_EQ(second.size(), 10u);
@@ -148,13 +149,13 @@ TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
 {
     RecordingHomeSurface surface(12000, 14400, 240);
     zamo::home::PrintHomeInformation(surface, context());
-    const std::vector<std::string> expected = {"0|Date:3/3/2026",
+    const std::vector<std::string> expected = {"0|Date: 3/3/2026",
                                                "0| ",
                                                "0|System name:  Green Valley",
-                                               "0|Number of sites:   3",
+                                               "0|Number of sites:  3",
                                                "0|Number of site interfaces:  3",
-                                               "0|Number of controllers:   6",
-                                               "0|Number of stations:   26",
+                                               "0|Number of controllers:  3",
+                                               "0|Number of stations:  26",
                                                "0|",
                                                "0|",
                                                "720|Site Name:  North",
@@ -170,7 +171,7 @@ TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
                                                "1440|Controller ID:  03",
                                                "1440|Controller type:  Dax",
                                                "1440|Number of stations:  6",
-                                               "720|Number of controllers:  3",
+                                               "720|Number of controllers:  2",
                                                "0|",
                                                "0|",
                                                "720|Site Name:  South",
@@ -181,13 +182,13 @@ TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
                                                "1440|Controller ID:  02",
                                                "1440|Controller type:  Kelvo",
                                                "1440|Number of stations:  8",
-                                               "720|Number of controllers:  2",
+                                               "720|Number of controllers:  1",
                                                "0|",
                                                "0|",
                                                "720|Site Name:  East",
                                                "720|Site ID:  03",
                                                "720|Communication type:  Hardwire",
-                                               "720|Number of controllers:  1",
+                                               "720|Number of controllers:  0",
                                                "0| "};
     EXPECT_EQ(shown(surface.lines(), 0, expected.size()), expected);
     ASSERT_EQ(surface.lines().size(), 60u);
@@ -195,8 +196,9 @@ TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
     EXPECT_EQ(surface.lines()[59].text, "Page 1 of 1");
 }
 
-// One site interface with two controllers is one site interface, whatever the controllers count.
-TEST_F(HomePrintTest, information_countsTheSiteInterfaces)
+// One site interface with two controllers is one site interface, and two controllers: the site
+// interface's own entry of model 0 is counted as the Home screen counts it, not as a controller.
+TEST_F(HomePrintTest, information_countsTheSiteInterfaces_andTheControllersTheScreenShows)
 {
     zam::cSystem one;
     one.setSystemName(QStringLiteral("One"));
@@ -209,8 +211,8 @@ TEST_F(HomePrintTest, information_countsTheSiteInterfaces)
     RecordingHomeSurface surface(12000, 14400, 240);
     zamo::home::PrintHomeInformation(surface, {one, *texts, zamtest::homeTestNow()});
     EXPECT_EQ(shown(surface.lines(), 3, 3),
-              (std::vector<std::string>{"0|Number of sites:   1", "0|Number of site interfaces:  1",
-                                        "0|Number of controllers:   3"}));
+              (std::vector<std::string>{"0|Number of sites:  1", "0|Number of site interfaces:  1",
+                                        "0|Number of controllers:  2"}));
 }
 
 // A name too long for the rest of its line is cut with an ellipsis at the page's right edge.
@@ -234,18 +236,19 @@ TEST_F(HomePrintTest, longNames_cutAtTheRightEdge)
     }
 }
 
-TEST_F(HomePrintTest, systemWithoutSites_headerFillAndFooterOfPageOneOfOne)
+TEST_F(HomePrintTest, systemWithoutSites_headerFillAndFooter_pagesNumberedThroughTheSelection)
 {
     zam::cSystem empty;
     empty.setSystemName(QStringLiteral("Empty"));
     RecordingHomeSurface surface(12000, 4800, 240); // 20 lines
     zamo::home::PrintHomeSelection(surface, {empty, *texts, zamtest::homeTestNow()}, true, true);
     ASSERT_EQ(surface.documents(), 2);
+    // Two documents of a page each, numbered through as the one printout they make.
     for (int doc = 0; doc < 2; ++doc) {
         const auto page = surface.pageLines(doc, 1);
         ASSERT_EQ(page.size(), 20u) << doc;
         EXPECT_EQ(page[18].text, "  ");
-        EXPECT_EQ(page[19].text, "Page 1 of 1");
+        EXPECT_EQ(page[19].text, QStringLiteral("Page %1 of 2").arg(doc + 1));
         EXPECT_EQ(surface.pagesOf(doc), 1);
     }
     EXPECT_EQ(surface.pageLines(0, 1)[2].text, "Empty");

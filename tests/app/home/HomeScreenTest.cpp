@@ -466,8 +466,8 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
     // pdftotext lays out by position: runs of blanks come back as one.
     const QString text = zamtest::pdfText(file).simplified();
     for (const char* expected :
-         {"Date:3/3/2026", "Green Valley", "(01) North", "(02) Lawn", "(03) Beds", "(02) Orchard", "(03) East",
-          "Page 1 of ", "System name:  Green Valley", "Number of site interfaces:  3",
+         {"Date: 3/3/2026", "Green Valley", "(01) North", "(02) Lawn", "(03) Beds", "(02) Orchard", "(03) East",
+          "Page 1 of 2", "Page 2 of 2", "System name:  Green Valley", "Number of site interfaces:  3",
           "Communication type:  Modem  (555-0100)", "Controller type:  Kelvo", "Number of controllers:  3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected).simplified())) << expected << "\n" << text.toStdString();
     // A copy to look at.
@@ -514,21 +514,22 @@ TEST(HomeScreenTest, printJob_onTheRecordingSurface)
     job(surface);
     const auto page1 = surface.textsOnPage(1);
     ASSERT_GE(page1.size(), 9u);
-    EXPECT_EQ(page1[0].text, "Date:3/3/2026");
+    EXPECT_EQ(page1[0].text, "Date: 3/3/2026");
     EXPECT_EQ(page1[2].text, "Green Valley");
     EXPECT_EQ(page1[2].y, 480);
     EXPECT_EQ(page1[3].text, "(01) North");
     EXPECT_EQ(page1[3].x, 5040);
     EXPECT_EQ(page1[4].text, "(02) Lawn");
     EXPECT_EQ(page1[4].x, 10080);
-    EXPECT_EQ(page1.back().text, "Page 1 of 1");
+    EXPECT_EQ(page1.back().text, "Page 1 of 2");
     EXPECT_EQ(page1.back().y, 47 * 240);
     const auto page2 = surface.textsOnPage(2);
     ASSERT_FALSE(page2.empty());
-    EXPECT_EQ(page2[0].text, "Date:3/3/2026");
+    EXPECT_EQ(page2[0].text, "Date: 3/3/2026");
     EXPECT_EQ(page2[0].y, 0);
     EXPECT_EQ(page2[2].text, "System name:  Green Valley");
-    EXPECT_EQ(page2.back().text, "Page 1 of 1");
+    // The two documents are one printout: its pages are numbered through.
+    EXPECT_EQ(page2.back().text, "Page 2 of 2");
     EXPECT_EQ(surface.textsOnPage(3).size(), 0u);
 }
 

@@ -449,3 +449,36 @@ TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
 }
 
 } // namespace
+
+// A clock that, once armed, fails as memory does when the month's prediction reads today.
+struct MemoryFailingClock : zam::Clock {
+    std::shared_ptr<zam::Clock> time;
+    bool armed = false;
+    explicit MemoryFailingClock(std::shared_ptr<zam::Clock> t) : time(std::move(t)) {}
+    zam::DateTime now() const override
+    {
+        if (armed) throw std::bad_alloc();
+        return time->now();
+    }
+};
+
+// Memory that runs short under Update Overview is told as the Analysis tells it: a plain box under
+// the title "Not Enough Memory" with the screen's words on what to make smaller, no procedure's name.
+TEST(OverviewScreenTest, updateOverview_outOfMemory_showsTheMemoryBoxInPlainWords)
+{
+    OverviewWindow w;
+    auto failing = std::make_shared<MemoryFailingClock>(w.clock);
+    w.services.clock = failing;
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
+    w.button("cmdOverviewShowAll")->click();
+    w.boxes->expectBox(zamtest::BoxKind::Standard, 1472, zamo::MessageBoxes::Ok);
+    failing->armed = true;
+    w.button("cmdUpdateOverview")->click();
+    failing->armed = false;
+    ASSERT_EQ(w.boxes->shown().size(), 1u);
+    const zamtest::ShownBox& box = w.boxes->shown().front();
+    EXPECT_EQ(box.title, w.services.T(1260));
+    EXPECT_EQ(box.text, w.services.T(1472));
+    EXPECT_FALSE(box.text.contains(QStringLiteral("cmdUpdateOverview_Click")));
+    EXPECT_FALSE(w.services.busy->held());
+}

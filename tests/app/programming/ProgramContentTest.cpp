@@ -140,13 +140,14 @@ TEST(ProgramTabs, byDevice_table)
     EXPECT_EQ(programTabHelpTopic(QStringLiteral("Q")), QString());
 }
 
-TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)
+TEST(ProgramLayout, layoutFollowsTheSplitter_panelsUnderTheStripsTabs)
 {
-    // A frame of 12195 x 7500 twips with the splitter where the first layout puts it: the tree 9210
-    // narrower than the frame, but no further right than the strip's room allows.
+    // Until the user moves the splitter the tree is as wide as its widest name needs (here its least
+    // width), whatever the frame's width: the strip has the rest.
     const int left = ProgramLayout::initialSplitterLeft(12195);
-    EXPECT_EQ(left, 12195 - 9120);
-    EXPECT_EQ(ProgramLayout::initialSplitterLeft(20000), 20000 - 9120);
+    EXPECT_EQ(left, ProgramLayout::kLeftmostSplitter);
+    EXPECT_EQ(ProgramLayout::initialSplitterLeft(20000), ProgramLayout::kLeftmostSplitter);
+    EXPECT_EQ(ProgramLayout::initialSplitterLeft(28800, 3000), ProgramLayout::kTreeLeft + 3000);
     // A frame too narrow for both: the tree keeps its narrowest width.
     EXPECT_EQ(ProgramLayout::initialSplitterLeft(10000), ProgramLayout::kLeftmostSplitter);
     const ProgramGeometry g = ProgramLayout::layout(12195, 7500, left);
@@ -154,7 +155,8 @@ TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)
     EXPECT_EQ(g.splitter, QRect(left, 90, 60, 7320));
     const int strip = left + 60 + 30;
     EXPECT_EQ(g.tabStrip, QRect(strip, 90, 12195 - strip - 30, 7320));
-    EXPECT_EQ(g.panel, QRect(strip + (12195 - strip - 30 - 8775) / 2, (7500 - 6735) / 2 + 120, 8775, 6735));
+    // Centred across the strip, right under it (no tabs here), down to the strip's foot.
+    EXPECT_EQ(g.panel, QRect(strip + (12195 - strip - 30 - 8775) / 2, 150, 8775, 7500 - 90 - 60 - 150));
     // A frame too small for anything: nothing negative, nothing fails.
     const ProgramGeometry tiny = ProgramLayout::layout(300, 100, 50);
     EXPECT_GE(tiny.tree.width(), 0);
@@ -162,15 +164,19 @@ TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)
     EXPECT_GE(tiny.tabStrip.width(), 0);
 }
 
-// The panels never stand over the strip's tabs: centred where the frame is high enough, else right
-// under the tabs; the smallest frame holds the tree at its narrowest, the strip and a panel whole.
-TEST(ProgramLayout, panelsStandUnderTheTabs_andTheSmallestFrameHoldsEverything)
+// The panels stand right under the strip's tabs, never centred with blank bands above and below: as
+// high as the design's panel in a low frame, down to the strip's foot in a higher one; the smallest
+// frame holds the tree at its narrowest, the strip and a panel whole.
+TEST(ProgramLayout, panelsStandUnderTheTabs_growWithTheFrame_andTheSmallestFrameHoldsEverything)
 {
     const int tabs = 420;
     const ProgramGeometry low = ProgramLayout::layout(12195, 7000, 3000, tabs);
     EXPECT_EQ(low.panel.top(), 90 + tabs + 60);
-    const ProgramGeometry high = ProgramLayout::layout(12195, 9000, 3000, tabs);
-    EXPECT_EQ(high.panel.top(), (9000 - 6735) / 2 + 120);
+    EXPECT_EQ(low.panel.height(), ProgramLayout::kPanelHeight);
+    const ProgramGeometry high = ProgramLayout::layout(12195, 15000, 3000, tabs);
+    EXPECT_EQ(high.panel.top(), 90 + tabs + 60);
+    EXPECT_EQ(high.panel.bottom() + 1, 15000 - 90 - 60);
+    EXPECT_LE(high.panel.bottom(), high.tabStrip.bottom());
     const QSize least = ProgramLayout::minimumFrame(tabs);
     const int left = ProgramLayout::initialSplitterLeft(least.width());
     EXPECT_EQ(left, ProgramLayout::kLeftmostSplitter);
@@ -199,9 +205,9 @@ TEST(ProgramLayout, splitter_dragStopsAtBothEnds_layoutKeepsItWithinTheSameBound
 }
 
 // The tree's least width follows its widest name within its bounds, and moves the splitter's leftmost
-// place and the smallest frame with it; a resize keeps the strip right of the splitter as wide as it
-// was, so that a larger window widens the tree.
-TEST(ProgramLayout, treeKeepsRoomForItsWidestName_andTakesWhatALargerWindowAdds_table)
+// place and the smallest frame with it; a resize keeps the tree as wide as the user made it, so that
+// what a larger window adds goes to the strip.
+TEST(ProgramLayout, treeKeepsItsWidth_andTheStripTakesWhatALargerWindowAdds_table)
 {
     const int leastDefault = ProgramLayout::kLeftmostSplitter - ProgramLayout::kTreeLeft;
     const struct {
@@ -215,17 +221,17 @@ TEST(ProgramLayout, treeKeepsRoomForItsWidestName_andTakesWhatALargerWindowAdds_
                   ProgramLayout::kTreeLeft + n.least + ProgramLayout::kRightRoom);
     }
     const struct {
-        int right, width, leastTree, splitter;
+        int tree, width, leastTree, splitter;
     } resizes[] = {
-        {10000, 14000, leastDefault, 4000},                    // the strip keeps 10000: the tree has the rest
-        {10000, 30000, leastDefault, 20000},                   // a larger window: all of it to the tree
-        {10000, 11000, leastDefault, 2400},                    // too narrow for the strip: the tree keeps its least
-        {10000, 14000, 4200, ProgramLayout::kTreeLeft + 4200}, // a wider name pushes the strip right
-        {5000, 14000, leastDefault, 14000 - ProgramLayout::kRightRoom}, // the strip never below its room
+        {4000, 14000, leastDefault, 4120},                    // the tree keeps 4000: the strip has the rest
+        {4000, 30000, leastDefault, 4120},                    // a larger window: all of it to the strip
+        {4000, 11000, leastDefault, 2400},                    // too narrow for the strip: the tree keeps its least
+        {3000, 14000, 4200, ProgramLayout::kTreeLeft + 4200}, // a wider name widens the tree
+        {9000, 14000, leastDefault, 14000 - ProgramLayout::kRightRoom}, // the strip never below its room
     };
     for (const auto& r : resizes)
-        EXPECT_EQ(ProgramLayout::splitterKeepingRight(r.right, r.width, r.leastTree), r.splitter)
-            << r.right << " " << r.width << " " << r.leastTree;
+        EXPECT_EQ(ProgramLayout::splitterKeepingTree(r.tree, r.width, r.leastTree), r.splitter)
+            << r.tree << " " << r.width << " " << r.leastTree;
 }
 
 TEST(ProgramState, backStackHoldsTheDeviceIDFirst)

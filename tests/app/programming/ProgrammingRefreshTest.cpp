@@ -160,7 +160,9 @@ TEST(ProgrammingRefresh, firstVisitAfterAWindowTookTheScreenOver_showsTheTreeAtI
         w.go(zamo::Level::Site, 10);
         QApplication::processEvents();
         EXPECT_EQ(w.screen->tree()->geometry().right() + 1, w.screen->splitter()->x());
-        EXPECT_GT(w.screen->tree()->width(), 200);
+        // At its width: its widest name shows whole.
+        EXPECT_GE(w.screen->tree()->viewport()->width(),
+                  static_cast<const QAbstractItemView*>(w.screen->tree())->sizeHintForColumn(0));
         if (!takenOver) {
             usualTree = w.screen->tree()->width();
             usualSplitter = w.screen->splitterLeft();

@@ -9,6 +9,7 @@
 #include "programming/device/ControllerPresenter.h"
 #include "programming/device/HardwarePanel.h"
 #include "programming/scheduling/NonWaterPanel.h"
+#include "programming/scheduling/SchedulePanel.h"
 #include "programming/scheduling/frmAddNonWW.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
@@ -707,6 +708,44 @@ TEST(ProgrammingScreen, resizingAndSplitter_keepTheLayoutInItsBounds)
         EXPECT_EQ(w.screen->hardwarePanel()->size(), w.screen->nonWaterPanel()->size());
     }
     ProgramWindow::shot(*w.window, "program_after_resize_en");
+}
+
+// At 1920 x 1080 the tree is as wide as its widest name needs and the tabs take the rest of the width;
+// the Scheduling panel stands right under its tabs and its run-time grid grows with the window, showing
+// more stations in a higher window and fewer in a lower one.
+TEST(ProgrammingScreen, fullHdWindow_treeAtItsNamesWidth_runGridGrowsWithTheWindow)
+{
+    ProgramWindow w;
+    w.net.controller(104, 10, 4, zam::eVoskController, QStringLiteral("Big"), 36);
+    w.window->resize(1920, 1080);
+    w.go(zamo::levelOf(4), 104);
+    QApplication::processEvents();
+    zamo::programming::SchedulePanel* panel = w.screen->schedulePanel();
+    ASSERT_TRUE(panel->isVisible());
+    QWidget* page = w.screen->page();
+    const QTreeWidget* tree = w.screen->tree();
+    // The tree shows its widest name whole, and no more than a little room beside it.
+    const int widest = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
+    EXPECT_GE(tree->viewport()->width(), widest);
+    EXPECT_LE(tree->width(), widest + zamo::ui::px(page, 400)) << "tree " << tree->width() << " of " << page->width();
+    EXPECT_LT(tree->width(), page->width() / 5);
+    // The panel right under the tabs: no blank band above it.
+    const auto* tabs = page->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_LE(panel->y() - (tabs->geometry().bottom() + 1), zamo::ui::px(page, 120));
+    // The run-time grid: more than the design's eight rows, down near the panel's foot.
+    const QTableWidget* run = panel->runGrid();
+    const auto rowsShown = [&] { return run->viewport()->height() / run->rowHeight(0); };
+    const int high = rowsShown();
+    EXPECT_GT(high, 8);
+    EXPECT_LE(run->geometry().bottom(), panel->height());
+    EXPECT_GT(run->geometry().bottom(), panel->height() - zamo::ui::px(page, 1200));
+    ProgramWindow::shot(*w.window, "program_schedule_1920x1080_en");
+    // A lower window shows fewer of them, never fewer than eight.
+    w.window->resize(1920, 800);
+    QApplication::processEvents();
+    EXPECT_LT(rowsShown(), high);
+    EXPECT_GE(rowsShown(), 8);
 }
 
 TEST(ProgrammingScreen, largeNetwork_hundredSitesOfAHundredControllers)

@@ -189,6 +189,44 @@ TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
     }
 }
 
+// In a taller panel (a larger window) the run-time grid grows down to the room its two total lines
+// leave and shows as many more stations; a scroll bar only for those beyond; the total lines and the
+// totals under the tiles follow its foot. In the design's panel it is the controller's own layout.
+TEST(ScheduleLayout, inATallerPanel_theRunGridShowsMoreRows_andTheTotalsFollowIt_table)
+{
+    constexpr int kRow = ScheduleLayout::kRowHeight;
+    const struct {
+        int stations, panelHeight, rowsShown, width;
+    } cases[] = {
+        {24, 6735, 8, 8535},             // the design's panel: eight rows and a scroll bar
+        {24, 6735 + 8 * kRow, 16, 8535}, // eight rows more
+        {24, 20000, 24, 8280},           // all of them, no scroll bar
+        {5, 20000, 5, 8280},             // no more than the stations
+        {24, 3000, 8, 8535},             // never less than the design's
+    };
+    for (const zam::EnumControllerType model : {zam::eVoskController, zam::eKelvoController, zam::eDaxController})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "model " << model << " stations " << c.stations << " height " << c.panelHeight);
+            const ScheduleLayout own = scheduleLayoutOf(model, c.stations);
+            const ScheduleLayout l = scheduleLayoutIn(own, c.stations, c.panelHeight);
+            EXPECT_EQ(l.runGrid.top(), own.runGrid.top());
+            EXPECT_EQ(l.runGrid.width(), c.width);
+            EXPECT_EQ(l.runGrid.height() / kRow, c.rowsShown);
+            if (c.rowsShown == c.stations) EXPECT_EQ(l.runGrid.height(), c.stations * kRow + 45);
+            // The lines under the grid follow its foot, and stay inside the panel.
+            EXPECT_EQ(l.totalCaption.top(), l.runGrid.bottom() + 1 + 50);
+            EXPECT_EQ(l.effectiveCaption.top(), l.runGrid.bottom() + 1 + 400);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(l.perStartTotals[size_t(i)].top(), l.totalCaption.top());
+                EXPECT_EQ(l.programTotals[size_t(i)].top(), l.effectiveCaption.top());
+                EXPECT_EQ(l.perStartTotals[size_t(i)].left(), own.perStartTotals[size_t(i)].left());
+            }
+            EXPECT_LE(l.effectiveCaption.bottom(), std::max(c.panelHeight, 6735));
+            if (c.panelHeight == 6735) EXPECT_EQ(l.runGrid, own.runGrid);
+        }
+}
+
 TEST(ScheduleLayout, minutesNote_headsTheCycleAndSoakColumns_apartFromTheStationDelay)
 {
     for (const zam::EnumControllerType model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
@@ -875,5 +913,5 @@ TEST(ScheduleWaterDays, intervalAndRemainingSteps)
     EXPECT_TRUE(t.net.system->saveDirty());
     EXPECT_TRUE(t.net.verify->NeedToRunVer());
     EXPECT_TRUE(t.c().tiles[0].days[2]);
-    EXPECT_TRUE(nextDateLabel(a, false, *t.texts).startsWith(QStringLiteral("Next watering date: 3/3/2026 (")));
+    EXPECT_TRUE(nextDateLabel(a, *t.texts).startsWith(QStringLiteral("Next watering date: 3/3/2026 (")));
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -595,7 +596,7 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInt
     EXPECT_FALSE(d.dayButton(0)->isVisible());
     EXPECT_EQ(d.intervalBox()->text(), QStringLiteral("0"));
     // No date yet: the language's word for none, one blank after the caption.
-    EXPECT_EQ(d.nextDateLabel()->text(), QStringLiteral("Next watering date: (none)"));
+    EXPECT_EQ(d.nextDateLabel()->text(), QStringLiteral("Next watering date: none"));
     emit d.intervalBox()->UpClick();
     emit d.intervalBox()->UpClick();
     emit d.remainingBox()->UpClick();
@@ -621,6 +622,30 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInt
     key(&dax, Qt::Key_Escape);
     EXPECT_FALSE(dax.acceptedByOk());
     EXPECT_TRUE(program(t.w, kDax, 1).Thursday());
+}
+
+// The next date reads the same when the window opens and after a day is clicked: the date, then its
+// weekday in brackets.
+TEST(ScheduleTab, waterDayEditor_nextDate_oneFormOnOpeningAndAfterAClick)
+{
+    Tab t;
+    t.show(kVosk);
+    zam::cProgram& a = program(t.w, kVosk, 1);
+    a.setScheduleType(zam::Weekday_st);
+    for (int k = 0; k < 7; ++k) a.setWaterDay(zam::EnumDayNames(k), k == 3);
+    frmWaterdaySchedule d(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+    d.prepare(1);
+    d.show();
+    QApplication::processEvents();
+    static const QRegularExpression form(QStringLiteral(R"(^Next watering date: \d+/\d+/\d{4} \(\w+\)$)"));
+    const QString opened = d.nextDateLabel()->text();
+    EXPECT_TRUE(form.match(opened).hasMatch()) << opened.toStdString();
+    QTest::mouseClick(d.dayButton(5), Qt::LeftButton);
+    const QString clicked = d.nextDateLabel()->text();
+    EXPECT_TRUE(form.match(clicked).hasMatch()) << clicked.toStdString();
+    // Unclicking the day again gives back the very line the window opened with.
+    QTest::mouseClick(d.dayButton(5), Qt::LeftButton);
+    EXPECT_EQ(d.nextDateLabel()->text(), opened);
 }
 
 // The delegate asks its host for each cell's editor, its loading and commit, the arrows it takes and

@@ -105,10 +105,10 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     // each column's labels as wide as its widest ("Address:", "Sync start time:") and a gap, then the
     // values, whole. Empty specialist fields (e-mail, fax) print nothing after their labels.
     EXPECT_EQ(line(out, 1, lineY(5)),
-              (std::vector<std::string>{"0:System", "1050:Green Valley", "6050:Job/Account:", "8060:A-7"}));
+              (std::vector<std::string>{"0:System:", "1050:Green Valley", "6050:Job/Account:", "8060:A-7"}));
     EXPECT_EQ(line(out, 1, lineY(6)),
-              (std::vector<std::string>{"0:Name:", "1050:Pat Rivers", "6050:Murn Port", "8060:1"}));
-    EXPECT_EQ(line(out, 1, lineY(7)), (std::vector<std::string>{"0:Email:", "6050:Modem Port", "8060:0"}));
+              (std::vector<std::string>{"0:Name:", "1050:Pat Rivers", "6050:Murn Port:", "8060:1"}));
+    EXPECT_EQ(line(out, 1, lineY(7)), (std::vector<std::string>{"0:Email:", "6050:Modem Port:", "8060:0"}));
     EXPECT_EQ(line(out, 1, lineY(8)),
               (std::vector<std::string>{"0:Address:", "1050:1 Main St", "6050:Sync start time:", "8060:6:30:00 AM"}));
     EXPECT_EQ(line(out, 1, lineY(9)),
@@ -124,16 +124,16 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     EXPECT_EQ(line(out, 1, lineY(12)),
               (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Comm Type", "7260:Water flow"}));
     EXPECT_EQ(line(out, 1, lineY(13)),
-              (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290:Hardwire", "7260: 120"}));
-    EXPECT_EQ(line(out, 1, lineY(15)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
-                                                                 "7260:Water flow", "9680:Number of stations: "}));
+              (std::vector<std::string>{"0:(07) North", "2420:Main field", "4840:Hardwire", "7260:120"}));
+    EXPECT_EQ(line(out, 1, lineY(15)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model",
+                                                                 "7260:Water flow", "9680:Number of stations"}));
     EXPECT_EQ(line(out, 1, lineY(16)),
-              (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7710: 20", "10580: 3"}));
+              (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7260:20", "9680:3"}));
     EXPECT_EQ(line(out, 1, lineY(18)),
-              (std::vector<std::string>{"0:Station Name", "2420:Water flow", "4840:Master Valve",
-                                        "7260:Cycle time:", "9680:Soak time:"}));
+              (std::vector<std::string>{"0:Station Name", "2420:Water flow", "4840:Master Valve", "7260:Cycle time",
+                                        "9680:Soak time"}));
     EXPECT_EQ(line(out, 1, lineY(19)),
-              (std::vector<std::string>{"0:(01) Front lawn", "2870: 2.5", "5290:On", "7710: 5", "10130: 10"}));
+              (std::vector<std::string>{"0:(01) Front lawn", "2420:2.5", "4840:On", "7260:5", "9680:10"}));
     for (const Item& i : out.texts()) {
         EXPECT_NE(i.text, QStringLiteral("Rain off programming"));
         EXPECT_NE(i.text, QStringLiteral("(01) Stray")); // its site is not in the system
@@ -155,15 +155,15 @@ TEST_F(ConfigReportPrintTest, longNames_wrapOntoTheLineUnder_andTheRowsAfterFoll
     const RecordingSurface out = print(QStringLiteral("Controller"), 101);
     // Columns of 2420 hold 19 characters beside the gap of 90.
     EXPECT_EQ(line(out, 1, lineY(7)),
-              (std::vector<std::string>{"0:(12) Lawn", "2420:Front lawn by the", "4840:Vosk", "7710: 20", "10580: 3"}));
+              (std::vector<std::string>{"0:(12) Lawn", "2420:Front lawn by the", "4840:Vosk", "7260:20", "9680:3"}));
     EXPECT_EQ(line(out, 1, lineY(8)), (std::vector<std::string>{"2420:gate"}));
     EXPECT_EQ(line(out, 1, lineY(12)),
-              (std::vector<std::string>{"0:(01) Front lawn", "2870: 2.5", "5290:On", "7710: 5", "10130: 10"}));
+              (std::vector<std::string>{"0:(01) Front lawn", "2420:2.5", "4840:On", "7260:5", "9680:10"}));
     EXPECT_EQ(line(out, 1, lineY(13)),
-              (std::vector<std::string>{"0:(02) Roses along", "2870: 0", "5290:Off", "7710: 0", "10130: 0"}));
+              (std::vector<std::string>{"0:(02) Roses along", "2420:0", "4840:Off", "7260:0", "9680:0"}));
     EXPECT_EQ(line(out, 1, lineY(14)), (std::vector<std::string>{"0:the path"}));
     EXPECT_EQ(line(out, 1, lineY(15)),
-              (std::vector<std::string>{"0:(03) Hedge", "2870: 0", "5290:Off", "7710: 0", "10130: 0"}));
+              (std::vector<std::string>{"0:(03) Hedge", "2420:0", "4840:Off", "7260:0", "9680:0"}));
     for (const Item& i : out.texts()) EXPECT_FALSE(i.text.contains(QChar(0x2026))) << i.text.toStdString();
     expectNoOverlap(out, 1);
 }
@@ -205,8 +205,8 @@ TEST_F(ConfigReportPrintTest, controllerReport_LMinus20RowsOnPageOne_thenLMinus6
     EXPECT_EQ(lastOfPage2.text, QStringLiteral("Page 2"));
     EXPECT_EQ(lastOfPage2.y, lineY(L - 2));
     // The descriptions under "Description", the models under "Model:", as in the other reports.
-    EXPECT_EQ(line(out, 1, lineY(5)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
-                                                                "7260:Water flow", "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(5)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model",
+                                                                "7260:Water flow", "9680:Number of stations"}));
     EXPECT_EQ(line(out, 1, lineY(2)),
               (std::vector<std::string>{QStringLiteral("%1:Big").arg((kWidth - 360) / 2).toStdString()}));
 }
@@ -220,11 +220,11 @@ TEST_F(ConfigReportPrintTest, siteReport_headingsRows_andTheTestRunsForOtherSite
     EXPECT_EQ(line(out, 1, lineY(5)),
               (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Water flow", "7260:Comm Type"}));
     EXPECT_EQ(line(out, 1, lineY(7)),
-              (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290: 120", "7260:Hardwire"}));
-    EXPECT_EQ(line(out, 1, lineY(9)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
-                                                                "7260:Water flow", "9680:Number of stations: "}));
+              (std::vector<std::string>{"0:(07) North", "2420:Main field", "4840:120", "7260:Hardwire"}));
+    EXPECT_EQ(line(out, 1, lineY(9)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model",
+                                                                "7260:Water flow", "9680:Number of stations"}));
     EXPECT_EQ(line(out, 1, lineY(15)),
-              (std::vector<std::string>{"0:(03) Hedge", "2870: 0", "5290:Off", "7710: 0", "10130: 0"}));
+              (std::vector<std::string>{"0:(03) Hedge", "2420:0", "4840:Off", "7260:0", "9680:0"}));
     // Orchard's test closes page 1 at once; page 2 holds only its filler and footer.
     EXPECT_EQ(out.pageEnds(), 1);
     for (const Item& i : out.textsOnPage(2))
@@ -238,7 +238,7 @@ TEST_F(ConfigReportPrintTest, siteWithoutControllers_bodyEndsAtLineCount9_onPage
     const RecordingSurface out = print(QStringLiteral("Site"), 20);
     EXPECT_EQ(out.pageEnds(), 0);
     // Band, header row, empty line, site row; filler from line 8 up to the count of 53.
-    EXPECT_EQ(line(out, 1, lineY(7)), (std::vector<std::string>{"0:(00) South", "5290: 0", "7260:Modem"}));
+    EXPECT_EQ(line(out, 1, lineY(7)), (std::vector<std::string>{"0:(00) South", "4840:0", "7260:Modem"}));
     // 9 lines counted, 44 filler lines, the two-blank line and the footer.
     int fillers = 0;
     for (const Item& i : out.textsOnPage(1)) fillers += i.text == QStringLiteral(" ");
@@ -288,9 +288,9 @@ TEST_F(ConfigReportPrintTest, numbers_inTheRegionsDecimalSign)
     net.con(101)->setWaterFlow(20.5f);
     const RecordingSurface out = print(QStringLiteral("Controller"), 101);
     EXPECT_EQ(line(out, 1, lineY(7)),
-              (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7710: 20,5", "10580: 3"}));
+              (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7260:20,5", "9680:3"}));
     EXPECT_EQ(line(out, 1, lineY(11)),
-              (std::vector<std::string>{"0:(01) Front lawn", "2870: 2,5", "5290:On", "7710: 5", "10130: 10"}));
+              (std::vector<std::string>{"0:(01) Front lawn", "2420:2,5", "4840:On", "7260:5", "9680:10"}));
 }
 
 TEST_F(ConfigReportPrintTest, french_kindsAndHeadingsInTheLanguage)

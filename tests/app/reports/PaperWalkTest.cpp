@@ -257,7 +257,6 @@ void verificationResults(PrinterSurface& out, Paper& p)
         chart.setBarStyle(row, bar, style);
         chart.setBarText(row, bar, QStringLiteral("A"));
     }
-    verification::printChart(out, chart);
     zam::ViolationRow flow{QStringLiteral("Controller"),    101,       QStringLiteral("(02) Gazon Est"),
                            zam::Regional::toText(at(5, 0)), at(5, 50), QStringLiteral("Maximum Flow"),
                            QStringLiteral("Controller")};
@@ -268,7 +267,7 @@ void verificationResults(PrinterSurface& out, Paper& p)
                              at(13, 15),
                              QStringLiteral("Non Water Window"),
                              QStringLiteral("Site")};
-    verification::ViolationListPrinter(out, p.texts).PrintViolationList({flow, window});
+    verification::printResults(out, chart, {flow, window}, p.texts);
 }
 
 struct Sheet {

@@ -6,12 +6,14 @@
 #include "HeldPrediction.h"
 #include "PdfLayout.h"
 
+#include "home/HomeContent.h"
 #include "home/HomePrint.h"
 #include "overview/IrrigationSummary.h"
 #include "reports/ConfigReportPrint.h"
 #include "reports/DeviceSheet.h"
 #include "reports/PrintTarget.h"
 #include "reports/PrinterSurface.h"
+#include "reports/ProgramSheets.h"
 #include "reports/QtPrinterSurface.h"
 #include "verification/ScheduleChart.h"
 #include "verification/VerificationPrint.h"
@@ -28,9 +30,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace zamo;
 using zam::DateTime;
@@ -260,7 +266,8 @@ TEST_F(PrintoutsPdfTest, verificationChart_barsCarryTheirProgramLetters)
     }
 }
 
-// The Home information pages: one site interface counted as one, long names cut at the page's edge.
+// The Home information pages: one site interface counted as one and not as a controller, long names
+// cut at the page's edge.
 TEST_F(PrintoutsPdfTest, homeInformation_siteInterfacesCounted_namesOnThePage)
 {
     zam::cSystem one;
@@ -277,9 +284,125 @@ TEST_F(PrintoutsPdfTest, homeInformation_siteInterfacesCounted_namesOnThePage)
     });
     const QString page = zamtest::pdfPages(file).value(0).simplified();
     EXPECT_TRUE(page.contains(QStringLiteral("Number of site interfaces: 1"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("Number of controllers: 3")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Number of controllers: 2")));
     EXPECT_TRUE(page.contains(kEllipsis));
     expectOnPageAndApart(zamtest::pdfWords(file));
+}
+
+// The Home printout in French with both parts chosen, as the user gets it in one file: every count of
+// controllers on paper is the count of controllers the Home screen lists (each site's own entry of
+// model 0 left out), the pages are numbered through with no number twice, and the date stands a blank
+// after its label.
+TEST_F(PrintoutsPdfTest, homeSelection_inFrench_countsAsTheScreen_pagesNumberedThrough)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    const auto fr = createTextProvider(1);
+    net.addSiteInterface(100, 10);
+    net.addSiteInterface(200, 20);
+    const QString file = print(QStringLiteral("home-selection-fr.pdf"), [&](PrinterSurface& out) {
+        home::PrintHomeSelection(out, {*net.system, *fr, DateTime::fromParts(2026, 12, 15)}, true, true);
+    });
+    const QStringList pages = zamtest::pdfPages(file);
+    ASSERT_GE(pages.size(), 2);
+
+    // What the screen lists, site by site, and in all.
+    const home::HomeCellSource source{*net.system, nullptr, *fr};
+    std::map<QString, int> listed;
+    int all = 0;
+    for (const auto& site : *net.system->Sites()) {
+        const int n = int(home::buildSiteControllerList(source, site->sitEID()).rows.size());
+        listed[site->SiteName()] = n;
+        all += n;
+    }
+    const QString label = fr->text(669).simplified();
+    const QString siteLabel = fr->text(461).simplified();
+    static const QRegularExpression count(QStringLiteral(R"((\d+))"));
+    QString paper = pages.join(QLatin1Char('\n'));
+    int systemLines = 0, siteLines = 0;
+    QString lastSite;
+    for (const QString& raw : paper.split(QLatin1Char('\n'))) {
+        const QString line = raw.simplified();
+        if (line.startsWith(fr->text(639).simplified()))
+            lastSite = line.mid(fr->text(639).simplified().size()).trimmed();
+        if (!line.startsWith(label) && !line.startsWith(siteLabel)) continue;
+        const int n = count.match(line.mid(label.size())).captured(1).toInt();
+        if (lastSite.isEmpty()) {
+            ++systemLines;
+            EXPECT_EQ(n, all) << line.toStdString();
+        } else {
+            ++siteLines;
+            EXPECT_EQ(n, listed[lastSite]) << lastSite.toStdString() << ": " << line.toStdString();
+        }
+    }
+    EXPECT_EQ(systemLines, 1);
+    EXPECT_EQ(siteLines, int(net.system->Sites()->count()));
+
+    // Each page's footer: its own number, out of the pages the file holds.
+    const QRegularExpression footer(QStringLiteral("%1 (\\d+) %2 (\\d+)").arg(fr->text(179), fr->text(682)));
+    QSet<int> numbers;
+    for (int k = 0; k < pages.size(); ++k) {
+        const auto m = footer.match(pages[k]);
+        ASSERT_TRUE(m.hasMatch()) << "page " << k + 1;
+        EXPECT_FALSE(numbers.contains(m.captured(1).toInt()))
+            << "page number " << m.captured(1).toStdString() << " twice";
+        numbers.insert(m.captured(1).toInt());
+        EXPECT_EQ(m.captured(1).toInt(), k + 1);
+        EXPECT_EQ(m.captured(2).toInt(), pages.size());
+    }
+    EXPECT_TRUE(pages[0].simplified().startsWith(QStringLiteral("Date : 15/12/2026"))) << pages[0].toStdString();
+}
+
+// The configuration summary in French: every label beside its value takes the language's colon, a
+// blank before it ("Port du modem :"), and the values of a row stand under their headings.
+TEST_F(PrintoutsPdfTest, configurationSummary_inFrench_labelsByOneRule_valuesUnderTheirHeadings)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    const auto fr = createTextProvider(1);
+    const QString file = print(QStringLiteral("configuration-system-fr.pdf"), [&](PrinterSurface& out) {
+        PrintConfigReport(out, {*net.system, *fr, QStringLiteral("15/12/2026"), 150.0}, fr->text(178), 1);
+    });
+    const QString text = zamtest::pdfPages(file).join(QLatin1Char('\n'));
+    for (const char* label : {"Système :", "Nom :", "Port Murn :", "Port du modem :", "Période de synchronisation :"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label;
+    // No label with its colon against its last letter, as an English one would have it.
+    static const QRegularExpression tight(QStringLiteral(R"(\p{L}:)"));
+    EXPECT_FALSE(tight.match(text).hasMatch()) << tight.match(text).captured(0).toStdString();
+
+    // (01) Front lawn's row under the station headings: its flow, master valve, cycle and soak each
+    // start where their heading starts.
+    const auto words = zamtest::pdfWords(file);
+    const PdfWord* valve = find(words, QStringLiteral("Vanne"));
+    const PdfWord* lawn = find(words, QStringLiteral("lawn"));
+    ASSERT_NE(valve, nullptr);
+    ASSERT_NE(lawn, nullptr);
+    std::vector<PdfWord> headings;
+    for (const PdfWord& w : zamtest::pdfLineOf(words, *valve))
+        if (w.text == QStringLiteral("Débit") || w.text == QStringLiteral("Vanne") || w.text == QStringLiteral("Durée"))
+            headings.push_back(w);
+    std::vector<PdfWord> values;
+    for (const PdfWord& w : zamtest::pdfLineOf(words, *lawn))
+        if (w.box.left() > lawn->box.right()) values.push_back(w);
+    ASSERT_EQ(headings.size(), 4u);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[1].text, fr->text(1534)); // the master valve in the Scheduling tab's word
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(values[k].box.left(), headings[k].box.left(), 1.5)
+            << values[k].text.toStdString() << " under " << headings[k].text.toStdString();
+}
+
+// The program sheet in French writes its start-time rows and its master valve as the Scheduling tab
+// does: "Départ 1 :", "Oui".
+TEST_F(PrintoutsPdfTest, programSheet_inFrench_theSchedulingTabsWords)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    const auto fr = createTextProvider(1);
+    const QString file = print(QStringLiteral("program-sheet-fr.pdf"), [&](PrinterSurface& out) {
+        PrintControllerSheet(out, {*net.system, *fr, 1}, zam::eVoskController, 101);
+    });
+    const QString text = zamtest::pdfPages(file).value(0);
+    EXPECT_TRUE(text.contains(fr->text(1535).arg(1))) << text.toStdString();
+    EXPECT_TRUE(text.contains(fr->text(1534)));
+    EXPECT_FALSE(text.contains(fr->text(315))) << "the master valve as \"" << fr->text(315).toStdString() << "\"";
 }
 
 // Numbers on paper in the region's decimal sign, as on the screen.

@@ -119,8 +119,12 @@ TEST_F(SheetsTest, programSheet_theSchedulingTabsWords_inEveryLanguage)
         const auto t = createTextProvider(language);
         program(101, 1)->StartTimes()->Item(1)->setStartTime(QStringLiteral("OFF"));
         const SheetPage p = VoskSheet({*net.system, *t, language}, 101, kPageWidth, kPageHeight).front();
-        // The tab's start-time rows: "Start Time 1:" and so on; an unused one in the tab's word.
-        EXPECT_EQ(cell(p, "mfgStartTime", 0, 0), t->text(143) + QStringLiteral(" 1:"));
+        // The tab's start-time rows as the tab captions them ("Départ 1 :" in French, its colon as
+        // the language sets it); an unused one in the tab's word.
+        EXPECT_EQ(cell(p, "mfgStartTime", 0, 0), t->text(1535).arg(1));
+        // The master valve as the tab's grid shows it: "Oui" and "Non" in French, not "Marche".
+        EXPECT_EQ(cell(p, "mfgRunTime", 0, 5), t->text(1534)); // (01) Front lawn opens it
+        EXPECT_EQ(cell(p, "mfgRunTime", 1, 5), t->text(1533));
         EXPECT_EQ(cell(p, "mfgStartTime", 0, 1), t->text(1300));
         EXPECT_EQ(labelText(p, "lblTotalRunTime"), t->text(774));
         EXPECT_TRUE(labelText(p, "lblSeasonAdjust").startsWith(word(t->text(299))))

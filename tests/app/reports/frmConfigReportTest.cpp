@@ -199,7 +199,7 @@ TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
 
     choose(w, "cboReportType", 2);
     const QString controller = pdfText(printToPdf(w, QStringLiteral("controller.pdf")));
-    for (const char* text : {"Configuration Summary - Controller", "Model:", "(12) Lawn", "(03) Hedge", "Vosk"})
+    for (const char* text : {"Configuration Summary - Controller", "Model", "(12) Lawn", "(03) Hedge", "Vosk"})
         EXPECT_TRUE(controller.contains(QLatin1String(text))) << text << controller.toStdString();
 }
 

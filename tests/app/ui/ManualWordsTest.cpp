@@ -222,3 +222,40 @@ TEST(ManualWords, everyQuotedMessage_isATextOfThePagesLanguage)
     }
     EXPECT_GT(checked, 80);
 }
+
+// The pages on the Programming screen's tabs name a station's cycle and soak as the Scheduling tab's
+// run-time grid heads them (texts 941 and 942), wherever they name the two together: "cycle and X"
+// says X in the grid's word, whatever article or preposition stands between.
+TEST(ManualWords, cycleAndSoak_areNamedAsTheSchedulingTabHeadsThem)
+{
+    const struct {
+        int language;
+        const char* joined; // the language's "and" and what may stand before the second word
+    } languages[] = {{0, "and"},
+                     {1, "et(?:\\s+(?:de\\s+la|de|la|le|d'|l'))?"},
+                     {2, "e(?:\\s+(?:di|la|il))?"},
+                     {3, "und"},
+                     {4, "y(?:\\s+(?:de\\s+la|de|la|el))?"}};
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    int checked = 0;
+    for (const auto& l : languages) {
+        const auto texts = zamo::createTextProvider(l.language);
+        const QString cycle = readAs(texts->text(941)).toLower();
+        const QString soak = readAs(texts->text(942)).toLower();
+        const QRegularExpression pair(QStringLiteral("\\b") + QRegularExpression::escape(cycle) +
+                                          QStringLiteral("\\s+") + QLatin1String(l.joined) +
+                                          QStringLiteral("\\s*(\\p{L}+)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const char* code = kQuotes[l.language].language;
+        for (const QString name : {QStringLiteral("programming.html"), QStringLiteral("scheduling.html")}) {
+            const QString prose = decoded(page(code, name).remove(tag)).simplified();
+            for (auto it = pair.globalMatch(prose); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                ++checked;
+                EXPECT_EQ(m.captured(1).toLower(), soak)
+                    << code << "/" << name.toStdString() << ": \"" << m.captured(0).toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_GT(checked, 10);
+}

@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -197,4 +198,39 @@ TEST(VerifyCommand, aCancelledSetUp_runsNothing_andAFailedRunLeavesNoHourglass)
     w.window->operations().run(op::StartVerification);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w.window->operations().run(op::HasVerResults));
+}
+
+// Printed in French, the results are proposed as a PDF file named by their French title, not an
+// English one, and every page of the printout, the chart's and the violations', carries that title.
+TEST(VerifyCommand, printInFrench_theFileAndEveryPageNamedByTheResultsTitle)
+{
+    VerifyWindow w(1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("verification.pdf"));
+    w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QStringLiteral("PDF"); };
+    QString proposed;
+    print.askPdfFile = [&](zamo::AppServices&, const QString& path) {
+        proposed = path;
+        return file;
+    };
+    w.onResults = [&](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+        return 0;
+    };
+    w.window->operations().run(op::StartVerification);
+
+    const QString title = zamo::withoutAccelerator(w.services.T(192));
+    const QString english = zamo::withoutAccelerator(zamo::createTextProvider(0)->text(192));
+    ASSERT_NE(title, english);
+    EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(title + QLatin1Char(' '))) << proposed.toStdString();
+    EXPECT_FALSE(proposed.contains(QStringLiteral("Verification"))) << proposed.toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+    QString text = zamtest::pdfText(file);
+    text.replace(QChar(0xFB01), QStringLiteral("fi"));
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    ASSERT_GE(pages.size(), 2); // the chart, then the violations
+    for (const QString& page : pages) EXPECT_TRUE(page.simplified().contains(title)) << page.toStdString();
 }
