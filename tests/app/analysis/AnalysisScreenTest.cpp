@@ -285,10 +285,17 @@ TEST(AnalysisScreenTest, aPriceTypedButNotPlotted_isAskedAboutBeforeACommandAndO
     w.window->screens().GoSBBack();
     ASSERT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
     int exits = 0;
-    w.window->setExitHandler([&exits] {
-        ++exits;
-        return 1; // the exit cancelled: the window stays
-    });
+    // The exit answers Cancel: the window stays.
+    struct CancellingExit final : zamo::ExitHandler {
+        explicit CancellingExit(int& asked) : m_asked(asked) {}
+        int ExitFunction() override
+        {
+            ++m_asked;
+            return 1;
+        }
+        int& m_asked;
+    };
+    w.window->setExitHandler(std::make_unique<CancellingExit>(exits));
     price->setText(QStringLiteral("5"));
     w.boxes->expectBoxText(BoxKind::Standard, asked.arg(QStringLiteral("5"), QStringLiteral("1000")),
                            zamo::MessageBoxes::No);
@@ -296,7 +303,7 @@ TEST(AnalysisScreenTest, aPriceTypedButNotPlotted_isAskedAboutBeforeACommandAndO
     w.boxes->verify();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(price->text(), QStringLiteral("3.25"));
-    w.window->setExitHandler({});
+    w.window->setExitHandler(nullptr);
 }
 
 // A date is typed key by key through its sections, with dates on the way to it that lie outside its
