@@ -19,10 +19,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -339,6 +341,32 @@ TEST_F(ExitTest, fileGone_theSaveSaysSo_andOffersTheNewFile_thenTheBackupIsKept)
     EXPECT_TRUE(kept.text.contains(QDir::toNativeSeparators(Upkeep::backupPath())));
     EXPECT_FALSE(kept.text.contains(QStringLiteral("DatabaseBackup")));
     EXPECT_EQ(contentOf(Upkeep::backupPath()), backup);
+}
+
+// The folder for a new file is asked in a folder dialog run through the modal seam, which a test
+// answers: the folder chosen, or none when the dialog is cancelled.
+TEST_F(ExitTest, chooseFolder_runsAFolderDialogThroughTheModalSeam)
+{
+    ASSERT_TRUE(c.services.chooseFolder);
+    const QTemporaryDir chosen;
+    QString title;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    int result = QDialog::Accepted;
+    c.services.execDialog = [&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files) return int(QDialog::Rejected);
+        title = files->windowTitle();
+        mode = files->fileMode();
+        files->setDirectory(chosen.path());
+        files->selectFile(chosen.path());
+        return result;
+    };
+    const QString picked = c.services.chooseFolder(QStringLiteral("Where to"), QDir::homePath());
+    EXPECT_EQ(title, QStringLiteral("Where to"));
+    EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(QDir(picked).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    result = QDialog::Rejected;
+    EXPECT_TRUE(c.services.chooseFolder(QStringLiteral("Where to"), QDir::homePath()).isEmpty());
 }
 
 TEST_F(ExitTest, placeholderWindow_closeAsksAndStaysOnNo)
