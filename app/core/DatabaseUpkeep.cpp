@@ -275,7 +275,7 @@ void showBackupKept(AppServices& services, const QString& why)
     const QFileInfo kept(backup);
     const QString where =
         kept.isFile() ? services.T(1703).arg(QDir::toNativeSeparators(backup), QFileInfo(databasePath()).fileName())
-                      : services.T(1716);
+                      : services.T(1716).arg(QDir::toNativeSeparators(backup));
     services.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                            services.T(1704));
 }

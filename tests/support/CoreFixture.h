@@ -114,7 +114,7 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1703, QStringLiteral("The backup was kept as it was: it holds the network as it stood the last time Zamo "
                               "ended with a whole database file.\n\n%1\n\nTo go back to it, end Zamo, copy it over the "
                               "database file under the name %2, then start Zamo again.")},
-        {1704, QStringLiteral("Backup Kept")},
+        {1704, QStringLiteral("Database Backup")},
         {1705, QStringLiteral(
                    "The database file is no longer there (it may have been deleted, moved or renamed), so your changes "
                    "could not be saved into it:\n\n%1\n\nZamo still holds the network with all your changes.")},
@@ -138,7 +138,7 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1714, QStringLiteral(
                    "The new file could not be written in the folder:\n\n%1\n\n%2\n\nChoose another folder for it?")},
         {1715, QStringLiteral("Choose a Folder for the New File")},
-        {1716, QStringLiteral("There is no earlier backup to go back to.")},
+        {1716, QStringLiteral("No earlier backup was found in its place:\n\n%1")},
         {1717, QStringLiteral("The file is empty.")},
         {1718, QStringLiteral("The file is not a whole database: it may have been cut short, overwritten in part or "
                               "replaced by another kind of file.")},

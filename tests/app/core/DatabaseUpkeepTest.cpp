@@ -336,7 +336,7 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
                 EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(backup)));
                 EXPECT_TRUE(box.text.contains(QFileInfo(db).fileName()));
             } else {
-                EXPECT_TRUE(box.text.contains(c.texts->text(1716)));
+                EXPECT_TRUE(box.text.contains(c.texts->text(1716).arg(QDir::toNativeSeparators(backup))));
             }
         }
     }
