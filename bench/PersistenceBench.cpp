@@ -29,6 +29,7 @@
 #include "DbConnection.h"
 #include "DbSqliteApi.h"
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbFileCheck.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/WorkProgress.h"
 #include "zamcore/cVerFunctions.h"
@@ -547,6 +548,28 @@ void BM_FloorReadSameRows(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The exit's backup of the maximal file: its copy alone (range 0), as before, or the copy and the
+// check that it is a whole database before it may replace the backup (1).
+void BM_BackupMaximal(benchmark::State& state)
+{
+    const QString path = maximalFile(state);
+    if (path.isEmpty()) return;
+    const QString copy = workDir().filePath(QStringLiteral("backup.partial"));
+    for (auto _ : state) {
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy)) {
+            state.SkipWithError("the file could not be copied");
+            break;
+        }
+        if (state.range(0) == 1 && !db::wholeDatabaseProblem(copy).isEmpty()) {
+            state.SkipWithError("the copy is not a whole database");
+            break;
+        }
+    }
+    QFile::remove(copy);
+    state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
+}
+
 // On the database library's entry points (range 1) or on Qt's layer alone (0); telling its progress
 // (second range 1, as the program's opening does) or not (0).
 void BM_OpenMaximal(benchmark::State& state)
@@ -690,6 +713,7 @@ BENCHMARK(BM_OpenMaximal)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+BENCHMARK(BM_BackupMaximal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_OpenMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -90,6 +90,10 @@ struct AppServices {
     // Hands an address (the manual's page, a web site) to the desktop's handler; false when nothing
     // could open it. The program wires QDesktopServices::openUrl; empty opens nothing (tests record).
     std::function<bool(const QUrl&)> openUrl;
+    // Asks the user for a folder (the dialog's title, the folder it shows first) and answers the one
+    // chosen, empty when none was. The program wires a folder dialog run through the modal seam;
+    // empty chooses none (tests answer it).
+    std::function<QString(const QString& title, const QString& startFolder)> chooseFolder;
     // The folders the manual's language folders are looked for in; empty means beside the program,
     // then the installation's data folder (HelpMgr.h).
     QStringList helpFolders;

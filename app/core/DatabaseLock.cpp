@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -67,6 +69,29 @@ bool DatabaseLock::holds(const QString& path) const
     struct stat other {};
     return ::fstat(m_fd, &mine) == 0 && ::stat(QFile::encodeName(path).constData(), &other) == 0 &&
            mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+bool DatabaseLock::copyTo(const QString& target, QString* problem) const
+{
+    const auto fail = [problem](const QString& why) {
+        if (problem) *problem = why;
+        return false;
+    };
+    if (m_fd < 0) return fail(m_problem);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(out.errorString());
+    // Read at offsets: the descriptor's own position is nobody's business but the lock's.
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(m_fd, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(systemReason(errno));
+        if (got == 0) break;
+        if (out.write(buffer.data(), got) != got) return fail(out.errorString());
+        at += got;
+    }
+    if (!out.flush()) return fail(out.errorString());
+    return true;
 }
 
 } // namespace zamo

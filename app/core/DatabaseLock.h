@@ -31,6 +31,10 @@ public:
     const QString& problem() const { return m_problem; }
     // Whether this lock holds the file at path (the same file, whatever path leads to it).
     bool holds(const QString& path) const;
+    // Copies the file this lock holds, as it now is, into a new file at target, read through the
+    // lock's own descriptor: the file the run opened, even once deleted, moved or replaced at its
+    // path. False with the reason in *problem when the lock holds nothing or a step fails.
+    bool copyTo(const QString& target, QString* problem = nullptr) const;
 
 private:
     DatabaseLock() = default;

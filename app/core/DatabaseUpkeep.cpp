@@ -7,6 +7,7 @@
 #include "ProgramVersion.h"
 #include "StandardBoxes.h"
 
+#include "zamcore/DbFileCheck.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +133,9 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
         ShowDatabaseRefusal(services, textNo(1103), QDir::toNativeSeparators(db));
         return false;
     }
+    // No other run works on this folder now: what a copy cut short left in it goes.
+    if (const int removed = removeLeftoverCopies(); removed > 0 && services.commLog)
+        services.commLog->WriteCommLog(QStringLiteral("Unfinished copies of the network removed: %1").arg(removed));
     // Only a file that exists is upgraded: no connection may make a missing database.
     if (!UpdateDatabase(services, hideSplash)) return false;
     return found;
@@ -260,15 +265,50 @@ QString SetDatabaseVersion(const QString& path, const QString& version)
     return version;
 }
 
+namespace {
+
+// The box of an exit that kept the earlier backup: why (the text with the database's path), then
+// where the backup is and how to go back to it, or that there is none.
+void showBackupKept(AppServices& services, const QString& why)
+{
+    const QString backup = backupPath();
+    const QFileInfo kept(backup);
+    const QString where =
+        kept.isFile() ? services.T(1703).arg(QDir::toNativeSeparators(backup), QFileInfo(databasePath()).fileName())
+                      : services.T(1716).arg(QDir::toNativeSeparators(backup));
+    services.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                           services.T(1704));
+}
+
+} // namespace
+
+QString damageInWords(const AppServices& services, const QString& path)
+{
+    if (zam::db::wholeDatabaseProblem(path).isEmpty()) return {};
+    return services.T(QFileInfo(path).size() == 0 ? 1717 : 1718);
+}
+
 void DatabaseBackup(AppServices& services)
 {
+    const QString database = databasePath();
     const QString backup = backupPath();
     const QString partial = backup + QStringLiteral(".partial");
     QFile::remove(partial);
-    QFile source(databasePath());
+    const QFileInfo found(database);
+    if (!found.exists() && !found.isSymLink()) {
+        showBackupKept(services, services.T(1702).arg(QDir::toNativeSeparators(database)));
+        return;
+    }
+    QFile source(database);
     QString problem;
     if (!source.copy(partial)) {
         problem = source.errorString();
+    } else if (const QString damage = damageInWords(services, partial); !damage.isEmpty()) {
+        // The copy is what would become the backup: a file emptied, cut short or replaced under the
+        // program never takes the place of the last good one.
+        QFile::remove(partial);
+        showBackupKept(services, services.T(1701).arg(QDir::toNativeSeparators(database), damage));
+        return;
     } else if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backup).constData()) != 0) {
         // The rename replaces the earlier backup in one step, and a link planted at its name goes
         // with it rather than being written through.
@@ -278,6 +318,26 @@ void DatabaseBackup(AppServices& services)
     QFile::remove(partial);
     const zam::ZamError e(75, QStringLiteral("DatabaseBackup"), QStringLiteral("Path/File access error: ") + problem);
     ShowPlainBox(services, procedureErrorText(e, QStringLiteral("DatabaseBackup of Module GlobalValues")));
+}
+
+int removeLeftoverCopies()
+{
+    const QFileInfo database(databasePath());
+    // The name the network's copy is made under before it gets its own (a copy cut short by the
+    // end of the process leaves it, with the database library's side files).
+    const QRegularExpression own(QStringLiteral("^\\.%1-kept(-[0-9]+)?%2\\.[0-9a-z]+\\.partial(-journal|-wal|-shm)?$")
+                                     .arg(QRegularExpression::escape(database.completeBaseName()),
+                                          database.suffix().isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("\\.") + QRegularExpression::escape(database.suffix())));
+    int removed = 0;
+    const QDir folder = database.dir();
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!own.match(entry.fileName()).hasMatch() || (entry.isDir() && !entry.isSymLink())) continue;
+        if (QFile::remove(entry.absoluteFilePath())) ++removed;
+    }
+    return removed;
 }
 
 void SaveLastSyncTime(zam::cSystem* network, zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)

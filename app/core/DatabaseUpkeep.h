@@ -62,10 +62,22 @@ void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
 // A save of the file at path that another program's change to it stopped (the library's
 // errSavedElsewhere): text 1230, a blank line, the path, a blank line and text 1415 offering to save
 // the network into a new file beside the database instead (keptNetworkPath, named in the text),
-// with Yes and No, the exclamation icon and the title text 1231. Yes saves it there under the
-// progress window and says where (text 1416, title 1417); the database file is left as it is. A
-// failure of that save is raised. False, and nothing shown, for any other failure.
+// with Yes and No, the exclamation icon and the title text 1231. Where the database's folder cannot
+// take a new file, text 1710 offers a folder the user chooses (AppServices::chooseFolder) instead.
+// Yes saves it there under the progress window, with the stored watering history where it can
+// still be read, and says where and whether the history went with it (text 1416 with 1712 or 1713,
+// title 1417); the database file is left as it is. A folder that refuses the new file is named with
+// the reason (text 1714), offering another folder; any other failure of that save is raised. False,
+// and nothing shown, for any other failure.
 bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path);
+
+// A save that could not write the database file at path because the file is gone (text 1705), its
+// folder is gone (1706), it is no whole database of this program (1707, with damageInWords) or it is
+// read-only (1708): that text and the same offer as ShowSaveRefusal's, beside the database (text
+// 1709) or in a chosen folder (1710); the new file is said by text 1711. beforeBox is called before
+// the first box. False, and nothing shown, when the file is as a save expects it (the failure is of
+// another kind) or the network was read only in part.
+bool ShowSaveFailure(const AppServices& services, const QString& path, const std::function<void()>& beforeBox = {});
 
 // Where a network refused its database file is kept: beside it, the first free name of
 // "DareV-kept.mdb", "DareV-kept-2.mdb", ... (a file or a link there, even to nothing, takes it).
@@ -73,8 +85,9 @@ QString keptNetworkPath();
 
 // The network's save into the database file under the progress window (title 1410, the records
 // written of the total, text 1411; no Cancel: a save is whole or not at all). A save refused because
-// another program changed the file is said by ShowSaveRefusal, with beforeBox called first, and gives
-// false; any other failure is raised and leaves the file as it was. True once saved.
+// another program changed the file is said by ShowSaveRefusal, one that could not write the file
+// because it is gone, damaged or read-only by ShowSaveFailure, each with beforeBox called first, and
+// gives false; any other failure is raised and leaves the file as it was. True once saved.
 bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox = {});
 
 // Opens the database file at path into network under the progress window (title 1412, the records
@@ -90,9 +103,23 @@ bool UpgradeDatabaseStep(const QString& path, QString& version);
 QString UpgradeDatabaseTo11(const QString& path);
 QString SetDatabaseVersion(const QString& path, const QString& version);
 
-// Copies the database to its backup. The earlier backup is replaced only by a complete copy. A
-// failure shows its plain box (procedure DatabaseBackup of Module GlobalValues).
+// Why the file at path is no whole database of this program, in the user's words: empty (text 1717)
+// or not whole (text 1718); empty when it is whole (zam::db::wholeDatabaseProblem).
+QString damageInWords(const AppServices& services, const QString& path);
+
+// Copies the database to its backup. The earlier backup is replaced only by a complete copy that is
+// a whole database of this program (it opens, holds every table, and passes the database library's
+// quick check). A database file that is gone (text 1702) or is not whole (text 1701, with
+// damageInWords) leaves the backup as it was, and a box (title 1704) says so and where
+// the backup is (text 1703; 1716 when there is none). A failure to copy shows its plain box
+// (procedure DatabaseBackup of Module GlobalValues).
 void DatabaseBackup(AppServices& services);
+
+// Removes from the database's folder what copies of the network cut short left behind: the hidden
+// files of their unfinished names (".DareV-kept.mdb.<random>.partial", with "-journal", "-wal" or
+// "-shm") and nothing else. Answers how many went. CheckDatabase calls it once the run holds the
+// database file, when no other run can be making a copy there.
+int removeLeftoverCopies();
 
 // The synchronization stamps, with bound values; failures are dropped. They are the writes of
 // network, the open network (none before it is open): they do not stop its next save.

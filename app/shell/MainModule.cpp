@@ -18,6 +18,7 @@
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
 #include "ui/LongWorkWindow.h"
+#include "ui/Modal.h"
 #include "ui/WaitCursor.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -32,6 +33,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
@@ -138,6 +140,16 @@ void MainModule::fillServices()
     if (std::dynamic_pointer_cast<DirectLongWork>(s.longWork)) s.longWork = std::make_shared<ui::WindowLongWork>(s);
     // The manual's pages and web addresses go to the desktop's own handler.
     if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    // A folder for a file the program makes (the network kept when its database cannot be written).
+    if (!s.chooseFolder)
+        s.chooseFolder = [&s](const QString& title, const QString& startFolder) {
+            QFileDialog dialog(dialogOwnerOf(s), title, startFolder);
+            dialog.setObjectName(QStringLiteral("folderDialog"));
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            if (ui::runModal(s, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+            return dialog.selectedFiles().constFirst();
+        };
     // The user-level check and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)
         s.hasPrivilege = [&s](Privilege required, bool showMessage) {
@@ -299,16 +311,34 @@ void MainModule::warnStartProblems(const QString& settingsProblem)
     });
 }
 
-void MainModule::startCommLog()
+bool MainModule::startCommLog()
 {
     AppServices& s = m_services;
-    auto log = std::make_shared<FileCommLog>(FileCommLog::defaultPath(), s.clock, [&s](const QString& message) {
+    const QString path = FileCommLog::defaultPath();
+    auto log = std::make_shared<FileCommLog>(path, s.clock, [&s](const QString& message) {
         if (s.boxes) ShowPlainBox(s, message);
     });
     QString error;
-    if (!log->start(s.T(994), &error))
-        zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
+    if (!log->start(s.T(994), &error)) {
+        // A program folder this run may only read: said as the read-only database is, naming the
+        // folder, and start-up ends before anything is written.
+        const QString problem = DatabaseUpkeep::writeProblem(path);
+        if (problem.isEmpty())
+            zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        closeSplash();
+        withoutWaitCursor([&] {
+            DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1700),
+                                                problem.startsWith(folder)
+                                                    ? problem
+                                                    : folder + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
+                                                          QStringLiteral(": ") + problem);
+            return 0;
+        });
+        return false;
+    }
     s.commLog = log;
+    return true;
 }
 
 bool MainModule::start(const StartOptions& options)
@@ -321,7 +351,7 @@ bool MainModule::start(const StartOptions& options)
     loadTexts(options);
     warnStartProblems(settingsProblem);
     showSplash();
-    startCommLog();
+    if (!startCommLog()) return false;
 
     // A box that ends start-up has the splash and the wait cursor out of its way.
     if (!DatabaseUpkeep::CheckDatabase(s, [this, &wait] {

@@ -74,7 +74,9 @@ private:
     QString loadSettings();
     void loadTexts(const StartOptions& options);
     void warnStartProblems(const QString& settingsProblem);
-    void startCommLog();
+    // Starts the communication log; false, after the box that ends start-up, for a program folder
+    // this run may only read.
+    bool startCommLog();
     void fillServices();
     void showSplash();
     void closeSplash();

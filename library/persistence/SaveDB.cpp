@@ -28,6 +28,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QStringList>
 
 #include <array>
 #include <cerrno>
@@ -534,6 +536,45 @@ void giveName(const QString& from, const QString& to)
                   .arg(to, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+// The columns of HistoricalEvents in the schema `schema` of the connection.
+QStringList historyColumns(db::Connection& cn, const QString& schema)
+{
+    QStringList out;
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA %1.table_info(HistoricalEvents)").arg(schema))) return out;
+    while (q.next()) out << q.value(1).toString();
+    return out;
+}
+
+// Copies the stored watering of the database file at `from` into the new file of cn, rows and
+// numbers as they are (the columns both files know). Attached outside any transaction of cn: a
+// file cannot be attached within one; the copy is then one statement, whole or not at all.
+void carryHistory(db::Connection& cn, const QString& from)
+{
+    {
+        db::Statement attach(cn, QStringLiteral("ATTACH DATABASE ? AS carried"));
+        attach.bind(0, from);
+        attach.exec();
+    }
+    try {
+        QStringList columns;
+        const QStringList theirs = historyColumns(cn, QStringLiteral("carried"));
+        for (const QString& c : historyColumns(cn, QStringLiteral("main")))
+            if (theirs.contains(c, Qt::CaseInsensitive)) columns << c;
+        if (columns.isEmpty())
+            raise(errDatabase, kCopySource,
+                  QStringLiteral("The file '%1' holds no watering history to carry.").arg(from));
+        const QString list = columns.join(QStringLiteral(", "));
+        cn.exec(
+            QStringLiteral("INSERT INTO main.HistoricalEvents (%1) SELECT %1 FROM carried.HistoricalEvents").arg(list));
+    } catch (...) {
+        cn.tryExec(QStringLiteral("DETACH DATABASE carried"));
+        throw;
+    }
+    cn.exec(QStringLiteral("DETACH DATABASE carried"));
+}
+
 } // namespace
 
 bool cSystem::SaveDB(const QString& fileName, WorkProgress* progress)
@@ -573,7 +614,7 @@ bool cSystem::SaveDB(const QString& fileName, WorkProgress* progress)
     return true;
 }
 
-bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress)
+bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress, const QString& historyFrom)
 {
     refusePartialNetwork(*this, fileName, kCopySource);
     if (taken(fileName))
@@ -588,12 +629,15 @@ bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress)
             db::Schema::createTemplate(partial);
             {
                 db::Connection cn(partial, kCopySource);
-                db::Transaction tx(cn);
-                // The run times past a controller's station count are left out of the copy as out
-                // of any save, but the model keeps them until its own file is saved.
-                std::vector<Trim> trims;
-                writeNetwork(*this, cn, dates, trims, counted);
-                tx.commit();
+                {
+                    db::Transaction tx(cn);
+                    // The run times past a controller's station count are left out of the copy as
+                    // out of any save, but the model keeps them until its own file is saved.
+                    std::vector<Trim> trims;
+                    writeNetwork(*this, cn, dates, trims, counted);
+                    tx.commit();
+                }
+                if (!historyFrom.isEmpty()) carryHistory(cn, historyFrom);
             }
             giveName(partial, fileName);
         });

@@ -79,9 +79,9 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1109, QStringLiteral("The settings file cannot be used. Zamo starts with the default settings and cannot keep "
                               "changes to them.")},
         {1230,
-         QStringLiteral("Another program saved the database file after Zamo opened it. Saving now would erase what "
-                        "that program saved, so nothing was written. Your changes are kept in Zamo but are not "
-                        "saved.")},
+         QStringLiteral(
+             "Another program changed or rewrote the database file after Zamo opened it. Saving now would erase what "
+             "that program did to the file, so nothing was written. Your changes are kept in Zamo but are not saved.")},
         {1231, QStringLiteral("Database Not Saved")},
         {1301, QStringLiteral("Status")},
         {1304, QStringLiteral("Opening the network...")},
@@ -100,6 +100,48 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1416, QStringLiteral("Your changes were saved into the new file:\n\n%1\n\nThe database file was not "
                               "changed and still holds the other program's work.")},
         {1417, QStringLiteral("Changes Saved in a New File")},
+        {1475, QStringLiteral("There is no space left on the disk.")},
+        {1476, QStringLiteral("You are not allowed to write to this folder or file.")},
+        {1477, QStringLiteral("The disk or folder can only be read.")},
+        {1478, QStringLiteral("The folder does not exist.")},
+        {1700, QStringLiteral(
+                   "Zamo cannot write in its folder: the folder is read-only, so Zamo cannot keep its communication "
+                   "log there. Zamo will end; nothing was written.\n\nAllow your user account to change the folder (in "
+                   "its properties, or ask the computer's administrator), then start Zamo again.")},
+        {1701, QStringLiteral("The database file looks damaged, so Zamo did not copy it over its backup:\n\n%1\n\n%2")},
+        {1702,
+         QStringLiteral("The database file is no longer there, so Zamo had nothing to copy to its backup:\n\n%1")},
+        {1703, QStringLiteral("The backup was kept as it was: it holds the network as it stood the last time Zamo "
+                              "ended with a whole database file.\n\n%1\n\nTo go back to it, end Zamo, copy it over the "
+                              "database file under the name %2, then start Zamo again.")},
+        {1704, QStringLiteral("Database Backup")},
+        {1705, QStringLiteral(
+                   "The database file is no longer there (it may have been deleted, moved or renamed), so your changes "
+                   "could not be saved into it:\n\n%1\n\nZamo still holds the network with all your changes.")},
+        {1706, QStringLiteral(
+                   "The folder of the database file is no longer there (it may have been moved, renamed or deleted), "
+                   "so your changes could not be saved:\n\n%1\n\nZamo still holds the network with all your changes.")},
+        {1707,
+         QStringLiteral("The database file looks damaged, or is no longer a Zamo database, so your changes could not "
+                        "be saved into it:\n\n%1\n\n%2\n\nZamo still holds the network with all your changes.")},
+        {1708,
+         QStringLiteral("The database file cannot be written: the file or its folder is read-only, so your changes "
+                        "could not be saved into it:\n\n%1\n\nZamo still holds the network with all your changes.")},
+        {1709, QStringLiteral("Zamo can keep the network in a new file beside the database file:\n\n%1\n\nSave the "
+                              "network into the new file?")},
+        {1710, QStringLiteral("The folder of the database file cannot take a new file. Zamo can keep the network in a "
+                              "new file in a folder you choose. Choose a folder now?")},
+        {1711, QStringLiteral("The network was saved into the new file:\n\n%1")},
+        {1712, QStringLiteral("The new file also holds the stored watering history.")},
+        {1713, QStringLiteral("The new file holds the network without its stored watering: the watering history could "
+                              "not be read from the database file.")},
+        {1714, QStringLiteral(
+                   "The new file could not be written in the folder:\n\n%1\n\n%2\n\nChoose another folder for it?")},
+        {1715, QStringLiteral("Choose a Folder for the New File")},
+        {1716, QStringLiteral("No earlier backup was found in its place:\n\n%1")},
+        {1717, QStringLiteral("The file is empty.")},
+        {1718, QStringLiteral("The file is not a whole database: it may have been cut short, overwritten in part or "
+                              "replaced by another kind of file.")},
     });
 }
 

@@ -123,8 +123,10 @@ public:
     // temporary name beside it and given fileName only while that is free). The model stays tied to
     // the file it was read from or last saved to, and keeps its changes marked unsaved: it is a copy
     // of the network, for when the save into its own file was refused. A network read only in part
-    // is refused as by SaveDB.
-    bool SaveCopyDB(const QString& fileName, WorkProgress* progress = nullptr);
+    // is refused as by SaveDB. Given historyFrom, a database file of this program, the copy also
+    // carries the stored watering history that file holds (the history is the field's record, not
+    // the model's); the copy is made whole with it or not at all.
+    bool SaveCopyDB(const QString& fileName, WorkProgress* progress = nullptr, const QString& historyFrom = QString());
     // The opening of a large file reads its largest tables on helper threads, each on a connection
     // of its own, while this thread builds the model from them in the order it always does: at most
     // this many threads, this one included (0, the default: a helper a table, up to one fewer than the

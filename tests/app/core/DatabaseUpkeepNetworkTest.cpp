@@ -2,12 +2,14 @@
 // records; and a save refused because the database file changed under the program, with the offer
 // to keep the network in a new file beside it.
 #include "CoreFixture.h"
+#include "Unwritable.h"
 
 #include "library/DbTestUtil.h"
 #include "library/NetworkCompare.h"
 #include "library/NetworkFixture.h"
 
 #include "core/DatabaseUpkeep.h"
+#include "core/ResourceTexts.h"
 #include "ui/LongWorkWindow.h"
 
 #include "zamcore/LibraryErrors.h"
@@ -20,10 +22,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 using zamo::MessageBoxes;
 using zamtest::BoxKind;
@@ -70,16 +75,45 @@ protected:
         zam::cSystem first;
         zamfixture::buildNetwork(first, kNetwork);
         ASSERT_TRUE(first.SaveDB(db()));
+        // The stored watering the field reported: the file's, not the network's.
+        for (const QVariantList& row : kHistory)
+            zamtest::exec(db(),
+                          QStringLiteral("INSERT INTO HistoricalEvents (HistID, LocalID, StationID, ProgramLocalID, "
+                                         "StartTime, Duration, WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
         c.services.system = std::make_shared<zam::cSystem>();
         ASSERT_TRUE(c.services.system->OpenDB(db()));
         edited().Controllers()->Item(1)->setControllerName(QStringLiteral("Renamed here"));
         edited().setsaveDirty(true);
     }
-    void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
+    void TearDown() override
+    {
+        c.services.databaseLock.reset();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
 
     static QString db() { return Upkeep::databasePath(); }
     static QString kept(const QString& name) { return QFileInfo(db()).dir().filePath(name); }
     zam::cSystem& edited() { return *c.services.system; }
+    static QStringList history(const QString& path)
+    {
+        return zamtest::rows(path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID"));
+    }
+    static QStringList storedHistory()
+    {
+        QStringList out;
+        for (const QVariantList& row : kHistory) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << v.toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static inline const QList<QVariantList> kHistory = {
+        {4, 1, 2, 1, 46357.25, 1800, 120, 46357.0},
+        {9, 1, 3, 2, 46358.5, 600, 45, 46358.0},
+        {17, 2, 1, 1, 46359.75, 2700, 300, 46359.0},
+    };
     static QString firstControllerName(const QString& path)
     {
         return zamtest::rows(path,
@@ -138,6 +172,9 @@ TEST_F(NetworkFile, aRefusedSave_keepsTheNetworkInANewFileBesideTheDatabase)
             EXPECT_EQ(offer.title, c.texts->text(1231));
             EXPECT_EQ(offer.buttonsOrStyle, MessageBoxes::YesNo);
             EXPECT_EQ(shown.back().title, c.texts->text(1417));
+            // The file at the path holds the same network: its stored watering goes with the copy.
+            EXPECT_TRUE(shown.back().text.contains(c.texts->text(1712)));
+            EXPECT_EQ(history(kept(name)), storedHistory());
 
             zam::cSystem keptNetwork;
             ASSERT_TRUE(keptNetwork.OpenDB(kept(name)));
@@ -150,6 +187,176 @@ TEST_F(NetworkFile, aRefusedSave_keepsTheNetworkInANewFileBesideTheDatabase)
         // The first kept file is the first save's: the second took a name of its own.
         EXPECT_EQ(firstControllerName(kept(QStringLiteral("DareV-kept.mdb"))), QStringLiteral("Renamed here"));
         EXPECT_EQ(firstControllerName(db()), QStringLiteral("Theirs"));
+    }
+}
+
+// What may happen to the database file under the program while the network in memory is the only
+// whole copy: deleted, emptied, cut short, replaced by what is no database, its folder moved away, or
+// made read-only. The save then says in words what became of the file and offers the same way out
+// as a save another program's change refused: the network in a new file beside the database when
+// its folder can take one, else in a folder the user chooses. The new file opens, holds the network
+// with its edits, and the stored watering wherever the file this run read can still be read (through
+// the descriptor the run holds it by); where it cannot, the box says the new file has none. The
+// edits stay marked unsaved.
+TEST_F(NetworkFile, aSaveThatCannotWriteTheFile_keepsTheNetworkAndItsReadableHistoryInANewFile)
+{
+    struct Loss {
+        const char* name;
+        std::function<void(const QString& path)> run;
+        int said;     // the text saying what became of the file
+        bool beside;  // the new file beside the database, else in a folder the user chooses
+        bool history; // the stored watering can be carried
+    };
+    const auto cutTo = [](qint64 size) {
+        return [size](const QString& path) { ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0); };
+    };
+    const QString moved = zam::ProgramFolder::file(QStringLiteral("Data-moved"));
+    std::unique_ptr<zamtest::Unwritable> readOnly;
+    const Loss losses[] = {
+        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, 1705, true, true},
+        {"emptied", cutTo(0), 1707, true, false},
+        {"cut to 4096 bytes", cutTo(4096), 1707, true, false},
+        {"replaced by a text file",
+         [](const QString& path) {
+             QFile text(path + QStringLiteral(".txt"));
+             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+             text.write("Site notes\n");
+             text.close();
+             ASSERT_EQ(std::rename(QFile::encodeName(text.fileName()).constData(), QFile::encodeName(path).constData()),
+                       0);
+         },
+         1707, true, true},
+        {"its folder moved",
+         [&](const QString& path) {
+             QDir(moved).removeRecursively();
+             ASSERT_TRUE(QDir().rename(QFileInfo(path).absolutePath(), moved));
+         },
+         1706, false, true},
+        {"made read-only",
+         [&](const QString& path) {
+             readOnly = std::make_unique<zamtest::Unwritable>(path);
+             if (!readOnly->made()) GTEST_SKIP() << "writing cannot be taken away from this process";
+         },
+         1708, true, true},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Upkeep::holdDatabase(c.services, db()));
+        const QTemporaryDir chosen;
+        QStringList asked;
+        c.services.chooseFolder = [&](const QString& title, const QString&) {
+            asked << title;
+            return chosen.path();
+        };
+        loss.run(db());
+        const QString target = loss.beside ? kept(QStringLiteral("DareV-kept.mdb"))
+                                           : QDir(chosen.path()).filePath(QStringLiteral("DareV-kept.mdb"));
+        const size_t before = c.boxes->shown().size();
+        c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(loss.said).section(QStringLiteral("%1"), 0, 0),
+                               MessageBoxes::Yes);
+        c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
+        EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+        c.boxes->verify();
+        readOnly.reset();
+        ASSERT_EQ(c.boxes->shown().size(), before + 2);
+        const zamtest::ShownBox& offer = c.boxes->shown()[before];
+        const zamtest::ShownBox& done = c.boxes->shown()[before + 1];
+        EXPECT_EQ(offer.title, c.texts->text(1231));
+        EXPECT_EQ(offer.buttonsOrStyle, MessageBoxes::YesNo);
+        EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(loss.beside ? db() : QFileInfo(db()).absolutePath())));
+        if (loss.beside) {
+            EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(target)));
+            EXPECT_TRUE(asked.isEmpty());
+        } else {
+            EXPECT_TRUE(offer.text.contains(c.texts->text(1710)));
+            EXPECT_EQ(asked, QStringList{c.texts->text(1715)});
+        }
+        for (const QString& technical :
+             {QStringLiteral("Could not find file"), QStringLiteral("ToolbarMgr"), QStringLiteral("Error "),
+              QStringLiteral(".partial"), QStringLiteral("not a database")})
+            EXPECT_FALSE(offer.text.contains(technical) || done.text.contains(technical)) << technical.toStdString();
+        if (loss.said == 1707) {
+            EXPECT_TRUE(offer.text.contains(c.texts->text(std::string(loss.name) == "emptied" ? 1717 : 1718)));
+        }
+        EXPECT_EQ(done.title, c.texts->text(1417));
+        EXPECT_TRUE(done.text.contains(c.texts->text(loss.history ? 1712 : 1713)));
+
+        zam::cSystem keptNetwork;
+        ASSERT_TRUE(keptNetwork.OpenDB(target));
+        EXPECT_FALSE(keptNetwork.LoadedInPart());
+        zamfixture::expectSameNetwork(edited(), keptNetwork);
+        EXPECT_EQ(firstControllerName(target), QStringLiteral("Renamed here"));
+        EXPECT_EQ(history(target), loss.history ? storedHistory() : QStringList());
+        EXPECT_TRUE(edited().saveDirty());
+        QDir(moved).removeRecursively();
+    }
+}
+
+// A folder that refuses the new file (read-only, or taken from this user) is named with the reason
+// in words, never a hidden file's name or the database's statements, and another folder is offered;
+// the new file is then made in the one that takes it.
+TEST_F(NetworkFile, aFolderThatRefusesTheNewFile_isNamedWithWhy_andAnotherIsOffered)
+{
+    ASSERT_TRUE(Upkeep::holdDatabase(c.services, db()));
+    const QTemporaryDir refusing;
+    const QTemporaryDir taking;
+    const zamtest::Unwritable locked(refusing.path());
+    if (!locked.made()) GTEST_SKIP() << "writing cannot be taken away from this process";
+    QStringList folders{refusing.path(), taking.path()};
+    c.services.chooseFolder = [&](const QString&, const QString&) { return folders.takeFirst(); };
+    const QString data = QFileInfo(db()).absolutePath();
+    const QString moved = data + QStringLiteral("-moved");
+    QDir(moved).removeRecursively();
+    ASSERT_TRUE(QDir().rename(data, moved));
+    const QString target = QDir(taking.path()).filePath(QStringLiteral("DareV-kept.mdb"));
+    c.boxes->expectBox(BoxKind::Standard, 1710, MessageBoxes::Yes);
+    c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(refusing.path()), MessageBoxes::Yes);
+    c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
+    EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+    c.boxes->verify();
+    ASSERT_EQ(c.boxes->shown().size(), 3u);
+    const zamtest::ShownBox& refused = c.boxes->shown()[1];
+    EXPECT_EQ(refused.buttonsOrStyle, MessageBoxes::YesNo);
+    EXPECT_TRUE(refused.text.startsWith(c.texts->text(1714).section(QStringLiteral("%1"), 0, 0)));
+    EXPECT_TRUE(refused.text.contains(c.texts->text(1476)) || refused.text.contains(c.texts->text(1477)));
+    for (const QString& technical :
+         {QStringLiteral(".partial"), QStringLiteral("INSERT"), QStringLiteral("CREATE"), QStringLiteral("SaveCopyDB")})
+        EXPECT_FALSE(refused.text.contains(technical)) << technical.toStdString();
+    EXPECT_TRUE(QDir(refusing.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    zam::cSystem keptNetwork;
+    ASSERT_TRUE(keptNetwork.OpenDB(target));
+    zamfixture::expectSameNetwork(edited(), keptNetwork);
+    EXPECT_EQ(history(target), storedHistory());
+    QDir(moved).removeRecursively();
+}
+
+// Another tool's VACUUM rewrites every page of the file: the save is refused as after any other
+// program's change, and the box says, in each language, that the file was changed or rewritten by
+// another program, not that another program saved it.
+TEST_F(NetworkFile, aVacuumByAnotherTool_refusesTheSave_sayingTheFileWasRewritten)
+{
+    const std::pair<int, const char*> languages[] = {
+        {0, "changed or rewrote"},     {1, "modifié ou réécrit"},
+        {2, "modificato o riscritto"}, {3, "geändert oder neu geschrieben"},
+        {4, "modificó o reescribió"},
+    };
+    for (const auto& [language, words] : languages) {
+        SCOPED_TRACE(language);
+        TearDown();
+        SetUp();
+        {
+            PlainClient tool(db(), QStringLiteral("tool"));
+            tool.run(QStringLiteral("VACUUM"));
+        }
+        const std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(language);
+        c.services.texts = texts;
+        c.boxes->expectBoxText(BoxKind::Standard, texts->text(1230), MessageBoxes::No);
+        EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+        c.boxes->verify();
+        EXPECT_TRUE(texts->text(1230).contains(QString::fromUtf8(words)));
+        EXPECT_TRUE(edited().saveDirty());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "Unwritable.h"
 
 #include "library/DbTestUtil.h"
 #include "library/NetworkFixture.h"
@@ -20,64 +21,12 @@
 
 #include <functional>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using zamtest::BoxKind;
 using zamtest::CoreServices;
+using zamtest::Unwritable;
 namespace Upkeep = zamo::DatabaseUpkeep;
 
 namespace {
-
-// Takes writing away from this process on a file or folder for as long as it lives: by its mode for
-// an ordinary user, by the immutable attribute for the superuser, whom no mode stops. made() is false
-// where neither can be had (a file system without the attribute, no right to set it).
-class Unwritable {
-public:
-    explicit Unwritable(const QString& path) : m_path(QFile::encodeName(path))
-    {
-        struct stat st {};
-        if (::stat(m_path.constData(), &st) != 0) return;
-        m_mode = st.st_mode & 07777;
-        if (::geteuid() != 0) {
-            m_made = ::chmod(m_path.constData(), m_mode & ~mode_t(0222)) == 0 ? Made::Mode : Made::Nothing;
-            return;
-        }
-        m_made = setImmutable(true) ? Made::Attribute : Made::Nothing;
-    }
-    ~Unwritable()
-    {
-        if (m_made == Made::Mode) ::chmod(m_path.constData(), m_mode);
-        if (m_made == Made::Attribute) setImmutable(false);
-    }
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-    bool made() const { return m_made != Made::Nothing; }
-
-private:
-    enum class Made { Nothing, Mode, Attribute };
-    // No connection of the test is open on the file: closing this descriptor drops no lock.
-    bool setImmutable(bool on) const
-    {
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return ok;
-    }
-
-    QByteArray m_path;
-    mode_t m_mode = 0;
-    Made m_made = Made::Nothing;
-};
 
 class DatabaseUpkeepTest : public ::testing::Test {
 protected:
@@ -297,19 +246,146 @@ TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
     EXPECT_FALSE(QFile::exists(Upkeep::backupPath() + QStringLiteral(".partial")));
 }
 
-TEST_F(DatabaseUpkeepTest, backup_withoutDatabase_showsItsBox_andKeepsTheOldBackup)
+// What may happen to the database file under the program before it ends (a failing disk, a
+// synchronizing tool, a bad copy), and whether its backup is then replaced: only by a whole database
+// of this program. Otherwise the last good backup is kept byte for byte, and the box says why, where
+// the backup is and how to go back to it; with no backup yet, none is made and the box says so.
+TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
 {
-    {
-        QFile old(Upkeep::backupPath());
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old backup");
+    using Damage = std::function<void(const QString& path)>;
+    struct Case {
+        const char* name;
+        Damage damage;
+        int reason; // 0: the backup is replaced
+    };
+    const auto cutTo = [](qint64 size) {
+        return [size](const QString& path) { ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0); };
+    };
+    const auto replacedBy = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+    };
+    const Case cases[] = {
+        {"whole, changed since the last backup",
+         [](const QString& path) {
+             zamtest::exec(path, QStringLiteral("UPDATE Systems SET SystemName = 'Changed since'"));
+         },
+         0},
+        {"emptied", cutTo(0), 1701},
+        {"cut to 4096 bytes", cutTo(4096), 1701},
+        {"cut to half", [&](const QString& path) { cutTo(QFileInfo(path).size() / 2)(path); }, 1701},
+        {"replaced by a text file", replacedBy("Site notes, not a database\n"), 1701},
+        {"replaced by another program's database",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             zam::db::Schema::createEmpty(path);
+             zamtest::exec(path, QStringLiteral("DROP TABLE HistoricalEvents"));
+         },
+         1701},
+        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, 1702},
+    };
+    const QString db = Upkeep::databasePath();
+    const QString backup = Upkeep::backupPath();
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const bool earlierBackup : {true, false}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (earlierBackup ? ", with a backup" : ", without a backup"));
+            SetUp();
+            zam::db::Schema::createTemplate(db);
+            {
+                zam::cSystem built;
+                zamfixture::buildNetwork(built, zamfixture::NetworkSize{2, 2, 3, 1, 1, 1, 1});
+                ASSERT_TRUE(built.SaveDB(db));
+            }
+            if (earlierBackup) {
+                Upkeep::DatabaseBackup(c.services);
+                ASSERT_EQ(bytes(backup), bytes(db));
+            }
+            const QByteArray good = bytes(backup);
+            k.damage(db);
+            const size_t before = c.boxes->shown().size();
+            if (k.reason != 0)
+                c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(db), zamo::MessageBoxes::Ok);
+            Upkeep::DatabaseBackup(c.services);
+            c.boxes->verify();
+            EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral(".partial")));
+            if (k.reason == 0) {
+                EXPECT_EQ(c.boxes->shown().size(), before);
+                EXPECT_EQ(bytes(backup), bytes(db));
+                continue;
+            }
+            EXPECT_EQ(bytes(backup), good);
+            EXPECT_EQ(QFileInfo::exists(backup), earlierBackup);
+            ASSERT_EQ(c.boxes->shown().size(), before + 1);
+            const zamtest::ShownBox& box = c.boxes->shown().back();
+            EXPECT_EQ(box.title, c.texts->text(1704));
+            EXPECT_EQ(box.icon, zamo::MessageBoxes::Exclamation);
+            EXPECT_TRUE(box.text.startsWith(c.texts->text(k.reason).section(QStringLiteral("%1"), 0, 0)));
+            EXPECT_FALSE(box.text.contains(QStringLiteral("Error 75")));
+            // Why, in words: an empty file, or one that is no whole database.
+            if (k.reason == 1701) {
+                EXPECT_TRUE(box.text.contains(c.texts->text(std::string(k.name) == "emptied" ? 1717 : 1718)));
+            }
+            if (earlierBackup) {
+                EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(backup)));
+                EXPECT_TRUE(box.text.contains(QFileInfo(db).fileName()));
+            } else {
+                EXPECT_TRUE(box.text.contains(c.texts->text(1716).arg(QDir::toNativeSeparators(backup))));
+            }
+        }
     }
+}
+
+// A copy of the network cut short (the process killed while it was written) leaves its unfinished
+// file and the database library's journal, hidden beside the database. The next start removes
+// exactly those, and nothing else in the folder.
+TEST_F(DatabaseUpkeepTest, start_removesWhatCopiesCutShortLeft_andNothingElse)
+{
+    const QDir data(zam::ProgramFolder::file(QStringLiteral("Data")));
+    zam::db::Schema::createTemplate(Upkeep::databasePath());
+    const QStringList leftovers = {
+        QStringLiteral(".DareV-kept.mdb.3k9x0q2z7m1.partial"),
+        QStringLiteral(".DareV-kept.mdb.3k9x0q2z7m1.partial-journal"),
+        QStringLiteral(".DareV-kept-2.mdb.1f.partial"),
+        QStringLiteral(".DareV-kept-2.mdb.1f.partial-wal"),
+        QStringLiteral(".DareV-kept-12.mdb.zz.partial-shm"),
+    };
+    const QStringList others = {
+        QStringLiteral("DareV-kept.mdb"),
+        QStringLiteral("DareV-kept.mdb.3k9x0q2z7m1.partial"),
+        QStringLiteral(".DareV-kept.mdb.partial"),
+        QStringLiteral(".DareV-kept.mdb.3K9.partial"),
+        QStringLiteral(".DareV-kept.mdb.3k9.partial.txt"),
+        QStringLiteral(".DareV.mdb.3k9.partial"),
+        QStringLiteral(".Other-kept.mdb.3k9.partial"),
+        QStringLiteral("notes.partial"),
+    };
+    for (const QString& name : leftovers + others) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write("x");
+    }
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    for (const QString& name : leftovers) EXPECT_FALSE(QFileInfo::exists(data.filePath(name))) << name.toStdString();
+    for (const QString& name : others) EXPECT_TRUE(QFileInfo::exists(data.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Upkeep::databasePath()));
+}
+
+// A backup that cannot be written (its name is taken by a folder) keeps the plain box of the copy.
+TEST_F(DatabaseUpkeepTest, backup_thatCannotBeWritten_showsItsBox)
+{
+    zam::db::Schema::createTemplate(Upkeep::databasePath());
+    ASSERT_TRUE(QDir().mkpath(Upkeep::backupPath() + QStringLiteral("/inside")));
     c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure DatabaseBackup of Module GlobalValues"),
                            zamo::MessageBoxes::Ok);
     Upkeep::DatabaseBackup(c.services);
-    QFile b(Upkeep::backupPath());
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(b.readAll(), QByteArray("old backup"));
+    EXPECT_TRUE(QFileInfo(Upkeep::backupPath() + QStringLiteral("/inside")).isDir());
 }
 
 TEST_F(DatabaseUpkeepTest, stamps_bindTheirValues_onTheOneController)

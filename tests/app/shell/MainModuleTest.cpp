@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
+#include "Unwritable.h"
 #include "library/DbTestUtil.h"
+#include "library/NetworkCompare.h"
 
 #include "core/DatabaseUpkeep.h"
 #include "core/ExitParts.h"
@@ -19,10 +21,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -203,6 +207,33 @@ TEST_F(MainModuleTest, unreadableDatabase_saysSo_andEnds)
     EXPECT_EQ(module.mainWindow(), nullptr);
 }
 
+// A program folder this run may only read (not only its Data folder): start-up ends with the box of
+// a read-only database, naming the folder, before anything is written; never the error of the log.
+TEST_F(MainModuleTest, readOnlyProgramFolder_endsStartUpWithTheReadOnlyBox_namingTheFolder)
+{
+    const QString db = Upkeep::databasePath();
+    zam::db::Schema::createTemplate(db);
+    const QStringList before = zamtest::dump(db);
+    const QString folder = zam::ProgramFolder::path();
+    const zamtest::Unwritable readOnly(folder);
+    if (!readOnly.made()) GTEST_SKIP() << "writing cannot be taken away from this process on the program folder";
+    c.boxes->expectBox(BoxKind::Standard, 1700, MessageBoxes::Ok);
+    zamo::MainModule module(c.services);
+    EXPECT_FALSE(module.Main(options));
+    c.boxes->verify();
+    ASSERT_EQ(c.boxes->shown().size(), 1u);
+    const zamtest::ShownBox& box = c.boxes->shown().back();
+    EXPECT_EQ(box.title, c.texts->text(1102));
+    EXPECT_EQ(box.icon, MessageBoxes::Critical);
+    EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+    EXPECT_FALSE(box.text.contains(QStringLiteral("Error 75")));
+    EXPECT_FALSE(box.text.contains(QStringLiteral("MainModule.Main")));
+    EXPECT_EQ(module.mainWindow(), nullptr);
+    EXPECT_EQ(module.splash(), nullptr);
+    EXPECT_FALSE(QFile::exists(zamo::FileCommLog::defaultPath()));
+    EXPECT_EQ(zamtest::dump(db), before);
+}
+
 TEST_F(MainModuleTest, libraryMessages_reachTheUserAsBoxes_whileTheModuleRuns)
 {
     zam::db::Schema::createTemplate(Upkeep::templatePath());
@@ -272,19 +303,72 @@ TEST_F(ExitTest, unsavedChanges_saved_thenBackedUp)
     EXPECT_FALSE(c.services.system->saveDirty());
 }
 
-TEST_F(ExitTest, failedSave_keepsTheProgramOpenWithItsEdits)
+// The database file gone under the program: the exit's save says so in words and offers to keep the
+// network in a new file; the program stays open with every edit whatever the answer. Leaving without
+// saving then keeps the backup, and its box says the file is gone, never "Error 75" of the backup.
+TEST_F(ExitTest, fileGone_theSaveSaysSo_andOffersTheNewFile_thenTheBackupIsKept)
 {
+    // A backup of the last exit, whole.
+    ASSERT_TRUE(QFile::copy(Upkeep::databasePath(), Upkeep::backupPath()));
+    const QByteArray backup = contentOf(Upkeep::backupPath());
     c.services.system->setsaveDirty(true);
     QFile::remove(Upkeep::databasePath());
+    for (const int answer : {MessageBoxes::No, MessageBoxes::Yes}) {
+        c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
+        c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Yes);
+        c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1705).section(QStringLiteral("%1"), 0, 0), answer);
+        if (answer == MessageBoxes::Yes)
+            c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1711).section(QStringLiteral("%1"), 0, 0),
+                                   MessageBoxes::Ok);
+        EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+        c.boxes->verify();
+        EXPECT_TRUE(c.services.system->saveDirty());
+        EXPECT_FALSE(c.services.exiting);
+        EXPECT_FALSE(QFile::exists(Upkeep::databasePath())); // no save made a new file in its place
+    }
+    // Yes kept the network beside the database's place, whole.
+    zam::cSystem keptNetwork;
+    ASSERT_TRUE(keptNetwork.OpenDB(QFileInfo(Upkeep::databasePath()).dir().filePath(QStringLiteral("DareV-kept.mdb"))));
+    zamfixture::expectSameNetwork(*c.services.system, keptNetwork);
+    for (const zamtest::ShownBox& box : c.boxes->shown()) EXPECT_FALSE(box.text.contains(QStringLiteral("Error ")));
+
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
-    c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Yes);
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure MainModule.ExitFunction"), MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+    c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::No);
+    c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(Upkeep::databasePath()), MessageBoxes::Ok);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
     c.boxes->verify();
-    EXPECT_TRUE(c.services.system->saveDirty());
-    EXPECT_FALSE(c.services.exiting);
-    EXPECT_FALSE(QFile::exists(Upkeep::backupPath()));
-    EXPECT_FALSE(QFile::exists(Upkeep::databasePath())); // no save made a new file either
+    const zamtest::ShownBox& kept = c.boxes->shown().back();
+    EXPECT_EQ(kept.title, c.texts->text(1704));
+    EXPECT_TRUE(kept.text.startsWith(c.texts->text(1702).section(QStringLiteral("%1"), 0, 0)));
+    EXPECT_TRUE(kept.text.contains(QDir::toNativeSeparators(Upkeep::backupPath())));
+    EXPECT_FALSE(kept.text.contains(QStringLiteral("DatabaseBackup")));
+    EXPECT_EQ(contentOf(Upkeep::backupPath()), backup);
+}
+
+// The folder for a new file is asked in a folder dialog run through the modal seam, which a test
+// answers: the folder chosen, or none when the dialog is cancelled.
+TEST_F(ExitTest, chooseFolder_runsAFolderDialogThroughTheModalSeam)
+{
+    ASSERT_TRUE(c.services.chooseFolder);
+    const QTemporaryDir chosen;
+    QString title;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    int result = QDialog::Accepted;
+    c.services.execDialog = [&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files) return int(QDialog::Rejected);
+        title = files->windowTitle();
+        mode = files->fileMode();
+        files->setDirectory(chosen.path());
+        files->selectFile(chosen.path());
+        return result;
+    };
+    const QString picked = c.services.chooseFolder(QStringLiteral("Where to"), QDir::homePath());
+    EXPECT_EQ(title, QStringLiteral("Where to"));
+    EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(QDir(picked).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    result = QDialog::Rejected;
+    EXPECT_TRUE(c.services.chooseFolder(QStringLiteral("Where to"), QDir::homePath()).isEmpty());
 }
 
 // The exit's steps that other parts of the program set run once each, the dialogs before the ports,

@@ -8,6 +8,7 @@
 
 #include "SaveStamp.h"
 
+#include "zamcore/DbFileCheck.h"
 #include "zamcore/SystemDbOps.h"
 #include "zamcore/WorkProgress.h"
 
@@ -258,6 +259,43 @@ TEST_F(ForeignChanges, saveCopy_writesANewFileThatHoldsTheNetwork_andLeavesTheRe
     EXPECT_TRUE(m_a.saveDirty());
     EXPECT_EQ(errorOf([&] { m_a.SaveDB(m_path); }).number(), errSavedElsewhere);
     EXPECT_EQ(dump(m_path), theirs);
+}
+
+// The copy carries the stored watering of the database file it is given, rows and numbers as they
+// are; the history is the field's record, not the model's. A file without a history table gives no
+// copy at all, and nothing is left behind.
+TEST_F(ForeignChanges, saveCopy_carriesTheHistoryOfTheFileGiven_wholeOrNotAtAll)
+{
+    const QString insert =
+        QStringLiteral("INSERT INTO HistoricalEvents (HistID, LocalID, StationID, ProgramLocalID, "
+                       "StartTime, Duration, WaterFlow, EventDate) VALUES (?, 1, 2, 1, ?, 900, 60, ?)");
+    for (const int id : {3, 8, 21}) zamtest::exec(m_path, insert, {id, 46400.25 + id, 46400.0 + id});
+    const QString history = QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID");
+    const QStringList stored = rows(m_path, history);
+    ASSERT_EQ(stored.size(), 3);
+
+    const QString withHistory = m_dir.filePath(QStringLiteral("with.mdb"));
+    ASSERT_TRUE(m_a.SaveCopyDB(withHistory, nullptr, m_path));
+    EXPECT_EQ(rows(withHistory, history), stored);
+    EXPECT_TRUE(db::wholeDatabaseProblem(withHistory).isEmpty());
+    cSystem reread;
+    ASSERT_TRUE(reread.OpenDB(withHistory));
+    expectSameNetwork(m_a, reread);
+    // New rows are numbered after the carried ones.
+    zamtest::exec(
+        withHistory,
+        QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                       "WaterFlow, EventDate) VALUES (1, 1, 1, 46500.5, 60, 10, 46500.0)"));
+    EXPECT_EQ(rows(withHistory, QStringLiteral("SELECT max(HistID) FROM HistoricalEvents")), QStringList{"22"});
+
+    const QString foreign = m_dir.filePath(QStringLiteral("foreign.db"));
+    db::Schema::createEmpty(foreign);
+    zamtest::exec(foreign, QStringLiteral("DROP TABLE HistoricalEvents"));
+    EXPECT_FALSE(db::wholeDatabaseProblem(foreign).isEmpty());
+    const QString target = m_dir.filePath(QStringLiteral("without.mdb"));
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(errorOf([&] { m_a.SaveCopyDB(target, nullptr, foreign); }).number(), errDatabase);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
 }
 
 // Whatever stands at the new file's name, a file or a link to one or to nothing, is never written
