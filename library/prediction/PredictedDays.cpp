@@ -99,6 +99,8 @@ void PredictedDays::handOver(const Request& request, Visitor& visitor) const
     int controllerPosition = 0;
     for (const auto& c : *m_system->Controllers()) {
         ++controllerPosition;
+        // A whole network's day is millions of events: a stop is seen between two controllers here too.
+        checkCancelled(request.progress, "PredictedDays.run");
         if (c->Exclude()) continue; // the prediction cleared its events
         int programPosition = 0;
         for (const auto& program : *c->Programs()) {

@@ -179,4 +179,41 @@ TEST(PredictedDays, aWatchedRun_countsControllerDays_andStopsBetweenDaysWhenAske
     EXPECT_EQ(n.net.eventCount(n.morning), 0);
 }
 
+// A stop asked for while a day's events are handed over is seen before the next controller's: none of
+// the controllers after the one being handed over comes, and the run ends with errCancelled.
+TEST(PredictedDays, aStopWhileADayIsHandedOver_endsItBeforeTheNextController)
+{
+    EveningNetwork n;
+    struct StopAtFirstEventOfDay : Recorder {
+        WorkProgress& progress;
+        qint64 stopDay;
+        std::vector<qint32> afterStop; // the controllers of the events that came after the stop
+        StopAtFirstEventOfDay(WorkProgress& p, qint64 d) : progress(p), stopDay(d) {}
+        void event(const cController& c, int position, const cProgram& program, int programPosition,
+                   const PredictedEvent& e) override
+        {
+            if (progress.cancelled()) afterStop.push_back(c.ControllerID());
+            Recorder::event(c, position, program, programPosition, e);
+            // In the day's own hand-over, not the day before's (whose runs past midnight start on it).
+            if (!done.empty() && e.startDay() == stopDay) progress.cancel();
+        }
+    };
+    WorkProgress progress;
+    StopAtFirstEventOfDay stopper(progress, day(1).dayNumber());
+    PredictedDays predictor = n.predictor();
+    try {
+        predictor.run({day(1), day(3), {}, &progress}, stopper);
+        FAIL() << "the run went on after the stop";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errCancelled);
+    }
+    // The evening's own events of the day were being handed over; the morning's did not come.
+    ASSERT_FALSE(stopper.seconds.empty());
+    for (const qint32 id : stopper.afterStop) EXPECT_EQ(id, n.evening->ControllerID());
+    EXPECT_EQ(stopper.on(n.morning->ControllerID(), 1), 0);
+    EXPECT_TRUE(stopper.done.size() <= 1u);
+    EXPECT_EQ(n.net.eventCount(n.evening), 0);
+    EXPECT_EQ(n.net.eventCount(n.morning), 0);
+}
+
 } // namespace
