@@ -317,7 +317,7 @@ void frmVerResults::print()
                 verification::printChart(surface, chart);
                 verification::ViolationListPrinter(surface, *texts).PrintViolationList(rows);
             },
-            QStringLiteral("Verification Results"));
+            QStringLiteral("Verification Results"), withoutAccelerator(m_services.T(192)));
     });
 }
 
