@@ -51,10 +51,16 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     const DateTime first = request.first.datePart();
     const DateTime last = request.last.datePart();
     if (last < first) return 0;
-    // Whatever way the run ends, the programs hold no event of it afterwards.
+    // Whatever way the run ends, the programs hold no event of it afterwards, nor the room the
+    // days' events took (each day reuses the room of the day before).
     struct LetGo {
         cSystem& system;
-        ~LetGo() { clearAll(system); }
+        ~LetGo()
+        {
+            for (const auto& c : *system.Controllers())
+                for (const auto& program : *c->Programs())
+                    if (const auto& events = program->Events_prg()) ModelInternals::releaseEvents(*events);
+        }
     } letGo{system};
 
     // The day before: only the controllers whose runs of that day can go on past its midnight are
