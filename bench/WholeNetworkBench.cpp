@@ -35,6 +35,8 @@
 //     given back as the work ends (rss_before_MiB, rss_after_MiB, rss_kept_MiB, and the heap's
 //     bytes in use and free); one process each, the program's allocator settings made at its start
 //     (not with ZAMO_BENCH_NO_THRESHOLDS=1).
+//   - BM_CancelOverviewPrintout/0 and /1: how soon Cancel stops the Overview's printout of the whole
+//     network's day pressed while the day is predicted, and once its pages are laid out (stop_ms).
 // ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine);
 // ZAMO_BENCH_HISTORY=FILE keeps the history's database (some 2 GB at 100 sites) for later processes;
 // with ZAMO_BENCH_SAVE_NETWORK=1 as well the network is saved into it, a database the program opens.
@@ -87,6 +89,7 @@
 #include "zamplatform/Clock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -705,8 +708,53 @@ void BM_ResidentAfterLongWork(benchmark::State& state)
     finish(state, n);
 }
 
+// How soon Cancel stops the Overview's printout of the whole network's day, through the program's
+// runner: stop_ms from the press (the progress window's frame that showed the stage) to the command's
+// return. range(0) 0: pressed while the day is predicted (half the controllers done), 1: pressed once
+// the day is laid out (the first frame counting pages after the prediction was shown).
+void BM_CancelOverviewPrintout(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(n.app);
+    n.app.longWork = runner;
+    const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
+    const QString predictingPrefix = n.texts->text(1450).section(QStringLiteral("%1"), 0, 0);
+    QElapsedTimer sincePress;
+    bool predicted = false;
+    runner->setWatch([&](const zamo::LongWorkFrame& frame) {
+        if (sincePress.isValid()) return false;
+        bool press = false;
+        if (frame.caption.startsWith(predictingPrefix)) {
+            predicted = true;
+            press = state.range(0) == 0 && frame.percent >= 50;
+        } else if (frame.caption.startsWith(pagesPrefix)) {
+            press = state.range(0) == 1 && predicted;
+        }
+        if (press) sincePress.start();
+        return press;
+    });
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("summary.pdf"));
+    zamo::overview::SummaryOptions options;
+    options.startDate = options.endDate = kToday;
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        zamo::overview::PrintSystemIrrigationSummary(surface, *n.system, *n.texts, options, &n.prediction, kToday);
+    };
+    double stopMs = -1;
+    for (auto _ : state) {
+        sincePress.invalidate();
+        predicted = false;
+        zamo::PrintMgr::runPrintoutAsLongWork(n.app, n.texts->text(339), zamo::PrintTarget::pdfFile(pdf), job);
+        stopMs = sincePress.isValid() ? double(sincePress.nsecsElapsed()) / 1e6 : -1;
+    }
+    if (stopMs < 0 || QFile::exists(pdf)) state.SkipWithError("the printout was not cancelled");
+    state.counters["stop_ms"] = stopMs;
+    finish(state, n);
+}
+
 } // namespace
 
+BENCHMARK(BM_CancelOverviewPrintout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ResidentAfterLongWork)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
