@@ -61,6 +61,7 @@
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
 #include "support/ProgressSeen.h"
+#include "support/Sizes.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
@@ -701,7 +702,9 @@ void BM_ResidentAfterLongWork(benchmark::State& state)
     state.counters["heap_used_MiB"] = double(heap.uordblks) / double(1 << 20);
     state.counters["heap_free_MiB"] = double(heap.fordblks) / double(1 << 20);
     state.counters["mapped_MiB"] = double(heap.hblkhd) / double(1 << 20);
-    if (cancelled != (work > 0)) state.SkipWithError(cancelled ? "the work was cancelled" : "the work ran to its end");
+    // At the smallest size the work may end before the window is up to be cancelled.
+    if (cancelled != (work > 0) && !(smallest() && !cancelled))
+        state.SkipWithError(cancelled ? "the work was cancelled" : "the work ran to its end");
     state.counters["rss_before_MiB"] = before;
     state.counters["rss_after_MiB"] = after;
     state.counters["rss_kept_MiB"] = after - before;
@@ -747,7 +750,8 @@ void BM_CancelOverviewPrintout(benchmark::State& state)
         zamo::PrintMgr::runPrintoutAsLongWork(n.app, n.texts->text(339), zamo::PrintTarget::pdfFile(pdf), job);
         stopMs = sincePress.isValid() ? double(sincePress.nsecsElapsed()) / 1e6 : -1;
     }
-    if (stopMs < 0 || QFile::exists(pdf)) state.SkipWithError("the printout was not cancelled");
+    // At the smallest size the printout may end before the window is up to be cancelled.
+    if ((stopMs < 0 || QFile::exists(pdf)) && !smallest()) state.SkipWithError("the printout was not cancelled");
     state.counters["stop_ms"] = stopMs;
     finish(state, n);
 }
