@@ -1,7 +1,7 @@
 // The Home screen on a maximal network (100 sites of 100 controllers, each with 48 stations): the
 // tree, the list of the system's sites and the list of one site's controllers, as plain contents and
-// as the screen builds them into its controls, the redrawing of a site's list while it scrolls, and
-// Print from Home through the program's runner of long work.
+// as the screen builds them into its controls, the redrawing of a site's list while it scrolls,
+// Print from Home through the program's runner of long work, and Print Preview from Home.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
@@ -24,6 +24,7 @@
 #include "zamcore/cSystem.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -175,6 +176,40 @@ void BM_PrintHomeWindow(benchmark::State& state)
     progress.report(state);
 }
 BENCHMARK(BM_PrintHomeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Print Preview from Home: the preview window builds its pages by running the printout on this
+// thread when it shows (QPrintPreviewDialog paints on the thread of its window); measured from the
+// command to the window shown with every page, with this thread's event loop watched.
+void BM_PreviewHome(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    int pages = 0;
+    const zamo::PrintJob home = zamo::home::homePrintJob(m.services, [] {
+        return zamo::home::HomePrintChoice{true, true};
+    });
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        home(surface);
+        pages = surface.Page();
+    };
+    m.services.execDialog = [](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents(); // the preview's first paint runs the printout
+        dialog.reject();
+        return int(QDialog::Rejected);
+    };
+    zambench::EventLoopWatch watch;
+    zambench::WaitCounters waits;
+    for (auto _ : state) {
+        pages = 0;
+        waits.watched(watch,
+                      [&] { zamo::previewOnTarget(m.services, zamo::PrintTarget::preview(QString()), job, nullptr); });
+    }
+    m.services.execDialog = nullptr;
+    if (pages == 0) state.SkipWithError("the preview drew no page");
+    state.counters["pages"] = pages;
+    waits.report(state);
+}
+BENCHMARK(BM_PreviewHome)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
