@@ -676,3 +676,45 @@ TEST(StartScreenPrintJob, homePrintout_countsItsPagesAsLongWork_andACancelWrites
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
     EXPECT_TRUE(f.boxes->shown().size() == 1u); // the question about replacing the file, nothing else
 }
+
+// A window's printout (the configuration report, the verification results) runs as long work too:
+// the progress window has the title it was given and counts the pages, and a Cancel writes no file.
+TEST(RunOnCurrentTarget, windowsPrintout_runsAsLongWorkUnderItsTitle_andACancelWritesNoFile)
+{
+    zamtest::PrintContext ctx;
+    ctx.texts->set(1408, QStringLiteral("Stopping…"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(file));
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(ctx.app);
+    runner->setShowAfter(0);
+    runner->setRefreshEvery(5);
+    ctx.app.longWork = runner;
+    std::vector<zamo::LongWorkFrame> frames;
+    std::atomic<int> shownPages{0};
+    runner->setWatch([&](const zamo::LongWorkFrame& f) {
+        frames.push_back(f);
+        shownPages = f.caption.section(QLatin1Char(' '), 0, 0).toInt();
+        return shownPages.load() >= 2;
+    });
+    PrintMgr::runOnCurrentTarget(
+        ctx.app,
+        [&](zamo::PrinterSurface& s) {
+            for (int page = 1; page <= 5; ++page) {
+                s.Print(QStringLiteral("page %1").arg(page));
+                s.NewPage();
+                for (int i = 0; i < 10000 && shownPages.load() < page; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            s.EndDoc();
+        },
+        QStringLiteral("Report"), QStringLiteral("Configuration Report"));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().title, QStringLiteral("Configuration Report"));
+    EXPECT_TRUE(frames.front().canCancel);
+    EXPECT_EQ(frames.back().caption, QStringLiteral("2 pages laid out"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(ctx.boxes->shown().empty());
+    EXPECT_FALSE(ctx.app.busy->held());
+}
