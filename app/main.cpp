@@ -1,5 +1,6 @@
 #include "core/AppServices.h"
 #include "mainwindow/Icons.h"
+#include "program/ProgramMemory.h"
 #include "program/ProgramWiring.h"
 #include "shell/LibraryLog.h"
 #include "shell/MainModule.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    zamo::setAllocatorThresholds();
     if (argc == 2 && std::strcmp(argv[1], "--password-digest") == 0) {
         QTextStream in(stdin), out(stdout), err(stderr);
         return zamo::MainModule::passwordDigestCommand(in, out, err);

@@ -1,23 +1,33 @@
 // The Home screen on a maximal network (100 sites of 100 controllers, each with 48 stations): the
 // tree, the list of the system's sites and the list of one site's controllers, as plain contents and
-// as the screen builds them into its controls, and the redrawing of a site's list while it scrolls.
+// as the screen builds them into its controls, the redrawing of a site's list while it scrolls,
+// Print from Home through the program's runner of long work, and Print Preview from Home.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
+#include "support/EventLoopWatch.h"
 #include "support/NoBoxes.h"
+#include "support/ProgressSeen.h"
 #include "support/Sizes.h"
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
 #include "home/HomeContent.h"
+#include "home/HomePrintJob.h"
 #include "home/HomeScreen.h"
 #include "mainwindow/frmMain.h"
+#include "program/ProgramMemory.h"
 #include "reports/PrintMgr.h"
+#include "reports/PrinterSurface.h"
+#include "ui/LongWorkWindow.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
@@ -122,9 +132,89 @@ void BM_HomeSiteListScroll(benchmark::State& state)
 }
 BENCHMARK(BM_HomeSiteListScroll)->Unit(benchmark::kMillisecond);
 
+// Print from Home (the system tree and the system information of the whole network) to a PDF file as
+// the Print command runs it (/1): long work on a worker thread under the progress window
+// (offscreen), which counts the pages as they are counted and then laid out; /0 the same printout
+// run on this thread, as the status window ran it before. This thread's event loop watched from the
+// command to its return (longest_wait_ms, waits_over_200ms) and what the window showed
+// (progress_frames, progress_percent).
+void BM_PrintHomeWindow(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(m.services);
+    m.services.longWork = runner;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("home.pdf"));
+    int pages = 0;
+    const zamo::PrintJob home = zamo::home::homePrintJob(m.services, [] {
+        return zamo::home::HomePrintChoice{true, true};
+    });
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        home(surface);
+        pages = surface.Page();
+    };
+    zambench::EventLoopWatch watch;
+    zambench::WaitCounters waits;
+    zambench::ProgressSeen progress(*runner);
+    for (auto _ : state) {
+        pages = 0;
+        waits.watched(watch, [&] {
+            if (state.range(0) == 0)
+                zamo::PrintMgr::runOnTarget(zamo::PrintTarget::pdfFile(pdf), job);
+            else
+                zamo::PrintMgr::runPrintoutAsLongWork(m.services, m.services.texts->text(336),
+                                                      zamo::PrintTarget::pdfFile(pdf), job);
+        });
+        if (pages == 0) {
+            state.SkipWithError("the printout failed");
+            break;
+        }
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_MiB"] = double(QFileInfo(pdf).size()) / double(1 << 20);
+    waits.report(state);
+    progress.report(state);
+}
+BENCHMARK(BM_PrintHomeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Print Preview from Home: the preview window builds its pages by running the printout on this
+// thread when it shows (QPrintPreviewDialog paints on the thread of its window); measured from the
+// command to the window shown with every page, with this thread's event loop watched.
+void BM_PreviewHome(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    int pages = 0;
+    const zamo::PrintJob home = zamo::home::homePrintJob(m.services, [] {
+        return zamo::home::HomePrintChoice{true, true};
+    });
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        home(surface);
+        pages = surface.Page();
+    };
+    m.services.execDialog = [](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents(); // the preview's first paint runs the printout
+        dialog.reject();
+        return int(QDialog::Rejected);
+    };
+    zambench::EventLoopWatch watch;
+    zambench::WaitCounters waits;
+    for (auto _ : state) {
+        pages = 0;
+        waits.watched(watch,
+                      [&] { zamo::previewOnTarget(m.services, zamo::PrintTarget::preview(QString()), job, nullptr); });
+    }
+    m.services.execDialog = nullptr;
+    if (pages == 0) state.SkipWithError("the preview drew no page");
+    state.counters["pages"] = pages;
+    waits.report(state);
+}
+BENCHMARK(BM_PreviewHome)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    zamo::setAllocatorThresholds(); // as the program starts
     return zambench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -33,6 +33,7 @@
 #include "overview/IrrigationSummary.h"
 #include "overview/OverviewMonth.h"
 #include "overview/OverviewWalker.h"
+#include "program/ProgramMemory.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "reports/PrinterSurface.h"
@@ -436,5 +437,6 @@ BENCHMARK(BM_LayOutOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char** argv)
 {
+    zamo::setAllocatorThresholds(); // as the program starts
     return zambench::runBenchmarks<QApplication>(argc, argv);
 }

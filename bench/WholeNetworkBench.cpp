@@ -29,6 +29,14 @@
 //     counts; the screens' widgets are stand-ins that keep what they are shown.
 //     BM_OverviewWholeNetworkMonthWindow/1 watches a second Update Overview in a row (the first's
 //     month let go when the new one takes its place); its time is the two updates'.
+//   - BM_ResidentAfterLongWork/W/G: the resident memory kept after Update Overview (W 0), the same
+//     cancelled halfway (1) and the Overview's printout of a day cancelled once ten pages are laid
+//     out (2), through the program's runner with (G 1) or without (0) the allocator's free memory
+//     given back as the work ends (rss_before_MiB, rss_after_MiB, rss_kept_MiB, and the heap's
+//     bytes in use and free); one process each, the program's allocator settings made at its start
+//     (not with ZAMO_BENCH_NO_THRESHOLDS=1).
+//   - BM_CancelOverviewPrintout/0 and /1: how soon Cancel stops the Overview's printout of the whole
+//     network's day pressed while the day is predicted, and once its pages are laid out (stop_ms).
 // ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine);
 // ZAMO_BENCH_HISTORY=FILE keeps the history's database (some 2 GB at 100 sites) for later processes;
 // with ZAMO_BENCH_SAVE_NETWORK=1 as well the network is saved into it, a database the program opens.
@@ -53,6 +61,7 @@
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
 #include "support/ProgressSeen.h"
+#include "support/Sizes.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
@@ -61,8 +70,12 @@
 #include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "overview/CheckTree.h"
+#include "overview/IrrigationSummary.h"
 #include "overview/OverMgr.h"
 #include "overview/OverviewMonth.h"
+#include "program/ProgramMemory.h"
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
 
 #include "core/LongWork.h"
 #include "core/SettingsMgr.h"
@@ -77,6 +90,8 @@
 #include "zamplatform/Clock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -632,8 +647,123 @@ void BM_OverviewSwitchView(benchmark::State& state)
     finish(state, n);
 }
 
+// The resident memory the process keeps after long work run through the program's runner, with the
+// runner giving the allocator's free memory back to the system as the work ends (range(1) 1) or not
+// (0): rss_before_MiB just before the command, rss_after_MiB once it returned, and their difference.
+// range(0) chooses the work: 0 Update Overview of the whole network's month (the month kept, as the
+// screen keeps it), 1 the same cancelled once its prediction is half done, 2 the Overview's printout
+// of the whole network's day cancelled once ten pages are laid out (the prediction of the day and its
+// waterings handed over before). The program's allocator settings are made at the process's start,
+// as the program makes them (not with ZAMO_BENCH_NO_THRESHOLDS=1). One process a figure
+// (--benchmark_filter), the network smaller with ZAMO_WHOLE_NETWORK_SITES.
+void BM_ResidentAfterLongWork(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    const int work = int(state.range(0));
+    auto shared = std::make_shared<zamo::ui::WindowLongWork>(n.app);
+    zamo::ui::WindowLongWork& runner = *shared;
+    n.app.longWork = shared; // the printout's runner
+    runner.setGiveBackMemory(state.range(1) == 1);
+    const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
+    runner.setWatch([&](const zamo::LongWorkFrame& frame) {
+        if (work == 1) return frame.percent >= 50;
+        if (work == 2 && frame.caption.startsWith(pagesPrefix))
+            return frame.caption.mid(pagesPrefix.size()).section(QLatin1Char(' '), 0, 0).toInt() >= 10;
+        return false;
+    });
+    QTemporaryDir out;
+    double before = 0, after = 0, heapBefore = 0;
+    bool cancelled = false;
+    for (auto _ : state) {
+        OverviewWindow window;
+        zamo::overview::OverMgr mgr(n.ports(runner), n.seams(), window);
+        mgr.open({zamo::Level::System, n.system->SystemID()}, false);
+        mgr.setState({zamo::overview::eMonthView, {}, kToday});
+        mgr.setAllChecks(true); // View All
+        before = statusMiB("VmRSS");
+        heapBefore = double(mallinfo2().uordblks) / double(1 << 20);
+        if (work < 2) {
+            cancelled = !mgr.update(); // Update Overview
+        } else {
+            zamo::overview::SummaryOptions options;
+            options.startDate = options.endDate = kToday;
+            const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+                zamo::overview::PrintSystemIrrigationSummary(surface, *n.system, *n.texts, options, &n.prediction,
+                                                             kToday);
+            };
+            const QString pdf = out.filePath(QStringLiteral("summary.pdf"));
+            zamo::PrintMgr::runPrintoutAsLongWork(n.app, n.texts->text(339), zamo::PrintTarget::pdfFile(pdf), job);
+            cancelled = !QFile::exists(pdf);
+        }
+        after = statusMiB("VmRSS");
+    }
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_used_before_MiB"] = heapBefore;
+    state.counters["heap_used_MiB"] = double(heap.uordblks) / double(1 << 20);
+    state.counters["heap_free_MiB"] = double(heap.fordblks) / double(1 << 20);
+    state.counters["mapped_MiB"] = double(heap.hblkhd) / double(1 << 20);
+    // At the smallest size the work may end before the window is up to be cancelled.
+    if (cancelled != (work > 0) && !(smallest() && !cancelled))
+        state.SkipWithError(cancelled ? "the work was cancelled" : "the work ran to its end");
+    state.counters["rss_before_MiB"] = before;
+    state.counters["rss_after_MiB"] = after;
+    state.counters["rss_kept_MiB"] = after - before;
+    finish(state, n);
+}
+
+// How soon Cancel stops the Overview's printout of the whole network's day, through the program's
+// runner: stop_ms from the press (the progress window's frame that showed the stage) to the command's
+// return. range(0) 0: pressed while the day is predicted (half the controllers done), 1: pressed once
+// the day is laid out (the first frame counting pages after the prediction was shown).
+void BM_CancelOverviewPrintout(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(n.app);
+    n.app.longWork = runner;
+    const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
+    const QString predictingPrefix = n.texts->text(1450).section(QStringLiteral("%1"), 0, 0);
+    QElapsedTimer sincePress;
+    bool predicted = false;
+    runner->setWatch([&](const zamo::LongWorkFrame& frame) {
+        if (sincePress.isValid()) return false;
+        bool press = false;
+        if (frame.caption.startsWith(predictingPrefix)) {
+            predicted = true;
+            press = state.range(0) == 0 && frame.percent >= 50;
+        } else if (frame.caption.startsWith(pagesPrefix)) {
+            press = state.range(0) == 1 && predicted;
+        }
+        if (press) sincePress.start();
+        return press;
+    });
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("summary.pdf"));
+    zamo::overview::SummaryOptions options;
+    options.startDate = options.endDate = kToday;
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        zamo::overview::PrintSystemIrrigationSummary(surface, *n.system, *n.texts, options, &n.prediction, kToday);
+    };
+    double stopMs = -1;
+    for (auto _ : state) {
+        sincePress.invalidate();
+        predicted = false;
+        zamo::PrintMgr::runPrintoutAsLongWork(n.app, n.texts->text(339), zamo::PrintTarget::pdfFile(pdf), job);
+        stopMs = sincePress.isValid() ? double(sincePress.nsecsElapsed()) / 1e6 : -1;
+    }
+    // At the smallest size the printout may end before the window is up to be cancelled.
+    if ((stopMs < 0 || QFile::exists(pdf)) && !smallest()) state.SkipWithError("the printout was not cancelled");
+    state.counters["stop_ms"] = stopMs;
+    finish(state, n);
+}
+
 } // namespace
 
+BENCHMARK(BM_CancelOverviewPrintout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ResidentAfterLongWork)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_OverviewWholeNetworkMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OverviewWholeNetworkMonthWindow)
     ->Arg(0)
@@ -657,5 +787,6 @@ BENCHMARK(BM_OverviewSwitchView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("ZAMO_BENCH_NO_THRESHOLDS")) zamo::setAllocatorThresholds();
     return zambench::runBenchmarks<QApplication>(argc, argv);
 }

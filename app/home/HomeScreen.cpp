@@ -259,14 +259,15 @@ frmPrintHomeOptions& HomeScreen::printOptions()
 
 bool HomeScreen::askPrintOptions()
 {
-    return ShowPrintHomeOptions(printOptions());
+    if (!ShowPrintHomeOptions(printOptions())) return false;
+    // Kept as the dialog closed: the printout runs on the long work's thread, off the dialog.
+    m_printChoice = home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
+    return true;
 }
 
 void HomeScreen::printScreen(PrinterSurface& surface)
 {
-    home::homePrintJob(m_services, [this] {
-        return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
-    })(surface);
+    home::homePrintJob(m_services, [choice = m_printChoice] { return choice; })(surface);
 }
 
 void HomeScreen::GoToHome()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HomeMgr.h"
+#include "HomePrintJob.h"
 
 #include "mainwindow/ScreenBase.h"
 #include "reports/PrintMgr.h"
@@ -105,6 +106,8 @@ private:
     AppServices& m_services;
     std::unique_ptr<HomeMgr> m_mgr;
     QPointer<frmPrintHomeOptions> m_printOptions;
+    // The printouts the options chose when they closed last.
+    home::HomePrintChoice m_printChoice;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
     QTreeWidget* m_list = nullptr;

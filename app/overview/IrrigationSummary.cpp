@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -108,9 +109,12 @@ public:
     void event(const zam::cController& c, int controllerPosition, const zam::cProgram&, int programPosition,
                const zam::PredictedEvent& e) override
     {
+        // A whole network hands over millions of waterings a day: a stop asked for meanwhile ends the
+        // printout at once, not once the day is handed over and sorted.
+        zam::checkCancelled(m_s.progress(), "Print");
         const qint64 day = e.startDay();
         if (day < m_predictedFrom || day > m_o.endDate.dayNumber()) return;
-        m_pending.push_back({day, controllerPosition, programPosition, c.ControllerID(), WateringRecord::of(e)});
+        pendingOn(day).add({controllerPosition, programPosition, c.ControllerID(), WateringRecord::of(e)});
     }
     void dayDone(DateTime day) override
     {
@@ -132,26 +136,69 @@ public:
 private:
     // A predicted watering waiting for its day to be printed.
     struct Pending {
-        qint64 day = 0;
         int controllerPosition = 0;
         int programPosition = 0;
         qint32 controllerID = 0;
         WateringRecord row;
+
+        // The order the controllers and their programs are printed in.
+        bool before(const Pending& other) const
+        {
+            return std::tie(controllerPosition, programPosition) <
+                   std::tie(other.controllerPosition, other.programPosition);
+        }
     };
+    // The waterings waiting for one day, as handed over: each hand-over comes in the printed order,
+    // so the day is a few runs in that order (the day before's runs past midnight, then its own).
+    struct PendingDay {
+        std::vector<Pending> rows;
+        std::vector<size_t> runStarts; // where each run but the first begins
+
+        void add(const Pending& p)
+        {
+            if (!rows.empty() && p.before(rows.back())) runStarts.push_back(rows.size());
+            rows.push_back(p);
+        }
+    };
+
+    PendingDay& pendingOn(qint64 day)
+    {
+        if (!m_lastPending || m_lastPendingDay != day) {
+            m_lastPending = &m_pending[day];
+            m_lastPendingDay = day;
+        }
+        return *m_lastPending;
+    }
+
+    // The day's waterings, taken out of those waiting, in the printed order: its runs merged one
+    // after the other (stable: a run handed over earlier keeps its place among equals), a stop
+    // asked for seen between two merges.
+    std::vector<Pending> takePending(qint64 day)
+    {
+        const auto it = m_pending.find(day);
+        if (it == m_pending.end()) return {};
+        PendingDay taken = std::move(it->second);
+        m_pending.erase(it);
+        m_lastPending = nullptr;
+        std::vector<Pending>& rows = taken.rows;
+        const auto inOrder = [](const Pending& a, const Pending& b) { return a.before(b); };
+        for (size_t k = 0; k < taken.runStarts.size(); ++k) {
+            zam::checkCancelled(m_s.progress(), "Print");
+            const size_t end = k + 1 < taken.runStarts.size() ? taken.runStarts[k + 1] : rows.size();
+            std::inplace_merge(rows.begin(), rows.begin() + qsizetype(taken.runStarts[k]),
+                               rows.begin() + qsizetype(end), inOrder);
+        }
+        return std::move(rows);
+    }
 
     void printDaysUntil(qint64 last)
     {
         for (; m_next.dayNumber() <= std::min(last, m_o.endDate.dayNumber()); m_next = m_next.addDays(1)) {
             const DateTime day = m_next;
+            // A stop asked for while the day was handed over ends the printout before it is laid out.
+            zam::checkCancelled(m_s.progress(), "Print");
             // The day's waterings, by controller and program as the controllers are printed.
-            auto later = std::stable_partition(m_pending.begin(), m_pending.end(),
-                                               [&](const Pending& p) { return p.day == day.dayNumber(); });
-            std::vector<Pending> watering(m_pending.begin(), later);
-            m_pending.erase(m_pending.begin(), later);
-            std::stable_sort(watering.begin(), watering.end(), [](const Pending& a, const Pending& b) {
-                return std::tie(a.controllerPosition, a.programPosition) <
-                       std::tie(b.controllerPosition, b.programPosition);
-            });
+            const std::vector<Pending> watering = takePending(day.dayNumber());
             blockCheck(true);
             dayBand(day);
             if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms) events(day, watering);
@@ -431,9 +478,11 @@ private:
     double m_columnWidth = 0;
     qint64 m_count = 0;
     int m_page = 1;
-    DateTime m_next;            // the next day to print
-    qint64 m_predictedFrom = 0; // the first day whose watering is predicted
-    std::vector<Pending> m_pending;
+    DateTime m_next;                        // the next day to print
+    qint64 m_predictedFrom = 0;             // the first day whose watering is predicted
+    std::map<qint64, PendingDay> m_pending; // by day
+    PendingDay* m_lastPending = nullptr;    // the day the last watering was added to
+    qint64 m_lastPendingDay = 0;
     bool m_predicting = false;
     std::unordered_map<qint32, Names> m_names;
     std::unordered_map<int, QString> m_times;

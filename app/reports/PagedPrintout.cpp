@@ -1,5 +1,7 @@
 #include "PagedPrintout.h"
 
+#include "zamcore/WorkProgress.h"
+
 namespace zamo {
 
 namespace {
@@ -11,6 +13,8 @@ public:
     explicit PageCounter(const PrinterSurface& page) : PrinterSurface(page.FontName()), m_page(page)
     {
         setStyle(page.style());
+        // The count is watched as the printout is: each page counted shows, and a stop ends it.
+        setProgress(page.progress());
     }
     double ScaleWidth() const override { return m_page.ScaleWidth(); }
     double ScaleHeight() const override { return m_page.ScaleHeight(); }
@@ -37,6 +41,8 @@ private:
 
 int countPages(const PrinterSurface& surface, const PagedLayout& layout)
 {
+    zam::WorkProgress* progress = surface.progress();
+    if (progress) progress->setStage(PrinterSurface::kCountingStage, 0);
     PageCounter counter(surface);
     layout(counter, 0);
     return counter.pages;
@@ -44,7 +50,13 @@ int countPages(const PrinterSurface& surface, const PagedLayout& layout)
 
 void printWithPageTotal(PrinterSurface& surface, const PagedLayout& layout)
 {
-    layout(surface, countPages(surface, layout));
+    const int total = countPages(surface, layout);
+    // The pages are laid out now, the meter showing how far, the surface's earlier documents counted.
+    if (zam::WorkProgress* progress = surface.progress()) {
+        progress->setStage(PrinterSurface::kPagesStage, surface.pagesLaidOut() + total);
+        progress->setDone(surface.pagesLaidOut());
+    }
+    layout(surface, total);
 }
 
 } // namespace zamo

@@ -22,9 +22,12 @@ namespace zamo {
 
 using PagedLayout = std::function<void(PrinterSurface& out, int total)>;
 
-// The number of pages the layout takes on the surface's page (nothing is drawn).
+// The number of pages the layout takes on the surface's page (nothing is drawn). Where the surface
+// has a progress, the count shows in it (stage kCountingStage) and a stop asked for ends the count
+// at its next page (errCancelled).
 int countPages(const PrinterSurface& surface, const PagedLayout& layout);
-// The layout on the surface, given the number of pages it takes.
+// The layout on the surface, given the number of pages it takes; the progress, where the surface has
+// one, then counts the pages laid out against that number.
 void printWithPageTotal(PrinterSurface& surface, const PagedLayout& layout);
 
 } // namespace zamo

@@ -46,6 +46,7 @@ namespace {
 constexpr int kPagesText = 1453;      // "Laying out the pages: %1 done"
 constexpr int kPredictingText = 1450; // "Predicting the watering: %1 of %2 controller days"
 constexpr int kFileTitle = 1582;      // "File Not Written"
+constexpr int kCountingText = 1800;   // "Counting the pages: %1 done"
 
 // Marks the print command in progress (its screen, and whether it previews) for the calls the
 // screen's print entry makes back into this module.
@@ -265,7 +266,7 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
     }
 }
 
-void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName)
+void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName, const QString& title)
 {
     PrintServices& print = services(app);
     if (print.previewing) {
@@ -274,7 +275,7 @@ void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& do
         return;
     }
     if (const std::optional<PrintTarget> target = chooseTarget(app, documentName))
-        tellPrintFailures(app, *target, [&] { runOnTarget(*target, job); });
+        runAsLongWork(app, title.isEmpty() ? documentName : title, *target, job);
 }
 
 void runOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
@@ -284,26 +285,30 @@ void runOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgre
     printOnTarget(target, job, progress);
 }
 
-void runPrintoutAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job)
+bool runAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job)
 {
     const BusyScope busy(*app.busy, QStringLiteral("printout"));
     // The printout's font is loaded here, on this thread, before the work takes it up.
     printoutFontFamily();
     LongWorkSpec spec;
     spec.title = title;
-    spec.stages.resize(2);
+    spec.stages.resize(3);
     spec.stages[PrinterSurface::kPagesStage] = app.T(kPagesText);
     spec.stages[PrinterSurface::kPredictingStage] = app.T(kPredictingText);
+    spec.stages[PrinterSurface::kCountingStage] = app.T(kCountingText);
     spec.cancel = Cancel::Allowed;
+    return tellPrintFailures(app, target, [&] {
+        need(app.longWork, "PrintMgr").run(spec, [&](zam::WorkProgress& progress) {
+            runOnTarget(target, job, &progress);
+        });
+    });
+}
+
+void runPrintoutAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job)
+{
     // The status window's own error box, for a failure of the printout itself.
     ui::guarded(*app.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("Form_Activate of Form frmStatusWindow"),
-                [&] {
-                    tellPrintFailures(app, target, [&] {
-                        need(app.longWork, "PrintMgr").run(spec, [&](zam::WorkProgress& progress) {
-                            runOnTarget(target, job, &progress);
-                        });
-                    });
-                });
+                [&] { runAsLongWork(app, title, target, job); });
 }
 
 namespace {
@@ -366,10 +371,11 @@ void StartScreenPrintJob(AppServices& app)
         EnumScreenType screen;
         StatusJob code;
         int captionText; // also names a PDF printout ("Print Home 2024-05-15.pdf")
-        // Long work under the progress window: the printouts that can take minutes on a large network.
+        // Long work under the progress window, counting its pages and with Cancel: every printout but
+        // the Analysis screen's, which draws the screen's chart widget (only this thread may) on one page.
         bool longWork;
     };
-    static constexpr JobRow kJobs[] = {{eHomeScreen, StatusJob::PrintHome, 336, false},
+    static constexpr JobRow kJobs[] = {{eHomeScreen, StatusJob::PrintHome, 336, true},
                                        {eProgramScreen, StatusJob::PrintProgram, 338, true},
                                        {eOverviewScreen, StatusJob::PrintOverview, 339, true},
                                        {eAnalysisScreen, StatusJob::PrintAnalysis, 340, false}};

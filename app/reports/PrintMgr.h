@@ -43,7 +43,7 @@ public:
     virtual ~ScreenPrintout() = default;
     // The screen's print options dialog; false ends the command. A screen without one has none.
     virtual bool askPrintOptions() { return true; }
-    // The printout (the Programming screen's and the Overview's run as long work, off the UI thread).
+    // The printout (the Home, Programming and Overview screens' run as long work, off the UI thread).
     virtual void printScreen(PrinterSurface& surface) = 0;
 };
 
@@ -98,9 +98,9 @@ void DoPrintPreview(AppServices& app, EnumScreenType activeScreen);
 bool IsPrinterInstalled(AppServices& app);
 // The printer set-up: false only when it failed other than by Cancel (the user was told).
 bool ShowPrintSetup(AppServices& app);
-// Runs the print job of the screen of the current Print command: the Programming screen's sheets and
-// the Overview's summary as long work under the progress window (a preview, and the other screens'
-// printouts, in the status window); returns when it has run.
+// Runs the print job of the screen of the current Print command: the Home, Programming and Overview
+// printouts as long work under the progress window (a preview, and the Analysis printout, in the
+// status window); returns when it has run.
 void StartScreenPrintJob(AppServices& app);
 // Runs a job in the status window. Without an installed window the job runs at once and a failure
 // is shown in the status window's error box.
@@ -116,8 +116,10 @@ QString proposedPdfPath(AppServices& app, const QString& documentName);
 std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documentName);
 // Runs a job on the current target, or into the preview while a preview command runs. A PDF file
 // is first asked for (documentName names the printout in the proposed file name); a cancelled
-// question prints nothing. A failure the user can mend is told (tellPrintFailures).
-void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName = QString());
+// question prints nothing. The printout runs as long work (runAsLongWork), its window titled with
+// title (documentName when empty). A failure the user can mend is told (tellPrintFailures).
+void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName = QString(),
+                        const QString& title = QString());
 // Runs a job on a printer or PDF target; no printer at all is a PrintFailure (error 482). The
 // progress, when given, counts the pages and stops the job (printOnTarget).
 void runOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
@@ -128,8 +130,10 @@ void runOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgre
 bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::function<void()>& work);
 // Runs a printout on its target as long work (AppServices::longWork): the window counts the pages
 // laid out (and a printout's own stages), and its Cancel stops the printout at its next page with no
-// file written and nothing sent. A failure the user can mend is told as tellPrintFailures tells it;
-// any other is shown as the status window shows one.
+// file written and nothing sent. A failure the user can mend is told as tellPrintFailures tells it
+// (false); any other is raised again.
+bool runAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job);
+// runAsLongWork, with any other failure shown as the status window shows one.
 void runPrintoutAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job);
 // What the status window runs for a printout: the preview while a preview command runs, else the
 // job on the target chosen now (a PDF file asked for before the window shows); a failure the user

@@ -18,11 +18,6 @@
 #include <QSaveFile>
 
 #include <exception>
-#include <mutex>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace zamo {
 
@@ -148,31 +143,8 @@ void writePdf(const QPageLayout& layout, int resolution, const QString& fileName
 
 } // namespace
 
-namespace {
-
-void keepPrintBuffersOnTheHeap()
-{
-#ifdef __GLIBC__
-    // Qt's PDF writer, which also makes what goes to a printer, reads every finished page through a
-    // buffer of some ten megabytes. The C library maps a block that large from the system and gives
-    // it back at each free, and raises that bar only past blocks larger than those already freed, so
-    // every page of a long printout mapped, faulted in and unmapped its buffer again: half the time
-    // of a site's day. Blocks up to 32 MiB come from the heap from the first printout on, the most
-    // the library's own adjustment would reach, and the heap's top is given back past twice that,
-    // as that adjustment does.
-    static std::once_flag tuned;
-    std::call_once(tuned, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
-#endif
-}
-
-} // namespace
-
 void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
 {
-    keepPrintBuffersOnTheHeap();
     QPrinter printer(QPrinter::HighResolution);
     target.applyTo(printer);
     // A printer the system does not have (any more) is not there to take the job: the printer turns

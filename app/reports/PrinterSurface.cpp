@@ -48,7 +48,8 @@ void PrinterSurface::pageLaidOut()
 {
     ++m_pagesLaidOut;
     if (!m_progress) return;
-    if (m_progress->stage() == kPagesStage) m_progress->setDone(m_pagesLaidOut);
+    if (const int stage = m_progress->stage(); stage == kPagesStage || stage == kCountingStage)
+        m_progress->setDone(m_pagesLaidOut);
     m_progress->check("Print");
 }
 

@@ -91,11 +91,13 @@ public:
     // The page being drawn, from 1.
     int Page() const { return m_page; }
 
-    // The stages of a printout's progress: the pages laid out (every printout), and the watering
-    // predicted for it (a printout that predicts, as the Overview's does).
-    enum ProgressStage { kPagesStage = 0, kPredictingStage = 1 };
-    // Where the pages laid out are counted (while the progress stands at kPagesStage) and where a stop
-    // asked for ends the printout at its next page (errCancelled); none when nobody watches.
+    // The stages of a printout's progress: the pages laid out (every printout), the watering
+    // predicted for it (a printout that predicts, as the Overview's does), and the pages counted
+    // before the first is printed (a printout whose pages say how many there are).
+    enum ProgressStage { kPagesStage = 0, kPredictingStage = 1, kCountingStage = 2 };
+    // Where the pages laid out are counted (while the progress stands at kPagesStage or
+    // kCountingStage) and where a stop asked for ends the printout at its next page (errCancelled);
+    // none when nobody watches.
     void setProgress(zam::WorkProgress* progress) { m_progress = progress; }
     zam::WorkProgress* progress() const { return m_progress; }
     // The pages laid out so far, the one being drawn not counted.

@@ -1,5 +1,7 @@
 #include "QtPrinterSurface.h"
 
+#include <QPaintEngine>
+
 #include "PrintTarget.h"
 
 #include "zamplatform/ZamError.h"
@@ -125,6 +127,10 @@ QPainter& QtPrinterSurface::textPainter()
     if (!m_painter.isActive()) {
         if (!m_painter.begin(&m_device)) raisePrinterError(deviceName(), writesFile(), deviceName());
         m_began = true;
+        // A preview's pages are pictures, which keep a text drawn as glyphs as the outlines of its
+        // glyphs: a maximal network's Home printout took nine seconds to preview so, and takes well
+        // under one with its texts kept as texts, the pages drawn the same.
+        m_textsAsText = m_painter.paintEngine() && m_painter.paintEngine()->type() == QPaintEngine::Picture;
         // A device's page can settle only once painting begins (a printer's margins).
         m_page.reset();
         const double scale = m_resolution / kTwipsPerInch;
@@ -221,9 +227,9 @@ void QtPrinterSurface::drawText(double x, double y, const QString& text)
 {
     if (m_measureOnly) return;
     Metrics& m = metrics();
-    if (!FontTransparent() || m.style.underline) {
+    if (!FontTransparent() || m.style.underline || m_textsAsText) {
         // A text on a white ground covers what was drawn before it; an underline is the font's to
-        // draw, which a text drawn as glyphs leaves out.
+        // draw, which a text drawn as glyphs leaves out; a preview's picture keeps a text whole.
         QPainter& p = painter();
         if (!FontTransparent()) p.fillRect(QRectF(x, y, TextWidth(text), m.lineSpacing), Qt::white);
         if (p.pen().color() != Qt::black || p.pen().style() != Qt::SolidLine) p.setPen(Qt::black);

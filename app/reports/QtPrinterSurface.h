@@ -106,6 +106,7 @@ private:
     bool m_removeFileOnAbort;
     bool m_measureOnly = false;
     bool m_began = false;
+    bool m_textsAsText = false; // texts drawn as texts, not glyphs: a preview's pictures
     mutable std::optional<QSizeF> m_page;
     // The glyphs drawn in one font and not yet sent to the device, placed on the page.
     struct PendingText {

@@ -325,7 +325,7 @@ void frmConfigReport::cmdPrintConfig_Click()
     // No printer: the box that says where to choose one, as every print command gives it.
     if (!PrintMgr::IsPrinterInstalled(m_services)) return;
     BusyScope busy(*m_services.busy, QStringLiteral("configuration report"));
-    ui::WaitCursor wait;
+    // No wait cursor: the printout runs as long work, under a window that counts it and has Cancel.
     const double w = valueOffsetUnit();
     // A failure abandons the document (nothing of it is sent) and is shown, a printer or file the
     // user can mend in a box that says what to do; the window stays as it is.

@@ -1,6 +1,7 @@
 #include "ui/LongWorkWindow.h"
 
 #include "core/AppServices.h"
+#include "core/ProcessMemory.h"
 #include "ui/DialogParts.h"
 
 #include <QAccessible>
@@ -101,6 +102,9 @@ LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
         } catch (...) {
             failure = std::current_exception();
         }
+        // What the work built and let go (all of it when it was cancelled) goes back to the system
+        // here, off this thread, while the window still shows: the allocator keeps it otherwise.
+        if (m_giveBackMemory) giveBackFreeMemory();
         finished.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });

@@ -58,12 +58,16 @@ public:
     void setRefreshEvery(int milliseconds) { m_refreshEvery = milliseconds; }
     // Tests watch the window: told each frame it shows once it is up, answering true presses Cancel.
     void setWatch(std::function<bool(const LongWorkFrame&)> watch) { m_watch = std::move(watch); }
+    // Whether the free memory the work leaves in the allocator's heaps goes back to the system when
+    // the work ends, done or cancelled (giveBackFreeMemory); on unless a measurement turns it off.
+    void setGiveBackMemory(bool on) { m_giveBackMemory = on; }
 
 private:
     AppServices& m_services;
     int m_showAfter = 300;
     int m_refreshEvery = 100;
     std::function<bool(const LongWorkFrame&)> m_watch;
+    bool m_giveBackMemory = true;
 };
 
 } // namespace ui

@@ -316,7 +316,7 @@ void frmVerResults::print()
             [&chart, rows, texts](PrinterSurface& surface) {
                 verification::printResults(surface, chart, rows, *texts);
             },
-            verification::resultsTitle(*texts));
+            verification::resultsTitle(*texts), withoutAccelerator(m_services.T(192)));
     });
 }
 

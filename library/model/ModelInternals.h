@@ -62,6 +62,14 @@ public:
     }
     // Brings into the cache the mark that filing an event under id into events would test.
     static void fetchMarkOf(const Events& events, qint32 id) { events.fetchMarkOf(id); }
+    // Empties events and gives up the room its records took, which emptying keeps for the next
+    // filing: once a prediction is over, what it filed goes back to the allocator, and a large
+    // block carved for it (bulk::allocate) back to the system once nothing else holds it.
+    static void releaseEvents(Events& events)
+    {
+        events.clear();
+        decltype(events.m_records)().swap(events.m_records);
+    }
     // Takes events back to their first `count` (what a prediction filed after them goes).
     static void truncateEvents(Events& events, qsizetype count)
     {

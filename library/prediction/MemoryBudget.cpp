@@ -16,6 +16,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -72,16 +76,13 @@ qint64 addressSpaceInUse()
 }
 
 // What is left under the process's address-space limit (setrlimit RLIMIT_AS), -1 when it has none.
-// Memory the process's allocator reserved but has not touched counts as taken: under such a limit a
-// reservation fails as an allocation does.
 qint64 addressSpaceAvailable()
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
-    const qint64 used = addressSpaceInUse();
     const qint64 cap = limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
                                                                                    : qint64(limit.rlim_cur);
-    return used < 0 ? cap : std::max<qint64>(cap - used, 0);
+    return addressSpaceLeft(cap, addressSpaceInUse(), ReusableAddressSpaceBytes());
 }
 
 // The smaller of two answers, where -1 is no answer.
@@ -105,6 +106,35 @@ constexpr qint64 kBytesPerPredictionOnlyEvent = 20;
 constexpr qint64 kBytesPerHeldRecord = 12;
 
 } // namespace
+
+qint64 addressSpaceLeft(qint64 limit, qint64 inUse, qint64 reusable)
+{
+    if (inUse < 0) return limit;
+    const qint64 left = limit - inUse + std::max<qint64>(reusable, 0);
+    return std::clamp<qint64>(left, 0, limit);
+}
+
+qint64 ReusableAddressSpaceBytes()
+{
+    qint64 reserved = 0;
+    QFile f(QStringLiteral("/proc/self/maps"));
+    if (f.open(QIODevice::ReadOnly)) {
+        // "start-end perms offset dev inode [path]": anonymous mappings without access have no path.
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() != 5 || fields[1] != "---p" || fields[4] != "0") continue;
+            const QList<QByteArray> range = fields[0].split('-');
+            bool ok1 = false, ok2 = false;
+            const qint64 from = range.value(0).toLongLong(&ok1, 16), to = range.value(1).toLongLong(&ok2, 16);
+            if (ok1 && ok2 && to > from) reserved += to - from;
+        }
+    }
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = mallinfo2();
+    reserved += qint64(heap.fordblks);
+#endif
+    return reserved;
+}
 
 qint64 AvailableMemoryBytes()
 {

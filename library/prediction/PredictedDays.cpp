@@ -51,10 +51,16 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     const DateTime first = request.first.datePart();
     const DateTime last = request.last.datePart();
     if (last < first) return 0;
-    // Whatever way the run ends, the programs hold no event of it afterwards.
+    // Whatever way the run ends, the programs hold no event of it afterwards, nor the room the
+    // days' events took (each day reuses the room of the day before).
     struct LetGo {
         cSystem& system;
-        ~LetGo() { clearAll(system); }
+        ~LetGo()
+        {
+            for (const auto& c : *system.Controllers())
+                for (const auto& program : *c->Programs())
+                    if (const auto& events = program->Events_prg()) ModelInternals::releaseEvents(*events);
+        }
     } letGo{system};
 
     // The day before: only the controllers whose runs of that day can go on past its midnight are
@@ -99,6 +105,8 @@ void PredictedDays::handOver(const Request& request, Visitor& visitor) const
     int controllerPosition = 0;
     for (const auto& c : *m_system->Controllers()) {
         ++controllerPosition;
+        // A whole network's day is millions of events: a stop is seen between two controllers here too.
+        checkCancelled(request.progress, "PredictedDays.run");
         if (c->Exclude()) continue; // the prediction cleared its events
         int programPosition = 0;
         for (const auto& program : *c->Programs()) {

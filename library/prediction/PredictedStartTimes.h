@@ -82,4 +82,14 @@ qint64 AvailableMemoryBytes();
 // Tests set what AvailableMemoryBytes answers (a negative value gives the system's answer again).
 void setAvailableMemoryForTesting(qint64 bytes);
 
+// The address space the process holds but no longer uses, which its next work takes again before it
+// asks the system for more: what the allocator holds free (the room earlier work let go of), and
+// what it reserved and never touched (a worker thread's heap is reserved whole, then made usable as
+// it grows: anonymous mappings without access). Under an address-space limit a prediction fits in
+// it as in what the limit leaves: right after a plot is built, the same plot fits again.
+qint64 ReusableAddressSpaceBytes();
+// What is left under an address-space limit of `limit` bytes when the process takes `inUse` (-1: not
+// known) of which `reusable` is held unused; never below 0 nor above the limit.
+qint64 addressSpaceLeft(qint64 limit, qint64 inUse, qint64 reusable);
+
 } // namespace zam

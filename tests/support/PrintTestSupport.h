@@ -59,6 +59,7 @@ inline QHash<int, QString> englishPrintTexts()
                                         "the disk, then print again.");
     return {{1450, QStringLiteral("%1 of %2 predicted")},
             {1453, QStringLiteral("%1 pages laid out")},
+            {1800, QStringLiteral("%1 pages counted")},
             {104, QStringLiteral("&OK")},
             {180, QStringLiteral("Site")},
             {181, QStringLiteral("Controller")},

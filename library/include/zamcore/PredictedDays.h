@@ -66,8 +66,8 @@ public:
         // Where the run tells how far it is and learns that it must stop; none when nobody watches.
         // The total is the controllers taking part times the days predicted (the day before
         // included), each counted as the engine predicts it (those a day leaves out once the day is
-        // done); a stop raises errCancelled between two controllers, with the programs emptied as
-        // on any failure.
+        // done); a stop raises errCancelled between two controllers, as they are predicted and as
+        // their events are handed over, with the programs emptied as on any failure.
         WorkProgress* progress = nullptr;
     };
 

@@ -432,8 +432,8 @@ TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
     EXPECT_TRUE(calls.contains(QStringLiteral("AskSendSensorSettings")));
 }
 
-// The Print command on the Home screen: the options (both printouts ticked, OK), the status window's
-// job, and the printouts read back from the PDF they went to.
+// The Print command on the Home screen: the options (both printouts ticked, OK), the job as long work,
+// and the printouts read back from the PDF they went to.
 TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
 {
     HomeWindow w;
@@ -458,7 +458,7 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
     };
     w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
     zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
-    EXPECT_EQ(jobs, (QStringList{"0 Print Home Printing..."}));
+    EXPECT_TRUE(jobs.isEmpty()); // long work under the progress window, not the status window
     ASSERT_EQ(proposed.size(), 1);
     EXPECT_TRUE(proposed[0].startsWith(dir.filePath(QStringLiteral("Print Home ")))) << proposed[0].toStdString();
     ASSERT_TRUE(QFile::exists(file));

@@ -58,8 +58,8 @@ TEST(StartUp, opensOnTheHomeScreen)
     // Print and Print Setup reach the print services.
     EXPECT_TRUE(window->operations().has(zamo::op::DoPrint));
     EXPECT_TRUE(window->operations().has(zamo::op::ShowPrintSetup));
-    // Print on the Home screen: the options (OK), then the listing and the information pages in the
-    // status window, into a PDF.
+    // Print on the Home screen: the options (OK), then the listing and the information pages as long
+    // work under the progress window, into a PDF.
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("home.pdf"));
     c.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(pdf));
@@ -80,8 +80,6 @@ TEST(StartUp, opensOnTheHomeScreen)
         return dialog.exec();
     };
     window->operations().run(zamo::op::DoPrint);
-    EXPECT_EQ(zamo::dialogsOf(c.services).statusWindow().job(), zamo::StatusJob::PrintHome);
-    EXPECT_EQ(zamo::dialogsOf(c.services).statusWindow().windowTitle(), "Print Home");
     EXPECT_EQ(zamtest::pdfInfo(pdf, QStringLiteral("Pages")), "2");
     EXPECT_TRUE(zamtest::pdfText(pdf).contains(c.services.system->SystemName()));
     const QString dir = QDir::tempPath() + QStringLiteral("/zamo-home-shots");

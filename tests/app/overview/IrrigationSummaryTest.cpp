@@ -304,7 +304,7 @@ TEST_F(IrrigationSummaryTest, progress_countsThePredictionAndThePages_andAStopAb
     EXPECT_EQ(progress.done(), pages);
     EXPECT_EQ(surface.pagesLaidOut(), pages);
 
-    // Asked to stop: the printout ends at its first page's end, abandoned.
+    // Asked to stop: the printout ends before its first day is laid out, abandoned.
     zam::WorkProgress stopped;
     stopped.cancel();
     RecordingSurface abandoned(15120, 11520, 240);
@@ -316,8 +316,67 @@ TEST_F(IrrigationSummaryTest, progress_countsThePredictionAndThePages_andAStopAb
     } catch (const zam::ZamError& e) {
         EXPECT_EQ(e.number(), zam::errCancelled);
     }
-    EXPECT_EQ(abandoned.pageEnds(), 1);
+    EXPECT_EQ(abandoned.pageEnds(), 0);
     EXPECT_EQ(abandoned.items().back().kind, RecordingSurface::Kind::Abort);
+}
+
+// A stop asked for while a large day is handed over, or as its first page begins to be laid out, ends
+// the printout there: no watering handed over after it is taken, no line of the day is drawn after
+// it, and the document is abandoned.
+TEST_F(IrrigationSummaryTest, aStopWhileTheDayIsHandedOverOrLaidOut_endsThePrintoutThere)
+{
+    enum class StopAt { HandOver, Layout };
+    for (const StopAt at : {StopAt::HandOver, StopAt::Layout}) {
+        SCOPED_TRACE(at == StopAt::HandOver ? "stop while handed over" : "stop as the layout begins");
+        zam::WorkProgress progress;
+        RecordingSurface surface(15120, 11520, 240);
+        surface.setProgress(&progress);
+        int takenAfterStop = 0;
+        size_t drawnBeforeStop = 0;
+        // One watering of the lawn's day handed over 20,000 times, as a whole network's day comes.
+        zamtest::FunctionPrediction manyOnOneDay(
+            [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+                struct First : zam::PredictedDays::Visitor {
+                    const zam::cController* controller = nullptr;
+                    const zam::cProgram* program = nullptr;
+                    zam::PredictedEvent watering;
+                    void event(const zam::cController& c, int, const zam::cProgram& p, int,
+                               const zam::PredictedEvent& e) override
+                    {
+                        if (controller) return;
+                        controller = &c;
+                        program = &p;
+                        watering = e;
+                    }
+                } first;
+                zam::PredictedDays::Request quiet = r;
+                quiet.progress = nullptr;
+                zamtest::heldPrediction(net.system)(quiet, first);
+                ASSERT_NE(first.controller, nullptr);
+                const auto stop = [&] {
+                    drawnBeforeStop = surface.texts().size();
+                    progress.cancel();
+                };
+                for (int i = 0; i < 20000; ++i) {
+                    if (at == StopAt::HandOver && i == 100) stop();
+                    v.event(*first.controller, 1, *first.program, 1, first.watering);
+                    if (progress.cancelled()) ++takenAfterStop;
+                }
+                if (at == StopAt::Layout) stop();
+                v.dayDone(r.first);
+            });
+        try {
+            PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)),
+                                         &manyOnOneDay, d(2025, 6, 10));
+            ADD_FAILURE() << "the printout did not stop";
+        } catch (const zam::ZamError& e) {
+            EXPECT_EQ(e.number(), zam::errCancelled);
+        }
+        EXPECT_EQ(takenAfterStop, 0);
+        EXPECT_EQ(surface.texts().size(), drawnBeforeStop);
+        ASSERT_FALSE(surface.items().empty());
+        EXPECT_EQ(surface.items().back().kind, RecordingSurface::Kind::Abort);
+    }
 }
 
 TEST_F(IrrigationSummaryTest, aFailure_abandonsTheDocument)

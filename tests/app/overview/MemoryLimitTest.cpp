@@ -13,6 +13,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/PredictedDays.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cRunTime.h"
@@ -97,8 +98,18 @@ qint64 addressSpaceInUse()
     return f.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
+// The process's resident memory, in bytes (VmRSS); -1 when the system does not say.
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 // How a child ends.
-enum ChildEnd { kResult = 10, kGuardMessage = 11, kOtherFailure = 12, kNoLimit = 13 };
+enum ChildEnd { kResult = 10, kGuardMessage = 11, kOtherFailure = 12, kNoLimit = 13, kGuardShrank = 14 };
 
 // The child's work: the network, then the limit (`headroom` bytes beyond what it takes once built),
 // then the Analysis screen's opening plot and the Overview's month of the whole network. Answers
@@ -124,7 +135,17 @@ int childWork(qint64 headroom)
         zamo::analysis::EnginePrediction prediction(engine, system, manager);
         zamo::NetworkNotifier notifier;
         zamo::analysis::AnalysisData analysis({*system, prediction, *manager, notifier}, {path, clock});
+        // What the guard leaves a prediction before the plot, and after it: the plot built and let go
+        // leaves the room it took (its threads' heaps, reserved whole) for the next work to take
+        // again, and the guard counts it; less only by what the process now holds (its resident
+        // growth) and by the threads' stacks kept for the next threads (some tens of megabytes).
+        const qint64 availableBefore = zam::AvailableMemoryBytes();
+        const qint64 residentBefore = residentBytes();
         const zamo::analysis::PlotOutcome plot = analysis.BuildArray(zamo::analysis::eWaterFlow, 0, kToday, kToday, {});
+        // Only where the limit, not the system's free memory, made the guard's answer.
+        if (plot.failure == zamo::analysis::PlotFailure::None && availableBefore >= headroom * 9 / 10 &&
+            availableBefore - zam::AvailableMemoryBytes() > residentBytes() - residentBefore + (qint64(64) << 20))
+            return kGuardShrank;
         // The guard refused the prediction, or memory ran out all the same: the screen says so.
         guarded = plot.failure == zamo::analysis::PlotFailure::MemoryGuard ||
                   plot.failure == zamo::analysis::PlotFailure::OutOfMemory;
@@ -170,7 +191,8 @@ int inChild(qint64 headroom)
 TEST(MemoryLimit, analysisAndTheWholeNetworksMonth_giveTheirResultOrTheGuardsMessage_neverACrash)
 {
     if (kSanitized) GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers' own reservations";
-    // Room enough: the plot and the month.
+    // Room enough: the plot and the month, and after the plot the guard still leaves the next work
+    // the room the plot let go of.
     EXPECT_EQ(inChild(qint64(1) << 30), kResult);
     // Too little for a day of the network's events: the guard's message, no crash.
     const int tight = inChild(qint64(8) << 20);

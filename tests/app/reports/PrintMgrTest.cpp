@@ -4,6 +4,7 @@
 
 #include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
+#include "reports/PagedPrintout.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
 #include "ui/LongWorkWindow.h"
@@ -20,9 +21,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 using zamo::PrintTarget;
@@ -97,11 +101,11 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
         int boxText; // 0: no box
     } cases[] = {
         {0, true, true, {}, 0},
-        {1, true, true, {"options 1", "status 0 Print Home Printing...", "job 1"}, 0},
+        {1, true, true, {"options 1", "job 1"}, 0},
         {1, true, false, {"options 1"}, 0},
         {1, false, true, {}, 736},
-        // The Programming screen's sheets and the Overview's summary run as long work, not in the
-        // status window.
+        // The Home printouts, the Programming screen's sheets and the Overview's summary run as long
+        // work, not in the status window.
         {2, true, true, {"job 2"}, 0},
         {2, false, true, {}, 736},
         {3, true, true, {"options 3", "job 3"}, 0},
@@ -684,5 +688,133 @@ TEST(RunPrintoutAsLongWork, countsThePagesLaidOut_andACancelWritesNoFile)
     EXPECT_TRUE(ctx.boxes->shown().empty());
     EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "10");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sheets.pdf")});
+    EXPECT_FALSE(ctx.app.busy->held());
+}
+
+// The Home printout as the Print command runs it: long work under the progress window, which shows the
+// pages as they are counted (the total not known yet) and then as they are laid out against that
+// total; a Cancel while they are counted or laid out writes no file, and an earlier file stays whole.
+TEST(StartScreenPrintJob, homePrintout_countsItsPagesAsLongWork_andACancelWritesNoFile)
+{
+    ScreensFixture f(true);
+    f.texts->set(1408, QStringLiteral("Stopping…"));
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(f.app);
+    runner->setShowAfter(0);
+    runner->setRefreshEvery(5);
+    f.app.longWork = runner;
+    const QString file = f.dir.filePath(QStringLiteral("out.pdf"));
+    enum Stage { kCounted, kLaidOut };
+    const QString endings[] = {QStringLiteral(" pages counted"), QStringLiteral(" pages laid out")};
+    // The last count each stage showed, the frames of the laid-out stage, and where Cancel is pressed.
+    std::array<std::atomic<int>, 2> shown{};
+    std::vector<int> percents;
+    std::vector<std::pair<int, int>> counts; // (stage, pages) as shown, each change once
+    int cancelStage = -1;
+    runner->setWatch([&](const zamo::LongWorkFrame& frame) {
+        for (int stage : {kCounted, kLaidOut}) {
+            if (!frame.caption.endsWith(endings[stage])) continue;
+            const int pages = frame.caption.section(QLatin1Char(' '), 0, 0).toInt();
+            shown[size_t(stage)] = pages;
+            if (counts.empty() || counts.back() != std::pair{stage, pages}) counts.emplace_back(stage, pages);
+            if (stage == kLaidOut) percents.push_back(frame.percent);
+            if (stage == cancelStage && pages >= 3) return true;
+        }
+        return false;
+    });
+    // Ten pages that say how many there are; each page waits (at most ten seconds) until it was shown.
+    f.registerScreen(zamo::eHomeScreen, [&](zamo::PrinterSurface& s) {
+        zamo::printWithPageTotal(s, [&](zamo::PrinterSurface& out, int total) {
+            const size_t stage = total == 0 ? kCounted : kLaidOut;
+            for (int page = 1; page <= 10; ++page) {
+                out.Print(QStringLiteral("Page %1 of %2").arg(page).arg(total));
+                if (page == 10) break;
+                out.NewPage();
+                for (int i = 0; i < 10000 && shown[stage].load() < page; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            out.EndDoc();
+        });
+    });
+    const auto print = [&](int stage) {
+        cancelStage = stage;
+        counts.clear();
+        percents.clear();
+        shown[0] = shown[1] = 0;
+        if (QFile::exists(file))
+            f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("out.pdf already exists"),
+                                   zamo::MessageBoxes::Yes);
+        PrintMgr::DoPrint(f.app, zamo::eHomeScreen);
+        f.boxes->verify();
+        EXPECT_FALSE(f.app.busy->held());
+    };
+
+    // Cancel while the pages are counted: no file, and the pages were never laid out.
+    print(kCounted);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(shown[kLaidOut].load(), 0);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), (std::pair<int, int>{kCounted, 3}));
+
+    // Printed whole: the count moves page by page through both stages, the meter once the total is known.
+    print(-1);
+    std::vector<std::pair<int, int>> expected;
+    for (int stage : {kCounted, kLaidOut})
+        for (int pages = 1; pages <= 9; ++pages) expected.emplace_back(stage, pages);
+    std::vector<std::pair<int, int>> seen;
+    std::copy_if(counts.begin(), counts.end(), std::back_inserter(seen),
+                 [](const std::pair<int, int>& c) { return c.second >= 1 && c.second <= 9; });
+    EXPECT_EQ(seen, expected);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_GE(percents.back(), 90);
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "10");
+    EXPECT_TRUE(zamtest::pdfText(file).contains(QStringLiteral("Page 10 of 10")));
+
+    // Cancel while the pages are laid out: the earlier file stays, whole and alone in its folder.
+    print(kLaidOut);
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "10");
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
+    EXPECT_TRUE(f.boxes->shown().size() == 1u); // the question about replacing the file, nothing else
+}
+
+// A window's printout (the configuration report, the verification results) runs as long work too:
+// the progress window has the title it was given and counts the pages, and a Cancel writes no file.
+TEST(RunOnCurrentTarget, windowsPrintout_runsAsLongWorkUnderItsTitle_andACancelWritesNoFile)
+{
+    zamtest::PrintContext ctx;
+    ctx.texts->set(1408, QStringLiteral("Stopping…"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(file));
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(ctx.app);
+    runner->setShowAfter(0);
+    runner->setRefreshEvery(5);
+    ctx.app.longWork = runner;
+    std::vector<zamo::LongWorkFrame> frames;
+    std::atomic<int> shownPages{0};
+    runner->setWatch([&](const zamo::LongWorkFrame& f) {
+        frames.push_back(f);
+        shownPages = f.caption.section(QLatin1Char(' '), 0, 0).toInt();
+        return shownPages.load() >= 2;
+    });
+    PrintMgr::runOnCurrentTarget(
+        ctx.app,
+        [&](zamo::PrinterSurface& s) {
+            for (int page = 1; page <= 5; ++page) {
+                s.Print(QStringLiteral("page %1").arg(page));
+                s.NewPage();
+                for (int i = 0; i < 10000 && shownPages.load() < page; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            s.EndDoc();
+        },
+        QStringLiteral("Report"), QStringLiteral("Configuration Report"));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().title, QStringLiteral("Configuration Report"));
+    EXPECT_TRUE(frames.front().canCancel);
+    EXPECT_EQ(frames.back().caption, QStringLiteral("2 pages laid out"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(ctx.boxes->shown().empty());
     EXPECT_FALSE(ctx.app.busy->held());
 }

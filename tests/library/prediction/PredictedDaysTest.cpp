@@ -3,6 +3,7 @@
 // takes part but those the caller leaves out.
 #include "VerificationNetwork.h"
 
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/PredictedDays.h"
 #include "zamcore/WorkProgress.h"
 #include "zamcore/cStation.h"
@@ -177,6 +178,72 @@ TEST(PredictedDays, aWatchedRun_countsControllerDays_andStopsBetweenDaysWhenAske
     EXPECT_EQ(stopper.done.size(), 1u);
     EXPECT_EQ(n.net.eventCount(n.evening), 0);
     EXPECT_EQ(n.net.eventCount(n.morning), 0);
+}
+
+// A stop asked for while a day's events are handed over is seen before the next controller's: none of
+// the controllers after the one being handed over comes, and the run ends with errCancelled.
+TEST(PredictedDays, aStopWhileADayIsHandedOver_endsItBeforeTheNextController)
+{
+    EveningNetwork n;
+    struct StopAtFirstEventOfDay : Recorder {
+        WorkProgress& progress;
+        qint64 stopDay;
+        std::vector<qint32> afterStop; // the controllers of the events that came after the stop
+        StopAtFirstEventOfDay(WorkProgress& p, qint64 d) : progress(p), stopDay(d) {}
+        void event(const cController& c, int position, const cProgram& program, int programPosition,
+                   const PredictedEvent& e) override
+        {
+            if (progress.cancelled()) afterStop.push_back(c.ControllerID());
+            Recorder::event(c, position, program, programPosition, e);
+            // In the day's own hand-over, not the day before's (whose runs past midnight start on it).
+            if (!done.empty() && e.startDay() == stopDay) progress.cancel();
+        }
+    };
+    WorkProgress progress;
+    StopAtFirstEventOfDay stopper(progress, day(1).dayNumber());
+    PredictedDays predictor = n.predictor();
+    try {
+        predictor.run({day(1), day(3), {}, &progress}, stopper);
+        FAIL() << "the run went on after the stop";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errCancelled);
+    }
+    // The evening's own events of the day were being handed over; the morning's did not come.
+    ASSERT_FALSE(stopper.seconds.empty());
+    for (const qint32 id : stopper.afterStop) EXPECT_EQ(id, n.evening->ControllerID());
+    EXPECT_EQ(stopper.on(n.morning->ControllerID(), 1), 0);
+    EXPECT_TRUE(stopper.done.size() <= 1u);
+    EXPECT_EQ(n.net.eventCount(n.evening), 0);
+    EXPECT_EQ(n.net.eventCount(n.morning), 0);
+}
+
+// Once a run is over, the room its events took is given back, not kept in the programs for another
+// run: a prediction on several threads carves that room from large blocks, none of which is held
+// afterwards.
+TEST(PredictedDays, aRunOver_holdsNoLargeBlockOfItsEvents)
+{
+    if (!bulk::carves()) GTEST_SKIP() << "this build gives every block a heap block of its own";
+    EveningNetwork n;
+    // Sixty controllers of 48 one-minute stations from 8 starts: some 23,000 events a day, shared
+    // out among threads.
+    const QStringList starts = {QStringLiteral("12:30 AM"), QStringLiteral("2:30 AM"), QStringLiteral("4:30 AM"),
+                                QStringLiteral("6:30 AM"),  QStringLiteral("8:30 AM"), QStringLiteral("10:30 AM"),
+                                QStringLiteral("12:30 PM"), QStringLiteral("2:30 PM")};
+    for (qint32 id = 100; id < 160; ++id) {
+        auto c = n.programmed(id, 2, starts.front(), std::vector<qint16>(48, 1));
+        const qint32 programID = id * 10 + 1;
+        for (qint32 slot = 2; slot <= qint32(starts.size()); ++slot)
+            c->Programs()->Item(1)->StartTimes()->Add(programID * 100 + slot, slot, programID, starts[slot - 1], true);
+    }
+    const size_t held = bulk::chunksHeld();
+    struct Counted : PredictedDays::Visitor {
+        qint64 events = 0;
+        void event(const cController&, int, const cProgram&, int, const PredictedEvent&) override { ++events; }
+    } counted;
+    PredictedDays predictor = n.predictor();
+    predictor.run({day(1), day(2), {}}, counted);
+    EXPECT_GT(counted.events, 2 * 60 * 48 * 8 - 1);
+    EXPECT_EQ(bulk::chunksHeld(), held);
 }
 
 } // namespace

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <memory>
+#include <vector>
+
 using namespace zam;
 using namespace vnet;
 
@@ -137,4 +142,50 @@ TEST_F(Predicting, aPredictionAlone_isWeighedByTheRecordsItFiles)
     program->ClearExistingEvents();
     setAvailableMemoryForTesting(12 * 20);
     EXPECT_EQ(zamtest::errorOf([&] { net.verify(day(0), list); }), errOutOfMemory);
+}
+
+// What an address-space limit leaves a prediction: the limit less what the process takes, with what
+// it holds unused given back to the count (the room earlier work let go of); never below nothing nor
+// above the limit, and the whole limit when the process's own size cannot be told.
+TEST(MemoryGuard, addressSpaceLeft_countsWhatTheProcessHoldsUnused)
+{
+    constexpr qint64 GiB = qint64(1) << 30;
+    constexpr qint64 MiB = qint64(1) << 20;
+    const struct Case {
+        qint64 limit, inUse, reusable, left;
+    } cases[] = {
+        {4 * GiB, 1 * GiB, 0, 3 * GiB},
+        // A plot built and let go: the process is larger by the heaps its threads reserved, all unused.
+        {4 * GiB, 1 * GiB + 512 * MiB, 512 * MiB, 3 * GiB},
+        {4 * GiB, 3 * GiB + 924 * MiB, 0, 100 * MiB},
+        {4 * GiB, 3 * GiB + 924 * MiB, 1 * GiB + 500 * MiB, 1 * GiB + 600 * MiB},
+        {4 * GiB, 5 * GiB, 0, 0},
+        {4 * GiB, 5 * GiB, 512 * MiB, 0},
+        {4 * GiB, 1 * GiB, 2 * GiB, 4 * GiB},
+        {4 * GiB, -1, 0, 4 * GiB},
+        {4 * GiB, 2 * GiB, -1, 2 * GiB},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(addressSpaceLeft(c.limit, c.inUse, c.reusable), c.left)
+            << c.limit << " " << c.inUse << " " << c.reusable;
+}
+
+// What the process holds unused counts a reservation it never touched and the blocks its allocator
+// holds free, as they come and go.
+TEST(MemoryGuard, reusableAddressSpace_countsUntouchedReservationsAndFreeBlocks)
+{
+    constexpr size_t kReserved = size_t(256) << 20;
+    const qint64 before = ReusableAddressSpaceBytes();
+    void* reserved = mmap(nullptr, kReserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(reserved, MAP_FAILED);
+    const qint64 withReservation = ReusableAddressSpaceBytes();
+    munmap(reserved, kReserved);
+    EXPECT_GE(withReservation - before, qint64(kReserved) - (qint64(1) << 20));
+
+    // Every other one of many small blocks given back: free blocks between blocks in use.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 4000; ++i) blocks.push_back(std::make_unique<char[]>(1000));
+    const qint64 allHeld = ReusableAddressSpaceBytes();
+    for (size_t i = 0; i < blocks.size(); i += 2) blocks[i].reset();
+    EXPECT_GE(ReusableAddressSpaceBytes() - allHeld, qint64(1000) * 2000 * 9 / 10);
 }
