@@ -668,6 +668,24 @@ int writeMaximal(int argc, char** argv, const QString& path)
     return 0;
 }
 
+// Opens a file and saves the network into a new one (for comparing what two builds write).
+int resave(int argc, char** argv, const QString& from, const QString& to)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    try {
+        cSystem sys;
+        sys.OpenDB(from);
+        if (sys.LoadedInPart()) return 1;
+        db::Schema::createTemplate(to);
+        sys.SaveDB(to);
+    } catch (const ZamError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorInsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -699,5 +717,7 @@ int main(int argc, char** argv)
         return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--write-maximal") == 0)
         return writeMaximal(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--resave") == 0)
+        return resave(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     return zambench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -136,9 +136,11 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
 void SyncCommands::AddStartTimeWords(ImageWords& words, const zam::cController& controller,
                                      const zam::cProgram& program, const zam::cStartTime& startTime)
 {
-    addItem(
-        words, controller,
-        StartTimeItem{.program = program.LocalID() - 1, .slot = startTime.LocalID(), .time = startTime.StartTime()});
+    addItem(words, controller,
+            StartTimeItem{.program = program.LocalID() - 1,
+                          .slot = startTime.LocalID(),
+                          .time = startTime.StartMinute(),
+                          .noTime = !startTime.StartMinute() && !startTime.isOff()});
 }
 
 void SyncCommands::AddRunTimeWords(ImageWords& words, const zam::cController& controller, const zam::cProgram& program,
