@@ -64,7 +64,7 @@ struct ChartView : VerResultsView, ResultsChartView {
     void showNoEvents(bool) override {}
     void drawReport(const ReportRequest& r) override
     {
-        ChartBuilder(chart, *this, *system, results->verifiedRows(), kFirstDay, {}).BuildReport(r);
+        ChartBuilder(chart, *this, *system, results->violationRows(), kFirstDay, {}).BuildReport(r);
     }
 };
 
