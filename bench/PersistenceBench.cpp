@@ -622,7 +622,7 @@ void BM_VerifyMaximalNetworkDay(benchmark::State& state)
     for (auto _ : state) {
         QString list;
         try {
-            engine.Verify(system, DateTime::fromParts(2024, 6, 5), list, 24, QStringLiteral("NONE"), 0, manager);
+            engine.Verify(system, VerifyRequest{.start = DateTime::fromParts(2024, 6, 5), .manager = manager}, list);
             engine.waitForTrace(); // the event trace's last lines, written beside the call, are timed too
         } catch (const ZamError& e) {
             state.SkipWithError(e.what());

@@ -540,7 +540,8 @@ void BM_VerifyWholeNetworkToday(benchmark::State& state)
         resetPeakResident();
         state.ResumeTiming();
         QString list;
-        n.engine.Verify(n.system, kToday, list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, n.manager);
+        n.engine.Verify(
+            n.system, VerifyRequest{.start = kToday, .scope = VerifyScope::PredictionOnly, .manager = n.manager}, list);
         state.PauseTiming();
         events = n.system->Controllers()->TotalEventCount();
         if (events > 0) {
