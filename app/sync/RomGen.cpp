@@ -478,11 +478,10 @@ ROMWord ROMData(qint64 address, qint64 value)
     return static_cast<ROMWord>(static_cast<quint16>(((address & 0xFFF) << 4) | (value & 0xF)));
 }
 
-ROMWord ControlWordForType(qint32 type, qint32 station)
+ROMWord ControlWordForType(zam::EnumControllerType model, WordListFor list, qint32 station)
 {
-    if (type == 1) return kDaxControlWord;
-    if (type & 8) return station <= 12 ? kDaxControlWord : kHighStationsControlWord;
-    return kImageControlWord;
+    if (list == WordListFor::RemoteCommand) return station <= 12 ? kDaxControlWord : kHighStationsControlWord;
+    return model == zam::eDaxController ? kDaxControlWord : kImageControlWord;
 }
 
 int StartTimeByte(std::optional<zam::MinuteOfDay> time)

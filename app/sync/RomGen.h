@@ -129,9 +129,12 @@ struct MapResult {
 // bits of the value count.
 ROMWord ROMData(qint64 address, qint64 value);
 
-// The control word of a list: type is the controller model (1 Dax, 2 Vosk, 3 Kelvo) for image words,
-// or the model plus 8 for remote-command words, where the station number picks the receiver bank.
-ROMWord ControlWordForType(qint32 type, qint32 station);
+// Whom a word list is for: a controller's memory image, or its remote-command receiver.
+enum class WordListFor { Image, RemoteCommand };
+// The control word of a list: an image's by the controller model (the Dax's, or the Vosk and Kelvo
+// one for every other model); a remote command's by the station, which picks the receiver's bank
+// (stations 1 to 12, and 13 on), whatever the model.
+ROMWord ControlWordForType(zam::EnumControllerType model, WordListFor list = WordListFor::Image, qint32 station = 0);
 
 // A start time of day in one byte of 15-minute steps: 0 to 47 before noon, 128 to 175 from noon,
 // 0xB0 for the empty slot (none).

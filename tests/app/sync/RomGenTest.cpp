@@ -102,12 +102,23 @@ TEST(RomWords, romData_packsAddressAndValue_lowByteFirstOnTheWire)
 
 TEST(RomWords, controlWordForType_byModelAndStation)
 {
+    using zamo::WordListFor;
     struct {
-        int type, station, word;
-    } cases[] = {{1, 0, 0x10},  {2, 0, 0x30},  {3, 0, 0x30},  {5, 0, 0x30},  {0, 0, 0x30},
-                 {9, 12, 0x10}, {9, 13, 0x20}, {13, 0, 0x10}, {10, 1, 0x10}, {11, 16, 0x20}};
+        zam::EnumControllerType model;
+        WordListFor list;
+        int station, word;
+    } cases[] = {{zam::eDaxController, WordListFor::Image, 0, 0x10},
+                 {zam::eVoskController, WordListFor::Image, 0, 0x30},
+                 {zam::eKelvoController, WordListFor::Image, 0, 0x30},
+                 {zam::eJebCommand, WordListFor::Image, 0, 0x30},
+                 {zam::eNoController, WordListFor::Image, 0, 0x30},
+                 {zam::eDaxController, WordListFor::RemoteCommand, 12, 0x10},
+                 {zam::eDaxController, WordListFor::RemoteCommand, 13, 0x20},
+                 {zam::eJebCommand, WordListFor::RemoteCommand, 0, 0x10},
+                 {zam::eVoskController, WordListFor::RemoteCommand, 1, 0x10},
+                 {zam::eKelvoController, WordListFor::RemoteCommand, 16, 0x20}};
     for (const auto& c : cases)
-        EXPECT_EQ(zamo::ControlWordForType(c.type, c.station), c.word) << c.type << "/" << c.station;
+        EXPECT_EQ(zamo::ControlWordForType(c.model, c.list, c.station), c.word) << c.model << "/" << c.station;
 }
 
 TEST(RomWords, startTimeByte_quarterHoursInTwoHalves)
