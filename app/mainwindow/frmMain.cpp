@@ -561,7 +561,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_exitHandler && m_exitHandler() == 1) {
+    if (m_exitHandler && m_exitHandler() == ExitAnswer::Stay) {
         event->ignore();
         return;
     }

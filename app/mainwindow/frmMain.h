@@ -58,8 +58,8 @@ public:
     {
         m_openDatabase = std::move(opener);
     }
-    // The shell's exit confirmation: the close is cancelled when it returns 1.
-    void setExitHandler(std::function<int()> handler) { m_exitHandler = std::move(handler); }
+    // The shell's exit confirmation: the close is cancelled when it answers Stay.
+    void setExitHandler(std::function<ExitAnswer()> handler) { m_exitHandler = std::move(handler); }
 
     void ShowAppStatusText(const QString& text);
 
@@ -150,7 +150,7 @@ private:
     bool m_activated = false;
     bool m_resizeMark = false;
     std::function<void(zam::cSystem&, const QString&)> m_openDatabase;
-    std::function<int()> m_exitHandler;
+    std::function<ExitAnswer()> m_exitHandler;
 };
 
 } // namespace zamo

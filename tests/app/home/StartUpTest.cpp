@@ -88,7 +88,7 @@ TEST(StartUp, opensOnTheHomeScreen)
     QDir().mkpath(dir);
     EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/startup-home.png")));
     // The window is closed without the exit question.
-    window->setExitHandler([] { return 0; });
+    window->setExitHandler([] { return zamo::ExitAnswer::Close; });
     window->close();
     QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
 }

@@ -187,7 +187,7 @@ TEST(frmMain, savePrintAndExit_haveTheDesktopsShortcuts)
     int exitQuestions = 0;
     win.w->setExitHandler([&] {
         ++exitQuestions;
-        return 1; // the user stays
+        return zamo::ExitAnswer::Stay;
     });
     win.w->activateWindow();
     QApplication::processEvents();
@@ -377,7 +377,7 @@ TEST(frmMain, closeAnsweredNo_keepsTheWindow)
     int asked = 0;
     win.w->setExitHandler([&] {
         ++asked;
-        return 1;
+        return zamo::ExitAnswer::Stay;
     });
     win.w->menuAction(mnuFile, 7)->trigger(); // File > Exit
     EXPECT_EQ(asked, 1);
@@ -385,7 +385,7 @@ TEST(frmMain, closeAnsweredNo_keepsTheWindow)
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
     win.w->setExitHandler([&] {
         ++asked;
-        return 0;
+        return zamo::ExitAnswer::Close;
     });
     EXPECT_TRUE(win.w->close());
     EXPECT_EQ(asked, 2);

@@ -238,7 +238,7 @@ protected:
 TEST_F(ExitTest, no_staysAndChangesNothing)
 {
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::No);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Stay);
     EXPECT_FALSE(QFile::exists(Upkeep::backupPath()));
     EXPECT_FALSE(c.services.exiting);
     EXPECT_EQ(c.boxes->shown()[0].title, QStringLiteral("Brevik's Zamo Central Control"));
@@ -250,7 +250,7 @@ TEST_F(ExitTest, unsavedChanges_notSaved_butBackedUp)
     c.services.system->setsaveDirty(true);
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::No);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Close);
     EXPECT_TRUE(c.services.exiting);
     EXPECT_EQ(contentOf(Upkeep::backupPath()), contentOf(Upkeep::databasePath()));
     EXPECT_EQ(zamtest::rows(Upkeep::databasePath(), QStringLiteral("SELECT SystemName FROM Systems")),
@@ -263,7 +263,7 @@ TEST_F(ExitTest, unsavedChanges_saved_thenBackedUp)
     c.services.system->setsaveDirty(true);
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Yes);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Close);
     EXPECT_EQ(zamtest::rows(Upkeep::databasePath(), QStringLiteral("SELECT SystemName FROM Systems")),
               QStringList{QStringLiteral("Edited")});
     EXPECT_EQ(contentOf(Upkeep::backupPath()), contentOf(Upkeep::databasePath()));
@@ -277,7 +277,7 @@ TEST_F(ExitTest, failedSave_keepsTheProgramOpenWithItsEdits)
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Yes);
     c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure MainModule.ExitFunction"), MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Stay);
     c.boxes->verify();
     EXPECT_TRUE(c.services.system->saveDirty());
     EXPECT_FALSE(c.services.exiting);
