@@ -471,7 +471,7 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
 struct PlotsShown : zamo::analysis::AnalysisView {
     double total = -1;
     void showPeriod(DateTime, DateTime) override {}
-    void showEvaluationType(qint32) override {}
+    void showEvaluationType(zamo::analysis::EvalTypes) override {}
     void showSites(const std::vector<zamo::analysis::ListEntry>&, int) override {}
     void showControllers(const std::vector<zamo::analysis::ListEntry>&, int) override {}
     void showUnits(const zamo::analysis::UnitGroup&, int) override {}

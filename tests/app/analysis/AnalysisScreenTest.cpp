@@ -438,7 +438,7 @@ TEST(AnalysisScreenTest, failedPlot_endsInThePlotErrorBox_inTheProgramsLanguage)
     AnalysisWindow w(1);
     w.open();
     // An evaluation type that no button offers: the chart's axis title can not be named.
-    w.analysis->mgr().ChangeEvaluationType(3);
+    w.analysis->mgr().ChangeEvaluationType(static_cast<zamo::analysis::EvalTypes>(3));
     w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("AnalysisPlotData"), zamo::MessageBoxes::Ok);
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
     w.boxes->verify();

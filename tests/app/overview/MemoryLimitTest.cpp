@@ -124,7 +124,8 @@ int childWork(qint64 headroom)
         zamo::analysis::EnginePrediction prediction(engine, system, manager);
         zamo::NetworkNotifier notifier;
         zamo::analysis::AnalysisData analysis({*system, prediction, *manager, notifier}, {path, clock});
-        const zamo::analysis::PlotOutcome plot = analysis.BuildArray(zamo::analysis::eWaterFlow, 0, kToday, kToday, {});
+        const zamo::analysis::PlotOutcome plot =
+            analysis.BuildArray(zamo::analysis::eWaterFlow, zamo::analysis::eHours, kToday, kToday, {});
         // The guard refused the prediction, or memory ran out all the same: the screen says so.
         guarded = plot.failure == zamo::analysis::PlotFailure::MemoryGuard ||
                   plot.failure == zamo::analysis::PlotFailure::OutOfMemory;
