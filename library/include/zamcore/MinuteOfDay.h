@@ -44,7 +44,11 @@ public:
         return MinuteOfDay(int(((m_minutes + minutes) % kPerDay + kPerDay) % kPerDay));
     }
 
-    friend constexpr auto operator<=>(MinuteOfDay, MinuteOfDay) = default;
+    friend constexpr bool operator==(MinuteOfDay a, MinuteOfDay b) { return a.m_minutes == b.m_minutes; }
+    friend constexpr std::strong_ordering operator<=>(MinuteOfDay a, MinuteOfDay b)
+    {
+        return a.m_minutes <=> b.m_minutes;
+    }
 
 private:
     constexpr explicit MinuteOfDay(int minutes) : m_minutes(qint16(minutes)) {}

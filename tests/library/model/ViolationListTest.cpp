@@ -173,13 +173,16 @@ TEST(ViolationList, readsListsWrittenWithSingleQuotesAndPendingRows)
 TEST(ViolationList, emptyText_givesNoList_andBadText_raises)
 {
     EXPECT_FALSE(ViolationList::fromXml(QString()).has_value());
+    // A row of a field the schema does not declare.
+    const char* const undeclaredField =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
+        "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'/><rs:data><z:row entitytype='Site'/></rs:data></xml>";
     const char* bad[] = {
         "not a record set",
         "<xml><rs:data/></xml>",                                                 // undeclared prefix
         "<other xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></other>", // wrong root
         "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'><s:Schema id='RowsetSchema'/></xml>", // no data
-        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
-        "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'/><rs:data><z:row entitytype='Site'/></rs:data></xml>",
+        undeclaredField,
         "<xml", // cut short
     };
     for (const char* text : bad) {
