@@ -72,8 +72,10 @@ struct YearOfHistory {
         // 31 days of the prediction, stored as the 31 days before today.
         QString list;
         for (int d = 0; d < 31; ++d)
-            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"),
-                          cVerFunctions::vfPredictionOnly, manager);
+            engine.Verify(
+                system,
+                VerifyRequest{.start = kFirstDay.addDays(d), .scope = VerifyScope::PredictionOnly, .manager = manager},
+                list);
         const qint64 shift = DateTime::dayDiff(kFirstDay, kToday.addDays(-31));
         rows = storeHistory(path, [&](const AddRow& add) {
             for (const auto& c : *system->Controllers()) {

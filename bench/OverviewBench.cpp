@@ -108,8 +108,10 @@ struct SiteMonth {
         // The month's predicted events, stored as history.
         QString list;
         for (int d = 0; d < 31; ++d)
-            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"),
-                          cVerFunctions::vfPredictionOnly, manager);
+            engine.Verify(
+                system,
+                VerifyRequest{.start = kFirstDay.addDays(d), .scope = VerifyScope::PredictionOnly, .manager = manager},
+                list);
         historyRows = storeHistory(path, [this](const AddRow& add) {
             for (const auto& c : *system->Controllers())
                 for (const auto& p : *c->Programs())
@@ -167,8 +169,11 @@ void BM_VerifySiteMonth(benchmark::State& state)
         PredictedDays::clearAll(*site.system);
         QString violations;
         for (int d = 0; d < 31; ++d)
-            site.engine.Verify(site.system, kFirstDay.addDays(d), violations, 24, QStringLiteral("NONE"),
-                               cVerFunctions::vfPredictionOnly, site.manager);
+            site.engine.Verify(site.system,
+                               VerifyRequest{.start = kFirstDay.addDays(d),
+                                             .scope = VerifyScope::PredictionOnly,
+                                             .manager = site.manager},
+                               violations);
         benchmark::DoNotOptimize(violations);
     }
     state.counters["predicted_events"] = double(site.system->Controllers()->TotalEventCount());

@@ -645,7 +645,7 @@ void BM_VerifyMaximalNetworkDay(benchmark::State& state)
     for (auto _ : state) {
         QString list;
         try {
-            engine.Verify(system, DateTime::fromParts(2024, 6, 5), list, 24, QStringLiteral("NONE"), 0, manager);
+            engine.Verify(system, VerifyRequest{.start = DateTime::fromParts(2024, 6, 5), .manager = manager}, list);
             engine.waitForTrace(); // the event trace's last lines, written beside the call, are timed too
         } catch (const ZamError& e) {
             state.SkipWithError(e.what());
@@ -691,6 +691,24 @@ int writeMaximal(int argc, char** argv, const QString& path)
     return 0;
 }
 
+// Opens a file and saves the network into a new one (for comparing what two builds write).
+int resave(int argc, char** argv, const QString& from, const QString& to)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    try {
+        cSystem sys;
+        sys.OpenDB(from);
+        if (sys.LoadedInPart()) return 1;
+        db::Schema::createTemplate(to);
+        sys.SaveDB(to);
+    } catch (const ZamError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorInsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -723,5 +741,7 @@ int main(int argc, char** argv)
         return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--write-maximal") == 0)
         return writeMaximal(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--resave") == 0)
+        return resave(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     return zambench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -54,7 +54,7 @@ void prepare(cSystem& system, cVerFunctions& engine, CVerifyMgr& manager, const 
     randomSource()->reseed(12345);
 }
 
-void runVerification(benchmark::State& state, int sites, int days, qint32 options,
+void runVerification(benchmark::State& state, int sites, int days, VerifyScope scope,
                      ControllerMaker make = makeController, unsigned threads = 0)
 {
     setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
@@ -69,7 +69,8 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
         state.ResumeTiming();
         QString list;
         for (int d = 0; d < days; ++d)
-            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), options, manager);
+            engine.Verify(system, VerifyRequest{.start = kFirstDay.addDays(d), .scope = scope, .manager = manager},
+                          list);
         // The event trace is written beside the calls: its last lines are waited for inside the timing.
         engine.waitForTrace();
         state.PauseTiming();
@@ -89,36 +90,36 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
 
 void BM_VerifySiteMonth(benchmark::State& state)
 {
-    runVerification(state, 1, 31, 0);
+    runVerification(state, 1, 31, VerifyScope::Full);
 }
 void BM_PredictSiteMonth(benchmark::State& state)
 {
-    runVerification(state, 1, 31, cVerFunctions::vfPredictionOnly);
+    runVerification(state, 1, 31, VerifyScope::PredictionOnly);
 }
 void BM_VerifyMaximalDay(benchmark::State& state)
 {
-    runVerification(state, 100, 1, 0);
+    runVerification(state, 100, 1, VerifyScope::Full);
 }
 void BM_PredictMaximalDay(benchmark::State& state)
 {
-    runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly);
+    runVerification(state, 100, 1, VerifyScope::PredictionOnly);
 }
 void BM_VerifyLargeSiteMonth(benchmark::State& state)
 {
-    runVerification(state, 1, 31, 0, makeLargeController);
+    runVerification(state, 1, 31, VerifyScope::Full, makeLargeController);
 }
 void BM_VerifyLargeMaximalDay(benchmark::State& state)
 {
-    runVerification(state, 100, 1, 0, makeLargeController);
+    runVerification(state, 100, 1, VerifyScope::Full, makeLargeController);
 }
 // The same day replayed on the calling thread alone: the figure the threads are measured against.
 void BM_VerifyLargeMaximalDayOneThread(benchmark::State& state)
 {
-    runVerification(state, 100, 1, 0, makeLargeController, 1);
+    runVerification(state, 100, 1, VerifyScope::Full, makeLargeController, 1);
 }
 void BM_PredictLargeMaximalDay(benchmark::State& state)
 {
-    runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly, makeLargeController);
+    runVerification(state, 100, 1, VerifyScope::PredictionOnly, makeLargeController);
 }
 
 } // namespace

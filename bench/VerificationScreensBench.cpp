@@ -37,7 +37,7 @@ Run verified(int sites, int days)
     auto manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
     for (int d = 0; d < days; ++d)
-        engine.Verify(run.system, kFirstDay.addDays(d), run.xml, 24, QStringLiteral("NONE"), 0, manager);
+        engine.Verify(run.system, VerifyRequest{.start = kFirstDay.addDays(d), .manager = manager}, run.xml);
     return run;
 }
 
@@ -64,7 +64,7 @@ struct ChartView : VerResultsView, ResultsChartView {
     void showNoEvents(bool) override {}
     void drawReport(const ReportRequest& r) override
     {
-        ChartBuilder(chart, *this, *system, results->verifiedRows(), kFirstDay, {}).BuildReport(r);
+        ChartBuilder(chart, *this, *system, results->violationRows(), kFirstDay, {}).BuildReport(r);
     }
 };
 

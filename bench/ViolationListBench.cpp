@@ -29,7 +29,7 @@ std::shared_ptr<cSystem> verifiedMaximalDay()
     auto manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
     QString list;
-    engine.Verify(system, kFirstDay, list, 24, QStringLiteral("NONE"), 0, manager);
+    engine.Verify(system, VerifyRequest{.start = kFirstDay, .manager = manager}, list);
     setClock(nullptr);
     return system;
 }

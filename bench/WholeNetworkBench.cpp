@@ -486,7 +486,7 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
 struct PlotsShown : zamo::analysis::AnalysisView {
     double total = -1;
     void showPeriod(DateTime, DateTime) override {}
-    void showEvaluationType(qint32) override {}
+    void showEvaluationType(zamo::analysis::EvalTypes) override {}
     void showSites(const std::vector<zamo::analysis::ListEntry>&, int) override {}
     void showControllers(const std::vector<zamo::analysis::ListEntry>&, int) override {}
     void showUnits(const zamo::analysis::UnitGroup&, int) override {}
@@ -555,7 +555,8 @@ void BM_VerifyWholeNetworkToday(benchmark::State& state)
         resetPeakResident();
         state.ResumeTiming();
         QString list;
-        n.engine.Verify(n.system, kToday, list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, n.manager);
+        n.engine.Verify(
+            n.system, VerifyRequest{.start = kToday, .scope = VerifyScope::PredictionOnly, .manager = n.manager}, list);
         state.PauseTiming();
         events = n.system->Controllers()->TotalEventCount();
         if (events > 0) {

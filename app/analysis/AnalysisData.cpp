@@ -218,7 +218,7 @@ int AnalysisData::predict(const AnalysisFilter& filter, zam::DateTime first, zam
     return request.last < request.first ? 0 : int(zam::DateTime::dayDiff(request.first, request.last)) + 2;
 }
 
-PlotOutcome AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
+PlotOutcome AnalysisData::BuildArray(EvalTypes evalType, TimeUnits unitChoice, zam::DateTime first, zam::DateTime last,
                                      const AnalysisFilter& filter, zam::WorkProgress* progress)
 {
     PlotOutcome outcome;

@@ -32,8 +32,8 @@ namespace analysis {
 // The day values of one plot, kept with what they were plotted as, so the export writes them as
 // they were shown even after the screen's choices changed.
 struct DayValues {
-    qint32 evalType = eWaterFlow;
-    qint32 unitChoice = 0;
+    EvalTypes evalType = eWaterFlow;
+    TimeUnits unitChoice = eHours;
     FlowSetting flowSetting = FlowSetting::Gallons;
     zam::DateTime first;
     // One value per day from `first`; days before firstPredicted are history, the rest predicted.
@@ -64,8 +64,8 @@ struct WaterCost {
 struct PlotRequest {
     zam::DateTime first;
     zam::DateTime last;
-    qint32 evalType = eWaterFlow;
-    qint32 unitChoice = 0;
+    EvalTypes evalType = eWaterFlow;
+    TimeUnits unitChoice = eHours;
     AnalysisFilter filter;
     QString priceText;
     QString unitSizeText;
@@ -151,7 +151,7 @@ public:
     // failure leaves every day empty (0) and is named in the outcome. With progress, the work counts
     // its stages (PlotStage) there and stops, raising errCancelled, when it is asked to: between
     // two days of the prediction and every few thousand rows of the history.
-    PlotOutcome BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
+    PlotOutcome BuildArray(EvalTypes evalType, TimeUnits unitChoice, zam::DateTime first, zam::DateTime last,
                            const AnalysisFilter& filter, zam::WorkProgress* progress = nullptr);
 
     // Turns water into money (value / unit size × price) and, when the price or amount differ from

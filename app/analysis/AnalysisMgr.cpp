@@ -45,7 +45,7 @@ int entryPosition(const std::vector<ListEntry>& entries, qint32 id)
     return it == entries.end() ? 0 : int(it - entries.begin());
 }
 
-UnitGroup unitGroup(qint32 evalType, FlowSetting flowSetting, const TextProvider& texts)
+UnitGroup unitGroup(EvalTypes evalType, FlowSetting flowSetting, const TextProvider& texts)
 {
     switch (evalType) {
     case eWaterFlow: return {texts.text(619), {volumeUnitText(flowSetting)}, false};
@@ -135,7 +135,7 @@ void AnalysisMgr::showUnits()
     const UnitGroup group = unitGroup(m_state.EvalType, flowSetting(), m_ports.texts);
     // A type without units (none of the three) leaves the list as it is.
     if (group.units.isEmpty()) return;
-    m_view.showUnits(group, std::clamp(m_state.UnitChoice, 0, qint32(group.units.size() - 1)));
+    m_view.showUnits(group, std::clamp(qint32(m_state.UnitChoice), 0, qint32(group.units.size() - 1)));
 }
 
 void AnalysisMgr::showControllers()
@@ -144,10 +144,10 @@ void AnalysisMgr::showControllers()
     m_view.showControllers(entries, entryPosition(entries, m_state.ControllerChoice));
 }
 
-void AnalysisMgr::ChangeEvaluationType(qint32 type)
+void AnalysisMgr::ChangeEvaluationType(EvalTypes type)
 {
     m_state.EvalType = type;
-    m_state.UnitChoice = 0;
+    m_state.UnitChoice = eHours;
     m_state.CostValue = m_ports.network.system.WaterCost();
     m_unitSizeValue = float(m_ports.network.system.WaterCostUnitSize());
     showUnits();

@@ -51,7 +51,7 @@ struct UnitGroup {
     QStringList units;
     bool costFields = false;
 };
-UnitGroup unitGroup(qint32 evalType, FlowSetting flowSetting, const TextProvider& texts);
+UnitGroup unitGroup(EvalTypes evalType, FlowSetting flowSetting, const TextProvider& texts);
 
 // What the presenter asks of the screen's tools. It shows the lists a choice changes after that
 // choice, every control after a restore, and each plot once it is computed; the screen forwards the
@@ -61,7 +61,7 @@ public:
     virtual ~AnalysisView() = default;
     // The period and the evaluation type of the state.
     virtual void showPeriod(zam::DateTime start, zam::DateTime end) = 0;
-    virtual void showEvaluationType(qint32 type) = 0;
+    virtual void showEvaluationType(EvalTypes type) = 0;
     // A list's entries with the one chosen (its position).
     virtual void showSites(const std::vector<ListEntry>& entries, int chosen) = 0;
     virtual void showControllers(const std::vector<ListEntry>& entries, int chosen) = 0;
@@ -120,13 +120,13 @@ public:
     // The choices of the controls. An evaluation type resets the unit, takes the root object's
     // price and shows its units; a site resets the controller (when it is another site) and shows
     // its controllers.
-    void ChangeEvaluationType(qint32 type);
+    void ChangeEvaluationType(EvalTypes type);
     // A date as the user gave it: taken when it lies in its range (the start from a year before today
     // to the end, the end from the start to a year after today); otherwise a box names the range and
     // the pickers show the period as it stays. True when taken.
     bool TakeStartDate(zam::DateTime day, zam::DateTime today);
     bool TakeEndDate(zam::DateTime day, zam::DateTime today);
-    void TakeUnitChoice(qint32 position) { m_state.UnitChoice = position; }
+    void TakeUnitChoice(TimeUnits unit) { m_state.UnitChoice = unit; }
     void TakeSiteChoice(qint32 siteID);
     void TakeControllerChoice(qint32 controllerID) { m_state.ControllerChoice = controllerID; }
 

@@ -299,13 +299,16 @@ void AnalysisScreen::connectTools()
     connect(m_evalGroup, &QButtonGroup::idClicked, this, [this, guard](int id) {
         guard(QStringLiteral("optEvaluationType_Click, frmMain"), [&] {
             m_chart->legend()->setVisible(false);
-            m_mgr.ChangeEvaluationType(id);
+            // The options carry their evaluation types as their IDs.
+            m_mgr.ChangeEvaluationType(static_cast<analysis::EvalTypes>(id));
         });
     });
     // Only the user's choices are recorded: the fills below run under signal blockers.
     connectDatePicker(m_start, &analysis::AnalysisMgr::TakeStartDate);
     connectDatePicker(m_end, &analysis::AnalysisMgr::TakeEndDate);
-    connect(m_unit, &QComboBox::activated, this, [this](int position) { m_mgr.TakeUnitChoice(position); });
+    // A unit is chosen by its position in the list (TimeUnits).
+    connect(m_unit, &QComboBox::activated, this,
+            [this](int position) { m_mgr.TakeUnitChoice(static_cast<analysis::TimeUnits>(position)); });
     connect(m_site, &QComboBox::activated, this, [this, guard](int position) {
         guard(QStringLiteral("cmbAnalysisLocation_Click, frmMain"),
               [&] { m_mgr.TakeSiteChoice(qint32(m_site->itemData(position).toInt())); });
@@ -420,7 +423,7 @@ void AnalysisScreen::showPeriod(zam::DateTime start, zam::DateTime end)
     m_end->setDate(toQDate(end));
 }
 
-void AnalysisScreen::showEvaluationType(qint32 type)
+void AnalysisScreen::showEvaluationType(analysis::EvalTypes type)
 {
     if (auto* option = m_evalGroup->button(type)) option->setChecked(true);
 }

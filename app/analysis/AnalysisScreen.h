@@ -90,7 +90,7 @@ private:
     void SetUpAnalysisControls();
     // AnalysisView
     void showPeriod(zam::DateTime start, zam::DateTime end) override;
-    void showEvaluationType(qint32 type) override;
+    void showEvaluationType(analysis::EvalTypes type) override;
     void showSites(const std::vector<analysis::ListEntry>& entries, int chosen) override;
     void showControllers(const std::vector<analysis::ListEntry>& entries, int chosen) override;
     void showUnits(const analysis::UnitGroup& group, int chosen) override;

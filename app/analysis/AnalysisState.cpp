@@ -18,7 +18,7 @@ AnalysisState initialAnalysisState(zam::DateTime today, const zam::cSystem* syst
     return s;
 }
 
-QString EvaluationName(const TextProvider& texts, int type)
+QString EvaluationName(const TextProvider& texts, EvalTypes type)
 {
     switch (type) {
     case eWaterFlow: return texts.text(456);
@@ -28,7 +28,7 @@ QString EvaluationName(const TextProvider& texts, int type)
     }
 }
 
-QString TimeUnitName(const TextProvider& texts, int position)
+QString TimeUnitName(const TextProvider& texts, TimeUnits position)
 {
     switch (position) {
     case eHours: return texts.text(973);

@@ -19,9 +19,10 @@ class TextProvider;
 namespace analysis {
 
 // Evaluation types: the day's water, its cost, its run time.
-enum EvalTypes { eWaterFlow = 0, eCost = 1, eTime = 2 };
-// Positions of the time unit list.
-enum TimeUnits { eHours = 0, eMinutes = 1 };
+enum EvalTypes : qint32 { eWaterFlow = 0, eCost = 1, eTime = 2 };
+// The units run times are plotted in, by their position in the time unit list. The water and cost
+// lists hold one unit each, at the first position (eHours).
+enum TimeUnits : qint32 { eHours = 0, eMinutes = 1 };
 
 // The nine items the screen keeps and Back restores. The site and controller choices are IDs
 // (0: all), never list positions.
@@ -29,9 +30,9 @@ struct AnalysisState {
     zam::DateTime RangeStart;
     zam::DateTime RangeEnd;
     qint32 SpareSetting = 0; // kept with the state; nothing reads it
-    qint32 EvalType = eWaterFlow;
-    qint32 ChartStyle = 0; // 0 bars
-    qint32 UnitChoice = 0; // position in the unit list
+    EvalTypes EvalType = eWaterFlow;
+    qint32 ChartStyle = 0;         // 0 bars
+    TimeUnits UnitChoice = eHours; // the choice of the unit list
     float CostValue = 0.0f;
     qint32 SiteChoice = 0;
     qint32 ControllerChoice = 0;
@@ -43,9 +44,9 @@ struct AnalysisState {
 AnalysisState initialAnalysisState(zam::DateTime today, const zam::cSystem* system);
 
 // Text 456 "Water flow", 970 "Cost" or 137 "Time"; another type raises (invalid procedure call).
-QString EvaluationName(const TextProvider& texts, int type);
+QString EvaluationName(const TextProvider& texts, EvalTypes type);
 // Text 973 "Hour" or 974 "Min"; another position raises.
-QString TimeUnitName(const TextProvider& texts, int position);
+QString TimeUnitName(const TextProvider& texts, TimeUnits position);
 // The volume the flows count in, by the flow-unit setting: "Gal", "L", "m³"; empty for another.
 QString volumeUnitText(FlowSetting flowSetting);
 // The same as the cost's unit list shows it: "G", "L", "m³".

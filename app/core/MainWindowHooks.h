@@ -14,6 +14,10 @@ enum class AppStatus {
     Violations = 2, // the last verification found violations: icon 2
 };
 
+// What the exit's confirmation answers the main window's close: the program ends, or it stays
+// (the close is cancelled).
+enum class ExitAnswer { Close = 0, Stay = 1 };
+
 // The worse of the two results a finished verification leaves.
 inline AppStatus appStatusAfterVerification(bool violations)
 {

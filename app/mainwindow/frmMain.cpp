@@ -576,7 +576,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (m_exitHandler && m_ops.has(op::CommitPendingEdits))
         ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
                     QStringLiteral("Form_QueryUnload of Form frmMain"), [&] { m_ops.run(op::CommitPendingEdits); });
-    if (m_exitHandler && m_exitHandler->ExitFunction() == 1) {
+    if (m_exitHandler && m_exitHandler->ExitFunction() == ExitAnswer::Stay) {
         event->ignore();
         return;
     }

@@ -45,11 +45,11 @@ public:
 };
 
 // The shell's exit confirmation, asked when the main window is closed: the close is cancelled when it
-// answers 1.
+// answers Stay.
 class ExitHandler {
 public:
     virtual ~ExitHandler() = default;
-    virtual int ExitFunction() = 0;
+    virtual ExitAnswer ExitFunction() = 0;
 };
 
 // The program's one main window: the four screens as pages of a stack (with an empty page while no

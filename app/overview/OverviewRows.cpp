@@ -270,6 +270,54 @@ struct OrderKey {
     }
 };
 
+// The texts of the cells without a value, each kept once under a number, and their ranks by the
+// region's collation (texts the collation holds equal share a rank).
+class TextRanks {
+public:
+    qint32 id(const QString& t)
+    {
+        const auto it = m_ids.constFind(t);
+        if (it != m_ids.constEnd()) return *it;
+        m_distinct.push_back(t);
+        return *m_ids.insert(t, qint32(m_distinct.size() - 1));
+    }
+
+    // The rank of each number's text.
+    std::vector<double> ranks() const
+    {
+        std::vector<qint32> byText(m_distinct.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::stable_sort(byText.begin(), byText.end(), [&](qint32 a, qint32 b) { return compare(a, b) < 0; });
+        std::vector<double> rank(m_distinct.size());
+        for (size_t r = 0; r < byText.size(); ++r) {
+            const bool same = r > 0 && compare(byText[r - 1], byText[r]) == 0;
+            rank[size_t(byText[r])] = same ? rank[size_t(byText[r - 1])] : double(r);
+        }
+        return rank;
+    }
+
+private:
+    int compare(qint32 a, qint32 b) const
+    {
+        return QString::localeAwareCompare(m_distinct[size_t(a)], m_distinct[size_t(b)]);
+    }
+
+    QHash<QString, qint32> m_ids;
+    std::vector<QString> m_distinct;
+};
+
+// The rows in the keys' order (or its reverse), rows alike staying in walk order.
+std::vector<quint32> orderOf(std::vector<OrderKey>& keys, bool descending)
+{
+    if (descending)
+        std::stable_sort(keys.begin(), keys.end(), [](const OrderKey& a, const OrderKey& b) { return b < a; });
+    else
+        std::stable_sort(keys.begin(), keys.end());
+    std::vector<quint32> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
+    return order;
+}
+
 } // namespace
 
 std::vector<quint32> ReportList::sortedOrder(int column, bool descending, zam::WorkProgress* progress) const
@@ -279,15 +327,7 @@ std::vector<quint32> ReportList::sortedOrder(int column, bool descending, zam::W
     if (m_size > qint64(std::numeric_limits<quint32>::max()))
         zam::raise(zam::errOutOfMemory, QStringLiteral("Overview"), m_texts ? m_texts->text(1261) : QString());
     std::vector<OrderKey> keys(static_cast<size_t>(m_size));
-    // The texts of the cells without a value, each once: ranked by the region's collation afterwards.
-    QHash<QString, qint32> textIds;
-    std::vector<QString> distinct;
-    const auto textId = [&](const QString& t) {
-        const auto it = textIds.constFind(t);
-        if (it != textIds.constEnd()) return *it;
-        distinct.push_back(t);
-        return *textIds.insert(t, qint32(distinct.size() - 1));
-    };
+    TextRanks texts;
     if (progress) progress->setTotal(m_size);
     for (const Run& run : m_runs) {
         for (qint64 i = 0; i < run.count; ++i) {
@@ -303,11 +343,11 @@ std::vector<quint32> ReportList::sortedOrder(int column, bool descending, zam::W
                 const Names& names = m_names[size_t(run.names)];
                 const WateringRecord& r = (*run.records)[size_t(i)];
                 key = wateringKey(names, r, column);
-                if (!key.isValid()) k.value = textId(wateringText(names, r, column));
+                if (!key.isValid()) k.value = texts.id(wateringText(names, r, column));
             } else {
                 const WholeRow& w = m_whole[size_t(run.whole + i)];
                 key = w.sortKeys[size_t(column)];
-                if (!key.isValid()) k.value = textId(w.texts[size_t(column)]);
+                if (!key.isValid()) k.value = texts.id(w.texts[size_t(column)]);
             }
             if (key.isValid()) {
                 k.hasValue = true;
@@ -315,28 +355,12 @@ std::vector<quint32> ReportList::sortedOrder(int column, bool descending, zam::W
             }
         }
     }
-    // Text ids become ranks.
-    std::vector<qint32> byText(distinct.size());
-    std::iota(byText.begin(), byText.end(), 0);
-    std::stable_sort(byText.begin(), byText.end(), [&](qint32 a, qint32 b) {
-        return QString::localeAwareCompare(distinct[size_t(a)], distinct[size_t(b)]) < 0;
-    });
-    std::vector<double> rank(distinct.size());
-    for (size_t r = 0; r < byText.size(); ++r) {
-        // Texts the collation holds equal share a rank.
-        const bool same =
-            r > 0 && QString::localeAwareCompare(distinct[size_t(byText[r - 1])], distinct[size_t(byText[r])]) == 0;
-        rank[size_t(byText[r])] = same ? rank[size_t(byText[r - 1])] : double(r);
-    }
+    // Text numbers become ranks.
+    const std::vector<double> rank = texts.ranks();
     for (OrderKey& k : keys)
         if (!k.hasValue) k.value = rank[size_t(k.value)];
     if (progress) progress->check("Overview.SortReport");
-    if (descending)
-        std::stable_sort(keys.begin(), keys.end(), [](const OrderKey& a, const OrderKey& b) { return b < a; });
-    else
-        std::stable_sort(keys.begin(), keys.end());
-    std::vector<quint32> order(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
+    std::vector<quint32> order = orderOf(keys, descending);
     if (progress) progress->setDone(m_size);
     return order;
 }

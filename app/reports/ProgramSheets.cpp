@@ -33,6 +33,12 @@ QString twoDigits(qint64 n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// A heading over a column of the stations' own settings: its left offset and its text number.
+struct SettingHeading {
+    int left;
+    int text;
+};
+
 // Where a model's items stand, as offsets from the sheet origin.
 struct ProgramLayout {
     int boxWidth;
@@ -48,7 +54,7 @@ struct ProgramLayout {
     int runRows;
     std::vector<int> runColumns; // widths: station, programs, then the station settings
     bool daxRunTimes;
-    std::vector<std::pair<int, int>> settingHeadings; // left offset and text number, at the run grid's top - 255
+    std::vector<SettingHeading> settingHeadings; // at the run grid's top - 255
     int settingHeadingWidth;
     QRect totalCaption;
     int seasonLeft; // 0: no season-adjust or valve-delay line
@@ -57,66 +63,68 @@ struct ProgramLayout {
     int valveThreshold;
 };
 
-const ProgramLayout kVosk{11400,
-                          10740,
-                          1200,
-                          1440,
-                          4,
-                          textNo(853),
-                          QRect(45, 1350, 9240, 1920),
-                          8,
-                          1440,
-                          QRect(45, 3285, 11310, 5760),
-                          24,
-                          {1440, 1950, 1950, 1950, 1950, 690, 690, 690},
-                          false,
-                          {{9340, textNo(943)}, {10030, textNo(941)}, {10720, textNo(942)}},
-                          690,
-                          QRect(45, 9090, 1440, 240),
-                          1485,
-                          10170,
-                          3900,
-                          600};
-const ProgramLayout kKelvo{10500,
-                           6195,
-                           750,
-                           3000,
-                           3,
-                           textNo(944),
-                           QRect(1200, 1350, 7650, 960),
-                           4,
-                           1800,
-                           QRect(900, 2325, 8700, 2880),
-                           12,
-                           {2100, 1950, 1950, 1950, 750},
-                           false,
-                           {{8900, textNo(943)}},
-                           750,
-                           QRect(900, 5250, 2150, 240),
-                           3000,
-                           5670,
-                           2962,
-                           60};
-const ProgramLayout kDax{9750,
-                         5055,
-                         375,
-                         3000,
-                         3,
-                         textNo(944),
-                         QRect(1200, 1350, 7650, 960),
-                         4,
-                         1800,
-                         QRect(900, 2325, 7950, 2160),
-                         9,
-                         {2100, 1950, 1950, 1950},
-                         true,
-                         {},
-                         0,
-                         QRect(900, 4530, 2100, 240),
-                         0,
-                         0,
-                         0,
-                         0};
+const ProgramLayout kVosk{.boxWidth = 11400,
+                          .boxHeight = 10740,
+                          .nameLeft = 1200,
+                          .headingLeft = 1440,
+                          .programs = 4,
+                          .headingText = textNo(853),
+                          .startGrid = QRect(45, 1350, 9240, 1920),
+                          .startSlots = 8,
+                          .startCol0 = 1440,
+                          .runGrid = QRect(45, 3285, 11310, 5760),
+                          .runRows = 24,
+                          .runColumns = {1440, 1950, 1950, 1950, 1950, 690, 690, 690},
+                          .daxRunTimes = false,
+                          .settingHeadings = {{.left = 9340, .text = textNo(943)},
+                                              {.left = 10030, .text = textNo(941)},
+                                              {.left = 10720, .text = textNo(942)}},
+                          .settingHeadingWidth = 690,
+                          .totalCaption = QRect(45, 9090, 1440, 240),
+                          .seasonLeft = 1485,
+                          .lineTop = 10170,
+                          .lineWidth = 3900,
+                          .valveThreshold = 600};
+const ProgramLayout kKelvo{.boxWidth = 10500,
+                           .boxHeight = 6195,
+                           .nameLeft = 750,
+                           .headingLeft = 3000,
+                           .programs = 3,
+                           .headingText = textNo(944),
+                           .startGrid = QRect(1200, 1350, 7650, 960),
+                           .startSlots = 4,
+                           .startCol0 = 1800,
+                           .runGrid = QRect(900, 2325, 8700, 2880),
+                           .runRows = 12,
+                           .runColumns = {2100, 1950, 1950, 1950, 750},
+                           .daxRunTimes = false,
+                           .settingHeadings = {{.left = 8900, .text = textNo(943)}},
+                           .settingHeadingWidth = 750,
+                           .totalCaption = QRect(900, 5250, 2150, 240),
+                           .seasonLeft = 3000,
+                           .lineTop = 5670,
+                           .lineWidth = 2962,
+                           .valveThreshold = 60};
+const ProgramLayout kDax{.boxWidth = 9750,
+                         .boxHeight = 5055,
+                         .nameLeft = 375,
+                         .headingLeft = 3000,
+                         .programs = 3,
+                         .headingText = textNo(944),
+                         .startGrid = QRect(1200, 1350, 7650, 960),
+                         .startSlots = 4,
+                         .startCol0 = 1800,
+                         .runGrid = QRect(900, 2325, 7950, 2160),
+                         .runRows = 9,
+                         .runColumns = {2100, 1950, 1950, 1950},
+                         .daxRunTimes = true,
+                         .settingHeadings = {},
+                         .settingHeadingWidth = 0,
+                         .totalCaption = QRect(900, 4530, 2100, 240),
+                         .seasonLeft = 0,
+                         .lineTop = 0,
+                         .lineWidth = 0,
+                         .valveThreshold = 0};
 
 class ProgramSheetBuilder {
 public:
@@ -339,11 +347,11 @@ private:
         for (std::size_t h = 0; h < m_layout.settingHeadings.size(); ++h) {
             SheetLabel& heading = page.label(QLatin1String(kNames[h]));
             // The master valve's heading first, as wide as its column; the others after it.
-            heading.rect = h == 0 ? at(right(m_layout.settingHeadings[h].first), top,
+            heading.rect = h == 0 ? at(right(m_layout.settingHeadings[h].left), top,
                                        m_layout.settingHeadingWidth + m_valveGrowth, 240)
-                                  : at(right(m_layout.settingHeadings[h].first) + m_valveGrowth, top,
+                                  : at(right(m_layout.settingHeadings[h].left) + m_valveGrowth, top,
                                        m_layout.settingHeadingWidth, 240);
-            heading.text = T(m_layout.settingHeadings[h].second);
+            heading.text = T(m_layout.settingHeadings[h].text);
         }
     }
 

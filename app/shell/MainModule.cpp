@@ -389,12 +389,12 @@ bool MainModule::start(const StartOptions& options)
     return true;
 }
 
-int ExitFunction(AppServices& services, QWidget* mainWindow)
+ExitAnswer ExitFunction(AppServices& services, QWidget* mainWindow)
 {
     AppServices& s = services;
     try {
         if (s.boxes->msgBox(s.T(690), MessageBoxes::YesNo, MessageBoxes::Question, s.T(115)) != MessageBoxes::Yes)
-            return 1;
+            return ExitAnswer::Stay;
     } catch (const zam::ZamError& e) {
         // Raised into a window's close event it would end the process: reported like any failure of
         // the exit, which then goes on.
@@ -406,7 +406,7 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
         const int save = s.system && s.system->saveDirty()
                              ? s.boxes->msgBox(s.T(691), MessageBoxes::YesNoCancel, MessageBoxes::Question, s.T(115))
                              : int(MessageBoxes::No);
-        if (save != MessageBoxes::Yes && save != MessageBoxes::No) return 1;
+        if (save != MessageBoxes::Yes && save != MessageBoxes::No) return ExitAnswer::Stay;
         if (save == MessageBoxes::Yes) {
             frmExit exitWindow(s, 0, mainWindow);
             exitWindow.show();
@@ -417,13 +417,13 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
             try {
                 // Refused because another program changed the file: said (with the offer to keep
                 // the network in a new file) once the exit window is down.
-                if (!DatabaseUpkeep::saveNetwork(s, [&exitWindow] { exitWindow.close(); })) return 1;
+                if (!DatabaseUpkeep::saveNetwork(s, [&exitWindow] { exitWindow.close(); })) return ExitAnswer::Stay;
             } catch (const zam::ZamError& e) {
                 // The program stays open with every edit: the user may try again, or leave without
                 // saving by answering No.
                 exitWindow.close();
                 ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
-                return 1;
+                return ExitAnswer::Stay;
             }
             markSaved(*s.system, s.notifier.get());
         }
@@ -450,7 +450,7 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
     }
     // Whatever window may still be open, the program ends once the main window has closed.
     QCoreApplication::quit();
-    return 0;
+    return ExitAnswer::Close;
 }
 
 PlaceholderMainWindow::PlaceholderMainWindow(AppServices& services) : m_services(services)
@@ -470,7 +470,7 @@ PlaceholderMainWindow::PlaceholderMainWindow(AppServices& services) : m_services
 
 void PlaceholderMainWindow::closeEvent(QCloseEvent* event)
 {
-    if (ExitFunction(m_services, this) == 1)
+    if (ExitFunction(m_services, this) == ExitAnswer::Stay)
         event->ignore();
     else
         event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MainWindowHooks.h"
 #include "core/TextProvider.h"
 
 #include <QMainWindow>
@@ -93,11 +94,12 @@ private:
     std::shared_ptr<zam::MessageSink> m_sink;
 };
 
-// The exit: asks text 690; No gives 1 (the program stays). Yes offers to save unsaved changes
-// (text 691, Yes, No or Cancel: only No leaves without saving; Cancel, Escape and the close box give
-// 1) while the exit window shows; a save that fails is reported and gives 1, so no edit is lost. Then the database is
-// copied to its backup, the other windows close and 0 is given: the caller closes the main window and the program ends.
-int ExitFunction(AppServices& services, QWidget* mainWindow = nullptr);
+// The exit: asks text 690; No answers Stay. Yes offers to save unsaved changes (text 691, Yes, No or
+// Cancel: only No leaves without saving; Cancel, Escape and the close box answer Stay) while the exit
+// window shows; a save that fails is reported and answers Stay, so no edit is lost. Then the database
+// is copied to its backup, the other windows close and Close is answered: the caller closes the main
+// window and the program ends.
+ExitAnswer ExitFunction(AppServices& services, QWidget* mainWindow = nullptr);
 
 // The minimal main window used until the program's own is plugged in: the product's name and the
 // open network's, and the exit on closing.

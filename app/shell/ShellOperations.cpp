@@ -23,7 +23,7 @@ namespace {
 class ShellExit final : public ExitHandler {
 public:
     ShellExit(AppServices& services, frmMain& window) : m_services(services), m_window(window) {}
-    int ExitFunction() override { return zamo::ExitFunction(m_services, &m_window); }
+    ExitAnswer ExitFunction() override { return zamo::ExitFunction(m_services, &m_window); }
 
 private:
     AppServices& m_services;

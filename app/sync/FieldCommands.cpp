@@ -450,7 +450,7 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
             image = *built;
         } else {
             // A model without a memory map gets the control word alone.
-            image.push_back(ControlWordForType(c->ControllerType(), 0));
+            image.push_back(ControlWordForType(c->ControllerType()));
         }
         loadImage(*c, image, false);
     });

@@ -5,7 +5,6 @@
 
 #include "zamcore/SeasonAdjust.h"
 #include "zamplatform/Numeric.h"
-#include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
 namespace zamo {
@@ -121,7 +120,7 @@ struct DaxMap : Unserved {
     {
         const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
         const qint64 slot = within(item.slot, 1, RomGen::kDaxSlots, QStringLiteral("start slot"));
-        const int b = StartTimeByte(item.time);
+        const int b = StartTimeByte(item);
         const qint64 a = 264 + 16 * prog + 2 * (slot - 1);
         Out out(words, 2);
         out(a, lo(b));
@@ -202,7 +201,7 @@ struct KelvoMap : Unserved {
     {
         const qint64 prog = within(item.program, 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
         const qint64 slot = within(item.slot, 1, RomGen::kKelvoSlots, QStringLiteral("start slot"));
-        const int b = StartTimeByte(item.time);
+        const int b = StartTimeByte(item);
         const qint64 a = 296 + 16 * prog + 2 * (slot - 1);
         Out out(words, 2);
         out(a, lo(b));
@@ -330,7 +329,7 @@ struct VoskMap : Unserved {
     {
         const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
         const qint64 slot = within(item.slot, 1, RomGen::kVoskSlots, QStringLiteral("start slot"));
-        const int b = StartTimeByte(item.time);
+        const int b = StartTimeByte(item);
         const qint64 a = 512 * prog + 2 * (slot - 1);
         Out out(words, 2);
         out(a, lo(b));
@@ -479,21 +478,25 @@ ROMWord ROMData(qint64 address, qint64 value)
     return static_cast<ROMWord>(static_cast<quint16>(((address & 0xFFF) << 4) | (value & 0xF)));
 }
 
-ROMWord ControlWordForType(qint32 type, qint32 station)
+ROMWord ControlWordForType(zam::EnumControllerType model, WordListFor list, qint32 station)
 {
-    if (type == 1) return kDaxControlWord;
-    if (type & 8) return station <= 12 ? kDaxControlWord : kHighStationsControlWord;
-    return kImageControlWord;
+    if (list == WordListFor::RemoteCommand) return station <= 12 ? kDaxControlWord : kHighStationsControlWord;
+    return model == zam::eDaxController ? kDaxControlWord : kImageControlWord;
 }
 
-int StartTimeByte(const QString& text)
+int StartTimeByte(std::optional<zam::MinuteOfDay> time)
 {
-    if (text == QLatin1String("OFF")) return 0xB0;
-    const zam::DateTime t = zam::Regional::parse(text);
-    const int hour = t.hour();
-    const int minute = t.minute();
+    if (!time) return 0xB0;
+    const int hour = time->hour();
+    const int minute = time->minute();
     if (hour < 12) return (hour * 60 + minute) / 15;
     return 128 + ((hour - 12) * 60 + minute) / 15;
+}
+
+int StartTimeByte(const StartTimeItem& item)
+{
+    if (item.noTime) zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("StartTimeByte"));
+    return StartTimeByte(item.time);
 }
 
 int ClockHour(int hourOfDay)

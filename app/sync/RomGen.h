@@ -1,10 +1,12 @@
 #pragma once
 
 #include "zamcore/Enums.h"
+#include "zamcore/MinuteOfDay.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -36,11 +38,13 @@ struct RunTimeItem {
     qint64 seasonAdjust = 100;
 };
 
-// One start slot of a program: a time of day as the database writes it, or exactly "OFF".
+// One start slot of a program: its time of day, none for the empty slot ("OFF"). A slot whose text
+// is neither (noTime) cannot be sent: the map refuses it as a value it cannot read (error 13).
 struct StartTimeItem {
     qint64 program = 0;
     qint64 slot = 1;
-    QString time;
+    std::optional<zam::MinuteOfDay> time;
+    bool noTime = false;
 };
 
 // A program's water days: the day mask (Dax, Vosk; 512 the interval mark) or the Kelvo's day code,
@@ -125,14 +129,18 @@ struct MapResult {
 // bits of the value count.
 ROMWord ROMData(qint64 address, qint64 value);
 
-// The control word of a list: type is the controller model (1 Dax, 2 Vosk, 3 Kelvo) for image words,
-// or the model plus 8 for remote-command words, where the station number picks the receiver bank.
-ROMWord ControlWordForType(qint32 type, qint32 station);
+// Whom a word list is for: a controller's memory image, or its remote-command receiver.
+enum class WordListFor { Image, RemoteCommand };
+// The control word of a list: an image's by the controller model (the Dax's, or the Vosk and Kelvo
+// one for every other model); a remote command's by the station, which picks the receiver's bank
+// (stations 1 to 12, and 13 on), whatever the model.
+ROMWord ControlWordForType(zam::EnumControllerType model, WordListFor list = WordListFor::Image, qint32 station = 0);
 
 // A start time of day in one byte of 15-minute steps: 0 to 47 before noon, 128 to 175 from noon,
-// 0xB0 for the empty slot "OFF" (exactly so written). Any other text that is no time of day raises
-// error 13.
-int StartTimeByte(const QString& text);
+// 0xB0 for the empty slot (none).
+int StartTimeByte(std::optional<zam::MinuteOfDay> time);
+// The same for an item; a slot that holds no time of day raises error 13.
+int StartTimeByte(const StartTimeItem& item);
 
 // The hour a controller's clock is set to: a 12-hour dial where midnight is 0 and noon 12.
 int ClockHour(int hourOfDay);

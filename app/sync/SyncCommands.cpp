@@ -136,9 +136,11 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
 void SyncCommands::AddStartTimeWords(ImageWords& words, const zam::cController& controller,
                                      const zam::cProgram& program, const zam::cStartTime& startTime)
 {
-    addItem(
-        words, controller,
-        StartTimeItem{.program = program.LocalID() - 1, .slot = startTime.LocalID(), .time = startTime.StartTime()});
+    addItem(words, controller,
+            StartTimeItem{.program = program.LocalID() - 1,
+                          .slot = startTime.LocalID(),
+                          .time = startTime.StartMinute(),
+                          .noTime = !startTime.StartMinute() && !startTime.isOff()});
 }
 
 void SyncCommands::AddRunTimeWords(ImageWords& words, const zam::cController& controller, const zam::cProgram& program,
@@ -229,7 +231,7 @@ std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& c
     const MapResult r = m_romGen.mapFor(type, words, item);
     if (r.status == MapStatus::Refused) refused(controller, r.refusal);
     if (r.status == MapStatus::Refused || r.status == MapStatus::Failed) return std::nullopt;
-    words.insert(words.begin(), ControlWordForType(type, 0));
+    words.insert(words.begin(), ControlWordForType(type));
     return words;
 }
 
@@ -240,7 +242,7 @@ std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController&
     const MapResult r = m_romGen.JebCommand(words, command);
     if (r.status == MapStatus::Refused) refused(controller, r.refusal);
     if (!r.ok()) return std::nullopt;
-    words.insert(words.begin(), ControlWordForType(controller.ControllerType() + 8, station));
+    words.insert(words.begin(), ControlWordForType(controller.ControllerType(), WordListFor::RemoteCommand, station));
     return words;
 }
 
@@ -319,7 +321,7 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
             AddClockWords(words, *controller, true);
         }
 
-        words.InsertWord(0, ControlWordForType(type, 0));
+        words.InsertWord(0, ControlWordForType(type));
         result.words = words.words();
         result.handedOver = m_buffers.AddDataToControllerBuffer(result.words, controllerKey);
         if (!result.handedOver) m_failed = true;

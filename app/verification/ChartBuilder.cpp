@@ -40,29 +40,17 @@ QChar programLetter(const zam::cProgram& program)
 
 qint32 startMinuteOf(const zam::cStartTime& slot, bool fallBack)
 {
-    if (!slot.PredictedStart().isEmpty()) {
-        if (slot.predictedStartSeconds() >= 0) return (slot.predictedStartSeconds() / 60) % 1440;
-        zam::DateTime t;
-        if (zam::Regional::tryParse(slot.PredictedStart(), t)) return minuteOfDay(t);
-    }
+    if (const std::optional<zam::MinuteOfDay> predicted = slot.PredictedStartMinute()) return predicted->minutes();
     if (!fallBack) return -1;
-    const qint32 seconds = slot.StartTimeSAM();
-    return seconds < 0 ? -1 : seconds / 60;
+    const std::optional<zam::MinuteOfDay> start = slot.StartMinute();
+    return start ? start->minutes() : -1;
 }
-
-ChartBuilder::ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
-                           const VerifiedViolations* violations, zam::DateTime verificationDay, Seams seams)
-    : m_chart(chart), m_view(view), m_system(system), m_violations(violations), m_verificationDay(verificationDay),
-      m_seams(std::move(seams))
-{}
 
 ChartBuilder::ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
                            const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams)
-    : ChartBuilder(chart, view, system, static_cast<const VerifiedViolations*>(nullptr), verificationDay,
-                   std::move(seams))
-{
-    if (rows) m_own = verifiedViolations(*rows);
-}
+    : m_chart(chart), m_view(view), m_system(system), m_violations(rows), m_verificationDay(verificationDay),
+      m_seams(std::move(seams))
+{}
 
 void ChartBuilder::BuildReport(const ReportRequest& request, std::optional<qint32> programID)
 {
@@ -119,19 +107,19 @@ void ChartBuilder::windowBars(int row, const std::shared_ptr<zam::NonWaterWindow
 
 void ChartBuilder::violationBars(int row, ViolationsOf whose)
 {
-    const VerifiedViolations* all = violations();
+    const zam::ViolationRows* all = violations();
     if (!all) return;
     const qint64 first = L();
-    for (const VerifiedViolation& v : *all) {
+    for (const zam::ViolationRow& v : *all) {
         if (!whose.matches(v)) continue;
-        const zam::DateTime start = v.start();
-        const zam::DateTime end = v.end;
+        const zam::DateTime start = v.startDateTime();
+        const zam::DateTime end = v.violationend;
         // A violation that runs past midnight is drawn across the days it covers; one that ends
         // where it starts draws nothing.
         if (end <= start) continue;
         const qint64 offset = start.dayNumber() - first;
         const qint64 days = end.dayNumber() - start.dayNumber();
-        const int style = v.kind == ViolationKind::NonWaterWindow ? kWindowViolationStyle : kFlowViolationStyle;
+        const int style = v.kind == zam::verify::MarkKind::Window ? kWindowViolationStyle : kFlowViolationStyle;
         AddBar(row, minuteOfDay(start), minuteOfDay(end), style, {}, offset, days);
     }
 }
@@ -191,7 +179,7 @@ void ChartBuilder::DisplaySiteReport(qint32 siteID, bool clearFirst)
         const auto site = m_system.Sites()->byID(siteID);
         const int siteRow = m_chart.addRow(site->SiteName());
         m_chart.setRowEmphasis(siteRow, true);
-        violationBars(siteRow, ViolationsOf{ViolationLevel::Site, siteID});
+        violationBars(siteRow, ViolationsOf{zam::verify::MarkLevel::Site, siteID});
         windowBars(siteRow, site->NonWaterBlocks());
         for (const auto& controller : *m_system.Controllers()) {
             if (controller->ControllerType() == zam::eNoController || controller->LocationID() != siteID) continue;
@@ -213,12 +201,12 @@ void ChartBuilder::DisplayControllerReport(qint32 siteID, qint32 controllerID)
         m_chart.setRowEmphasis(siteRow, true);
         // A failure among the site's violations ends that step only.
         try {
-            violationBars(siteRow, ViolationsOf{ViolationLevel::Site, siteID});
+            violationBars(siteRow, ViolationsOf{zam::verify::MarkLevel::Site, siteID});
         } catch (const zam::ZamError&) {}
         windowBars(siteRow, site->NonWaterBlocks());
         const auto controller = m_system.Controllers()->byID(controllerID);
         const int row = m_chart.addRow(QStringLiteral(" ") + controller->ControllerName());
-        violationBars(row, ViolationsOf{ViolationLevel::Controller, controllerID});
+        violationBars(row, ViolationsOf{zam::verify::MarkLevel::Controller, controllerID});
         windowBars(row, controller->NonWaterBlocks());
         for (const auto& program : *controller->Programs()) {
             const int programRow = m_chart.addRow(QStringLiteral("   Program ") + programLetter(*program));

@@ -2,7 +2,6 @@
 
 #include "ScheduleChart.h"
 #include "VerResultsPresenter.h"
-#include "VerifiedViolation.h"
 
 #include "zamcore/ViolationList.h"
 
@@ -47,10 +46,7 @@ public:
         MessageBoxes* boxes = nullptr;
     };
 
-    // violations: the run's violations as read once for the window (null without a list).
-    ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
-                 const VerifiedViolations* violations, zam::DateTime verificationDay, Seams seams);
-    // The same from the list's rows, read here.
+    // rows: the run's violations (null without a list).
     ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
                  const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams);
 
@@ -88,16 +84,16 @@ private:
     // Whose violations a row of the chart shows: every one (no level), or those of one site or
     // controller.
     struct ViolationsOf {
-        std::optional<ViolationLevel> level;
+        std::optional<zam::verify::MarkLevel> level;
         qint64 entityID = 0;
-        bool matches(const VerifiedViolation& v) const
+        bool matches(const zam::ViolationRow& v) const
         {
-            return !level || (v.level == *level && v.entityID == entityID);
+            return !level || (v.level == level && v.entityid == entityID);
         }
     };
     qint64 L() const { return m_chart.firstDate().dayNumber(); }
     qint64 N() const { return m_chart.lastDay(); }
-    const VerifiedViolations* violations() const { return m_own ? &*m_own : m_violations; }
+    const zam::ViolationRows* violations() const { return m_violations; }
     void violationBars(int row, ViolationsOf whose);
     void windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows);
     void programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk);
@@ -107,8 +103,7 @@ private:
     IScheduleChart& m_chart;
     ResultsChartView& m_view;
     const zam::cSystem& m_system;
-    const VerifiedViolations* m_violations = nullptr;
-    std::optional<VerifiedViolations> m_own; // read from the rows given
+    const zam::ViolationRows* m_violations = nullptr;
     zam::DateTime m_verificationDay;
     Seams m_seams;
     QString m_systemCaption = QStringLiteral("SYSTEM");

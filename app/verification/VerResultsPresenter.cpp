@@ -23,7 +23,6 @@ int VerResultsPresenter::listIndexOfKind(ReportKind kind)
 void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> rows)
 {
     presenting([&] {
-        m_verified = rows ? verifiedViolations(*rows) : VerifiedViolations{};
         m_rows = std::move(rows);
         m_filter = zam::ViolationFilter::all();
         if (m_manager) m_manager->setTotalViolations(totalViolations());

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "VerifiedViolation.h"
-
 #include "zamcore/ViolationFilter.h"
 #include "zamplatform/DateTime.h"
 
@@ -91,8 +89,8 @@ public:
     qint32 totalViolations() const { return m_rows ? qint32(m_rows->size()) : 0; }
     // Every row of the run (none without a list), and the rows the current filter lets through.
     const zam::ViolationRows& allRows() const;
-    // The same rows as the chart reads them (null without a list).
-    const VerifiedViolations* verifiedRows() const { return m_rows ? &m_verified : nullptr; }
+    // The same rows for the chart (null without a list).
+    const zam::ViolationRows* violationRows() const { return m_rows ? &*m_rows : nullptr; }
     zam::ViolationRows shownRows() const;
     const zam::ViolationFilter& filter() const { return m_filter; }
 
@@ -139,7 +137,6 @@ private:
     VerResultsView& m_view;
     const zam::cSystem* m_system = nullptr;
     std::optional<zam::ViolationRows> m_rows;
-    VerifiedViolations m_verified; // m_rows as read for the chart
     zam::ViolationFilter m_filter;
     zam::DateTime m_verificationDay;
     int m_days = 0;

@@ -2,6 +2,7 @@
 
 #include "ScheduleChart.h"
 #include "ViolationTableModel.h"
+#include "ViolationWords.h"
 
 #include "reports/PrinterSurface.h"
 #include "reports/TextFit.h"
@@ -102,16 +103,11 @@ void ViolationListPrinter::PrintViolationHeader()
 QString ViolationListPrinter::printedField(const zam::ViolationRow& row, int field) const
 {
     // The list keeps the kind and level of a violation as the engine names them; paper says them
-    // in the words of the results window's legend and of the device levels.
-    const QString text = ViolationTableModel::fieldText(row, field);
-    static const std::pair<const char*, int> kWords[] = {{"Maximum Flow", textNo(197)},
-                                                         {"Non Water Window", textNo(1062)},
-                                                         {"Site", textNo(180)},
-                                                         {"Controller", textNo(181)}};
-    if (field >= 5)
-        for (const auto& [word, number] : kWords)
-            if (text == QLatin1String(word)) return m_texts.text(number);
-    return text;
+    // in the words of the results window's legend and of the device levels (a text the engine does
+    // not write stands as it is).
+    if (field == 5 && row.kind) return m_texts.text(violationKindTextNo(*row.kind));
+    if (field == 6 && row.level) return m_texts.text(violationLevelTextNo(*row.level));
+    return ViolationTableModel::fieldText(row, field);
 }
 
 void ViolationListPrinter::PrintViolationRow(const zam::ViolationRow& row, int counter)

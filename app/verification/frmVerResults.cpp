@@ -3,6 +3,7 @@
 #include "ChartBuilder.h"
 #include "TimeBarChart.h"
 #include "ViolationTableModel.h"
+#include "ViolationWords.h"
 
 #include "VerificationPrint.h"
 
@@ -43,10 +44,11 @@ struct LegendEntry {
     int text;
     quint32 colour;
 };
-constexpr LegendEntry kLegend[4] = {{"Text1", 0, textNo(197), 0x0000FFFF},
-                                    {"Text4", 3, textNo(1061), 0x0000FF00},
-                                    {"Text3", 2, textNo(199), 0x00FF0000},
-                                    {"Text2", 1, textNo(1062), 0x000000FF}};
+constexpr LegendEntry kLegend[4] = {
+    {"Text1", 0, verification::violationKindTextNo(zam::verify::MarkKind::Flow), 0x0000FFFF},
+    {"Text4", 3, textNo(1061), 0x0000FF00},
+    {"Text3", 2, textNo(199), 0x00FF0000},
+    {"Text2", 1, verification::violationKindTextNo(zam::verify::MarkKind::Window), 0x000000FF}};
 // The report list's entries, in the order of VerResultsPresenter::kReportListKinds.
 constexpr int kReportTexts[3] = {textNo(208), textNo(209), textNo(210)};
 
@@ -242,7 +244,7 @@ void frmVerResults::drawReport(const verification::ReportRequest& request)
     if (!m_system) return;
     verification::ChartBuilder::Seams seams;
     seams.boxes = m_services.boxes.get();
-    verification::ChartBuilder builder(m_chart->model(), *this, *m_system, m_presenter.verifiedRows(),
+    verification::ChartBuilder builder(m_chart->model(), *this, *m_system, m_presenter.violationRows(),
                                        m_presenter.VerificationDay(), seams);
     builder.setSystemCaption(m_services.T(1303));
     builder.BuildReport(request);

@@ -47,11 +47,14 @@ frmVerifyList::frmVerifyList(AppServices& services, QWidget* owner)
 
 void frmVerifyList::buildControls()
 {
-    auto label = [this](int index, int text) {
-        auto* l = new QLabel(m_services.T(text), this);
-        l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
-        return l;
-    };
+    buildTree();
+    buildStart();
+    buildButtons();
+    layOutControls();
+}
+
+void frmVerifyList::buildTree()
+{
     m_tvwVerifyItems = new CheckTree(this);
     m_tvwVerifyItems->setObjectName(QStringLiteral("tvwVerifyItems"));
     m_tvwVerifyItems->setMinimumSize(ui::px(this, 3600), ui::px(this, 2400));
@@ -61,6 +64,10 @@ void frmVerifyList::buildControls()
                 m_tvwVerifyItems->setChecked(changed, m_model.isTicked(changed));
         });
     });
+}
+
+void frmVerifyList::buildStart()
+{
     m_dtStartDate = new QDateEdit(this);
     m_dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
     ui::regionalDatePicker(m_dtStartDate);
@@ -74,6 +81,10 @@ void frmVerifyList::buildControls()
     m_txtNumberDays->setFixedWidth(ui::px(this, 1000));
     connect(m_txtNumberDays, &ocxInputDevice::UpClick, this, [this] { step(1); });
     connect(m_txtNumberDays, &ocxInputDevice::DownClick, this, [this] { step(-1); });
+}
+
+void frmVerifyList::buildButtons()
+{
     m_cmdOK = ui::dialogButton(this, "cmdOK");
     m_cmdOK->setText(m_services.T(104));
     m_cmdOK->setDefault(true);
@@ -84,7 +95,15 @@ void frmVerifyList::buildControls()
         m_cancelled = true;
         reject();
     });
+}
 
+void frmVerifyList::layOutControls()
+{
+    auto label = [this](int index, int text) {
+        auto* l = new QLabel(m_services.T(text), this);
+        l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
+        return l;
+    };
     auto* pickers = new QHBoxLayout;
     pickers->addWidget(m_dtStartDate);
     pickers->addWidget(m_dtStartTime);

@@ -44,7 +44,12 @@ public:
     const verification::VerifySetupModel& model() const { return m_model; }
 
 private:
+    // The form's set-up, one group of controls each, then their layout.
     void buildControls();
+    void buildTree();
+    void buildStart();
+    void buildButtons();
+    void layOutControls();
     void fillTree();
     void step(int direction);
     void onOk();

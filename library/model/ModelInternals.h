@@ -137,7 +137,14 @@ public:
 
     // An opening's rows take the texts they share with other rows (SharedText) as they are.
     static void shareStationName(cStation& station, const SharedText& name) { station.m_StationName = name; }
+    // A start time's text as the rows are read (the minute in it is read when the slot is filed).
     static void shareStartTime(cStartTime& startTime, const SharedText& text) { startTime.m_StartTime = text; }
+    // The text a slot is filed with and the minute of day the opening read in it (none: "OFF").
+    static void shareStartTime(cStartTime& startTime, const SharedText& text, std::optional<MinuteOfDay> minute)
+    {
+        startTime.m_StartTime = text;
+        startTime.m_minute = minute ? qint16(minute->minutes()) : cStartTime::kOff;
+    }
 
     static void setPredictedStart(cStartTime& startTime, const QString& text) { startTime.SetPredictedStart(text); }
     static void setPredictedStart(cStartTime& startTime, const QString& text, qint32 seconds, DateTime runDate)

@@ -221,8 +221,43 @@ void setField(ViolationRow& r, const QString& name, const QString& value)
 
 DateTime ViolationRow::startDateTime() const
 {
-    return Regional::parse(violationstart);
+    return start ? *start : Regional::parse(violationstart);
 }
+
+namespace verify {
+
+const QString& levelText(MarkLevel level)
+{
+    static const QString site = QStringLiteral("Site"), controller = QStringLiteral("Controller"), none;
+    switch (level) {
+    case MarkLevel::Site: return site;
+    case MarkLevel::Controller: return controller;
+    case MarkLevel::System: break;
+    }
+    return none;
+}
+
+const QString& kindText(MarkKind kind)
+{
+    static const QString flow = QStringLiteral("Maximum Flow"), window = QStringLiteral("Non Water Window");
+    return kind == MarkKind::Window ? window : flow;
+}
+
+std::optional<MarkLevel> levelOf(QStringView text)
+{
+    for (const MarkLevel level : {MarkLevel::Site, MarkLevel::Controller})
+        if (text == levelText(level)) return level;
+    return std::nullopt;
+}
+
+std::optional<MarkKind> kindOf(QStringView text)
+{
+    for (const MarkKind kind : {MarkKind::Flow, MarkKind::Window})
+        if (text == kindText(kind)) return kind;
+    return std::nullopt;
+}
+
+} // namespace verify
 
 bool ViolationFilter::keeps(const ViolationRow& row) const
 {
@@ -235,6 +270,25 @@ bool ViolationFilter::keeps(const ViolationRow& row) const
 }
 
 namespace ViolationList {
+
+void readCodes(ViolationRow& row)
+{
+    row.kind = verify::kindOf(row.violationtype);
+    row.level = verify::levelOf(row.violationlevel);
+    DateTime t;
+    if (Regional::tryParse(row.violationstart, t))
+        row.start = t;
+    else
+        row.start.reset();
+}
+
+ViolationRow makeRow(const QString& entitytype, qint64 entityid, const QString& entityname, DateTime start,
+                     DateTime end, verify::MarkKind kind, verify::MarkLevel level)
+{
+    return ViolationRow{
+        entitytype, entityid, entityname, startText(start), end, verify::kindText(kind), verify::levelText(level),
+        kind,       level,    start};
+}
 
 QString startText(DateTime t)
 {
@@ -458,6 +512,7 @@ std::optional<ViolationRows> fromXml(const QString& text)
                     if (!schemaFields.contains(name)) raiseInvalid(QStringLiteral("field ") + name);
                     setField(row, name, a.value().toString());
                 }
+                readCodes(row);
                 rows.push_back(std::move(row));
             }
         } else if (token == QXmlStreamReader::EndElement) {

@@ -12,9 +12,40 @@ qint32 cStartTime::StartTimeSAM() const
     return t.secondsOfDay();
 }
 
+qint16 cStartTime::minuteOf(const QString& text)
+{
+    if (text == QLatin1String("OFF")) return kOff;
+    DateTime t;
+    if (!Regional::tryParse(text, t)) return kNoTime;
+    return qint16(MinuteOfDay::ofTime(t).minutes());
+}
+
+void cStartTime::setStartTime(const QString& v)
+{
+    m_StartTime.set(v);
+    m_minute = minuteOf(v);
+}
+
+std::optional<MinuteOfDay> cStartTime::StartMinute() const
+{
+    if (m_minute < 0) return std::nullopt;
+    return MinuteOfDay::of(m_minute);
+}
+
+void cStartTime::setStartMinute(std::optional<MinuteOfDay> minute, const QString& shortTimeFormat)
+{
+    if (minute) {
+        m_StartTime.set(Regional::format(minute->time(), shortTimeFormat));
+        m_minute = qint16(minute->minutes());
+    } else {
+        m_StartTime.set(QStringLiteral("OFF"));
+        m_minute = kOff;
+    }
+}
+
 cStartTime::cStartTime(const cStartTime& other)
     : m_StartTimeID(other.m_StartTimeID), m_LocalID(other.m_LocalID), m_ProgramID(other.m_ProgramID),
-      m_ModifiedFlag(other.m_ModifiedFlag), m_StartTime(other.m_StartTime),
+      m_ModifiedFlag(other.m_ModifiedFlag), m_minute(other.m_minute), m_StartTime(other.m_StartTime),
       m_Predicted(other.m_Predicted ? std::make_unique<Predicted>(*other.m_Predicted) : nullptr)
 {}
 
@@ -28,6 +59,16 @@ const QString& cStartTime::PredictedStart() const
 {
     static const QString none;
     return m_Predicted ? m_Predicted->text : none;
+}
+
+std::optional<MinuteOfDay> cStartTime::PredictedStartMinute() const
+{
+    if (!m_Predicted) return std::nullopt;
+    if (m_Predicted->seconds >= 0) return MinuteOfDay::ofSeconds(m_Predicted->seconds);
+    // Only the text is known.
+    DateTime t;
+    if (m_Predicted->text.isEmpty() || !Regional::tryParse(m_Predicted->text, t)) return std::nullopt;
+    return MinuteOfDay::ofTime(t);
 }
 
 cStartTime::Predicted& cStartTime::predicted()

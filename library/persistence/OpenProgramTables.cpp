@@ -47,7 +47,10 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
     for (size_t i = 0; i < rows.size(); ++i) {
         cStartTime& st = rows[i];
         st.setLocalID(static_cast<qint32>(i + 1));
-        ModelInternals::shareStartTime(st, i < times.size() ? m_startTexts.textOf(times[i]) : m_startTexts.off());
+        if (i < times.size())
+            ModelInternals::shareStartTime(st, m_startTexts.textOf(times[i]), MinuteOfDay::ofTime(times[i]));
+        else
+            ModelInternals::shareStartTime(st, m_startTexts.off(), std::nullopt);
         ModelInternals::addWithKey(*sts, "STT", st.StartTimeID(), m_startTimes->item(st));
     }
     return sts;

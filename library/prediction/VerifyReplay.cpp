@@ -20,10 +20,10 @@ using verify::MarkLevel;
 
 namespace {
 
-const QString kController = QStringLiteral("Controller");
-const QString kSite = QStringLiteral("Site");
-const QString kMaximumFlow = QStringLiteral("Maximum Flow");
-const QString kNonWaterWindow = QStringLiteral("Non Water Window");
+const QString& kController = verify::levelText(MarkLevel::Controller);
+const QString& kSite = verify::levelText(MarkLevel::Site);
+const QString& kMaximumFlow = verify::kindText(MarkKind::Flow);
+const QString& kNonWaterWindow = verify::kindText(MarkKind::Window);
 
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;

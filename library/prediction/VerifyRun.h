@@ -6,6 +6,7 @@
 // a run outlives its call but the arrays the engine keeps for the next one.
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/ViolationCodes.h"
 #include "zamcore/cVerFunctions.h"
 
 #include "LargeBlock.h"
@@ -81,9 +82,7 @@ size_t replayArrayBytes(const Arrays& a)
 }
 
 // The marks the replay hands to the verification manager: the level of the entity marked, the kind
-// of its violation and its ID.
-enum class MarkLevel : qint32 { System = 0, Site = 1, Controller = 2 };
-enum class MarkKind : qint32 { Flow = 0, Window = 1 };
+// of its violation (zamcore/ViolationCodes.h) and its ID.
 struct Mark {
     MarkLevel level = MarkLevel::System;
     MarkKind kind = MarkKind::Flow;

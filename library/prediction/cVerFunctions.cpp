@@ -29,29 +29,27 @@ void cVerFunctions::ClearViolationData(const std::shared_ptr<cSystem>& ptrSystem
     for (const auto& site : *ptrSystem->Sites()) site->ClearViolationData();
 }
 
-qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
-                             qint16 iHours, const QString& sParam, qint32 vParam,
-                             const std::shared_ptr<CVerifyMgr>& oVerifyMgr)
+VerifyOutcome cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, const VerifyRequest& request,
+                                    QString& XMLList)
 {
-    Q_UNUSED(sParam);
     if (!ptrSystem) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.Verify"));
     // A window of negative length has no minutes to simulate.
-    if (iHours < 0)
+    if (request.hours < 0)
         raise(errInvalidProcedureCall, QStringLiteral("cVerFunctions.Verify"),
               QStringLiteral("The number of hours to verify cannot be negative."));
 
     // A stop asked for before the call changes nothing.
     checkCancelled(m_progress, "cVerFunctions.Verify");
     Run run;
-    StartRun(run, ptrSystem, dtStartDate, iHours, oVerifyMgr);
-    run.predictionOnly = (vParam & vfPredictionOnly) != 0;
+    StartRun(run, ptrSystem, request.start, request.hours, request.manager);
+    run.predictionOnly = request.scope == VerifyScope::PredictionOnly;
     CountDayEvents(run);
     EnsureMemoryFits(run);
     PredictEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Predicted Starts: ") + QString::number(run.lap()));
 
     // A prediction alone replays nothing: its events are only counted, as the array would hold them.
-    if (vParam & vfPredictionOnly) {
+    if (run.predictionOnly) {
         CountHeldEvents(run);
     } else {
         // The last run's arrays, if kept, take this run's events (grown where they must be).
@@ -61,29 +59,30 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     WriteBenchmarkLog(QStringLiteral("Verify Build Simulated Event Array: ") + QString::number(run.lap()));
 
     const qint32 invalid = InvalidateEvents(run);
-    if (run.heldCount > 0 && invalid == run.heldCount) return vrAllOutsideWindow;
+    if (run.heldCount > 0 && invalid == run.heldCount) return VerifyOutcome::AllOutsideWindow;
     WriteBenchmarkLog(QStringLiteral("Verify Invalidate Events: ") + QString::number(run.lap()));
 
-    if (vParam & vfPredictionOnly) {
+    if (run.predictionOnly) {
         XMLList = EmptyViolationsXML();
-        return vrDone;
+        return VerifyOutcome::Done;
     }
-    SimulateAndList(run, XMLList, !(vParam & vfNoList));
-    return vrDone;
+    SimulateAndList(run, XMLList, request.scope != VerifyScope::NoList);
+    return VerifyOutcome::Done;
 }
 
-VerifyOutcome cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, const VerifyRequest& request,
-                                    QString& XMLList)
+qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
+                             qint16 iHours, const QString& sParam, qint32 vParam,
+                             const std::shared_ptr<CVerifyMgr>& oVerifyMgr)
 {
-    qint32 options = 0;
-    switch (request.scope) {
-    case VerifyScope::Full: break;
-    case VerifyScope::NoList: options = vfNoList; break;
-    case VerifyScope::PredictionOnly: options = vfPredictionOnly; break;
-    }
-    const qint32 result =
-        Verify(ptrSystem, request.start, XMLList, request.hours, QStringLiteral("NONE"), options, request.manager);
-    return result == vrAllOutsideWindow ? VerifyOutcome::AllOutsideWindow : VerifyOutcome::Done;
+    Q_UNUSED(sParam);
+    // The options by position are the request's scope; a prediction alone writes no list either way.
+    VerifyScope scope = VerifyScope::Full;
+    if (vParam & vfPredictionOnly)
+        scope = VerifyScope::PredictionOnly;
+    else if (vParam & vfNoList)
+        scope = VerifyScope::NoList;
+    const VerifyOutcome outcome = Verify(ptrSystem, VerifyRequest{dtStartDate, iHours, scope, oVerifyMgr}, XMLList);
+    return outcome == VerifyOutcome::AllOutsideWindow ? vrAllOutsideWindow : vrDone;
 }
 
 void cVerFunctions::StartRun(Run& run, const std::shared_ptr<cSystem>& system, DateTime start, qint16 hours,

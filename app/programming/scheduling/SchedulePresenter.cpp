@@ -203,14 +203,23 @@ EditorChoice SchedulePresenter::editorAt(WhichGrid grid, int row, int col) const
     return editorFor(grid, cells, row, col, c->ControllerType());
 }
 
+zam::cStartTime* SchedulePresenter::slotAt(int row, int col) const
+{
+    if (!m_content.startGrid.contains(row, col) || row % 3 != 0) return nullptr;
+    zam::cProgram* p = program(col);
+    if (!p) return nullptr;
+    const int slot = row / 3 + 1;
+    zam::cStartTime* st = nullptr;
+    for (const auto& s : *p->StartTimes())
+        if (s->LocalID() == slot) st = s.get();
+    return st;
+}
+
 QString SchedulePresenter::startTimeOnOpening(int row, int col) const
 {
-    if (!m_content.startGrid.contains(row, col)) return QStringLiteral("OFF");
-    const QString text = m_content.startGrid.at(row, col).text;
-    if (text.isEmpty() || text == QLatin1String("OFF")) return QStringLiteral("OFF");
-    zam::DateTime t;
-    if (!zam::Regional::tryParse(text, t)) return QStringLiteral("OFF");
-    return zam::Regional::format(t, QStringLiteral("hh:mm"));
+    const zam::cStartTime* st = slotAt(row, col);
+    const std::optional<zam::MinuteOfDay> minute = st ? st->StartMinute() : std::nullopt;
+    return minute ? minuteText(*minute, QStringLiteral("hh:mm")) : QStringLiteral("OFF");
 }
 
 void SchedulePresenter::refuse(const QString& text)
@@ -226,51 +235,36 @@ bool SchedulePresenter::CommitStartTime(int row, int col, const QString& typed)
         refuse(timeOfDayRefusalText(*m_seams.texts, typed, time));
         return false;
     }
-    EditSummaryStartTime(row, col, time.off ? QStringLiteral("OFF") : timeOfDayText(*time.minuteOfDay, false));
+    EditSummaryStartTime(row, col, time.off ? std::nullopt : zam::MinuteOfDay::of(*time.minuteOfDay));
     return true;
 }
 
-void SchedulePresenter::EditSummaryStartTime(int row, int col, const QString& timetext)
+void SchedulePresenter::EditSummaryStartTime(int row, int col, std::optional<zam::MinuteOfDay> minute)
 {
-    if (!mayCommit() || !m_content.startGrid.contains(row, col) || row % 3 != 0) return;
-    zam::cController& c = *controller();
-    zam::cProgram* p = program(col);
-    if (!p) return;
-    const int slot = row / 3 + 1;
-    zam::cStartTime* st = nullptr;
-    for (const auto& s : *p->StartTimes())
-        if (s->LocalID() == slot) st = s.get();
+    if (!mayCommit()) return;
+    zam::cStartTime* st = slotAt(row, col);
     if (!st) return;
-    const QString text = timetext == QLatin1String("OFF") ? timetext : formatTimeText(timetext, shortFormat());
-    if (text != st->StartTime()) markVerificationDue();
-    st->setStartTime(text);
+    zam::cController& c = *controller();
+    zam::cProgram& p = *program(col);
+    if (minute != st->StartMinute() || (!minute && !st->isOff())) markVerificationDue();
+    st->setStartMinute(minute, shortFormat());
     scheduleEdited();
     ScheduleGrid& g = m_content.startGrid;
-    g.at(row, col).text = text;
-    const qint64 minutes = perStartMinutesOf(c, *p);
-    if (text != QLatin1String("OFF")) {
+    g.at(row, col).text = st->StartTime();
+    const qint64 minutes = perStartMinutesOf(c, p);
+    if (minute) {
         // The slot's own rows at once, predicted at a season adjust of 100; the whole grid at the
         // controller's season adjust when the edit ends.
         m_prediction.SetPredictedStartTimes(c.Programs(), c.Stations(), zam::PredictedStartsRequest{});
-        const QString predicted = st->PredictedStart();
-        zam::DateTime base;
-        const QString baseText = predicted == QLatin1String("NONE") ? st->StartTime() : predicted;
-        if (minutes == 0) {
-            g.at(row + 1, col).text.clear();
-            g.at(row + 2, col).text.clear();
-        } else if (!predicted.isEmpty() && zam::Regional::tryParse(baseText, base)) {
-            g.at(row + 1, col).text = zam::Regional::format(base, shortFormat());
-            const zam::DateTime end = zam::DateTime::fromDayAndSeconds(0, (base.secondsOfDay() + minutes * 60) % 86400);
-            g.at(row + 2, col).text = zam::Regional::format(end, shortFormat());
-        }
+        fillPredictedRows(g, row, col, *st, minutes, shortFormat());
     } else {
         g.at(row + 1, col).text.clear();
         g.at(row + 2, col).text.clear();
     }
     const int i = col - 1;
     m_content.perStart[size_t(i)] = hoursMinutes(minutes);
-    m_content.programTotal[size_t(i)] = programTotalText(minutes, *p);
-    m_content.used[size_t(i)].filled = usedStartsOf(*p).filled;
+    m_content.programTotal[size_t(i)] = programTotalText(minutes, p);
+    m_content.used[size_t(i)].filled = usedStartsOf(p).filled;
     show();
 }
 

@@ -80,6 +80,8 @@ public:
     qint32 controllerID() const { return m_controllerID; }
     zam::cController* controller() const;
     zam::cProgram* program(int localID) const;
+    // The start slot a row of the start grid edits (its first row of three), or null.
+    zam::cStartTime* slotAt(int row, int col) const;
 
     // Which editor a cell gets: none for a normal user, a refused or grey cell.
     EditorChoice editorAt(WhichGrid grid, int row, int col) const;
@@ -87,10 +89,10 @@ public:
     // Start times: the entry's text on opening ("hh:mm" or "OFF"; nothing is committed). What the
     // user typed is read whole when the entry closes (CommitStartTime): written, or refused with a
     // box that says what is allowed (the slot keeps its time). EditSummaryStartTime writes a time
-    // already read ("HH:mm" or "OFF"); EndStartTimeEdit orders the slots when the entry closes.
+    // already read (none: "OFF"); EndStartTimeEdit orders the slots when the entry closes.
     QString startTimeOnOpening(int row, int col) const;
     bool CommitStartTime(int row, int col, const QString& typed);
-    void EditSummaryStartTime(int row, int col, const QString& timetext);
+    void EditSummaryStartTime(int row, int col, std::optional<zam::MinuteOfDay> minute);
     void EndStartTimeEdit();
 
     // Run times: the minutes the entry opens with (nothing for a cell that is no time). The typed

@@ -27,7 +27,7 @@ QString twoDigits(qint64 n)
 
 bool used(const zam::cStartTime& st)
 {
-    return st.StartTime() != QLatin1String("OFF");
+    return !st.isOff();
 }
 
 } // namespace
@@ -436,6 +436,32 @@ QString formatTimeText(const QString& text, const QString& shortTimeFormat)
     return zam::Regional::format(t, shortTimeFormat);
 }
 
+QString startTimeText(const zam::cStartTime& slot, const QString& shortTimeFormat)
+{
+    if (const auto minute = slot.StartMinute()) return minuteText(*minute, shortTimeFormat);
+    return slot.StartTime();
+}
+
+QString minuteText(zam::MinuteOfDay minute, const QString& shortTimeFormat)
+{
+    return zam::Regional::format(minute.time(), shortTimeFormat);
+}
+
+void fillPredictedRows(ScheduleGrid& grid, int row, int col, const zam::cStartTime& slot, qint64 runMinutes,
+                       const QString& shortTimeFormat)
+{
+    // A start the prediction left without a time ("NONE") shows the programmed one.
+    const std::optional<zam::MinuteOfDay> start =
+        slot.PredictedStartMinute() ? slot.PredictedStartMinute() : slot.StartMinute();
+    if (runMinutes == 0 || !start) {
+        grid.at(row + 1, col).text.clear();
+        grid.at(row + 2, col).text.clear();
+        return;
+    }
+    grid.at(row + 1, col).text = minuteText(*start, shortTimeFormat);
+    grid.at(row + 2, col).text = minuteText(start->plus(runMinutes), shortTimeFormat);
+}
+
 void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller, zam::cVerFunctions& prediction,
                                 const QString& shortTimeFormat)
 {
@@ -461,22 +487,11 @@ void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller
                 grid.at(r + 2, p).text.clear();
                 continue;
             }
-            grid.at(r, p).text = formatTimeText(st->StartTime(), shortTimeFormat);
+            grid.at(r, p).text = startTimeText(*st, shortTimeFormat);
             if (!runMinutes) runMinutes = perStartMinutesOf(controller, *program);
             // A run that rounds to no minute is left out of the prediction: its rows stay empty
             // rather than show what an earlier prediction left behind.
-            const QString predicted =
-                st->PredictedStart() == QLatin1String("NONE") ? st->StartTime() : st->PredictedStart();
-            zam::DateTime start;
-            if (*runMinutes == 0 || predicted.isEmpty() || !zam::Regional::tryParse(predicted, start)) {
-                grid.at(r + 1, p).text.clear();
-                grid.at(r + 2, p).text.clear();
-                continue;
-            }
-            grid.at(r + 1, p).text = zam::Regional::format(start, shortTimeFormat);
-            const zam::DateTime end =
-                zam::DateTime::fromDayAndSeconds(0, (start.secondsOfDay() + *runMinutes * 60) % 86400);
-            grid.at(r + 2, p).text = zam::Regional::format(end, shortTimeFormat);
+            fillPredictedRows(grid, r, p, *st, *runMinutes, shortTimeFormat);
         }
     }
     for (int r = 0; r < grid.rows; ++r) {
@@ -513,6 +528,19 @@ QString normalisedStartTime(const QString& text, const QString& timeFormatSettin
     return text;
 }
 
+namespace {
+
+// A slot's text that holds no time of day as it stands, read once more after the normalising (an
+// hour 0 in the 12-hour setting, an hour above 23 in the 24-hour one).
+std::optional<zam::MinuteOfDay> normalisedMinute(const QString& text, const QString& timeFormatSetting, bool normalise)
+{
+    zam::DateTime t;
+    if (!normalise || !zam::Regional::tryParse(normalisedStartTime(text, timeFormatSetting), t)) return std::nullopt;
+    return zam::MinuteOfDay::ofTime(t);
+}
+
+} // namespace
+
 QStringList sortStartTimes(zam::cController& controller, const QString& timeFormatSetting,
                            const QString& shortTimeFormat)
 {
@@ -524,32 +552,26 @@ QStringList sortStartTimes(zam::cController& controller, const QString& timeForm
         const QChar name(QLatin1Char(char('A' + letter++)));
         auto times = program->StartTimes();
         // Read every slot first: one text that is no time leaves the whole program as it was.
-        std::vector<int> seconds;
+        std::vector<zam::MinuteOfDay> minutes;
         bool ok = true;
         for (const auto& st : *times) {
             if (!used(*st)) continue;
-            const QString text = normalise ? normalisedStartTime(st->StartTime(), timeFormatSetting) : st->StartTime();
-            zam::DateTime t;
-            if (!zam::Regional::tryParse(text, t)) {
+            const std::optional<zam::MinuteOfDay> minute =
+                st->StartMinute() ? st->StartMinute() : normalisedMinute(st->StartTime(), timeFormatSetting, normalise);
+            if (!minute) {
                 ok = false;
                 break;
             }
-            seconds.push_back(t.secondsOfDay());
+            minutes.push_back(*minute);
         }
         if (!ok) {
             refused << QString(name);
             continue;
         }
-        std::stable_sort(seconds.begin(), seconds.end());
+        std::stable_sort(minutes.begin(), minutes.end());
         size_t next = 0;
-        for (const auto& st : *times) {
-            if (next < seconds.size()) {
-                const zam::DateTime t = zam::DateTime::fromDayAndSeconds(0, seconds[next++]);
-                st->setStartTime(zam::Regional::format(t, shortTimeFormat));
-            } else {
-                st->setStartTime(QStringLiteral("OFF"));
-            }
-        }
+        for (const auto& st : *times)
+            st->setStartMinute(next < minutes.size() ? std::optional(minutes[next++]) : std::nullopt, shortTimeFormat);
     }
     return refused;
 }

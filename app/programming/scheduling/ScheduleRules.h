@@ -5,6 +5,7 @@
 // which editor a cell gets, the steps of the boxes and editors, and the program tiles' contents.
 
 #include "zamcore/Enums.h"
+#include "zamcore/MinuteOfDay.h"
 #include "zamplatform/DateTime.h"
 
 #include <QRect>
@@ -19,6 +20,7 @@ namespace zam {
 class cController;
 class cProgram;
 class cRunTime;
+class cStartTime;
 class cStation;
 class cVerFunctions;
 } // namespace zam
@@ -207,6 +209,16 @@ void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller
                                 const QString& shortTimeFormat);
 // A time of day text in the short format, or the text as it stands when it is no time.
 QString formatTimeText(const QString& text, const QString& shortTimeFormat);
+// A minute of the day in the short format.
+QString minuteText(zam::MinuteOfDay minute, const QString& shortTimeFormat);
+// A slot's start as the grid shows it: its minute in the short format, "OFF", or a text that is no
+// time as it stands.
+QString startTimeText(const zam::cStartTime& slot, const QString& shortTimeFormat);
+// The predicted start and end rows below a slot's row: the predicted start (the programmed one
+// where the prediction gave none) and that plus one run of the program, round the clock; empty for
+// a run that rounds to no minute or a slot without a time.
+void fillPredictedRows(ScheduleGrid& grid, int row, int col, const zam::cStartTime& slot, qint64 runMinutes,
+                       const QString& shortTimeFormat);
 
 // ---- start-time ordering -----------------------------------------------------------------------------
 

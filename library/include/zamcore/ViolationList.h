@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zamcore/LibraryErrors.h"
+#include "zamcore/ViolationCodes.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -12,6 +13,10 @@ namespace zam {
 
 // One row of a violation list, with the list's seven fields in their order. The start is carried as
 // text (the regional date-and-time form it has in the lists), the end as a date-time.
+//
+// Beside the published fields a row carries what the program reads: the kind and level as the
+// engine's codes and the start as a date-time, set with the texts where a row is made (the
+// entities' lists, a list's text read, ViolationList::readCodes); none where a text holds none.
 struct ViolationRow {
     QString entitytype;     // "Site" or "Controller"
     qint64 entityid = 0;    // the site's sitEID or the controller's ControllerID
@@ -21,10 +26,21 @@ struct ViolationRow {
     QString violationtype;  // "Maximum Flow" or "Non Water Window"
     QString violationlevel; // "Site" or "Controller"
 
-    // The start read back as a date-time (error 13 when the text holds none).
+    std::optional<verify::MarkKind> kind;   // violationtype
+    std::optional<verify::MarkLevel> level; // violationlevel
+    std::optional<DateTime> start;          // violationstart
+
+    // The start as a date-time; a row whose start text holds none raises error 13, as reading the
+    // text does.
     DateTime startDateTime() const;
 
-    friend bool operator==(const ViolationRow&, const ViolationRow&) = default;
+    // Rows are the same when their seven fields are (the codes and the start stand for them).
+    friend bool operator==(const ViolationRow& a, const ViolationRow& b)
+    {
+        return a.entitytype == b.entitytype && a.entityid == b.entityid && a.entityname == b.entityname &&
+               a.violationstart == b.violationstart && a.violationend == b.violationend &&
+               a.violationtype == b.violationtype && a.violationlevel == b.violationlevel;
+    }
 };
 
 using ViolationRows = std::vector<ViolationRow>;
@@ -86,6 +102,12 @@ private:
     char16_t m_text[19] = {};
     QString m_farEnd;
 };
+
+// Sets a row's codes and start from its texts (for a row put together from texts alone).
+void readCodes(ViolationRow& row);
+// A row as the engine records one: the texts of its codes and its start in the list's form.
+ViolationRow makeRow(const QString& entitytype, qint64 entityid, const QString& entityname, DateTime start,
+                     DateTime end, verify::MarkKind kind, verify::MarkLevel level);
 
 // The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved
 // record set raises errDatabase (zamcore/LibraryErrors.h).

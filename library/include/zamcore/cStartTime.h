@@ -2,12 +2,14 @@
 
 #include "zamcore/IXMLPersist.h"
 #include "zamcore/KeyedCollection.h"
+#include "zamcore/MinuteOfDay.h"
 #include "zamcore/SharedText.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 namespace zam {
 
@@ -29,7 +31,18 @@ public:
     qint32 StartTimeSAM() const;
     // A time of day in the short time format, or "OFF".
     const QString& StartTime() const { return m_StartTime.text(); }
-    void setStartTime(const QString& v) { m_StartTime.set(v); }
+    // Sets the text; the time of day in it is read once, here.
+    void setStartTime(const QString& v);
+
+    // The time of day the program reads and writes: the minute StartTime stands for, none for "OFF".
+    // A text that is neither (only setStartTime can put one there) has no minute either: isOff()
+    // tells the two apart.
+    std::optional<MinuteOfDay> StartMinute() const;
+    // Sets the time of day, StartTime becoming its text in the short time format given ("OFF" for
+    // none).
+    void setStartMinute(std::optional<MinuteOfDay> minute, const QString& shortTimeFormat);
+    // Whether the slot is empty: StartTime is exactly "OFF".
+    bool isOff() const { return m_minute == kOff; }
     qint32 ProgramID() const { return m_ProgramID; }
     void setProgramID(qint32 v) { m_ProgramID = v; }
     // Slot number within the program, from 1.
@@ -39,6 +52,9 @@ public:
     void setStartTimeID(qint32 v) { m_StartTimeID = v; }
     // Time-of-day text of the predicted start; empty until predicted, "NONE" shown as StartTime.
     const QString& PredictedStart() const;
+    // The predicted start's minute of day; none while nothing is predicted (an empty text, "NONE",
+    // or a text that is no time of day). A start pushed past midnight shows its time on the next day.
+    std::optional<MinuteOfDay> PredictedStartMinute() const;
 
     // The stacked start in seconds after the run date's midnight; -1 when only a text is known.
     qint32 predictedStartSeconds() const { return m_Predicted ? m_Predicted->seconds : -1; }
@@ -47,6 +63,8 @@ public:
 
 private:
     friend class ModelInternals;
+    // The minute a text stands for, kOff or kNoTime.
+    static qint16 minuteOf(const QString& text);
     // Set by the prediction only. The predicted start text alone (no known day or absolute seconds).
     void SetPredictedStart(const QString& text);
     // The predicted start with the stacked start in seconds after the midnight of its run date (it
@@ -67,6 +85,9 @@ private:
     qint32 m_LocalID = 0;
     qint32 m_ProgramID = 0;
     bool m_ModifiedFlag = false;
+    // StartTime read: its minute of day, or one of these.
+    static constexpr qint16 kOff = -1, kNoTime = -2;
+    qint16 m_minute = kNoTime;
     SharedText m_StartTime; // an opening gives the slots of one time the same text
     std::unique_ptr<Predicted> m_Predicted;
 };

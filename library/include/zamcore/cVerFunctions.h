@@ -4,6 +4,7 @@
 #error "The model layer does not use the verification engine"
 #endif
 
+#include "zamcore/ViolationCodes.h"
 #include "zamplatform/DateTime.h"
 
 #include <QByteArray>
@@ -30,10 +31,6 @@ class cEvent;
 class Stations;
 class Controllers;
 class WorkProgress;
-namespace verify {
-enum class MarkLevel : qint32;
-enum class MarkKind : qint32;
-} // namespace verify
 
 // What a verification is asked for (cVerFunctions::Verify's options, by name): the whole run; the
 // run without the list (a run of several days writes the system's list once, at its end); or the

@@ -50,7 +50,7 @@ struct RecordedAnalysisView : AnalysisView {
     {
         shown << QStringLiteral("period %1..%2").arg(start.dayNumber()).arg(end.dayNumber());
     }
-    void showEvaluationType(qint32 type) override { shown << QStringLiteral("type %1").arg(type); }
+    void showEvaluationType(zamo::analysis::EvalTypes type) override { shown << QStringLiteral("type %1").arg(type); }
     void showSites(const std::vector<ListEntry>& list, int chosen) override
     {
         shown << "sites " + entries(list, chosen);
@@ -159,7 +159,7 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     addRow(101, 1, d(2025, 6, 10, 6), 600, 10);  // stored for today: not history
     addEvent(1, d(2025, 6, 12, 5), 600, 10);     // left from an earlier run: emptied
 
-    const PlotOutcome plotted = data->BuildArray(eWaterFlow, 0, d(2025, 4, 1), d(2025, 6, 9), {});
+    const PlotOutcome plotted = data->BuildArray(eWaterFlow, eHours, d(2025, 4, 1), d(2025, 6, 9), {});
     EXPECT_EQ(plotted.failure, PlotFailure::None);
     const DayValues& v = plotted.values;
     ASSERT_EQ(v.days(), 70);
@@ -189,13 +189,13 @@ TEST_F(AnalysisDataTest, storedRows_countByTheirOwnControllersStation_whenTwoCon
     addRow(101, 2, d(2025, 6, 6, 6), 1200, 60);  // 20
     addRow(70001, 2, d(2025, 6, 6, 7), 60, 60);  // 60
 
-    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), {}).values;
+    const DayValues v = data->BuildArray(eWaterFlow, eHours, d(2025, 6, 5), d(2025, 6, 6), {}).values;
     EXPECT_DOUBLE_EQ(v.values[0], 10.0 + 600.0);
     EXPECT_DOUBLE_EQ(v.values[1], 20.0 + 60.0);
     AnalysisFilter orchard;
     orchard.site = 20;
     orchard.controller = 70001;
-    EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), orchard).values.total(), 660.0);
+    EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, eHours, d(2025, 6, 5), d(2025, 6, 6), orchard).values.total(), 660.0);
 }
 
 TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
@@ -205,7 +205,7 @@ TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
     addEvent(1, d(2025, 6, 10, 6), 600, 10); // per minute: 100
     addEvent(3, d(2025, 6, 11, 5), 600, 10); // no rule: nothing
     addEvent(1, d(2025, 6, 12, 0, 30), 600, 10);
-    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 11), {}).values;
+    const DayValues v = data->BuildArray(eWaterFlow, eHours, d(2025, 6, 9), d(2025, 6, 11), {}).values;
     ASSERT_EQ(v.days(), 3);
     EXPECT_EQ(v.firstPredicted, 1);
     EXPECT_DOUBLE_EQ(v.values[0], 10.0);
@@ -226,12 +226,12 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
     addEvent(1, d(2025, 6, 10, 6), 3600, 100); // 6000
     net.system->setWaterCost(2.5f);
     net.system->setWaterCostUnitSize(1000);
-    DayValues v = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {}).values;
+    DayValues v = data->BuildArray(eCost, eHours, d(2025, 6, 10), d(2025, 6, 10), {}).values;
     data->ApplyWaterCost(v, *readWaterCost(QStringLiteral("2.50"), QStringLiteral("1000")));
     EXPECT_DOUBLE_EQ(v.values[0], 15.0);
     EXPECT_FALSE(net.system->saveDirty());
 
-    DayValues w = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {}).values;
+    DayValues w = data->BuildArray(eCost, eHours, d(2025, 6, 10), d(2025, 6, 10), {}).values;
     data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500")));
     EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0);
     EXPECT_TRUE(net.system->saveDirty());
@@ -375,7 +375,7 @@ TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andThe
         for (const auto& con : *net.system->Controllers())
             if (con->Exclude()) excluded.push_back(con->ControllerID());
         EXPECT_EQ(excluded, c.excluded);
-        EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 5), c.filter).values.values[0],
+        EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, eHours, d(2025, 6, 5), d(2025, 6, 5), c.filter).values.values[0],
                          c.water);
     }
 }
@@ -419,7 +419,7 @@ TEST_F(AnalysisDataTest, aPlotThatFails_showsEveryDayEmpty_underTheBoxOfItsFailu
         FailingPrediction failing;
         failing.fail = c.fail;
         const PlotOutcome outcome =
-            AnalysisData(network(failing), seams()).BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 10), {});
+            AnalysisData(network(failing), seams()).BuildArray(eWaterFlow, eHours, d(2025, 6, 9), d(2025, 6, 10), {});
         EXPECT_EQ(outcome.failure, c.failure);
         EXPECT_EQ(outcome.values.values, (std::vector<double>{0.0, 0.0}));
 
@@ -477,9 +477,9 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
     mgr.validateChoices();
     EXPECT_EQ(mgr.state().SiteChoice, 0);
 
-    mgr.TakeUnitChoice(1);
+    mgr.TakeUnitChoice(eMinutes);
     mgr.ChangeEvaluationType(eTime);
-    EXPECT_EQ(mgr.state().UnitChoice, 0);
+    EXPECT_EQ(mgr.state().UnitChoice, eHours);
     const UnitGroup time = unitGroup(eTime, zamo::FlowSetting::Gallons, *texts);
     EXPECT_EQ(time.units, (QStringList{"Hour", "Min"}));
     EXPECT_EQ(unitGroup(eCost, zamo::FlowSetting::Gallons, *texts).units, QStringList{"G"});
@@ -489,8 +489,8 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
     // The pickers' bounds: a year either way, 29 February running on to 1 March.
     EXPECT_EQ(earliestStart(d(2024, 2, 29)), d(2023, 3, 1));
     EXPECT_EQ(latestEnd(d(2025, 6, 10)), d(2026, 6, 10));
-    EXPECT_THROW(EvaluationName(*texts, 3), zam::ZamError);
-    EXPECT_THROW(TimeUnitName(*texts, 2), zam::ZamError);
+    EXPECT_THROW(EvaluationName(*texts, static_cast<EvalTypes>(3)), zam::ZamError);
+    EXPECT_THROW(TimeUnitName(*texts, static_cast<TimeUnits>(2)), zam::ZamError);
 }
 
 // The presenter shows what each choice changes: a site its controllers (the controller reset only
@@ -513,7 +513,7 @@ TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValid
               (QStringList{"controllers 0,101,102 @0", "controllers 0,101,102 @2", "controllers 0,70001 @0"}));
 
     view.shown.clear();
-    mgr.TakeUnitChoice(1);
+    mgr.TakeUnitChoice(eMinutes);
     mgr.ChangeEvaluationType(eTime);
     settings.setWaterFlowUnitSetting(zamo::FlowSetting::CubicMetres);
     mgr.ChangeEvaluationType(eCost);
@@ -526,7 +526,7 @@ TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValid
     restored.RangeStart = d(2025, 6, 1);
     restored.RangeEnd = d(2025, 6, 12);
     restored.EvalType = eTime;
-    restored.UnitChoice = 5;
+    restored.UnitChoice = static_cast<TimeUnits>(5);
     restored.SiteChoice = 10;
     restored.ControllerChoice = 70001;
     mgr.setState(restored);

@@ -185,15 +185,15 @@ TEST_F(AnalysisHistorySumTest, everyDaysSum_isTheReferencesToTheLastBit_forEvery
 {
     struct Case {
         AnalysisFilter filter;
-        qint32 evalType;
-        qint32 unitChoice;
+        EvalTypes evalType;
+        TimeUnits unitChoice;
     };
     const Case cases[] = {
-        {{0, 0}, eWaterFlow, 0},                                // the whole network: one pass
-        {{0, 0}, eTime, eMinutes},    {{30, 0}, eWaterFlow, 0}, // 37 controllers of one site: one pass
-        {{10, 0}, eWaterFlow, 0},                               // a few: by the index
-        {{10, 0}, eTime, eMinutes},   {{10, 101}, eWaterFlow, 0},
-        {{20, 70001}, eWaterFlow, 0}, {{30, 510}, eWaterFlow, 0},
+        {{0, 0}, eWaterFlow, eHours},                                     // the whole network: one pass
+        {{0, 0}, eTime, eMinutes},         {{30, 0}, eWaterFlow, eHours}, // 37 controllers of one site: one pass
+        {{10, 0}, eWaterFlow, eHours},                                    // a few: by the index
+        {{10, 0}, eTime, eMinutes},        {{10, 101}, eWaterFlow, eHours},
+        {{20, 70001}, eWaterFlow, eHours}, {{30, 510}, eWaterFlow, eHours},
     };
     const DateTime first = kToday.addDays(-45);
     const DateTime last = kToday.addDays(-1);
@@ -215,7 +215,7 @@ TEST_F(AnalysisHistorySumTest, everyDaysSum_isTheReferencesToTheLastBit_forEvery
         EXPECT_EQ(daysWithWater, 45); // every past day of the period holds rows of each choice
     }
     // Over the boundary of today: the days from today on hold no history.
-    const DayValues around = data->BuildArray(eWaterFlow, 0, kToday.addDays(-3), kToday.addDays(1), {}).values;
+    const DayValues around = data->BuildArray(eWaterFlow, eHours, kToday.addDays(-3), kToday.addDays(1), {}).values;
     const std::vector<double> expected =
         referenceSums(*net.system, m_path, controllersOf({}), kToday.addDays(-3), kToday.addDays(1), false);
     EXPECT_EQ(std::vector<double>(around.values.begin(), around.values.begin() + 3),
@@ -232,7 +232,7 @@ TEST_F(AnalysisHistorySumTest, theHistoryRead_countsTheDaysRead_andStopsWhenAske
     for (const AnalysisFilter& filter : {AnalysisFilter{0, 0}, AnalysisFilter{10, 0}}) {
         SCOPED_TRACE(filter.site);
         zam::WorkProgress progress;
-        const PlotOutcome outcome = data->BuildArray(eWaterFlow, 0, first, last, filter, &progress);
+        const PlotOutcome outcome = data->BuildArray(eWaterFlow, eHours, first, last, filter, &progress);
         EXPECT_EQ(outcome.failure, PlotFailure::None);
         // A period before today predicts nothing: the read is the work's last stage.
         EXPECT_EQ(progress.stage(), kHistoryStage);
@@ -242,7 +242,7 @@ TEST_F(AnalysisHistorySumTest, theHistoryRead_countsTheDaysRead_andStopsWhenAske
         zam::WorkProgress stopped;
         stopped.cancel();
         try {
-            data->BuildArray(eWaterFlow, 0, first, last, filter, &stopped);
+            data->BuildArray(eWaterFlow, eHours, first, last, filter, &stopped);
             ADD_FAILURE() << "the read went on after the stop";
         } catch (const zam::ZamError& e) {
             EXPECT_EQ(e.number(), zam::errCancelled);

@@ -36,7 +36,7 @@ DateTime d(int y, int m, int day)
 }
 
 // Three days from 9 June 2025, today the 10th: one of history, two predicted.
-DayValues plot(qint32 evalType, qint32 unit = 0, zamo::FlowSetting flowSetting = zamo::FlowSetting::Gallons)
+DayValues plot(EvalTypes evalType, TimeUnits unit = eHours, zamo::FlowSetting flowSetting = zamo::FlowSetting::Gallons)
 {
     DayValues v;
     v.evalType = evalType;
@@ -71,18 +71,19 @@ TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
 {
     using enum zamo::FlowSetting;
     struct Case {
-        qint32 type, unit;
+        EvalTypes type;
+        TimeUnits unit;
         zamo::FlowSetting flow;
         const char* valueTitle;
         const char* titleLine;
     };
     const Case cases[] = {
-        {eWaterFlow, 0, Gallons, "Water flow (Gal)", "Total water flow:  1355.1 Gal"},
-        {eWaterFlow, 0, Litres, "Water flow (L)", "Total water flow:  1355.1 L"},
-        {eWaterFlow, 0, CubicMetres, "Water flow (m³)", "Total water flow:  1355.1 m³"},
+        {eWaterFlow, eHours, Gallons, "Water flow (Gal)", "Total water flow:  1355.1 Gal"},
+        {eWaterFlow, eHours, Litres, "Water flow (L)", "Total water flow:  1355.1 L"},
+        {eWaterFlow, eHours, CubicMetres, "Water flow (m³)", "Total water flow:  1355.1 m³"},
         // A number no setting has, from a settings file edited by hand.
-        {eWaterFlow, 0, zamo::flowSettingOf(7), "Water flow ()", "Total water flow:  1355.1 "},
-        {eCost, 0, Gallons, "Cost", "Total cost  1355.07"},
+        {eWaterFlow, eHours, zamo::flowSettingOf(7), "Water flow ()", "Total water flow:  1355.1 "},
+        {eCost, eHours, Gallons, "Cost", "Total cost  1355.07"},
         {eTime, eMinutes, Gallons, "Time (Min)", "Total run time:  1355.1 Min"},
         {eTime, eHours, Gallons, "Time (Hour)", "Total run time:  1355 Hour"},
     };
@@ -201,7 +202,7 @@ TEST_F(AnalysisOutputTest, csv_matchesTheGoldenFilesUnderTwoLocales_withQuotedDe
         {"en_US", 0, plot(eWaterFlow), "flow_en_US.csv"},
         {"en_US", 0, plot(eTime, eMinutes), "time_en_US.csv"},
         {"en_US", 0, plot(eCost), "cost_en_US.csv"},
-        {"de_DE", 3, plot(eWaterFlow, 0, zamo::FlowSetting::CubicMetres), "flow_de_DE.csv"},
+        {"de_DE", 3, plot(eWaterFlow, eHours, zamo::FlowSetting::CubicMetres), "flow_de_DE.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

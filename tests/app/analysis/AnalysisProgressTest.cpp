@@ -42,7 +42,7 @@ const DateTime kNow = d(2025, 6, 10, 10);
 struct PlotsShown : AnalysisView {
     QStringList plots;
     void showPeriod(DateTime, DateTime) override {}
-    void showEvaluationType(qint32) override {}
+    void showEvaluationType(zamo::analysis::EvalTypes) override {}
     void showSites(const std::vector<ListEntry>&, int) override {}
     void showControllers(const std::vector<ListEntry>&, int) override {}
     void showUnits(const UnitGroup&, int) override {}

@@ -288,10 +288,10 @@ TEST(AnalysisScreenTest, aPriceTypedButNotPlotted_isAskedAboutBeforeACommandAndO
     // The exit answers Cancel: the window stays.
     struct CancellingExit final : zamo::ExitHandler {
         explicit CancellingExit(int& asked) : m_asked(asked) {}
-        int ExitFunction() override
+        zamo::ExitAnswer ExitFunction() override
         {
             ++m_asked;
-            return 1;
+            return zamo::ExitAnswer::Stay;
         }
         int& m_asked;
     };
@@ -496,7 +496,7 @@ TEST(AnalysisScreenTest, failedPlot_endsInThePlotErrorBox_inTheProgramsLanguage)
     AnalysisWindow w(1);
     w.open();
     // An evaluation type that no button offers: the chart's axis title can not be named.
-    w.analysis->mgr().ChangeEvaluationType(3);
+    w.analysis->mgr().ChangeEvaluationType(static_cast<zamo::analysis::EvalTypes>(3));
     w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("AnalysisPlotData"), zamo::MessageBoxes::Ok);
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
     w.boxes->verify();

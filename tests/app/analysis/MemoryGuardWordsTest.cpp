@@ -44,7 +44,7 @@ struct NoVerificationWindows : zamo::verification::VerificationView {
 
 struct NoAnalysisView : zamo::analysis::AnalysisView {
     void showPeriod(DateTime, DateTime) override {}
-    void showEvaluationType(qint32) override {}
+    void showEvaluationType(zamo::analysis::EvalTypes) override {}
     void showSites(const std::vector<zamo::analysis::ListEntry>&, int) override {}
     void showControllers(const std::vector<zamo::analysis::ListEntry>&, int) override {}
     void showUnits(const zamo::analysis::UnitGroup&, int) override {}

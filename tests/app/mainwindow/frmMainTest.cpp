@@ -35,8 +35,8 @@ namespace {
 // An exit that counts its questions and gives the answer it is told (1: the user stays).
 class CountingExit final : public zamo::ExitHandler {
 public:
-    CountingExit(int& asked, int answer) : m_asked(asked), m_answer(answer) {}
-    int ExitFunction() override
+    CountingExit(int& asked, zamo::ExitAnswer answer) : m_asked(asked), m_answer(answer) {}
+    zamo::ExitAnswer ExitFunction() override
     {
         ++m_asked;
         return m_answer;
@@ -44,7 +44,7 @@ public:
 
 private:
     int& m_asked;
-    int m_answer;
+    zamo::ExitAnswer m_answer;
 };
 
 // Opens the file into the model as it is, without the program's upkeep.
@@ -206,7 +206,7 @@ TEST(frmMain, savePrintAndExit_haveTheDesktopsShortcuts)
     rec.record(win.w->operations(), op::SaveSettings, op::DoPrint);
     win.w->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
     int exitQuestions = 0;
-    win.w->setExitHandler(std::make_unique<CountingExit>(exitQuestions, 1)); // the user stays
+    win.w->setExitHandler(std::make_unique<CountingExit>(exitQuestions, zamo::ExitAnswer::Stay)); // the user stays
     win.w->activateWindow();
     QApplication::processEvents();
     for (const auto& [index, sequence] : {std::pair{2, "Ctrl+S"}, {3, "Ctrl+P"}, {7, "Ctrl+Q"}}) {
@@ -393,12 +393,12 @@ TEST(frmMain, closeAnsweredNo_keepsTheWindow)
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     int asked = 0;
-    win.w->setExitHandler(std::make_unique<CountingExit>(asked, 1));
+    win.w->setExitHandler(std::make_unique<CountingExit>(asked, zamo::ExitAnswer::Stay));
     win.w->menuAction(mnuFile, 7)->trigger(); // File > Exit
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(win.w->isVisible());
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
-    win.w->setExitHandler(std::make_unique<CountingExit>(asked, 0));
+    win.w->setExitHandler(std::make_unique<CountingExit>(asked, zamo::ExitAnswer::Close));
     EXPECT_TRUE(win.w->close());
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(win.w->isVisible());

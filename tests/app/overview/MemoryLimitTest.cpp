@@ -141,7 +141,8 @@ int childWork(qint64 headroom)
         // growth) and by the threads' stacks kept for the next threads (some tens of megabytes).
         const qint64 availableBefore = zam::AvailableMemoryBytes();
         const qint64 residentBefore = residentBytes();
-        const zamo::analysis::PlotOutcome plot = analysis.BuildArray(zamo::analysis::eWaterFlow, 0, kToday, kToday, {});
+        const zamo::analysis::PlotOutcome plot =
+            analysis.BuildArray(zamo::analysis::eWaterFlow, zamo::analysis::eHours, kToday, kToday, {});
         // Only where the limit, not the system's free memory, made the guard's answer.
         if (plot.failure == zamo::analysis::PlotFailure::None && availableBefore >= headroom * 9 / 10 &&
             availableBefore - zam::AvailableMemoryBytes() > residentBytes() - residentBefore + (qint64(64) << 20))

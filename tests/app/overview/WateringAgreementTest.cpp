@@ -234,7 +234,7 @@ TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whatever
 {
     using namespace zamo::analysis;
     AnalysisData data = analysis();
-    const DayValues month = data.BuildArray(eWaterFlow, 0, d(2025, 6, 1), d(2025, 6, 30), {}).values;
+    const DayValues month = data.BuildArray(eWaterFlow, eHours, d(2025, 6, 1), d(2025, 6, 30), {}).values;
     ByDay chart;
     for (qsizetype i = 0; i < month.days(); ++i)
         if (month.values[size_t(i)] != 0.0) chart[int(i) + 1] = month.values[size_t(i)];
@@ -245,7 +245,7 @@ TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whatever
     };
     for (const Period p : {Period{10, 10}, Period{12, 12}, Period{12, 14}, Period{30, 30}}) {
         leftOutByAVerification();
-        const DayValues v = data.BuildArray(eWaterFlow, 0, d(2025, 6, p.first), d(2025, 6, p.last), {}).values;
+        const DayValues v = data.BuildArray(eWaterFlow, eHours, d(2025, 6, p.first), d(2025, 6, p.last), {}).values;
         for (qsizetype i = 0; i < v.days(); ++i)
             EXPECT_DOUBLE_EQ(v.values[size_t(i)], kDayWater) << p.first << " +" << i;
         const DayValues time = data.BuildArray(eTime, eMinutes, d(2025, 6, p.first), d(2025, 6, p.first), {}).values;

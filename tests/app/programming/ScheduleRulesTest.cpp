@@ -385,6 +385,69 @@ TEST(SchedulePredicted, chainedProgramsOffSlotsShortRunsAndTwelveHourTexts)
 
 // ---- ordering -----------------------------------------------------------------------------------------
 
+// A slot's rows as the grid shows them: its minute once in the short format, the predicted start
+// (the programmed one while none is predicted) and its end one run later, round the clock.
+TEST(ScheduleRows, slotRows_formatTheMinutesOnce_table)
+{
+    struct Case {
+        const char* start; // the slot's text
+        qint64 runMinutes;
+        const char* format;
+        std::vector<const char*> rows; // start, predicted start, end
+    };
+    const Case cases[] = {
+        {"06:30", 45, "HH:mm", {"06:30", "06:30", "07:15"}},
+        {"06:30 PM", 45, "hh:mm AM/PM", {"06:30 PM", "06:30 PM", "07:15 PM"}},
+        {"18:30", 45, "hh:mm AM/PM", {"06:30 PM", "06:30 PM", "07:15 PM"}},
+        {"23:50", 25, "HH:mm", {"23:50", "23:50", "00:15"}},
+        {"3:07:59 PM", 60, "HH:mm", {"15:07", "15:07", "16:07"}},
+        {"06:30", 0, "HH:mm", {"06:30", "", ""}},
+        {"lunch", 30, "HH:mm", {"lunch", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        zam::cStartTime slot;
+        slot.setStartTime(QLatin1String(c.start));
+        ScheduleGrid grid;
+        grid.reset(3, 2);
+        grid.at(1, 1).text = QStringLiteral("left over");
+        grid.at(2, 1).text = QStringLiteral("left over");
+        grid.at(0, 1).text = startTimeText(slot, QLatin1String(c.format));
+        fillPredictedRows(grid, 0, 1, slot, c.runMinutes, QLatin1String(c.format));
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(grid.at(r, 1).text, QLatin1String(c.rows[size_t(r)])) << r;
+    }
+}
+
+// An entry written as a minute: the slot's published text in the tab's short format, its minute,
+// and the image's "OFF" for none.
+TEST(ScheduleRows, commitStartTime_writesTheMinuteAndItsText)
+{
+    struct Case {
+        const char* typed;
+        const char* format;
+        const char* text;
+        int minute; // -1: none
+    };
+    const Case cases[] = {
+        {"1830", "HH:mm", "18:30", 1110},
+        {"6:30 PM", "hh:mm AM/PM", "06:30 PM", 1110},
+        {"7", "hh:mm AM/PM", "07:00 AM", 420},
+        {"OFF", "HH:mm", "OFF", -1},
+        {"", "HH:mm", "OFF", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Tab t;
+        t.shortFormat = QLatin1String(c.format);
+        t.mgr->ShowSchedule(kKelvo);
+        ASSERT_TRUE(t.mgr->CommitStartTime(0, startColumnIndex(1), QLatin1String(c.typed)));
+        const zam::cStartTime& slot = t.slot(kKelvo, 1, 1);
+        EXPECT_EQ(slot.StartTime(), QLatin1String(c.text));
+        EXPECT_EQ(slot.StartMinute(), zam::MinuteOfDay::of(c.minute));
+        EXPECT_EQ(t.c().startGrid.at(0, startColumnIndex(1)).text, QLatin1String(c.text));
+    }
+}
+
 TEST(ScheduleSort, ordersPacksAndNormalises)
 {
     struct Case {

@@ -257,16 +257,12 @@ void verificationResults(PrinterSurface& out, Paper& p)
         chart.setBarStyle(row, bar, style);
         chart.setBarText(row, bar, QStringLiteral("A"));
     }
-    zam::ViolationRow flow{QStringLiteral("Controller"),    101,       QStringLiteral("(02) Gazon Est"),
-                           zam::Regional::toText(at(5, 0)), at(5, 50), QStringLiteral("Maximum Flow"),
-                           QStringLiteral("Controller")};
-    zam::ViolationRow window{QStringLiteral("Site"),
-                             10,
-                             QStringLiteral("(01) Parc Ouest"),
-                             zam::Regional::toText(at(12, 0)),
-                             at(13, 15),
-                             QStringLiteral("Non Water Window"),
-                             QStringLiteral("Site")};
+    const zam::ViolationRow flow =
+        zam::ViolationList::makeRow(QStringLiteral("Controller"), 101, QStringLiteral("(02) Gazon Est"), at(5, 0),
+                                    at(5, 50), zam::verify::MarkKind::Flow, zam::verify::MarkLevel::Controller);
+    const zam::ViolationRow window =
+        zam::ViolationList::makeRow(QStringLiteral("Site"), 10, QStringLiteral("(01) Parc Ouest"), at(12, 0),
+                                    at(13, 15), zam::verify::MarkKind::Window, zam::verify::MarkLevel::Site);
     verification::printResults(out, chart, {flow, window}, p.texts);
 }
 

@@ -699,7 +699,7 @@ TEST(BadFilesExit, escapeOnTheSaveQuestion_staysWithTheEdits)
     const Snapshot before = snapshot(s.home(), s.config());
     s.c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     s.c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Cancel);
-    EXPECT_EQ(zamo::ExitFunction(s.c.services, s.module->mainWindow()), 1);
+    EXPECT_EQ(zamo::ExitFunction(s.c.services, s.module->mainWindow()), zamo::ExitAnswer::Stay);
     s.c.boxes->verify();
     ASSERT_EQ(s.c.boxes->shown().size(), 2u);
     EXPECT_EQ(s.c.boxes->shown()[1].buttonsOrStyle, MessageBoxes::YesNoCancel);
@@ -730,7 +730,7 @@ TEST(BadFilesExit, anotherProgramSavedTheFile_theSaveSaysSo_andStaysWithTheEdits
     s.c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     s.c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Yes);
     s.c.boxes->expectBox(BoxKind::Standard, 1230, MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ExitFunction(s.c.services, s.module->mainWindow()), 1);
+    EXPECT_EQ(zamo::ExitFunction(s.c.services, s.module->mainWindow()), zamo::ExitAnswer::Stay);
     s.c.boxes->verify();
     ASSERT_EQ(s.c.boxes->shown().size(), 3u);
     EXPECT_TRUE(s.c.boxes->shown()[2].text.contains(QStringLiteral("DareV.mdb")));

@@ -271,7 +271,7 @@ protected:
 TEST_F(ExitTest, no_staysAndChangesNothing)
 {
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::No);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Stay);
     EXPECT_FALSE(QFile::exists(Upkeep::backupPath()));
     EXPECT_FALSE(c.services.exiting);
     EXPECT_EQ(c.boxes->shown()[0].title, QStringLiteral("Brevik's Zamo Central Control"));
@@ -283,7 +283,7 @@ TEST_F(ExitTest, unsavedChanges_notSaved_butBackedUp)
     c.services.system->setsaveDirty(true);
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::No);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Close);
     EXPECT_TRUE(c.services.exiting);
     EXPECT_EQ(contentOf(Upkeep::backupPath()), contentOf(Upkeep::databasePath()));
     EXPECT_EQ(zamtest::rows(Upkeep::databasePath(), QStringLiteral("SELECT SystemName FROM Systems")),
@@ -296,7 +296,7 @@ TEST_F(ExitTest, unsavedChanges_saved_thenBackedUp)
     c.services.system->setsaveDirty(true);
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Yes);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Close);
     EXPECT_EQ(zamtest::rows(Upkeep::databasePath(), QStringLiteral("SELECT SystemName FROM Systems")),
               QStringList{QStringLiteral("Edited")});
     EXPECT_EQ(contentOf(Upkeep::backupPath()), contentOf(Upkeep::databasePath()));
@@ -320,7 +320,7 @@ TEST_F(ExitTest, fileGone_theSaveSaysSo_andOffersTheNewFile_thenTheBackupIsKept)
         if (answer == MessageBoxes::Yes)
             c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1711).section(QStringLiteral("%1"), 0, 0),
                                    MessageBoxes::Ok);
-        EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+        EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Stay);
         c.boxes->verify();
         EXPECT_TRUE(c.services.system->saveDirty());
         EXPECT_FALSE(c.services.exiting);
@@ -335,7 +335,7 @@ TEST_F(ExitTest, fileGone_theSaveSaysSo_andOffersTheNewFile_thenTheBackupIsKept)
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
     c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::No);
     c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(Upkeep::databasePath()), MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Close);
     c.boxes->verify();
     const zamtest::ShownBox& kept = c.boxes->shown().back();
     EXPECT_EQ(kept.title, c.texts->text(1704));
@@ -394,7 +394,7 @@ TEST_F(ExitTest, yes_unloadsTheDialogs_thenClosesThePorts_failuresIgnored)
         c.services.closeAllHubs = steps;
         c.services.exiting = false;
         c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
-        EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 0);
+        EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Close);
         EXPECT_EQ(steps->order, (QStringList{QStringLiteral("dialogs"), QStringLiteral("ports")}));
         EXPECT_TRUE(c.services.exiting);
     }
@@ -404,7 +404,7 @@ TEST_F(ExitTest, yes_unloadsTheDialogs_thenClosesThePorts_failuresIgnored)
     c.services.closeAllHubs = steps;
     c.services.exiting = false;
     c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::No);
-    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), 1);
+    EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Stay);
     EXPECT_TRUE(steps->order.isEmpty());
 }
 

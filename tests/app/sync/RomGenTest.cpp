@@ -30,6 +30,13 @@ WordList words(const Nibbles& nibbles)
     return w;
 }
 
+// A start slot's time of day, and the empty slot.
+std::optional<zam::MinuteOfDay> at(int hour, int minute)
+{
+    return zam::MinuteOfDay::of(hour * 60 + minute);
+}
+constexpr std::optional<zam::MinuteOfDay> kOff;
+
 const zam::DateTime kMarch14At1507 = zam::DateTime::fromParts(2005, 3, 14, 15, 7);
 
 enum class Model { Dax, Kelvo, Vosk, Jeb };
@@ -95,29 +102,44 @@ TEST(RomWords, romData_packsAddressAndValue_lowByteFirstOnTheWire)
 
 TEST(RomWords, controlWordForType_byModelAndStation)
 {
+    using zamo::WordListFor;
     struct {
-        int type, station, word;
-    } cases[] = {{1, 0, 0x10},  {2, 0, 0x30},  {3, 0, 0x30},  {5, 0, 0x30},  {0, 0, 0x30},
-                 {9, 12, 0x10}, {9, 13, 0x20}, {13, 0, 0x10}, {10, 1, 0x10}, {11, 16, 0x20}};
+        zam::EnumControllerType model;
+        WordListFor list;
+        int station, word;
+    } cases[] = {{zam::eDaxController, WordListFor::Image, 0, 0x10},
+                 {zam::eVoskController, WordListFor::Image, 0, 0x30},
+                 {zam::eKelvoController, WordListFor::Image, 0, 0x30},
+                 {zam::eJebCommand, WordListFor::Image, 0, 0x30},
+                 {zam::eNoController, WordListFor::Image, 0, 0x30},
+                 {zam::eDaxController, WordListFor::RemoteCommand, 12, 0x10},
+                 {zam::eDaxController, WordListFor::RemoteCommand, 13, 0x20},
+                 {zam::eJebCommand, WordListFor::RemoteCommand, 0, 0x10},
+                 {zam::eVoskController, WordListFor::RemoteCommand, 1, 0x10},
+                 {zam::eKelvoController, WordListFor::RemoteCommand, 16, 0x20}};
     for (const auto& c : cases)
-        EXPECT_EQ(zamo::ControlWordForType(c.type, c.station), c.word) << c.type << "/" << c.station;
+        EXPECT_EQ(zamo::ControlWordForType(c.model, c.list, c.station), c.word) << c.model << "/" << c.station;
 }
 
 TEST(RomWords, startTimeByte_quarterHoursInTwoHalves)
 {
     struct {
-        const char* text;
+        int hour, minute;
         int byte;
-    } cases[] = {{"OFF", 176},     {"12:00 AM", 0},   {"11:59 AM", 47},  {"12:00 PM", 128},
-                 {"1:30 PM", 134}, {"11:45 PM", 175}, {"11:59 PM", 175}, {"06:07", 24},
-                 {"06:00", 24},    {"18:00", 152},    {"5:45 AM", 23},   {"3:07:59 PM", 140}};
-    for (const auto& c : cases) EXPECT_EQ(zamo::StartTimeByte(QString::fromLatin1(c.text)), c.byte) << c.text;
+    } cases[] = {{0, 0, 0},  {11, 59, 47}, {12, 0, 128}, {13, 30, 134}, {23, 45, 175}, {23, 59, 175},
+                 {6, 7, 24}, {6, 0, 24},   {18, 0, 152}, {5, 45, 23},   {15, 7, 140}};
+    for (const auto& c : cases)
+        EXPECT_EQ(zamo::StartTimeByte(at(c.hour, c.minute)), c.byte) << c.hour << ":" << c.minute;
+    EXPECT_EQ(zamo::StartTimeByte(kOff), 0xB0);
 }
 
-TEST(RomWords, startTimeByte_lowerCaseOffIsNoTime)
+TEST(RomWords, startTimeByte_slotWithoutATimeOfDayIsTypeMismatch)
 {
-    EXPECT_EQ(zamtest::errorOf([] { zamo::StartTimeByte(QStringLiteral("off")); }), zam::errTypeMismatch);
-    EXPECT_EQ(zamtest::errorOf([] { zamo::StartTimeByte(QString()); }), zam::errTypeMismatch);
+    EXPECT_EQ(zamtest::errorOf([] {
+                  zamo::StartTimeByte(zamo::StartTimeItem{0, 1, kOff, true});
+              }),
+              zam::errTypeMismatch);
+    EXPECT_EQ(zamo::StartTimeByte(zamo::StartTimeItem{0, 1, kOff, false}), 0xB0);
 }
 
 TEST(RomWords, clockHour_twelveHourDial)
@@ -134,8 +156,8 @@ TEST_F(RomGenTest, itemWords_matchTheMaps)
     const std::vector<MapCase> cases = {
         // Dax
         {"dax run time st3 B 45", Model::Dax, RunTime{B, 3, 45}, {{332, 0xD}, {333, 0x2}}},
-        {"dax start C slot 2 6 PM", Model::Dax, StartTime{C, 2, QStringLiteral("6:00 PM")}, {{298, 0x8}, {299, 0x9}}},
-        {"dax start A slot 1 OFF", Model::Dax, StartTime{A, 1, QStringLiteral("OFF")}, {{264, 0x0}, {265, 0xB}}},
+        {"dax start C slot 2 6 PM", Model::Dax, StartTime{C, 2, at(18, 0)}, {{298, 0x8}, {299, 0x9}}},
+        {"dax start A slot 1 OFF", Model::Dax, StartTime{A, 1, kOff}, {{264, 0x0}, {265, 0xB}}},
         {"dax water days MWF A", Model::Dax, WaterDays{A, 42}, {{458, 0xA}, {459, 0x2}, {460, 0x0}}},
         {"dax odd days B", Model::Dax, WaterDays{B, 256}, {{461, 0x0}, {462, 0x0}, {463, 0x1}}},
         {"dax interval", Model::Dax, WaterDays{A, 512}, {{458, 0}, {459, 0}, {460, 0}}},
@@ -165,7 +187,7 @@ TEST_F(RomGenTest, itemWords_matchTheMaps)
         {"kelvo run 5 at 10 rounds to even", Model::Kelvo, RunTime{A, 1, 5, 10}, {{16, 0}, {17, 0}, {18, 1}}},
         {"kelvo run 15 at 10", Model::Kelvo, RunTime{A, 1, 15, 10}, {{16, 2}, {17, 0}, {18, 1}}},
         {"kelvo run st12 C 1479", Model::Kelvo, RunTime{C, 12, 1479, 100}, {{139, 0xF}, {140, 0xF}, {141, 0xA}}},
-        {"kelvo start B slot 4 OFF", Model::Kelvo, StartTime{B, 4, QStringLiteral("OFF")}, {{318, 0x0}, {319, 0xB}}},
+        {"kelvo start B slot 4 OFF", Model::Kelvo, StartTime{B, 4, kOff}, {{318, 0x0}, {319, 0xB}}},
         {"kelvo odd B",
          Model::Kelvo,
          WaterDays{B, 767, 1, 0},
@@ -201,7 +223,7 @@ TEST_F(RomGenTest, itemWords_matchTheMaps)
          Model::Vosk,
          RunTime{D, 48, 959, 100},
          {{1976, 0xB}, {1977, 0x3}, {1978, 0xF}, {1980, 0xA}}},
-        {"vosk start D slot 8", Model::Vosk, StartTime{D, 8, QStringLiteral("5:45 AM")}, {{1550, 0x7}, {1551, 0x1}}},
+        {"vosk start D slot 8", Model::Vosk, StartTime{D, 8, at(5, 45)}, {{1550, 0x7}, {1551, 0x1}}},
         {"vosk interval B",
          Model::Vosk,
          WaterDays{B, 512, 5, 2},
@@ -284,7 +306,7 @@ TEST_F(RomGenTest, itemWords_matchTheMaps)
 TEST_F(RomGenTest, wordCounts_perItemAndModel)
 {
     const RomItem runTime = RunTime{0, 1, 10, 100};
-    const RomItem start = StartTime{0, 1, QStringLiteral("OFF")};
+    const RomItem start = StartTime{0, 1, kOff};
     const RomItem days = WaterDays{0, 1, 0, 0};
     const RomItem clock = Clock{kMarch14At1507, 0};
     const RomItem season = SeasonAdjust{100, 0};
@@ -334,17 +356,16 @@ TEST_F(RomGenTest, startTimeThatIsNoTime_showsTheBox_andYieldsNothing)
 {
     struct {
         Model model;
-        const char* time;
         const char* boxText;
     } cases[] = {
-        {Model::Vosk, "off", "ROMGen.Vosk_ROMMap 13 "},
-        {Model::Dax, "noon-ish", "ROMGen.Dax_ROMMap 13 "},
-        {Model::Kelvo, "", "ROMGen.KELVO_ROMMap 13 "},
+        {Model::Vosk, "ROMGen.Vosk_ROMMap 13 "},
+        {Model::Dax, "ROMGen.Dax_ROMMap 13 "},
+        {Model::Kelvo, "ROMGen.KELVO_ROMMap 13 "},
     };
     for (const auto& c : cases) {
         boxes.expectBoxText(BoxKind::Standard, QString::fromLatin1(c.boxText), zamo::MessageBoxes::Ok);
         WordList w{0x1235};
-        const auto r = run(c.model, w, RomItem(StartTime{0, 1, QString::fromLatin1(c.time)}));
+        const auto r = run(c.model, w, RomItem(StartTime{0, 1, kOff, true}));
         EXPECT_EQ(r.status, MapStatus::Failed) << c.boxText;
         // Never a half-built list with placeholder zero words.
         EXPECT_TRUE(w.empty()) << c.boxText;
@@ -366,8 +387,8 @@ TEST_F(RomGenTest, valueTheFieldCannotHold_isRefused_notWrapped)
         {"dax run 300", Model::Dax, RunTime{0, 1, 300}},
         {"dax negative run", Model::Dax, RunTime{0, 1, -1}},
         {"dax station 13", Model::Dax, RunTime{0, 13, 10}},
-        {"dax program D", Model::Dax, StartTime{3, 1, QStringLiteral("OFF")}},
-        {"dax slot 6 (the year field)", Model::Dax, StartTime{1, 6, QStringLiteral("OFF")}},
+        {"dax program D", Model::Dax, StartTime{3, 1, kOff}},
+        {"dax slot 6 (the year field)", Model::Dax, StartTime{1, 6, kOff}},
         {"kelvo station 13", Model::Kelvo, RunTime{0, 13, 10, 100}},
         {"kelvo adjusted 1480", Model::Kelvo, RunTime{0, 1, 1480, 100}},
         {"kelvo season 160", Model::Kelvo, SeasonAdjust{160, 0}},
@@ -377,7 +398,7 @@ TEST_F(RomGenTest, valueTheFieldCannotHold_isRefused_notWrapped)
         {"kelvo rain 16", Model::Kelvo, RainOff{16}},
         {"vosk adjusted 1000", Model::Vosk, RunTime{0, 1, 1000, 100}},
         {"vosk adjusted 960", Model::Vosk, RunTime{0, 1, 800, 120}},
-        {"vosk slot 9", Model::Vosk, StartTime{0, 9, QStringLiteral("OFF")}},
+        {"vosk slot 9", Model::Vosk, StartTime{0, 9, kOff}},
         {"vosk station 49", Model::Vosk, StationConfig{49, false, 0, 0, 0}},
         {"vosk station delay 1278", Model::Vosk, StationConfig{3, true, 10, 1278, 20}},
         {"vosk station delay 36000", Model::Vosk, StationConfig{3, true, 10, 36000, 20}},

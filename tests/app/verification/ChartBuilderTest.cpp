@@ -27,13 +27,15 @@ const qint64 L = kDay.dayNumber();
 
 zam::ViolationRow violation(const char* type, qint64 id, DateTime start, DateTime end, const char* kind)
 {
-    return {QString::fromLatin1(type),
-            id,
-            QStringLiteral("(01) x"),
-            zam::ViolationList::startText(start),
-            end,
-            QString::fromLatin1(kind),
-            QString::fromLatin1(type)};
+    zam::ViolationRow row{QString::fromLatin1(type),
+                          id,
+                          QStringLiteral("(01) x"),
+                          zam::ViolationList::startText(start),
+                          end,
+                          QString::fromLatin1(kind),
+                          QString::fromLatin1(type)};
+    zam::ViolationList::readCodes(row);
+    return row;
 }
 DateTime at(int day, int hour, int minute)
 {

@@ -30,6 +30,101 @@ INSTANTIATE_TEST_SUITE_P(Texts, StartTimeSAM,
                                            SamCase{"11:59 PM", 86340}, SamCase{"07:15:30", 26130},
                                            SamCase{"3/4/2024 6:30 PM", 66600}));
 
+// The typed twin of StartTime: the minute of the day the text stands for (seconds dropped), none
+// for "OFF" and for a text that is no time of day, which isOff tells apart.
+struct MinuteCase {
+    const char* text;
+    int minute; // -1: none
+    bool off;
+};
+
+class StartMinute : public ::testing::TestWithParam<MinuteCase> {};
+
+TEST_P(StartMinute, text_givesTheMinuteOfDayOrNone)
+{
+    cStartTime st;
+    st.setStartTime(QString::fromUtf8(GetParam().text));
+    const std::optional<MinuteOfDay> minute = st.StartMinute();
+    EXPECT_EQ(minute ? minute->minutes() : -1, GetParam().minute) << GetParam().text;
+    EXPECT_EQ(st.isOff(), GetParam().off) << GetParam().text;
+    // The text stays as it was set.
+    EXPECT_EQ(st.StartTime(), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StartMinute,
+                         ::testing::Values(MinuteCase{"OFF", -1, true}, MinuteCase{"off", -1, false},
+                                           MinuteCase{"", -1, false}, MinuteCase{"not a time", -1, false},
+                                           MinuteCase{"12:00 AM", 0, false}, MinuteCase{"11:59 AM", 719, false},
+                                           MinuteCase{"12:00 PM", 720, false}, MinuteCase{"1:30 PM", 810, false},
+                                           MinuteCase{"11:59 PM", 1439, false}, MinuteCase{"06:07", 367, false},
+                                           MinuteCase{"18:00", 1080, false}, MinuteCase{"3:07:59 PM", 907, false},
+                                           MinuteCase{"3/4/2024 6:30 PM", 1110, false}));
+
+struct SetMinuteCase {
+    int minute; // -1: none
+    const char* format;
+    const char* text;
+};
+
+class SetStartMinute : public ::testing::TestWithParam<SetMinuteCase> {};
+
+TEST_P(SetStartMinute, minute_writesThePublishedTextInTheFormatGiven)
+{
+    cStartTime st;
+    st.setStartTime(QStringLiteral("lunch"));
+    const std::optional<MinuteOfDay> minute = MinuteOfDay::of(GetParam().minute);
+    st.setStartMinute(minute, QString::fromUtf8(GetParam().format));
+    EXPECT_EQ(st.StartTime(), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(st.StartMinute(), minute);
+    EXPECT_EQ(st.isOff(), !minute);
+    EXPECT_EQ(st.StartTimeSAM(), minute ? minute->secondsOfDay() : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minutes, SetStartMinute,
+                         ::testing::Values(SetMinuteCase{-1, "HH:mm", "OFF"}, SetMinuteCase{0, "HH:mm", "00:00"},
+                                           SetMinuteCase{390, "HH:mm", "06:30"}, SetMinuteCase{1110, "HH:mm", "18:30"},
+                                           SetMinuteCase{1110, "hh:mm AM/PM", "06:30 PM"},
+                                           SetMinuteCase{0, "hh:mm AM/PM", "12:00 AM"},
+                                           SetMinuteCase{1439, "hh:mm AM/PM", "11:59 PM"}));
+
+// The predicted start's twin: the minute of its stacked seconds (a start pushed past midnight on
+// the next day), or of its text when only a text is known; none before a prediction and for "NONE".
+TEST(cStartTime, predictedStartMinute_fromSecondsOrText_noneForNothingAndNone)
+{
+    struct {
+        const char* text;
+        qint32 seconds; // -1: the text alone
+        int minute;     // -1: none
+    } cases[] = {
+        {"7:00:00 AM", 25200, 420}, {"7:00:45 AM", 25245, 420}, {"1:15:00 AM", 86400 + 4500, 75},
+        {"8:30:00 PM", -1, 1230},   {"NONE", -1, -1},           {"", -1, -1},
+        {"not a time", -1, -1},
+    };
+    EXPECT_EQ(cStartTime().PredictedStartMinute(), std::nullopt);
+    for (const auto& c : cases) {
+        cStartTime st;
+        if (c.seconds >= 0)
+            ModelInternals::setPredictedStart(st, QString::fromUtf8(c.text), c.seconds, DateTime::zero());
+        else
+            ModelInternals::setPredictedStart(st, QString::fromUtf8(c.text));
+        const std::optional<MinuteOfDay> minute = st.PredictedStartMinute();
+        EXPECT_EQ(minute ? minute->minutes() : -1, c.minute) << c.text;
+    }
+}
+
+TEST(MinuteOfDay, ofAndArithmetic)
+{
+    EXPECT_EQ(MinuteOfDay::of(-1), std::nullopt);
+    EXPECT_EQ(MinuteOfDay::of(1440), std::nullopt);
+    ASSERT_TRUE(MinuteOfDay::of(1439));
+    EXPECT_EQ(MinuteOfDay::of(1439)->hour(), 23);
+    EXPECT_EQ(MinuteOfDay::of(1439)->minute(), 59);
+    EXPECT_EQ(MinuteOfDay::of(1430)->plus(20).minutes(), 10);
+    EXPECT_EQ(MinuteOfDay::ofSeconds(86400 * 2 + 61).minutes(), 1);
+    EXPECT_EQ(MinuteOfDay::ofTime(DateTime::fromParts(2024, 6, 5, 18, 30, 59)).minutes(), 1110);
+    EXPECT_EQ(MinuteOfDay::of(390)->time(), DateTime::fromTimeOfDay(6, 30));
+}
+
 TEST(cStartTime, newRecord_hasEmptyStartAndPredictedStart)
 {
     cStartTime st;

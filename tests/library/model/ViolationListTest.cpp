@@ -1,5 +1,7 @@
-#include "zamcore/ViolationList.h"
+#include "TestErrors.h"
+
 #include "zamcore/ViolationFilter.h"
+#include "zamcore/ViolationList.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -171,13 +173,16 @@ TEST(ViolationList, readsListsWrittenWithSingleQuotesAndPendingRows)
 TEST(ViolationList, emptyText_givesNoList_andBadText_raises)
 {
     EXPECT_FALSE(ViolationList::fromXml(QString()).has_value());
+    // A row of a field the schema does not declare.
+    const char* const undeclaredField =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
+        "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'/><rs:data><z:row entitytype='Site'/></rs:data></xml>";
     const char* bad[] = {
         "not a record set",
         "<xml><rs:data/></xml>",                                                 // undeclared prefix
         "<other xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></other>", // wrong root
         "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'><s:Schema id='RowsetSchema'/></xml>", // no data
-        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
-        "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'/><rs:data><z:row entitytype='Site'/></rs:data></xml>",
+        undeclaredField,
         "<xml", // cut short
     };
     for (const char* text : bad) {
@@ -354,4 +359,74 @@ TEST(ViolationList, rowWriter_writesTheTextOfAppendRowXml)
     for (const auto& v : values) at = writer.write(at, v);
     EXPECT_EQ(at, text.data() + text.size());
     EXPECT_EQ(text, expected);
+}
+
+// The codes and the start a row carries beside its texts: the engine's own for the texts it writes,
+// none for any other text (compared exactly), the start as the date-time its text stands for.
+TEST(ViolationList, codes_readFromTheTextsOnce_noneForTextsTheEngineDoesNotWrite)
+{
+    const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 30, 15);
+    const DateTime end = start.addMinutes(20);
+    struct Case {
+        const char* kindText;
+        const char* levelText;
+        std::optional<verify::MarkKind> kind;
+        std::optional<verify::MarkLevel> level;
+    };
+    const Case cases[] = {
+        {"Maximum Flow", "Site", verify::MarkKind::Flow, verify::MarkLevel::Site},
+        {"Non Water Window", "Controller", verify::MarkKind::Window, verify::MarkLevel::Controller},
+        {"maximum flow", "site", std::nullopt, std::nullopt},
+        {"Flow", "System", std::nullopt, std::nullopt},
+        {"", "", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kindText);
+        const ViolationRows rows{row(c.levelText, 7, QStringLiteral("(07) x"), start, end, c.kindText)};
+        const auto back = ViolationList::fromXml(ViolationList::toXml(rows));
+        ASSERT_TRUE(back && back->size() == 1);
+        const ViolationRow& r = back->front();
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.level, c.level);
+        EXPECT_EQ(r.start, start);
+        EXPECT_EQ(r.startDateTime(), start);
+        ViolationRow read = rows.front();
+        EXPECT_EQ(read.kind, std::nullopt);
+        ViolationList::readCodes(read);
+        EXPECT_EQ(read.kind, c.kind);
+        EXPECT_EQ(read.level, c.level);
+        EXPECT_EQ(read.start, start);
+    }
+}
+
+TEST(ViolationList, codesAndTexts_oneMapBothWays)
+{
+    for (const auto kind : {verify::MarkKind::Flow, verify::MarkKind::Window})
+        EXPECT_EQ(verify::kindOf(verify::kindText(kind)), kind);
+    for (const auto level : {verify::MarkLevel::Site, verify::MarkLevel::Controller})
+        EXPECT_EQ(verify::levelOf(verify::levelText(level)), level);
+    EXPECT_EQ(verify::kindText(verify::MarkKind::Flow), QStringLiteral("Maximum Flow"));
+    EXPECT_EQ(verify::kindText(verify::MarkKind::Window), QStringLiteral("Non Water Window"));
+    EXPECT_EQ(verify::levelText(verify::MarkLevel::Site), QStringLiteral("Site"));
+    EXPECT_EQ(verify::levelText(verify::MarkLevel::Controller), QStringLiteral("Controller"));
+    EXPECT_TRUE(verify::levelText(verify::MarkLevel::System).isEmpty());
+    EXPECT_EQ(verify::levelOf(QString()), std::nullopt);
+}
+
+TEST(ViolationList, makeRow_writesTheTextsOfItsCodes_andAStartTextThatIsNoDateRaisesOnRead)
+{
+    const DateTime start = DateTime::fromParts(2024, 5, 15, 23, 50);
+    const ViolationRow made =
+        ViolationList::makeRow(QStringLiteral("Controller"), 101, QStringLiteral("(02) y"), start, start.addMinutes(30),
+                               verify::MarkKind::Window, verify::MarkLevel::Controller);
+    EXPECT_EQ(made, row("Controller", 101, QStringLiteral("(02) y"), start, start.addMinutes(30), "Non Water Window"));
+    EXPECT_EQ(made.kind, verify::MarkKind::Window);
+    EXPECT_EQ(made.level, verify::MarkLevel::Controller);
+    EXPECT_EQ(made.start, start);
+
+    ViolationRow unread = made;
+    unread.violationstart = QStringLiteral("not a date");
+    ViolationList::readCodes(unread);
+    EXPECT_EQ(unread.start, std::nullopt);
+    EXPECT_EQ(zamtest::errorOf([&] { (void)unread.startDateTime(); }), errTypeMismatch);
 }

@@ -275,25 +275,32 @@ TEST_F(OpenDBTest, StartTimes_AreSortedWithTheEmptySlotsLast)
     sys.OpenDB(m_path);
     const auto sts = controller(sys, 1)->Programs()->Item(1)->StartTimes();
     ASSERT_EQ(sts->count(), 4);
+    // Each slot's minute of day comes with its text; the empty slots have none.
     const struct {
         qint32 id;
         QString text;
         bool modified;
-    } expected[] = {{11, zamfixture::startText(5, 30), true},
-                    {12, zamfixture::startText(18, 0), false},
-                    {13, QStringLiteral("OFF"), false},
-                    {14, QStringLiteral("OFF"), false}};
+        std::optional<MinuteOfDay> minute;
+    } expected[] = {{11, zamfixture::startText(5, 30), true, MinuteOfDay::of(330)},
+                    {12, zamfixture::startText(18, 0), false, MinuteOfDay::of(1080)},
+                    {13, QStringLiteral("OFF"), false, std::nullopt},
+                    {14, QStringLiteral("OFF"), false, std::nullopt}};
     for (qint32 j = 1; j <= 4; ++j) {
         const auto st = sts->Item(j);
         EXPECT_EQ(st->StartTimeID(), expected[j - 1].id);
         EXPECT_EQ(st->LocalID(), j);
         EXPECT_EQ(st->StartTime(), expected[j - 1].text);
         EXPECT_EQ(st->ModifiedFlag(), expected[j - 1].modified);
+        EXPECT_EQ(st->StartMinute(), expected[j - 1].minute);
+        EXPECT_EQ(st->isOff(), !expected[j - 1].minute);
     }
     const auto offs = controller(sys, 1)->Programs()->Item(2)->StartTimes();
     ASSERT_EQ(offs->count(), 2);
-    EXPECT_EQ(offs->Item(1)->StartTime(), QStringLiteral("OFF"));
-    EXPECT_EQ(offs->Item(2)->StartTime(), QStringLiteral("OFF"));
+    for (qint32 j = 1; j <= 2; ++j) {
+        EXPECT_EQ(offs->Item(j)->StartTime(), QStringLiteral("OFF"));
+        EXPECT_EQ(offs->Item(j)->StartMinute(), std::nullopt);
+        EXPECT_TRUE(offs->Item(j)->isOff());
+    }
 }
 
 TEST_F(OpenDBTest, AlarmsEventsAndHighIDs_Load)
