@@ -6,7 +6,9 @@ set -euo pipefail
 # forms are laid out for Arial): without it "Arial" may resolve to a wider font and cut captions.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-serialport-dev libqt6sql6-sqlite
           libqt6opengl6-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
-          fonts-dejavu-core fonts-liberation2 qt6-translations-l10n desktop-file-utils)
+          fonts-dejavu-core fonts-liberation2 qt6-translations-l10n desktop-file-utils
+          mold)
+# mold: the linker CI's builds use (--linker mold).
 # --style: also the style tools CI's first stage runs (.ci/style).
 [ "${1:-}" = "--style" ] && packages+=(clang-format clang-tidy git python3)
 missing=()

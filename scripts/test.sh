@@ -15,7 +15,7 @@
 #                      the build folder's cache like --linker, so a later run without it keeps them
 #   --test-cxx-flags FLAGS  compile options of the tests' own sources, after the build's (CI's
 #                      sanitizer build compiles them at -O0: the code under test keeps the build's flags)
-#   --linker NAME      link with this linker (-fuse-ld=NAME: gold links in half the time of ld)
+#   --linker NAME      link with this linker (-fuse-ld=NAME: gold links in half the time of ld, mold in a third)
 #   --no-benchmarks    do not build the benchmarks
 #   --no-tests         build the program, its tools and the benchmarks only, and run no test
 #   --no-setup         do not check the installed packages
