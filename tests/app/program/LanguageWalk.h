@@ -9,8 +9,10 @@
 #include "ProgramNetwork.h"
 
 #include "core/AppServices.h"
+#include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/DeviceRef.h"
+#include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
@@ -28,6 +30,7 @@
 #include "zamcore/cNote.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cRunTime.h"
+#include "zamcore/cSite.h"
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Regional.h"
@@ -405,6 +408,17 @@ inline const std::vector<Place>& places()
                }),
         window("sensor-question", [](LanguageWindow& w) { zamo::ShowSensorDialog(w.core.services); }),
         window("communication-list", [](LanguageWindow& w) { zamo::ShowDisplayList(w.core.services); }),
+        // The communication report as Sync All leaves it on a fresh installation: no port chosen, so
+        // each site's row says where to choose one (the longest message a run writes).
+        window("communication-report",
+               [](LanguageWindow& w) {
+                   zamo::AppServices& s = w.core.services;
+                   zamo::InitCommReport(s);
+                   for (const auto& site : *w.net.system->Sites())
+                       zamo::commReportOf(s).add(zamo::deviceLabel(site->LocalID(), site->SiteName()), s.T(820),
+                                                 s.T(1530), zamo::CommReport::kFail);
+                   zamo::ShowDisplayList(s);
+               }),
         window("add-controller",
                [](LanguageWindow& w) {
                    w.window->operations().run(op::GoToProgram, zamo::DeviceRef{Level::Site, 10});
