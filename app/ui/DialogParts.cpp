@@ -8,8 +8,10 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTreeView>
 
 namespace zamo::ui {
@@ -77,6 +79,27 @@ int headingWidth(const QHeaderView* header, int section)
     return header->fontMetrics().horizontalAdvance(heading) +
            2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
            style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+}
+
+int lineWidthFor(const QLineEdit* field, const QString& value)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QMargins text = field->textMargins();
+    // QLineEdit keeps two pixels beside its text inside its contents, and a pixel for the cursor.
+    const QSize content(field->fontMetrics().horizontalAdvance(value) + text.left() + text.right() + 4 + 1,
+                        field->fontMetrics().height());
+    return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, field).width();
+}
+
+void keepRoomFor(QLineEdit* field, const QString& longest)
+{
+    field->setMinimumWidth(lineWidthFor(field, longest));
 }
 
 void fitListToEntries(QComboBox* list)
