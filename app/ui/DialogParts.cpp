@@ -7,12 +7,16 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace zamo::ui {
 
@@ -100,6 +104,19 @@ int lineWidthFor(const QLineEdit* field, const QString& value)
 void keepRoomFor(QLineEdit* field, const QString& longest)
 {
     field->setMinimumWidth(lineWidthFor(field, longest));
+}
+
+void tabEntersChosen(QWidget* window)
+{
+    QHash<QWidget*, QList<QRadioButton*>> groups;
+    for (QRadioButton* b : window->findChildren<QRadioButton*>())
+        if (b->autoExclusive()) groups[b->parentWidget()] << b;
+    for (const QList<QRadioButton*>& group : std::as_const(groups)) {
+        if (std::none_of(group.cbegin(), group.cend(), [](const QRadioButton* b) { return b->isChecked(); })) continue;
+        for (QRadioButton* b : group)
+            b->setFocusPolicy(b->isChecked() ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                             : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus));
+    }
 }
 
 void fitListToEntries(QComboBox* list)

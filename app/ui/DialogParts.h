@@ -54,6 +54,11 @@ int lineWidthFor(const QLineEdit* field, const QString& value);
 // it takes): its minimum width, so that a layout never narrows it until the value scrolls.
 void keepRoomFor(QLineEdit* field, const QString& longest);
 
+// Each group of option buttons inside the window (the auto-exclusive buttons of one parent) that has
+// an option chosen is entered by Tab on that option, as the arrows then move within the group; the
+// others take the focus by a click or an arrow. Called once the options are set.
+void tabEntersChosen(QWidget* window);
+
 // A drop-down list as wide as its longest entry needs (in a layout, its neighbours give way): called
 // after the list is filled.
 void fitListToEntries(QComboBox* list);
