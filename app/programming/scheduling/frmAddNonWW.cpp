@@ -150,7 +150,7 @@ void frmAddNonWW::connectControls()
 
 QPushButton* frmAddNonWW::okButton() const
 {
-    return m_cmdOK->isHidden() ? m_cmdEditOK : m_cmdOK;
+    return m_cmdOK ? m_cmdOK : m_cmdEditOK;
 }
 
 void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check)
@@ -172,11 +172,14 @@ void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, NonWaterEntryCheck& 
     m_dtEndTime->setTime(setup.endTime);
     m_txtNotes->setText(setup.note);
     showRepeats(setup.repeats, setup.selectedRepeat);
-    m_cmdOK->setVisible(!setup.edit);
-    m_cmdEditOK->setVisible(setup.edit);
-    // Enter is the visible OK.
-    m_cmdOK->setDefault(!setup.edit);
-    m_cmdEditOK->setDefault(setup.edit);
+    // The window holds the one OK of its use: a hidden twin would still be in the tree a screen reader
+    // walks. Enter is that OK.
+    if (m_cmdOK && m_cmdEditOK) {
+        QPushButton*& unused = setup.edit ? m_cmdOK : m_cmdEditOK;
+        delete unused;
+        unused = nullptr;
+    }
+    okButton()->setDefault(true);
     adjustSize();
     setFixedSize(sizeHint());
 }
