@@ -20,11 +20,16 @@
 #include "mainwindow/frmMain.h"
 #include "program/ProgramWiring.h"
 #include "programming/ProgrammingScreen.h"
+#include "shell/QtMessageBoxes.h"
 #include "shell/QtTranslations.h"
+#include "ui/LongWorkWindow.h"
+#include "ui/Modal.h"
 #include "ui/Twips.h"
+#include "verification/VerificationRunner.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
@@ -418,6 +423,26 @@ inline const std::vector<Place>& places()
                        zamo::commReportOf(s).add(zamo::deviceLabel(site->LocalID(), site->SiteName()), s.T(820),
                                                  s.T(1530), zamo::CommReport::kFail);
                    zamo::ShowDisplayList(s);
+               }),
+        // The two kinds of box with the longest message a run writes: the platform's box, then the
+        // program's own.
+        window("message-box",
+               [](LanguageWindow& w) {
+                   zamo::AppServices& s = w.core.services;
+                   zamo::QtMessageBoxes boxes(s);
+                   boxes.msgBox(s.T(1530), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Exclamation, QString());
+                   boxes.showDialog(s.T(1530), s.T(845), 3, 2, 10, 6);
+               }),
+        // The progress window of long work, as a week's verification shows it half way.
+        window("progress-window",
+               [](LanguageWindow& w) {
+                   zamo::AppServices& s = w.core.services;
+                   zam::WorkProgress progress;
+                   progress.setStage(3, 3);
+                   progress.setDone(2);
+                   zamo::ui::LongWorkWindow window(s, zamo::verification::verificationWork(s, 7), progress, w.window);
+                   window.refresh();
+                   zamo::ui::runModal(s, window);
                }),
         window("add-controller",
                [](LanguageWindow& w) {
