@@ -135,7 +135,13 @@ TEST(frmSettings, cancel_changesNothing)
 // the group: the flow units after the toolbar box, the languages after the units.
 TEST(frmSettings, tab_entersEachGroupOnItsChosenOption)
 {
-    for (const auto& [language, unit] : {std::pair{3, 2}, std::pair{1, 1}, std::pair{0, 0}, std::pair{4, 2}}) {
+    struct Chosen {
+        int language;
+        int unit;
+    };
+    for (const Chosen chosen : {Chosen{3, 2}, Chosen{1, 1}, Chosen{0, 0}, Chosen{4, 2}}) {
+        const int language = chosen.language;
+        const int unit = chosen.unit;
         SCOPED_TRACE("language " + std::to_string(language) + ", unit " + std::to_string(unit));
         SettingsWindow w([&](zamo::SettingsMgr& settings) {
             settings.setLanguageSetting(language);
