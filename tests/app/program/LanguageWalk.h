@@ -424,6 +424,9 @@ inline const std::vector<Place>& places()
                                                  s.T(1530), zamo::CommReport::kFail);
                    zamo::ShowDisplayList(s);
                }),
+        // Sync All on a network whose port is not chosen yet: the synchronization's window, then the
+        // communication report it leaves.
+        window("sync-all", [](LanguageWindow& w) { w.window->operations().run(op::SyncSystemFull); }),
         // The two kinds of box with the longest message a run writes: the platform's box, then the
         // program's own.
         window("message-box",
