@@ -53,11 +53,16 @@ void releaseFixedLayout(QWidget* window)
 void widenToTitle(QWidget* window, int roomWidth)
 {
     const int need = std::min(titleBarWidth(window, window->windowTitle()), roomWidth);
-    if (window->width() >= need) return;
+    const int before = window->width();
+    if (before >= need) return;
     releaseFixedLayout(window);
     if (window->maximumWidth() < need) window->setMaximumWidth(need);
     window->setMinimumWidth(need);
     window->resize(need, window->height());
+    // A window laid out by hand keeps its design in the middle of the wider window.
+    if (!window->layout())
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow()) child->move(child->pos() + QPoint((need - before) / 2, 0));
 }
 
 // Labels of one line wider than the room break their words instead (their width hint falls to a

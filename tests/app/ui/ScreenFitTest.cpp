@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 void settle()
@@ -63,6 +65,23 @@ TEST_F(ScreenFit, aDialogNarrowerThanItsTitle_widensToIt)
     settle();
     EXPECT_GE(window.width(), zamo::ui::titleBarWidth(&window, window.windowTitle()));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window keeps a fixed size";
+}
+
+TEST_F(ScreenFit, aDialogLaidOutByHand_keepsItsDesignInTheMiddleOfTheWiderWindow)
+{
+    QDialog window(nullptr, zamo::ui::fixedDialogFlags());
+    window.setWindowTitle(QStringLiteral("About the central irrigation control software"));
+    window.setFixedSize(200, 80);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->setGeometry(10, 40, 180, 30);
+    window.show();
+    settle();
+    ASSERT_GT(window.width(), 200);
+    // The bands either side of the design as wide as each other (to the pixel an odd widening leaves).
+    const int left = ok->x() - 10;
+    const int right = window.width() - (ok->x() + ok->width()) - 10;
+    EXPECT_GT(left, 0);
+    EXPECT_LE(std::abs(left - right), 1) << left << " px left, " << right << " px right";
 }
 
 TEST_F(ScreenFit, aLayoutOfFixedSize_keepsTheWidthItsTitleNeeds_whenItsContentChanges)
