@@ -169,6 +169,9 @@ void AnalysisScreen::buildPage()
     m_view = new QChartView(m_chart, m_frame);
     m_view->setObjectName(QStringLiteral("mchAnalysisPlot"));
     m_view->setRenderHint(QPainter::Antialiasing);
+    // The plot takes the focus as one control, named below: the view's drawing area is a part of it
+    // that a screen reader would otherwise reach on its own, without a name.
+    m_view->viewport()->setFocusPolicy(Qt::NoFocus);
 
     buildTools();
     connectTools();

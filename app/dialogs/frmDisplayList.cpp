@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "ui/DialogParts.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -11,10 +12,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zamo {
 
@@ -28,6 +32,24 @@ QIcon rowIcon(const QStyle* style, const QString& key)
     if (key == QStringLiteral("lt")) return style->standardIcon(QStyle::SP_ArrowLeft);
     return {};
 }
+// Rows as high as their cells' texts need at their columns' widths: a text wrapped onto more lines
+// makes its row higher (the tree on its own measures every cell as one line).
+class WrappedRows : public QStyledItemDelegate {
+public:
+    explicit WrappedRows(QTreeView* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        // The style wraps only inside a whole rectangle: the width of the column, any height.
+        if (m_tree->wordWrap())
+            cell.rect = QRect(0, 0, m_tree->columnWidth(index.column()), std::max(1, cell.rect.height()));
+        return QStyledItemDelegate::sizeHint(cell, index);
+    }
+
+private:
+    QTreeView* m_tree;
+};
+
 } // namespace
 
 frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
@@ -45,6 +67,7 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     m_lvwInformation->setFocusPolicy(Qt::NoFocus); // the list never holds the focus: OK does
     m_lvwInformation->header()->setSectionsClickable(true);
     m_lvwInformation->header()->setStretchLastSection(false);
+    m_lvwInformation->setItemDelegate(new WrappedRows(m_lvwInformation));
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdPrint = new QPushButton(QStringLiteral("Print"), this);
@@ -214,16 +237,30 @@ void frmDisplayList::refill()
 void frmDisplayList::layOut()
 {
     // Each column as wide as its first row's text and some room, or a fixed width when empty; the
-    // window as wide as its columns.
+    // window as wide as its columns, within its screen: where they need more, the widest column
+    // gives way and its texts wrap onto more lines.
     const QFontMetrics metrics(m_lvwInformation->font());
     const QTreeWidgetItem* first = m_lvwInformation->topLevelItem(0);
-    int sum = 0;
-    for (int i = 0; i < m_lvwInformation->columnCount(); ++i) {
-        const int width = first ? metrics.horizontalAdvance(first->text(i)) + ui::px(this, 1000) : ui::px(this, 1500);
-        m_lvwInformation->setColumnWidth(i, width);
-        sum += width;
+    std::vector<int> widths;
+    for (int i = 0; i < m_lvwInformation->columnCount(); ++i)
+        widths.push_back(first ? metrics.horizontalAdvance(first->text(i)) + ui::px(this, 1000) : ui::px(this, 1500));
+    if (widths.empty()) return;
+    const int border = ui::px(this, 400);
+    const int room = ui::screenRoom(this).width() - border;
+    int sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
+    const bool wrap = sum > room;
+    if (wrap) {
+        int& widest = *std::max_element(widths.begin(), widths.end());
+        widest = std::max(ui::px(this, 1500), widest - (sum - room));
+        sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
     }
-    if (m_lvwInformation->columnCount() > 0) resize(sum + ui::px(this, 400), height());
+    m_lvwInformation->setWordWrap(wrap);
+    m_lvwInformation->setUniformRowHeights(!wrap);
+    for (int i = 0; i < int(widths.size()); ++i) m_lvwInformation->setColumnWidth(i, widths[size_t(i)]);
+    resize(sum + border, height());
+    ui::fitToScreen(this);
+    // The rows' heights follow the columns' new widths (the tree measures only the columns in sight).
+    m_lvwInformation->doItemsLayout();
 }
 
 void frmDisplayList::acknowledge()

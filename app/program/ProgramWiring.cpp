@@ -18,6 +18,7 @@
 #include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
 #include "ui/AccessibleNames.h"
+#include "ui/ScreenFit.h"
 #include "verification/VerificationWiring.h"
 
 #include "zamcore/cVerFunctions.h"
@@ -57,6 +58,7 @@ std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
 {
     // Also where the window is made without the program's application object (tools, tests).
     ui::installAccessibleNames();
+    ui::installScreenFit();
     auto window = std::make_unique<frmMain>(services);
     // Start-up has opened the network already (and shown its box when it could not): the window's
     // load works on that model instead of reading the file a second time.

@@ -4,6 +4,7 @@
 
 #include "core/AppServices.h"
 #include "core/StandardBoxes.h"
+#include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 
@@ -149,6 +150,7 @@ void frmSettings::activate()
     if (const int unit = flowSettingNumber(m_pending.waterFlowUnit); unit >= 0 && unit < 3)
         m_unit[static_cast<size_t>(unit)]->setChecked(true);
     m_toolbarText->setChecked(m_pending.toolbarText);
+    ui::tabEntersChosen(this);
 }
 
 void frmSettings::showEvent(QShowEvent* event)

@@ -7,10 +7,16 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace zamo::ui {
 
@@ -77,6 +83,40 @@ int headingWidth(const QHeaderView* header, int section)
     return header->fontMetrics().horizontalAdvance(heading) +
            2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
            style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+}
+
+int lineWidthFor(const QLineEdit* field, const QString& value)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QMargins text = field->textMargins();
+    // QLineEdit keeps two pixels beside its text inside its contents, and a pixel for the cursor.
+    const QSize content(field->fontMetrics().horizontalAdvance(value) + text.left() + text.right() + 4 + 1,
+                        field->fontMetrics().height());
+    return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, field).width();
+}
+
+void keepRoomFor(QLineEdit* field, const QString& longest)
+{
+    field->setMinimumWidth(lineWidthFor(field, longest));
+}
+
+void tabEntersChosen(QWidget* window)
+{
+    QHash<QWidget*, QList<QRadioButton*>> groups;
+    for (QRadioButton* b : window->findChildren<QRadioButton*>())
+        if (b->autoExclusive()) groups[b->parentWidget()] << b;
+    for (const QList<QRadioButton*>& group : std::as_const(groups)) {
+        if (std::none_of(group.cbegin(), group.cend(), [](const QRadioButton* b) { return b->isChecked(); })) continue;
+        for (QRadioButton* b : group)
+            b->setFocusPolicy(b->isChecked() ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                             : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus));
+    }
 }
 
 void fitListToEntries(QComboBox* list)

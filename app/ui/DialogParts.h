@@ -17,6 +17,7 @@ class QComboBox;
 class QFontMetrics;
 class QHBoxLayout;
 class QHeaderView;
+class QLineEdit;
 class QTreeView;
 class QString;
 class QPushButton;
@@ -46,6 +47,17 @@ QString wrappedCaption(const QFontMetrics& metrics, const QString& caption, int 
 // The same for a check box or an option button inside its parent's room: the parent's width less the
 // indicator and the margins given.
 void wrapCaptionToParent(QAbstractButton* button, const QString& caption, int margins);
+
+// The width a line of text needs to show a value whole between its frame's margins, in its font.
+int lineWidthFor(const QLineEdit* field, const QString& value);
+// A line of text that keeps room for its longest value (a name the program gives, the widest number
+// it takes): its minimum width, so that a layout never narrows it until the value scrolls.
+void keepRoomFor(QLineEdit* field, const QString& longest);
+
+// Each group of option buttons inside the window (the auto-exclusive buttons of one parent) that has
+// an option chosen is entered by Tab on that option, as the arrows then move within the group; the
+// others take the focus by a click or an arrow. Called once the options are set.
+void tabEntersChosen(QWidget* window);
 
 // A drop-down list as wide as its longest entry needs (in a layout, its neighbours give way): called
 // after the list is filled.

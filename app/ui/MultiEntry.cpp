@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "ui/DialogParts.h"
 
 #include "zamplatform/Regional.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace zamo {
@@ -40,6 +42,34 @@ QString MultiEntry::formatValue(double value, int decimals)
     text.remove(locale.groupSeparator());
     if (text == QLatin1String("-0")) text = QStringLiteral("0");
     return text;
+}
+
+QString MultiEntry::longestText() const
+{
+    if (m_rule.highest >= kNoLargest) return text();
+    // Digits are of one width in the fonts forms use: the count of them is what matters.
+    const int digits = int(QString::number(qint64(std::floor(std::abs(m_rule.highest)))).size());
+    QString widest(digits, QLatin1Char('0'));
+    if (m_rule.lowest < 0) widest.prepend(zam::Regional::locale().negativeSign());
+    if (m_rule.decimals > 0)
+        widest += zam::Regional::locale().decimalPoint() + QString(std::min(m_rule.decimals, kMostDecimals), u'0');
+    return widest;
+}
+
+QSize MultiEntry::minimumSizeHint() const
+{
+    // Room for the longest value between the frame's margins, whatever the font: a box narrower than
+    // its value scrolls the digits out of sight.
+    QSize hint = QLineEdit::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), ui::lineWidthFor(this, longestText())));
+    return hint;
+}
+
+QSize MultiEntry::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    hint.setWidth(std::max(hint.width(), minimumSizeHint().width()));
+    return hint;
 }
 
 void MultiEntry::setMaximum(double maximum)

@@ -55,6 +55,12 @@ public:
     // As commitTyped; false when nothing was pending.
     bool commitPending() { return commitTyped() != Commit::Nothing; }
 
+    // The widest text a value of the rule shows as (its largest value's digits with every decimal the
+    // rule keeps), or the text shown where the rule has no largest value. The box keeps room for it.
+    QString longestText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // The text a value is shown as (regional decimal sign, no trailing zeros, at most that many
     // decimals).
     static QString formatValue(double value, int decimals = 10);

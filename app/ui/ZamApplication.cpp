@@ -2,6 +2,7 @@
 
 #include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
+#include "ui/ScreenFit.h"
 
 #include "core/AppServices.h"
 #include "core/StandardBoxes.h"
@@ -16,6 +17,7 @@ namespace zamo::ui {
 ZamApplication::ZamApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installAccessibleNames();
+    installScreenFit();
 }
 
 void ZamApplication::reportTo(AppServices& services)

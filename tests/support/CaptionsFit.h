@@ -253,12 +253,18 @@ inline void cellsThatDoNotFit(QWidget& w, QStringList& out)
             int room = option.rect.width();
             if (oneColumn) room = std::min(room, v->viewport()->width() - option.rect.left());
             // What the item's delegate needs to draw it whole: its text, icon, check box and margins.
-            const int need = v->itemDelegateForIndex(i)->sizeHint(option, i).width();
-            if (need > room)
+            const QSize need = v->itemDelegateForIndex(i)->sizeHint(option, i);
+            if (need.width() > room)
                 out << QStringLiteral("cell \"%1\" of %2 (%3 of %4 px)")
                            .arg(i.data(Qt::DisplayRole).toString(), v->objectName())
                            .arg(room)
-                           .arg(need);
+                           .arg(need.width());
+            // A text wrapped onto more lines than its row shows is cut all the same.
+            else if (option.features.testFlag(QStyleOptionViewItem::WrapText) && need.height() > option.rect.height())
+                out << QStringLiteral("cell \"%1\" of %2 (%3 px high in a row of %4)")
+                           .arg(i.data(Qt::DisplayRole).toString(), v->objectName())
+                           .arg(need.height())
+                           .arg(option.rect.height());
         });
     }
 }

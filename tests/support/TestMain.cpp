@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
@@ -134,6 +135,30 @@ void clearSettings()
 }
 } // namespace zamtest
 
+namespace {
+// The one screen of the offscreen platform every test runs on: 1920 x 1080 at 96 dots per inch, or
+// the size ZAMO_TEST_SCREEN gives ("1024x768") for the tests of windows on a smaller desktop. The
+// platform reads it from a file in a folder of its own.
+QByteArray offscreenPlatform(const QString& folder)
+{
+    int width = 1920, height = 1080;
+    static const QRegularExpression size(QStringLiteral("^(\\d+)x(\\d+)$"));
+    if (const auto m = size.match(qEnvironmentVariable("ZAMO_TEST_SCREEN")); m.hasMatch()) {
+        width = m.captured(1).toInt();
+        height = m.captured(2).toInt();
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("screen.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return "offscreen";
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                              "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    return "offscreen:configfile=" + path.toUtf8();
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zamo-home-XXXXXX"));
@@ -142,7 +167,8 @@ int main(int argc, char** argv)
     g_config = &config;
     qputenv("ZAMO_HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir screen(QDir::tempPath() + QStringLiteral("/zamo-screen-XXXXXX"));
+    qputenv("QT_QPA_PLATFORM", offscreenPlatform(screen.path()));
     qputenv("LANG", "en_US.UTF-8");
     qputenv("TZ", "UTC");
 

@@ -26,6 +26,9 @@ constexpr int kStationNameLength = 25;
 struct ControllerFill {
     bool admin = false; // model, later-Vosk box, flow and unit enabled
     QString name;
+    // The longest name the program gives a controller in the language (its word and two digits): the
+    // name field keeps room for it under any font.
+    QString widestName;
     QString description;
     QStringList models;  // "Dax", "Vosk", "Kelvo"
     int modelIndex = -1; // -1: no model (an empty site-interface place)

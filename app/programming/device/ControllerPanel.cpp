@@ -39,9 +39,11 @@ QLabel* label(const char* name, QWidget* parent)
 
 QGridLayout* grid(QWidget* frame)
 {
+    // Narrow margins and gaps across: the frames are as wide as the design's, and the name field keeps
+    // room for the longest name the program gives under any font.
     auto* layout = new QGridLayout(frame);
-    layout->setContentsMargins(ui::px(frame, 120), ui::px(frame, 120), ui::px(frame, 120), ui::px(frame, 90));
-    layout->setHorizontalSpacing(ui::px(frame, 90));
+    layout->setContentsMargins(ui::px(frame, 90), ui::px(frame, 120), ui::px(frame, 90), ui::px(frame, 90));
+    layout->setHorizontalSpacing(ui::px(frame, 60));
     layout->setVerticalSpacing(ui::px(frame, 45));
     return layout;
 }
@@ -97,9 +99,9 @@ void ControllerPanel::buildControllerFrame()
     QGroupBox* frame = m_hardware.controllerFrame();
     auto* g = grid(frame);
     g->addWidget(label("lblDeviceContName", frame), 0, 0);
-    auto* name = new QLineEdit(frame);
-    m_hardware.addTextField(TextField::ControllerName, name);
-    g->addWidget(name, 0, 1, 1, 2);
+    m_txtDeviceContName = new QLineEdit(frame);
+    m_hardware.addTextField(TextField::ControllerName, m_txtDeviceContName);
+    g->addWidget(m_txtDeviceContName, 0, 1, 1, 2);
     g->addWidget(label("lblDeviceContDescription", frame), 1, 0, Qt::AlignTop);
     auto* description = new QPlainTextEdit(frame);
     m_hardware.addTextField(TextField::ControllerDescription, description);
@@ -208,6 +210,7 @@ void ControllerPanel::showController(const ControllerFill& fill)
                                                       m_meControllerFlow, m_cmbControllerWaterFlowUnit})
         w->setEnabled(fill.admin);
     m_hardware.setFieldText(TextField::ControllerName, fill.name);
+    ui::keepRoomFor(m_txtDeviceContName, fill.widestName);
     m_hardware.setFieldText(TextField::ControllerDescription, fill.description);
     fillList(m_cmbControllerType, fill.models, fill.modelIndex);
     m_meControllerFlow->setTag(fill.flowTag);

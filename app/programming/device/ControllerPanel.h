@@ -66,6 +66,7 @@ private:
 
     QComboBox* m_cmbControllerType = nullptr;
     QCheckBox* m_chkControllerVoskVersion = nullptr;
+    QLineEdit* m_txtDeviceContName = nullptr;
     MultiEntry* m_meControllerFlow = nullptr;
     QComboBox* m_cmbControllerWaterFlowUnit = nullptr;
     QListWidget* m_lstStationList = nullptr;

@@ -41,12 +41,19 @@ zam::cStation* ControllerPresenter::station() const
 
 // ---- the controller frame -------------------------------------------------------------------------
 
+ControllerFill ControllerPresenter::fillOf(zam::cController& controller, bool administrator) const
+{
+    ControllerFill f = controllerFill(controller, flowSetting(), administrator, *m_seams.texts);
+    f.widestName = m_ports.system.Controllers()->DefaultControllerWord() + QStringLiteral("00");
+    return f;
+}
+
 void ControllerPresenter::FillControllerHardware(qint32 controllerID, bool administrator)
 {
     const auto c = m_ports.system.Controllers()->findByID(controllerID);
     m_controllerID = c ? controllerID : 0;
     if (!c) return;
-    m_view.showController(controllerFill(*c, flowSetting(), administrator, *m_seams.texts));
+    m_view.showController(fillOf(*c, administrator));
     DisplayStationList();
 }
 
@@ -91,7 +98,7 @@ void ControllerPresenter::EditNewVoskFlag(bool ticked)
     if (!m_seams.mayAdminister(true)) {
         // The box shows the stored flag again; showing is no edit.
         const HardwarePresenter::ReadyHold hold(m_hardware);
-        m_view.showController(controllerFill(*c, flowSetting(), false, *m_seams.texts));
+        m_view.showController(fillOf(*c, false));
         return;
     }
     c->setNewVoskFlag(ticked);

@@ -78,6 +78,8 @@ private:
     zam::cController* controller() const;
     zam::cStation* station() const;
     FlowSetting flowSetting() const { return m_seams.flowUnits(); }
+    // The controller frame's fill with the name field's widest name in the language.
+    ControllerFill fillOf(zam::cController& controller, bool administrator) const;
     void changed(bool watering) { markChanged(m_ports, watering); }
 
     ScreenPorts m_ports;

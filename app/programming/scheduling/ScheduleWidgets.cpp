@@ -279,6 +279,16 @@ QFont initialsFont(const QFont& base, const QStringList& initials, const QRect& 
     return small;
 }
 
+// The widget's font, or a smaller one down to 6 points, in which the text keeps one pixel clear of
+// each side of its room: a date of two-digit day and month is the widest a regional format shows.
+QFont clearOfSides(const QFont& base, const QString& text, int room)
+{
+    QFont f = base;
+    while (QFontMetrics(f).horizontalAdvance(text) + 2 > room && f.pointSizeF() > 6.0)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
+}
+
 } // namespace
 
 QList<ui::PaintedText> ocxScheduleSummary::paintedTexts() const
@@ -300,8 +310,9 @@ QList<ui::PaintedText> ocxScheduleSummary::paintedTexts() const
     } else {
         texts << ui::PaintedText{m_content.scheduleText, pictureRect(), font()};
     }
-    texts << ui::PaintedText{m_content.nextDate, QRect(0, ui::px(this, kDateTop), w, ui::px(this, kDateHeight)),
-                             font()};
+    // Inside the date cell's border.
+    const QRect date = QRect(0, ui::px(this, kDateTop), w, ui::px(this, kDateHeight)).adjusted(1, 1, -1, -1);
+    texts << ui::PaintedText{m_content.nextDate, date, clearOfSides(font(), m_content.nextDate, date.width())};
     return texts;
 }
 

@@ -150,7 +150,7 @@ void frmAddNonWW::connectControls()
 
 QPushButton* frmAddNonWW::okButton() const
 {
-    return m_cmdOK->isHidden() ? m_cmdEditOK : m_cmdOK;
+    return m_cmdOK ? m_cmdOK : m_cmdEditOK;
 }
 
 void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check)
@@ -175,11 +175,14 @@ void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, NonWaterEntryCheck& 
     const bool listed = setup.selectedRepeat >= 0 && size_t(setup.selectedRepeat) < setup.repeats.size();
     m_chosenRepeat = listed ? setup.repeats[size_t(setup.selectedRepeat)].repeat : 0;
     showRepeats(setup.repeats, setup.selectedRepeat);
-    m_cmdOK->setVisible(!setup.edit);
-    m_cmdEditOK->setVisible(setup.edit);
-    // Enter is the visible OK.
-    m_cmdOK->setDefault(!setup.edit);
-    m_cmdEditOK->setDefault(setup.edit);
+    // The window holds the one OK of its use: a hidden twin would still be in the tree a screen reader
+    // walks. Enter is that OK.
+    if (m_cmdOK && m_cmdEditOK) {
+        QPushButton*& unused = setup.edit ? m_cmdOK : m_cmdEditOK;
+        delete unused;
+        unused = nullptr;
+    }
+    okButton()->setDefault(true);
     adjustSize();
     setFixedSize(sizeHint());
 }

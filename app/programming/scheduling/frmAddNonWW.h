@@ -69,6 +69,7 @@ private:
     QComboBox* m_cboRepeat;
     QLabel* m_lblNotes;
     QLineEdit* m_txtNotes;
+    // Only the OK of the use prepared for stays in the window (the other is deleted then).
     QPushButton* m_cmdOK;
     QPushButton* m_cmdEditOK;
     QPushButton* m_cmdCancelNonWW;

@@ -125,6 +125,33 @@ QStringList nameFaults(QWidget& window, const LanguageWords& language, int& cont
     return faults;
 }
 
+// What a screen reader meets in the window's accessible tree that it should not: a control reported as
+// showing that is hidden or has no size (a second button laid out at 0x0), or one it can move to that
+// has no name (a part of a control as well as the control). The tree is walked as a reader walks it,
+// from the window down, into what shows only; the rows and cells of lists and grids are the views'
+// own (an empty cell has no name) and are not looked at.
+void readerFaults(QAccessibleInterface* element, const QString& path, QStringList& faults, int depth = 0)
+{
+    if (!element || !element->isValid() || depth > 40) return;
+    const auto* widget = qobject_cast<const QWidget*>(element->object());
+    const QAccessible::State state = element->state();
+    if (!widget || state.invisible) return;
+    const QString name = element->text(QAccessible::Name).trimmed();
+    const QString where = path + QStringLiteral(" (") + QString::fromLatin1(widget->metaObject()->className()) + u')';
+    const QRect at = element->rect();
+    if (!widget->isVisible() || at.isEmpty())
+        faults << where + QStringLiteral(": reported as showing, but hidden (%1x%2)").arg(at.width()).arg(at.height());
+    else if (state.focusable && name.isEmpty())
+        faults << where + QStringLiteral(": reached without a name");
+    for (int i = 0; i < element->childCount(); ++i) {
+        QAccessibleInterface* child = element->child(i);
+        if (!child) continue;
+        const QObject* o = child->object();
+        const QString step = o && !o->objectName().isEmpty() ? o->objectName() : QString::number(i);
+        readerFaults(child, path + u'/' + step, faults, depth + 1);
+    }
+}
+
 // The dialogs of the Programming screen's Scheduling tab: a new non-water window, and a program's water
 // days.
 void walkMoreDialogs(LanguageWindow& w, const LanguageWindow::Visitor& take)
@@ -170,6 +197,7 @@ TEST_P(AccessibleNames, everyReachableControlOfEveryWindowIsNamedInTheWindowsLan
     const auto take = [&](const QString& place, QWidget& window) {
         Seen s;
         s.faults = nameFaults(window, language, s.controls);
+        readerFaults(QAccessible::queryAccessibleInterface(&window), window.objectName(), s.faults);
         seen.insert(place, s);
     };
     QStringList rows;

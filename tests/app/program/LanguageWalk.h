@@ -9,8 +9,10 @@
 #include "ProgramNetwork.h"
 
 #include "core/AppServices.h"
+#include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/DeviceRef.h"
+#include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
@@ -18,16 +20,22 @@
 #include "mainwindow/frmMain.h"
 #include "program/ProgramWiring.h"
 #include "programming/ProgrammingScreen.h"
+#include "shell/QtMessageBoxes.h"
 #include "shell/QtTranslations.h"
+#include "ui/LongWorkWindow.h"
+#include "ui/Modal.h"
 #include "ui/Twips.h"
+#include "verification/VerificationRunner.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cRunTime.h"
+#include "zamcore/cSite.h"
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Regional.h"
@@ -405,6 +413,40 @@ inline const std::vector<Place>& places()
                }),
         window("sensor-question", [](LanguageWindow& w) { zamo::ShowSensorDialog(w.core.services); }),
         window("communication-list", [](LanguageWindow& w) { zamo::ShowDisplayList(w.core.services); }),
+        // The communication report as Sync All leaves it on a fresh installation: no port chosen, so
+        // each site's row says where to choose one (the longest message a run writes).
+        window("communication-report",
+               [](LanguageWindow& w) {
+                   zamo::AppServices& s = w.core.services;
+                   zamo::InitCommReport(s);
+                   for (const auto& site : *w.net.system->Sites())
+                       zamo::commReportOf(s).add(zamo::deviceLabel(site->LocalID(), site->SiteName()), s.T(820),
+                                                 s.T(1530), zamo::CommReport::kFail);
+                   zamo::ShowDisplayList(s);
+               }),
+        // Sync All on a network whose port is not chosen yet: the synchronization's window, then the
+        // communication report it leaves.
+        window("sync-all", [](LanguageWindow& w) { w.window->operations().run(op::SyncSystemFull); }),
+        // The two kinds of box with the longest message a run writes: the platform's box, then the
+        // program's own.
+        window("message-box",
+               [](LanguageWindow& w) {
+                   zamo::AppServices& s = w.core.services;
+                   zamo::QtMessageBoxes boxes(s);
+                   boxes.msgBox(s.T(1530), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Exclamation, QString());
+                   boxes.showDialog(s.T(1530), s.T(845), 3, 2, 10, 6);
+               }),
+        // The progress window of long work, as a week's verification shows it half way.
+        window("progress-window",
+               [](LanguageWindow& w) {
+                   zamo::AppServices& s = w.core.services;
+                   zam::WorkProgress progress;
+                   progress.setStage(3, 3);
+                   progress.setDone(2);
+                   zamo::ui::LongWorkWindow window(s, zamo::verification::verificationWork(s, 7), progress, w.window);
+                   window.refresh();
+                   zamo::ui::runModal(s, window);
+               }),
         window("add-controller",
                [](LanguageWindow& w) {
                    w.window->operations().run(op::GoToProgram, zamo::DeviceRef{Level::Site, 10});

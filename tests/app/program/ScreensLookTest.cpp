@@ -1,14 +1,18 @@
 // The program's screens, tabs and windows in each of its five languages, walked as a user meets them
 // (the table of LanguageWalk.h) over a small network, one window per language: at the main window's
 // first size, at the smallest it allows and at a full screen, every caption, cell and drawn text fits
-// its box and no control is cut or laid over another; the toolbar of every screen shows its captions
-// and keeps each button within reach. With ZAMO_SCREENSHOTS set to a folder, every place walked is
-// saved there as a picture.
+// its box and no control is cut or laid over another; no window is larger than the screen, a dialog
+// shows its title whole and a field has room for its value; the toolbar of every screen shows its captions and keeps
+// each button within reach. The tests run on the test screen (1920 x 1080) and again on a 1024 x 768 one
+// (ZAMO_TEST_SCREEN). With ZAMO_SCREENSHOTS set to a folder, every place walked is saved there as a picture.
 #include "LanguageWalk.h"
 
 #include "CaptionsFit.h"
 
 #include "mainwindow/ToolbarMgr.h"
+#include "ui/DialogParts.h"
+#include "ui/MultiEntry.h"
+#include "ui/ScreenFit.h"
 
 #include <QAbstractAxis>
 #include <QAction>
@@ -16,7 +20,10 @@
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -84,6 +91,66 @@ QStringList axisTitleFaults(QChart& chart)
     return faults;
 }
 
+// The window's faults against its screen: larger than the screen's work area (with the frame the
+// window system adds), or a dialog narrower than its title needs in the title bar.
+QStringList screenFaults(QWidget& window)
+{
+    QStringList faults;
+    const QScreen* screen = window.screen();
+    if (!screen) return {QStringLiteral("on no screen")};
+    const QSize area = screen->availableGeometry().size();
+    const QSize outer = window.size().grownBy(zamo::ui::windowFrame(&window));
+    if (outer.width() > area.width() || outer.height() > area.height())
+        faults << QStringLiteral("window %1 with its frame %2 on a screen of %3")
+                      .arg(window.objectName(), sizeName(outer), sizeName(area));
+    if (zamo::ui::titledDialog(&window)) {
+        const int need =
+            std::min(zamo::ui::titleBarWidth(&window, window.windowTitle()), zamo::ui::screenRoom(&window).width());
+        if (window.width() < need)
+            faults << QStringLiteral("title \"%1\" needs %2 px, the window is %3")
+                          .arg(window.windowTitle())
+                          .arg(need)
+                          .arg(window.width());
+    }
+    return faults;
+}
+
+// The options a line of text draws its frame with (a protected hook of QLineEdit).
+struct LineOptions : QLineEdit {
+    static QStyleOptionFrame of(const QLineEdit& line)
+    {
+        QStyleOptionFrame option;
+        (line.*(&LineOptions::initStyleOption))(&option);
+        return option;
+    }
+};
+
+// Each field (a line of text, the value box of a spin box or date) narrower than its value: the text
+// it shows, or for a number box the longest value it takes, does not fit between its frame's margins,
+// so that it scrolls.
+QStringList fieldsNarrowerThanValues(QWidget& window)
+{
+    QStringList out;
+    for (QLineEdit* line : window.findChildren<QLineEdit*>()) {
+        if (!line->isVisibleTo(&window) || line->width() == 0 || line->echoMode() != QLineEdit::Normal) continue;
+        const auto* number = qobject_cast<const zamo::MultiEntry*>(line);
+        const QString value = number ? number->longestText() : line->text();
+        if (value.isEmpty()) continue;
+        const QStyleOptionFrame option = LineOptions::of(*line);
+        const QMargins text = line->textMargins();
+        // QLineEdit keeps two pixels beside its text inside the contents.
+        const int room = line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line).width() -
+                         text.left() - text.right() - 4;
+        const int need = line->fontMetrics().horizontalAdvance(value);
+        if (need > room) {
+            const QWidget* owner = line->parentWidget();
+            const QString name = line->objectName().isEmpty() && owner ? owner->objectName() : line->objectName();
+            out << QStringLiteral("field %1 \"%2\" (%3 px in %4)").arg(name, value).arg(need).arg(room);
+        }
+    }
+    return out;
+}
+
 // What a place shows wrong: a caption wider than its control, a control cut or laid over another, a
 // chart's axis cut; the place is saved as a picture when asked.
 void lookAt(QWidget& window, const QString& name)
@@ -93,6 +160,10 @@ void lookAt(QWidget& window, const QString& name)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
     const QStringList misplaced = zamtest::controlsOutOfPlace(window);
     EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QStringLiteral(" | ")).toStdString();
+    const QStringList screen = screenFaults(window);
+    EXPECT_TRUE(screen.isEmpty()) << screen.join(QStringLiteral(" | ")).toStdString();
+    const QStringList narrow = fieldsNarrowerThanValues(window);
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(QStringLiteral(" | ")).toStdString();
     // A chart's axes show their labels whole (a month of dates stands upright, never as "..."),
     // and their titles whole, clear of the labels and of every other text of the chart.
     for (QChartView* view : window.findChildren<QChartView*>()) {
@@ -145,7 +216,7 @@ TEST_P(ScreensLook, captionsFitAndNothingIsCut_atEverySize)
     EXPECT_LE(smallest.height(), first.height());
     for (const auto& [sizeLabel, size] :
          {std::pair{QStringLiteral("default"), first}, std::pair{QStringLiteral("smallest"), smallest},
-          std::pair{QStringLiteral("full"), QSize(1920, 1040)}}) {
+          std::pair{QStringLiteral("full"), zamo::ui::screenRoom(w.window)}}) {
         SCOPED_TRACE(sizeLabel.toStdString() + " " + sizeName(size).toStdString());
         w.resize(size);
         const QString label = sizeLabel; // a lambda takes a copy, not a structured binding

@@ -19,6 +19,7 @@
 #include "zamcore/modThing.h"
 #include "zamplatform/Regional.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -399,6 +400,21 @@ TEST(ProgrammingScreen, systemPanel_portsAndTests_normalUserOff_loginBringsThemB
     EXPECT_TRUE(toolbarButton(*w.window, "Delete")->isEnabled());
 }
 
+// The push buttons a screen reader meets in a window's accessible tree, with "(hidden)" after those
+// it is told are not showing.
+QStringList readerButtons(QWidget& window)
+{
+    QStringList out;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+        if (!a) return;
+        if (qobject_cast<QPushButton*>(a->object()))
+            out << a->text(QAccessible::Name) + (a->state().invisible ? QStringLiteral(" (hidden)") : QString());
+        for (int i = 0; i < a->childCount(); ++i) walk(a->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(&window));
+    return out;
+}
+
 TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
 {
     ProgramWindow w;
@@ -411,6 +427,8 @@ TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
     w.drivers["frmAddNonWW"] = [&](QDialog& d) {
         auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
         EXPECT_EQ(dialog.windowTitle(), "Add Controller Non Water Window");
+        // One OK: no hidden twin for a screen reader to meet.
+        EXPECT_EQ(readerButtons(dialog).join(u'|').toStdString(), "OK|Cancel");
         EXPECT_EQ(dialog.repeatList()->count(), 5);
         dialog.endTime()->setTime(QTime(9, 0));
         EXPECT_EQ(dialog.repeatList()->count(), 5); // an end before the start offers all five
@@ -440,6 +458,7 @@ TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
     w.drivers["frmAddNonWW"] = [](QDialog& d) {
         auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
         EXPECT_EQ(dialog.windowTitle(), "Edit Controller Non Water Window");
+        EXPECT_EQ(readerButtons(dialog).join(u'|').toStdString(), "OK|Cancel");
         EXPECT_EQ(dialog.notes()->text(), "Frost");
         key(&dialog, Qt::Key_Escape);
     };

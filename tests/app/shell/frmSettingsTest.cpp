@@ -7,9 +7,11 @@
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using zamo::MessageBoxes;
@@ -18,7 +20,8 @@ using zamtest::BoxKind;
 namespace {
 
 struct SettingsWindow {
-    SettingsWindow()
+    // The settings as they stand when the window opens (the defaults unless a test changes them).
+    explicit SettingsWindow(const std::function<void(zamo::SettingsMgr&)>& before = {})
     {
         for (const auto& [n, t] : std::initializer_list<std::pair<int, const char*>>{{239, "Password Setting"},
                                                                                      {368, "Water Flow Settings"},
@@ -40,6 +43,7 @@ struct SettingsWindow {
                 controller->Stations()->Add(id * 100 + t, t, id, QString(), 0, 0, true, 0, 0, true, false);
             c.services.system->Controllers()->AddByObject(controller);
         }
+        if (before) before(*c.services.settingsMgr);
         window = std::make_unique<zamo::frmSettings>(c.services);
         window->show();
     }
@@ -125,4 +129,33 @@ TEST(frmSettings, cancel_changesNothing)
     // The next showing starts again from the settings.
     w.window->show();
     EXPECT_TRUE(w.window->optLanguage(0)->isChecked());
+}
+
+// Tab enters each group of options on the option chosen, whichever it is, as arrows then move within
+// the group: the flow units after the toolbar box, the languages after the units.
+TEST(frmSettings, tab_entersEachGroupOnItsChosenOption)
+{
+    struct Chosen {
+        int language;
+        int unit;
+    };
+    for (const Chosen chosen : {Chosen{3, 2}, Chosen{1, 1}, Chosen{0, 0}, Chosen{4, 2}}) {
+        const int language = chosen.language;
+        const int unit = chosen.unit;
+        SCOPED_TRACE("language " + std::to_string(language) + ", unit " + std::to_string(unit));
+        SettingsWindow w([&](zamo::SettingsMgr& settings) {
+            settings.setLanguageSetting(language);
+            settings.setWaterFlowUnitSetting(zamo::flowSettingOf(unit));
+        });
+        QApplication::setActiveWindow(w.window.get());
+        ASSERT_TRUE(w.window->optLanguage(language)->isChecked());
+        ASSERT_TRUE(w.window->optWaterFlowSettings(unit)->isChecked());
+        w.window->chkToolbarTextDisplay()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.window->chkToolbarTextDisplay(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.window->optWaterFlowSettings(unit))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.window->optLanguage(language))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
 }

@@ -1,0 +1,115 @@
+// The kit's rule for windows as they show (ui/ScreenFit.h), on the test screen (1920 x 1080, or
+// 1024 x 768 under screen.1024x768): a window wider than the screen's work area keeps to it and its
+// long label wraps; a dialog narrower than its title widens to it, also one whose layout fixes its
+// size; pop-ups are left as they are.
+#include "ui/ScreenFit.h"
+#include "ui/DialogParts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The window with the frame the window system adds, against the screen's work area.
+bool onTheScreen(const QWidget& window)
+{
+    const QRect area = window.screen()->availableGeometry();
+    const QRect outer(window.pos(), window.size().grownBy(zamo::ui::windowFrame(&window)));
+    return area.contains(outer);
+}
+
+class ScreenFit : public ::testing::Test {
+protected:
+    void SetUp() override { zamo::ui::installScreenFit(); }
+};
+
+TEST_F(ScreenFit, aWindowWiderThanTheScreen_keepsToItsWorkArea_andItsLongLabelWraps)
+{
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Report"));
+    auto* layout = new QVBoxLayout(&window);
+    // One line of about three screens' width.
+    QString line;
+    while (window.fontMetrics().horizontalAdvance(line) < 3 * window.screen()->availableGeometry().width())
+        line += QStringLiteral("No port was chosen for the site interface. ");
+    auto* message = new QLabel(line.trimmed(), &window);
+    layout->addWidget(message);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &window));
+    window.show();
+    settle();
+    EXPECT_TRUE(onTheScreen(window)) << window.width() << "x" << window.height() << " at " << window.x() << ","
+                                     << window.y();
+    EXPECT_TRUE(message->wordWrap());
+    EXPECT_LE(message->heightForWidth(message->width()), message->height()) << "the wrapped message is cut";
+}
+
+TEST_F(ScreenFit, aDialogNarrowerThanItsTitle_widensToIt)
+{
+    QDialog window(nullptr, zamo::ui::fixedDialogFlags());
+    window.setWindowTitle(QStringLiteral("Add a device to the site interface"));
+    window.setFixedSize(120, 60);
+    window.show();
+    settle();
+    EXPECT_GE(window.width(), zamo::ui::titleBarWidth(&window, window.windowTitle()));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window keeps a fixed size";
+}
+
+TEST_F(ScreenFit, aDialogLaidOutByHand_keepsItsDesignInTheMiddleOfTheWiderWindow)
+{
+    QDialog window(nullptr, zamo::ui::fixedDialogFlags());
+    window.setWindowTitle(QStringLiteral("About the central irrigation control software"));
+    window.setFixedSize(200, 80);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->setGeometry(10, 40, 180, 30);
+    window.show();
+    settle();
+    ASSERT_GT(window.width(), 200);
+    // The bands either side of the design as wide as each other (to the pixel an odd widening leaves).
+    const int left = ok->x() - 10;
+    const int right = window.width() - (ok->x() + ok->width()) - 10;
+    EXPECT_GT(left, 0);
+    EXPECT_LE(std::abs(left - right), 1) << left << " px left, " << right << " px right";
+}
+
+TEST_F(ScreenFit, aLayoutOfFixedSize_keepsTheWidthItsTitleNeeds_whenItsContentChanges)
+{
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Settings of the irrigation software"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    layout->addWidget(button);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    window.show();
+    settle();
+    const int need = zamo::ui::titleBarWidth(&window, window.windowTitle());
+    EXPECT_GE(window.width(), need);
+    button->setText(QStringLiteral("Cancel"));
+    settle();
+    EXPECT_GE(window.width(), need);
+}
+
+TEST_F(ScreenFit, aMenu_isLeftAsItIs)
+{
+    QMenu menu;
+    menu.setTitle(QStringLiteral("A title much longer than the menu that shows under it"));
+    menu.addAction(QStringLiteral("Go"));
+    menu.popup(QPoint(10, 10));
+    settle();
+    EXPECT_LT(menu.width(), zamo::ui::titleBarWidth(&menu, menu.title()));
+    menu.close();
+}
+
+} // namespace
