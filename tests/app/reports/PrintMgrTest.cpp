@@ -812,7 +812,12 @@ TEST(RunOnCurrentTarget, windowsPrintout_runsAsLongWorkUnderItsTitle_andACancelW
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().title, QStringLiteral("Configuration Report"));
     EXPECT_TRUE(frames.front().canCancel);
-    EXPECT_EQ(frames.back().caption, QStringLiteral("2 pages laid out"));
+    // Cancel was pressed on the frame that counted two pages; the worker may lay out the page it had
+    // begun before it sees the stop, and no more.
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const zamo::LongWorkFrame& f) {
+        return f.caption == QStringLiteral("2 pages laid out");
+    }));
+    EXPECT_LE(shownPages.load(), 3);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(ctx.boxes->shown().empty());
