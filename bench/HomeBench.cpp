@@ -25,7 +25,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -177,12 +179,18 @@ void BM_PrintHomeWindow(benchmark::State& state)
 }
 BENCHMARK(BM_PrintHomeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Print Preview from Home: the preview window builds its pages by running the printout on this
-// thread when it shows (QPrintPreviewDialog paints on the thread of its window); measured from the
-// command to the window shown with every page, with this thread's event loop watched.
+// Print Preview from Home as the command runs it (/1): the printout laid out as long work on a worker
+// thread under the progress window (offscreen), its pages recorded, and the preview window then
+// playing the pages recorded; /0 the preview window running the printout itself on this thread when
+// it shows (QPrintPreviewDialog paints on the thread of its window), as the command did before.
+// Measured from the command to the window shown with every page, with this thread's event loop
+// watched; repaint_ms is the window, once shown, asked for all its pages again (in one more preview,
+// not watched).
 void BM_PreviewHome(benchmark::State& state)
 {
     auto& m = Maximal::get();
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(m.services);
+    m.services.longWork = runner;
     int pages = 0;
     const zamo::PrintJob home = zamo::home::homePrintJob(m.services, [] {
         return zamo::home::HomePrintChoice{true, true};
@@ -191,25 +199,50 @@ void BM_PreviewHome(benchmark::State& state)
         home(surface);
         pages = surface.Page();
     };
-    m.services.execDialog = [](QDialog& dialog) {
+    int previewPages = 0;
+    bool repaint = false;
+    double repaintMs = 0.0;
+    m.services.execDialog = [&](QDialog& dialog) {
         dialog.show();
-        QApplication::processEvents(); // the preview's first paint runs the printout
+        QApplication::processEvents(); // the preview's first paint
+        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) {
+            previewPages = widget->pageCount();
+            if (!repaint) {
+                dialog.reject();
+                return int(QDialog::Rejected);
+            }
+            QElapsedTimer timer;
+            timer.start();
+            widget->updatePreview();
+            QApplication::processEvents();
+            repaintMs = double(timer.nsecsElapsed()) / 1e6;
+        }
         dialog.reject();
         return int(QDialog::Rejected);
+    };
+    const auto preview = [&] {
+        if (state.range(0) == 0)
+            zamo::previewOnTarget(m.services, zamo::PrintTarget::preview(QString()), job, nullptr);
+        else
+            zamo::PrintMgr::previewAsLongWork(m.services, m.services.texts->text(336), job);
     };
     zambench::EventLoopWatch watch;
     zambench::WaitCounters waits;
     for (auto _ : state) {
         pages = 0;
-        waits.watched(watch,
-                      [&] { zamo::previewOnTarget(m.services, zamo::PrintTarget::preview(QString()), job, nullptr); });
+        previewPages = 0;
+        waits.watched(watch, preview);
     }
+    const bool shown = pages > 0 && previewPages == pages;
+    repaint = true;
+    preview();
     m.services.execDialog = nullptr;
-    if (pages == 0) state.SkipWithError("the preview drew no page");
+    if (!shown) state.SkipWithError("the preview did not show every page");
     state.counters["pages"] = pages;
+    state.counters["repaint_ms"] = repaintMs;
     waits.report(state);
 }
-BENCHMARK(BM_PreviewHome)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PreviewHome)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

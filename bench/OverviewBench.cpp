@@ -48,7 +48,9 @@
 #include "zamplatform/Clock.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -404,6 +406,52 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
     progress.report(state);
 }
 
+// The same printout in Print Preview: /1 as the command runs it (laid out as long work on a worker
+// thread under the progress window, the pages recorded, then played in the preview window); /0 the
+// preview window running the printout itself on this thread as it shows, as the command did before.
+// This thread's event loop watched from the command to the window shown with every page.
+void BM_PreviewOverviewSiteDay(benchmark::State& state)
+{
+    MaximalSite site;
+    auto boxes = std::make_shared<CountedBoxes>();
+    zamo::AppServices app;
+    app.texts = site.texts;
+    app.boxes = boxes;
+    app.printing = std::make_shared<zamo::PrintServices>();
+    app.longWork = std::make_shared<zamo::ui::WindowLongWork>(app);
+    int pages = 0;
+    int previewPages = 0;
+    app.execDialog = [&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents(); // the preview's first paint
+        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) previewPages = widget->pageCount();
+        dialog.reject();
+        return int(QDialog::Rejected);
+    };
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        PrintSystemIrrigationSummary(surface, *site.system, *site.texts, site.options, &site.prediction, kFirstDay);
+        pages = surface.Page();
+    };
+    EventLoopWatch watch;
+    WaitCounters waits;
+    for (auto _ : state) {
+        pages = 0;
+        previewPages = 0;
+        waits.watched(watch, [&] {
+            if (state.range(0) == 0)
+                zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr);
+            else
+                zamo::PrintMgr::previewAsLongWork(app, site.texts->text(339), job);
+        });
+        if (boxes->shown > 0 || pages == 0 || previewPages != pages) {
+            state.SkipWithError("the preview did not show every page");
+            break;
+        }
+    }
+    state.counters["pages"] = pages;
+    waits.report(state);
+}
+
 // The day predicted once, then its pages made from the events handed over again from memory.
 void pagesOfRecordedDay(benchmark::State& state, int (MaximalSite::*makePages)(Prediction&))
 {
@@ -438,6 +486,7 @@ BENCHMARK(BM_PredictSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintOverviewSiteDayWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PreviewOverviewSiteDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LayOutOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

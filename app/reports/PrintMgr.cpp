@@ -266,12 +266,36 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
     }
 }
 
+namespace {
+
+// A preview whose window runs the printout itself each time it paints: a printout that only this
+// thread may draw (the Analysis chart), or one run under the status window.
+void previewHere(AppServices& app, const PrintJob& job)
+{
+    const PrintTarget preview = PrintTarget::preview(currentTarget(app));
+    tellPrintFailures(app, preview, [&] { previewOnTarget(app, preview, job, services(app).dialogParent); });
+}
+
+// The progress window of a printout: its title, the stages of its pages, and Cancel.
+LongWorkSpec printoutWork(AppServices& app, const QString& title)
+{
+    LongWorkSpec spec;
+    spec.title = title;
+    spec.stages.resize(3);
+    spec.stages[PrinterSurface::kPagesStage] = app.T(kPagesText);
+    spec.stages[PrinterSurface::kPredictingStage] = app.T(kPredictingText);
+    spec.stages[PrinterSurface::kCountingStage] = app.T(kCountingText);
+    spec.cancel = Cancel::Allowed;
+    return spec;
+}
+
+} // namespace
+
 void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName, const QString& title)
 {
     PrintServices& print = services(app);
     if (print.previewing) {
-        const PrintTarget preview = PrintTarget::preview(currentTarget(app));
-        tellPrintFailures(app, preview, [&] { previewOnTarget(app, preview, job, print.dialogParent); });
+        previewAsLongWork(app, title.isEmpty() ? documentName : title, job);
         return;
     }
     if (const std::optional<PrintTarget> target = chooseTarget(app, documentName))
@@ -290,17 +314,26 @@ bool runAsLongWork(AppServices& app, const QString& title, const PrintTarget& ta
     const BusyScope busy(*app.busy, QStringLiteral("printout"));
     // The printout's font is loaded here, on this thread, before the work takes it up.
     printoutFontFamily();
-    LongWorkSpec spec;
-    spec.title = title;
-    spec.stages.resize(3);
-    spec.stages[PrinterSurface::kPagesStage] = app.T(kPagesText);
-    spec.stages[PrinterSurface::kPredictingStage] = app.T(kPredictingText);
-    spec.stages[PrinterSurface::kCountingStage] = app.T(kCountingText);
-    spec.cancel = Cancel::Allowed;
     return tellPrintFailures(app, target, [&] {
-        need(app.longWork, "PrintMgr").run(spec, [&](zam::WorkProgress& progress) {
+        need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
             runOnTarget(target, job, &progress);
         });
+    });
+}
+
+bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& job)
+{
+    const BusyScope busy(*app.busy, QStringLiteral("printout"));
+    printoutFontFamily();
+    const PrintTarget preview = PrintTarget::preview(currentTarget(app));
+    return tellPrintFailures(app, preview, [&] {
+        std::optional<RecordedPages> pages;
+        const LongWorkEnd end =
+            need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
+                pages.emplace(recordPages(preview, job, &progress));
+            });
+        if (end == LongWorkEnd::Cancelled || !pages) return;
+        previewOnTarget(app, preview, job, services(app).dialogParent, &*pages);
     });
 }
 
@@ -359,7 +392,7 @@ bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::f
 
 std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName)
 {
-    if (services(app).previewing) return [&app, job] { runOnCurrentTarget(app, job); };
+    if (services(app).previewing) return [&app, job] { previewHere(app, job); };
     const std::optional<PrintTarget> target = chooseTarget(app, documentName);
     if (!target) return {};
     return [&app, target = *target, job] { tellPrintFailures(app, target, [&] { runOnTarget(target, job); }); };
@@ -388,7 +421,14 @@ void StartScreenPrintJob(AppServices& app)
         const PrintJob job = [screen](PrinterSurface& surface) { screen->printScreen(surface); };
         // A PDF file is asked for before the status window shows; a cancel prints nothing.
         const QString caption = app.T(row.captionText);
-        if (row.longWork && !print.previewing) {
+        if (row.longWork && print.previewing) {
+            // The status window's own error box, for a failure of the printout itself.
+            ui::guarded(*app.boxes, ui::BoxShape::ErrorInProcedure,
+                        QStringLiteral("Form_Activate of Form frmStatusWindow"),
+                        [&] { previewAsLongWork(app, caption, job); });
+            return;
+        }
+        if (row.longWork) {
             if (const std::optional<PrintTarget> target = chooseTarget(app, caption))
                 runPrintoutAsLongWork(app, caption, *target, job);
             return;

@@ -99,8 +99,8 @@ bool IsPrinterInstalled(AppServices& app);
 // The printer set-up: false only when it failed other than by Cancel (the user was told).
 bool ShowPrintSetup(AppServices& app);
 // Runs the print job of the screen of the current Print command: the Home, Programming and Overview
-// printouts as long work under the progress window (a preview, and the Analysis printout, in the
-// status window); returns when it has run.
+// printouts, and their previews, as long work under the progress window (the Analysis printout in
+// the status window); returns when it has run.
 void StartScreenPrintJob(AppServices& app);
 // Runs a job in the status window. Without an installed window the job runs at once and a failure
 // is shown in the status window's error box.
@@ -114,7 +114,8 @@ QString proposedPdfPath(AppServices& app, const QString& documentName);
 // The target a printout goes to: for a PDF file, asks where to write it (and before replacing a
 // file); none when the user cancels. The file chosen becomes the one written last.
 std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documentName);
-// Runs a job on the current target, or into the preview while a preview command runs. A PDF file
+// Runs a job on the current target, or into the preview while a preview command runs (its pages
+// recorded as long work first: previewAsLongWork). A PDF file
 // is first asked for (documentName names the printout in the proposed file name); a cancelled
 // question prints nothing. The printout runs as long work (runAsLongWork), its window titled with
 // title (documentName when empty). A failure the user can mend is told (tellPrintFailures).
@@ -133,6 +134,10 @@ bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::f
 // file written and nothing sent. A failure the user can mend is told as tellPrintFailures tells it
 // (false); any other is raised again.
 bool runAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job);
+// A printout's preview: the printout runs as long work as runAsLongWork runs it, its pages recorded
+// on the page of the current target, and the preview window then shows the pages recorded. A Cancel
+// shows no window. A failure the user can mend is told (false); any other is raised again.
+bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& job);
 // runAsLongWork, with any other failure shown as the status window shows one.
 void runPrintoutAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job);
 // What the status window runs for a printout: the preview while a preview command runs, else the

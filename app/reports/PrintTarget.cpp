@@ -175,7 +175,143 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProg
     writePdf(printer.pageLayout(), printer.resolution(), target.fileName(), job, progress);
 }
 
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent)
+RecordedPages::Page& RecordedPages::current()
+{
+    if (m_pages.empty()) m_pages.emplace_back();
+    return m_pages.back();
+}
+
+void RecordedPages::add(Drawing drawing)
+{
+    current().push_back(std::move(drawing));
+}
+
+void RecordedPages::addImage(const QImage& image, const QRectF& target)
+{
+    m_images.push_back(image);
+    current().push_back({Drawing::Kind::Image, target, {}, {}, {}, m_images.size() - 1});
+}
+
+void RecordedPages::addPicture(const QPicture& picture, const QRectF& target)
+{
+    m_pictures.push_back(picture);
+    current().push_back({Drawing::Kind::Picture, target, {}, {}, {}, m_pictures.size() - 1});
+}
+
+void RecordedPages::newPage()
+{
+    current();
+    m_pages.emplace_back();
+}
+
+void RecordedPages::clear()
+{
+    m_pages.clear();
+    m_images.clear();
+    m_pictures.clear();
+}
+
+bool RecordedPages::fits(const QPagedPaintDevice& device, int resolution) const
+{
+    return resolution == m_resolution && device.pageLayout().isEquivalentTo(m_layout) &&
+           device.pageLayout().orientation() == m_layout.orientation();
+}
+
+namespace {
+
+using Drawing = RecordedPages::Drawing;
+
+// Lays a printout out on a printer's page, measuring as the printer's surface measures, and records
+// what it draws instead of drawing it.
+class PageRecorder : public QtPrinterSurface {
+public:
+    PageRecorder(QPrinter& printer, RecordedPages& pages) : QtPrinterSurface(printer, false), m_pages(pages)
+    {
+        setMeasureOnly(true);
+    }
+
+protected:
+    void drawText(double x, double y, const QString& text) override
+    {
+        m_pages.add({Drawing::Kind::Text, QRectF(x, y, 0.0, 0.0), text, style(), {}, -1});
+    }
+    void drawLine(double x1, double y1, double x2, double y2) override
+    {
+        m_pages.add({Drawing::Kind::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)), {}, {}, {}, -1});
+    }
+    void drawBox(double x1, double y1, double x2, double y2, bool filled, const QColor& colour) override
+    {
+        m_pages.add({filled ? Drawing::Kind::FilledBox : Drawing::Kind::Box,
+                     QRectF(QPointF(x1, y1), QPointF(x2, y2)),
+                     {},
+                     {},
+                     colour,
+                     -1});
+    }
+    void drawImage(const QImage& image, const QRectF& target) override { m_pages.addImage(image, target); }
+    void drawPicture(const QPicture& picture, const QRectF& target) override { m_pages.addPicture(picture, target); }
+    void pageBreak() override { m_pages.newPage(); }
+    void documentAbort() override { m_pages.clear(); }
+
+private:
+    RecordedPages& m_pages;
+};
+
+// Draws recorded pages on a printer as the printout drew them.
+class PagePlayer : public QtPrinterSurface {
+public:
+    explicit PagePlayer(QPrinter& printer) : QtPrinterSurface(printer, false) {}
+
+    void play(const RecordedPages& pages)
+    {
+        for (size_t page = 0; page < pages.pages().size(); ++page) {
+            if (page > 0) pageBreak();
+            for (const Drawing& d : pages.pages()[page]) draw(pages, d);
+        }
+        finish();
+    }
+
+private:
+    void draw(const RecordedPages& pages, const Drawing& d)
+    {
+        const QRectF& at = d.at;
+        switch (d.kind) {
+        case Drawing::Kind::Text:
+            setStyle(d.style);
+            drawText(at.x(), at.y(), d.text);
+            break;
+        case Drawing::Kind::Line: drawLine(at.left(), at.top(), at.right(), at.bottom()); break;
+        case Drawing::Kind::Box:
+        case Drawing::Kind::FilledBox:
+            drawBox(at.left(), at.top(), at.right(), at.bottom(), d.kind == Drawing::Kind::FilledBox, d.colour);
+            break;
+        case Drawing::Kind::Image: drawImage(pages.images().at(d.item), at); break;
+        case Drawing::Kind::Picture: drawPicture(pages.pictures().at(d.item), at); break;
+        }
+    }
+};
+
+} // namespace
+
+void RecordedPages::playOn(QPrinter& printer) const
+{
+    PagePlayer player(printer);
+    player.play(*this);
+}
+
+RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    target.applyTo(printer);
+    RecordedPages pages(printer.pageLayout(), printer.resolution());
+    PageRecorder recorder(printer, pages);
+    recorder.setProgress(progress);
+    job(recorder);
+    return pages;
+}
+
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     const RecordedPages* recorded)
 {
     QPrinter printer(QPrinter::HighResolution);
     target.applyTo(printer);
@@ -188,6 +324,11 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
         // only when the user prints from the window: a PDF file then as every printout writes one.
         const bool toFile = device->paintEngine() && device->paintEngine()->type() != QPaintEngine::Picture;
         try {
+            // The pages recorded are played as they are, unless the user turned or changed the page.
+            if (!toFile && recorded && recorded->fits(*device, device->resolution())) {
+                recorded->playOn(*device);
+                return;
+            }
             if (toFile && device->outputFormat() == QPrinter::PdfFormat && !device->outputFileName().isEmpty()) {
                 writePdf(device->pageLayout(), device->resolution(), device->outputFileName(), job);
             } else {

@@ -1,13 +1,22 @@
 #pragma once
 
+#include "PrinterSurface.h"
+
 #include "zamplatform/ZamError.h"
 
+#include <QColor>
+#include <QImage>
+#include <QList>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPicture>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -92,9 +101,63 @@ private:
 // so that nothing is sent and no file written.
 void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
 
+// A printout's pages recorded for a preview window: what each page draws, in the order drawn, laid
+// out on a printer's page. Recording runs on any thread; the window then only draws what was
+// recorded onto its own pages, each time it paints them, without laying the printout out again.
+class RecordedPages {
+public:
+    struct Drawing {
+        enum class Kind { Text, Line, Box, FilledBox, Image, Picture };
+        Kind kind = Kind::Text;
+        QRectF at;                       // a text's position; a line's ends; a box's corners; a picture's target
+        QString text;                    // a text
+        PrinterSurface::TextStyle style; // a text's font
+        QColor colour;                   // a filled box's
+        qsizetype item = -1;             // an image's or picture's place in its list
+    };
+    using Page = std::vector<Drawing>;
+
+    RecordedPages(const QPageLayout& layout, int resolution) : m_layout(layout), m_resolution(resolution) {}
+
+    const QPageLayout& layout() const { return m_layout; }
+    int resolution() const { return m_resolution; }
+    const std::vector<Page>& pages() const { return m_pages; }
+    const QList<QImage>& images() const { return m_images; }
+    const QList<QPicture>& pictures() const { return m_pictures; }
+
+    // A drawing on the page being recorded (the first page begins with it), and the next page.
+    void add(Drawing drawing);
+    void addImage(const QImage& image, const QRectF& target);
+    void addPicture(const QPicture& picture, const QRectF& target);
+    void newPage();
+    void clear();
+
+    // Whether the pages were laid out on the device's page, at its resolution: then they are drawn
+    // onto it as the printout would draw them there.
+    bool fits(const QPagedPaintDevice& device, int resolution) const;
+    // Draws the pages onto the printer (a preview's pages), one to each of its pages. No pages,
+    // nothing drawn.
+    void playOn(QPrinter& printer) const;
+
+private:
+    Page& current();
+
+    QPageLayout m_layout;
+    int m_resolution;
+    std::vector<Page> m_pages;
+    QList<QImage> m_images;
+    QList<QPicture> m_pictures;
+};
+
+// Runs a job on the page of a preview of the target, recording its pages. The progress, when given,
+// counts the pages laid out, and a stop asked of it fails the job (errCancelled) at its next page.
+RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
+
 // Runs a job into a print-preview window (modal, through the program's dialog hook), from which the
-// user prints or closes. The window repaints by running the job again. A failure of the job closes
-// the window and passes on to the caller.
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent);
+// user prints or closes. The window paints the pages recorded, when given and laid out on its page;
+// otherwise, and when the user prints from it, it runs the job. A failure of the job closes the
+// window and passes on to the caller.
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     const RecordedPages* recorded = nullptr);
 
 } // namespace zamo

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -539,10 +540,8 @@ TEST(DoPrintPreview, runsTheEntry_jobPaintsIntoPreview_noPrinterNeeded)
     };
     PrintMgr::DoPrintPreview(f.app, zamo::eHomeScreen);
     EXPECT_EQ(previews, 1);
-    ASSERT_GE(f.log.size(), 3);
-    EXPECT_EQ(f.log[0], QStringLiteral("options 1"));
-    EXPECT_EQ(f.log[1], QStringLiteral("status 0 Print Home Printing..."));
-    EXPECT_EQ(f.log[2], QStringLiteral("job 1"));
+    // The Home printout is laid out once, as long work, before the window shows its pages.
+    EXPECT_EQ(f.log, (QStringList{QStringLiteral("options 1"), QStringLiteral("job 1")}));
     EXPECT_FALSE(PrintMgr::services(f.app).previewing);
     EXPECT_TRUE(f.boxes->shown().empty());
 
@@ -822,4 +821,129 @@ TEST(RunOnCurrentTarget, windowsPrintout_runsAsLongWorkUnderItsTitle_andACancelW
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(ctx.boxes->shown().empty());
     EXPECT_FALSE(ctx.app.busy->held());
+}
+
+namespace {
+
+// A printout of pages each waiting (at most ten seconds) until the progress window has shown the one
+// before it laid out, noting the threads it ran on.
+struct WatchedPages {
+    int pages = 5;
+    std::atomic<int> shown{0};
+    std::vector<std::thread::id> threads;
+    void operator()(zamo::PrinterSurface& s)
+    {
+        threads.push_back(std::this_thread::get_id());
+        for (int page = 1; page <= pages; ++page) {
+            s.Print(QStringLiteral("page %1").arg(page));
+            if (page == pages) break;
+            s.NewPage();
+            for (int i = 0; i < 10000 && shown.load() < page; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        s.EndDoc();
+    }
+};
+
+} // namespace
+
+// Print Preview lays the printout out as long work under the progress window, off the window's
+// thread, the window counting the pages; the preview then only plays the pages recorded, when it
+// shows and each time it paints them again, without running the printout again.
+TEST(DoPrintPreview, pagesLaidOutOnTheWorkerUnderTheProgressWindow_thePreviewPlaysThem)
+{
+    ScreensFixture f(false);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(f.app);
+    runner->setShowAfter(0);
+    runner->setRefreshEvery(5);
+    f.app.longWork = runner;
+    WatchedPages printout;
+    std::vector<zamo::LongWorkFrame> frames;
+    runner->setWatch([&](const zamo::LongWorkFrame& frame) {
+        frames.push_back(frame);
+        printout.shown = frame.caption.section(QLatin1Char(' '), 0, 0).toInt();
+        return false;
+    });
+    f.registerScreen(zamo::eHomeScreen, [&](zamo::PrinterSurface& s) { printout(s); });
+    std::vector<int> previewPages;
+    size_t runsWhenShown = 0;
+    f.app.execDialog = [&](QDialog& dialog) {
+        runsWhenShown = printout.threads.size();
+        dialog.resize(900, 700);
+        dialog.show();
+        QApplication::processEvents();
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(widget, nullptr);
+        if (!widget) return int(QDialog::Rejected);
+        previewPages.push_back(widget->pageCount());
+        // Painted again (as when the user zooms out or the window asks for its pages anew).
+        widget->updatePreview();
+        QApplication::processEvents();
+        previewPages.push_back(widget->pageCount());
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    PrintMgr::DoPrintPreview(f.app, zamo::eHomeScreen);
+
+    EXPECT_EQ(previewPages, (std::vector<int>{5, 5}));
+    // Run once, before the window showed, and on a thread other than the window's.
+    EXPECT_EQ(runsWhenShown, 1u);
+    ASSERT_EQ(printout.threads.size(), 1u);
+    EXPECT_NE(printout.threads.front(), std::this_thread::get_id());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().title, QStringLiteral("Print Home"));
+    EXPECT_TRUE(frames.front().canCancel);
+    std::vector<int> counts;
+    for (const auto& frame : frames) {
+        const int pages = frame.caption.section(QLatin1Char(' '), 0, 0).toInt();
+        if (counts.empty() || counts.back() != pages) counts.push_back(pages);
+    }
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    for (int pages = 1; pages <= 4; ++pages)
+        EXPECT_NE(std::find(counts.begin(), counts.end(), pages), counts.end()) << pages << " pages never shown";
+    EXPECT_TRUE(f.boxes->shown().empty());
+    EXPECT_FALSE(f.app.busy->held());
+}
+
+// A Cancel while the preview's pages are laid out opens no preview window and tells nothing: from
+// the screens' Print Preview and from a window's printout (the configuration report).
+TEST(DoPrintPreview, cancelWhileThePagesAreLaidOut_opensNoPreview)
+{
+    enum class Route { Screen, Window };
+    for (const Route route : {Route::Screen, Route::Window}) {
+        SCOPED_TRACE(route == Route::Screen ? "screen" : "window");
+        ScreensFixture f(false);
+        f.texts->set(1408, QStringLiteral("Stopping…"));
+        auto runner = std::make_shared<zamo::ui::WindowLongWork>(f.app);
+        runner->setShowAfter(0);
+        runner->setRefreshEvery(5);
+        f.app.longWork = runner;
+        WatchedPages printout;
+        printout.pages = 10;
+        runner->setWatch([&](const zamo::LongWorkFrame& frame) {
+            printout.shown = frame.caption.section(QLatin1Char(' '), 0, 0).toInt();
+            return printout.shown.load() >= 2;
+        });
+        const zamo::PrintJob job = [&](zamo::PrinterSurface& s) { printout(s); };
+        int previews = 0;
+        f.app.execDialog = [&](QDialog&) {
+            ++previews;
+            return int(QDialog::Rejected);
+        };
+        if (route == Route::Screen) {
+            f.registerScreen(zamo::eHomeScreen, job);
+            PrintMgr::DoPrintPreview(f.app, zamo::eHomeScreen);
+        } else {
+            auto& print = PrintMgr::services(f.app);
+            print.previewing = true;
+            PrintMgr::runOnCurrentTarget(f.app, job, QStringLiteral("Report"), QStringLiteral("Configuration Report"));
+            print.previewing = false;
+        }
+        EXPECT_EQ(previews, 0);
+        EXPECT_EQ(printout.threads.size(), 1u);
+        EXPECT_LE(printout.shown.load(), 3);
+        EXPECT_TRUE(f.boxes->shown().empty());
+        EXPECT_FALSE(f.app.busy->held());
+        EXPECT_FALSE(PrintMgr::services(f.app).previewing);
+    }
 }

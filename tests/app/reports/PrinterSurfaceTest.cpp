@@ -21,6 +21,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <thread>
+
 using zamo::PrinterSurface;
 using zamo::RecordingSurface;
 using Kind = zamo::RecordingSurface::Kind;
@@ -288,6 +291,125 @@ TEST(PrintPreview, paintsTheSamePagesAsThePdf)
     };
     zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), threePages, nullptr);
     EXPECT_EQ(previewPages, 3);
+}
+
+namespace {
+
+// Three pages with every kind of drawing a printout makes: texts plain, bold, underlined and on a
+// white ground, lines, boxes, a filled box, an image and a laid-out window.
+void everyDrawing(PrinterSurface& s)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QLabel label(QStringLiteral("Controller 7"));
+    label.resize(160, 40);
+    const QPicture window = zamo::widgetPicture(label);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) s.NewPage();
+        s.setFontBold(true);
+        s.Print(QStringLiteral("Preview page %1").arg(page));
+        s.setFontBold(false);
+        s.setFontUnderline(true);
+        s.Print(QStringLiteral("Underlined"));
+        s.setFontUnderline(false);
+        s.FillBox(600, 1200, 4000, 1800, QColor(200, 200, 255));
+        s.setFontTransparent(false);
+        s.setCurrentX(800);
+        s.setCurrentY(1300);
+        s.Print(QStringLiteral("On white"));
+        s.setFontTransparent(true);
+        s.Line(0, 2000, 9000, 2000);
+        s.Box(500, 2200, 5000, 4200);
+        s.PaintPicture(image, QRectF(6000, 2200, 2000, 1000));
+        s.PaintPicture(window, QRectF(6000, 3400, 3200, 800));
+        s.setCurrentX(0);
+        s.setCurrentY(4400);
+        for (int line = 0; line < 10; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
+    }
+    s.EndDoc();
+}
+
+// Each page of a preview window as it shows it, fitted in the window.
+std::vector<QImage> previewGrabs(const zamo::PrintJob& job, const zamo::RecordedPages* recorded)
+{
+    zamo::AppServices app;
+    std::vector<QImage> grabs;
+    app.execDialog = [&](QDialog& dialog) {
+        dialog.resize(900, 700);
+        dialog.show();
+        QApplication::processEvents();
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(widget, nullptr);
+        if (!widget) return int(QDialog::Rejected);
+        widget->fitInView();
+        for (int page = 1; page <= widget->pageCount(); ++page) {
+            widget->setCurrentPage(page);
+            QApplication::processEvents();
+            grabs.push_back(widget->grab().toImage());
+        }
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr, recorded);
+    return grabs;
+}
+
+} // namespace
+
+// Pages recorded away from the window's thread show in the preview exactly as the pages the preview
+// lays out itself, pixel for pixel; the preview does not run the printout to show them.
+TEST(PrintPreview, pagesRecordedOnAnotherThread_showAsThePrintoutDrawsThem)
+{
+    const zamo::PrintTarget target = zamo::PrintTarget::preview(QString());
+    std::optional<zamo::RecordedPages> recorded;
+    std::thread worker([&] { recorded.emplace(zamo::recordPages(target, everyDrawing)); });
+    worker.join();
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->pages().size(), 3u);
+
+    const std::vector<QImage> drawn = previewGrabs(everyDrawing, nullptr);
+    int runs = 0;
+    const std::vector<QImage> played = previewGrabs(
+        [&](PrinterSurface& s) {
+            ++runs;
+            everyDrawing(s);
+        },
+        &*recorded);
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(drawn.size(), 3u);
+    ASSERT_EQ(played.size(), drawn.size());
+    for (size_t page = 0; page < drawn.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_EQ(played[page].size(), drawn[page].size());
+        EXPECT_TRUE(played[page] == drawn[page]);
+    }
+    drawn.front().save(QStringLiteral("/tmp/zamo-preview-drawn.png"));
+    played.front().save(QStringLiteral("/tmp/zamo-preview-played.png"));
+
+    // A page turned in the window is laid out again on the page turned.
+    zamo::AppServices app;
+    int pages = 0;
+    app.execDialog = [&](QDialog& dialog) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        EXPECT_NE(preview, nullptr);
+        if (!preview) return int(QDialog::Rejected);
+        preview->printer()->setPageOrientation(QPageLayout::Portrait);
+        dialog.show();
+        QApplication::processEvents();
+        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    runs = 0;
+    zamo::previewOnTarget(
+        app, target,
+        [&](PrinterSurface& s) {
+            ++runs;
+            everyDrawing(s);
+        },
+        nullptr, &*recorded);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(pages, 3);
 }
 
 TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
