@@ -26,9 +26,9 @@ struct ViolationRow {
     QString violationtype;  // "Maximum Flow" or "Non Water Window"
     QString violationlevel; // "Site" or "Controller"
 
-    std::optional<verify::MarkKind> kind;   // violationtype
-    std::optional<verify::MarkLevel> level; // violationlevel
-    std::optional<DateTime> start;          // violationstart
+    std::optional<verify::MarkKind> kind{};   // violationtype
+    std::optional<verify::MarkLevel> level{}; // violationlevel
+    std::optional<DateTime> start{};          // violationstart
 
     // The start as a date-time; a row whose start text holds none raises error 13, as reading the
     // text does.
