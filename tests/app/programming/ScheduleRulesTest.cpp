@@ -213,7 +213,9 @@ TEST(ScheduleLayout, inATallerPanel_theRunGridShowsMoreRows_andTheTotalsFollowIt
             EXPECT_EQ(l.runGrid.top(), own.runGrid.top());
             EXPECT_EQ(l.runGrid.width(), c.width);
             EXPECT_EQ(l.runGrid.height() / kRow, c.rowsShown);
-            if (c.rowsShown == c.stations) EXPECT_EQ(l.runGrid.height(), c.stations * kRow + 45);
+            if (c.rowsShown == c.stations) {
+                EXPECT_EQ(l.runGrid.height(), c.stations * kRow + 45);
+            }
             // The lines under the grid follow its foot, and stay inside the panel.
             EXPECT_EQ(l.totalCaption.top(), l.runGrid.bottom() + 1 + 50);
             EXPECT_EQ(l.effectiveCaption.top(), l.runGrid.bottom() + 1 + 400);
@@ -223,7 +225,9 @@ TEST(ScheduleLayout, inATallerPanel_theRunGridShowsMoreRows_andTheTotalsFollowIt
                 EXPECT_EQ(l.perStartTotals[size_t(i)].left(), own.perStartTotals[size_t(i)].left());
             }
             EXPECT_LE(l.effectiveCaption.bottom(), std::max(c.panelHeight, 6735));
-            if (c.panelHeight == 6735) EXPECT_EQ(l.runGrid, own.runGrid);
+            if (c.panelHeight == 6735) {
+                EXPECT_EQ(l.runGrid, own.runGrid);
+            }
         }
 }
 

@@ -247,7 +247,7 @@ TEST(ManualWords, cycleAndSoak_areNamedAsTheSchedulingTabHeadsThem)
                                           QStringLiteral("\\s*(\\p{L}+)"),
                                       QRegularExpression::CaseInsensitiveOption);
         const char* code = kQuotes[l.language].language;
-        for (const QString name : {QStringLiteral("programming.html"), QStringLiteral("scheduling.html")}) {
+        for (const QString& name : {QStringLiteral("programming.html"), QStringLiteral("scheduling.html")}) {
             const QString prose = decoded(page(code, name).remove(tag)).simplified();
             for (auto it = pair.globalMatch(prose); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
