@@ -7,7 +7,10 @@
 #include "zamplatform/DateTime.h"
 #include "zamplatform/Regional.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace zamo {
 
@@ -23,15 +26,19 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // Only what lies in the area asked for is painted: the rows in sight, and of their bars those
+    // that reach into it (a whole network's chart has ten thousand rows, each of a day's runs).
+    void paintEvent(QPaintEvent* event) override
     {
+        const QRect area = event->rect();
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
+        p.fillRect(area, Qt::white);
         const auto& m = m_chart.m_model;
         const int days = m.dayCount();
         const int bottom = m_chart.headerHeight() + int(m.rows().size()) * m_chart.rowHeight();
         paintHeader(p, bottom);
-        for (size_t r = 0; r < m.rows().size(); ++r) paintRow(p, int(r));
+        const TimeBarChart::RowRange rows = m_chart.rowsIn(area);
+        for (int r = rows.first; r < rows.end; ++r) paintRow(p, r, area);
         // The start of the verified period.
         if (days > 0) {
             const int x = m_chart.captionWidth() + m.timePosition() * m_chart.dayWidth() / 1440;
@@ -64,8 +71,8 @@ private:
         p.drawLine(0, hh, cw + days * dw, hh);
     }
 
-    // A row: its caption, its rule and its bars.
-    void paintRow(QPainter& p, int r) const
+    // A row: its caption, its rule and its bars that reach into the area.
+    void paintRow(QPainter& p, int r, const QRect& area) const
     {
         const auto& m = m_chart.m_model;
         const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight();
@@ -79,10 +86,10 @@ private:
         p.setPen(QColor(220, 220, 220));
         p.drawLine(0, y + rh, cw + m.dayCount() * dw, y + rh);
         for (const verification::ChartBar* drawn : verification::ScheduleChartModel::paintOrder(row))
-            paintBar(p, *drawn, y);
+            paintBar(p, *drawn, y, area);
     }
 
-    void paintBar(QPainter& p, const verification::ChartBar& bar, int y) const
+    void paintBar(QPainter& p, const verification::ChartBar& bar, int y, const QRect& area) const
     {
         const auto& m = m_chart.m_model;
         const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight();
@@ -90,6 +97,8 @@ private:
         for (const auto& seg : m.segments(bar)) {
             const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
             const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
+            // The pen reaches a pixel beyond the box.
+            if (x1 + 2 < area.left() || x0 - 2 > area.right()) continue;
             if (x1 <= x0) {
                 p.setPen(QPen(colour.darker(), 2));
                 p.drawLine(x0, y + 2, x0, y + rh - 2);
@@ -115,6 +124,23 @@ TimeBarChart::TimeBarChart(QWidget* parent) : QScrollArea(parent), m_canvas(new 
     setWidgetResizable(false);
     setBackgroundRole(QPalette::Base);
     refresh();
+}
+
+QWidget& TimeBarChart::canvas()
+{
+    return *m_canvas;
+}
+
+TimeBarChart::RowRange TimeBarChart::rowsIn(const QRect& area) const
+{
+    const int rows = int(m_model.rows().size());
+    const int rh = std::max(1, rowHeight());
+    const int top = area.top() - headerHeight();
+    const int bottom = area.bottom() - headerHeight();
+    // A row's rule lies on the first pixel of the next row: the row above the area is painted too.
+    const int first = std::clamp(top / rh - (top % rh == 0 ? 1 : 0), 0, rows);
+    const int end = bottom < 0 ? 0 : std::clamp(bottom / rh + 1, first, rows);
+    return {first, end};
 }
 
 void TimeBarChart::refresh()

@@ -2,6 +2,7 @@
 // columns, the notice of an empty run, the report list and selectors, Update, Close and reopening.
 #include "VerificationFixture.h"
 
+#include "verification/ChartBuilder.h"
 #include "verification/TimeBarChart.h"
 #include "verification/frmVerResults.h"
 #include "verification/frmViolationsSummary.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -203,4 +205,76 @@ TEST_F(VerResults, violationsSummary_rowsOrTheNotice_andABadTextChangesNothing)
     saveScreenshot(w, QStringLiteral("frmViolationsSummary_en"));
     child<QPushButton>(w, "cmdOK")->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+
+// A chart of many rows, each with bars across the day and a bar over midnight.
+void fillManyRows(zamo::TimeBarChart& chart, int rows)
+{
+    auto& model = chart.model();
+    model.clear();
+    zamo::verification::ChartBuilder::setupStyles(model);
+    model.setFirstDate(DateTime::fromParts(2024, 5, 15));
+    model.setLastDay(DateTime::fromParts(2024, 5, 16).dayNumber());
+    const qint64 day = DateTime::fromParts(2024, 5, 15).dayNumber();
+    for (int r = 0; r < rows; ++r) {
+        const int row = model.addRow(QStringLiteral("Controller %1").arg(r + 1));
+        for (int k = 0; k < 12; ++k) {
+            const int bar = model.addBar(row, k * 110 + r % 7, k * 110 + 40 + r % 7, day, day);
+            model.setBarStyle(row, bar, 1 + k % 3);
+            model.setBarText(row, bar, QStringLiteral("A"));
+        }
+        const int late = model.addBar(row, 1400, 60, day, day + 1);
+        model.setBarStyle(row, late, 3);
+    }
+    chart.refresh();
+}
+
+} // namespace
+
+// The chart's rows in sight: those whose band, or the rule under it, meets the area painted.
+TEST_F(VerResults, chart_rowsInAnArea_areThoseWhoseBandMeetsIt)
+{
+    zamo::TimeBarChart chart;
+    fillManyRows(chart, 1000);
+    const int hh = chart.headerHeight(), rh = chart.rowHeight(), wide = 5000;
+    using Range = zamo::TimeBarChart::RowRange;
+    struct Case {
+        QRect area;
+        Range rows;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, wide, hh), {0, 0}},                          // the header alone
+        {QRect(0, 0, wide, hh + 1), {0, 1}},                      // the first row's first line
+        {QRect(0, hh + rh, wide, 1), {0, 2}},                     // the rule under row 0 is row 1's top line
+        {QRect(0, hh + rh + 1, wide, rh - 1), {1, 2}},            // row 1 inside its band
+        {QRect(0, hh + 500 * rh + 3, wide, 10 * rh), {500, 511}}, // scrolled half-way
+        {QRect(0, hh + 995 * rh, wide, 100 * rh), {994, 1000}},   // past the last row
+    };
+    for (const Case& c : cases) {
+        const Range got = chart.rowsIn(c.area);
+        EXPECT_EQ(got, c.rows) << c.area.top() << " " << c.area.height() << ": " << got.first << "-" << got.end;
+    }
+}
+
+// Painting a part of the chart gives the pixels that painting all of it gives there.
+TEST_F(VerResults, chart_aPartPaintedAlone_looksAsWhenAllIsPainted)
+{
+    zamo::TimeBarChart chart;
+    fillManyRows(chart, 60);
+    QWidget& canvas = chart.canvas();
+    QImage whole(canvas.size(), QImage::Format_RGB32);
+    whole.fill(Qt::red);
+    canvas.render(&whole);
+    // Areas cut through rows, bars and the header, away from the origin.
+    const int hh = chart.headerHeight(), rh = chart.rowHeight(), cw = chart.captionWidth(), dw = chart.dayWidth();
+    for (const QRect area :
+         {QRect(cw + dw / 7, hh + 17 * rh + rh / 2, dw / 3, 5 * rh), QRect(0, hh / 2, cw + dw / 2, 3 * rh),
+          QRect(cw + dw - 30, hh + 40 * rh - 1, 60, 30 * rh)}) {
+        QImage part(canvas.size(), QImage::Format_RGB32);
+        part.fill(Qt::red);
+        canvas.render(&part, area.topLeft(), QRegion(area));
+        EXPECT_EQ(part.copy(area), whole.copy(area)) << area.x() << "," << area.y();
+    }
 }
