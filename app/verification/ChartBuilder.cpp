@@ -121,19 +121,30 @@ void ChartBuilder::violationBars(int row, ViolationsOf whose)
 {
     const VerifiedViolations* all = violations();
     if (!all) return;
-    const qint64 first = L();
-    for (const VerifiedViolation& v : *all) {
-        if (!whose.matches(v)) continue;
-        const zam::DateTime start = v.start();
-        const zam::DateTime end = v.end;
-        // A violation that runs past midnight is drawn across the days it covers; one that ends
-        // where it starts draws nothing.
-        if (end <= start) continue;
-        const qint64 offset = start.dayNumber() - first;
-        const qint64 days = end.dayNumber() - start.dayNumber();
-        const int style = v.kind == ViolationKind::NonWaterWindow ? kWindowViolationStyle : kFlowViolationStyle;
-        AddBar(row, minuteOfDay(start), minuteOfDay(end), style, {}, offset, days);
+    if (!whose.level) {
+        for (const VerifiedViolation& v : *all) violationBar(row, v);
+        return;
     }
+    // A site's or a controller's own violations, in the list's order, found through the index made
+    // once a builder: a whole network's report asks for every site's.
+    if (m_byDevice.empty() && !all->empty())
+        for (size_t i = 0; i < all->size(); ++i) m_byDevice[{(*all)[i].level, (*all)[i].entityID}].push_back(i);
+    const auto found = m_byDevice.find({*whose.level, whose.entityID});
+    if (found == m_byDevice.end()) return;
+    for (const size_t i : found->second) violationBar(row, (*all)[i]);
+}
+
+void ChartBuilder::violationBar(int row, const VerifiedViolation& v)
+{
+    const zam::DateTime start = v.start();
+    const zam::DateTime end = v.end;
+    // A violation that runs past midnight is drawn across the days it covers; one that ends where it
+    // starts draws nothing.
+    if (end <= start) return;
+    const qint64 offset = start.dayNumber() - L();
+    const qint64 days = end.dayNumber() - start.dayNumber();
+    const int style = v.kind == ViolationKind::NonWaterWindow ? kWindowViolationStyle : kFlowViolationStyle;
+    AddBar(row, minuteOfDay(start), minuteOfDay(end), style, {}, offset, days);
 }
 
 void ChartBuilder::programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk)

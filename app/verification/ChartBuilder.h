@@ -7,6 +7,7 @@
 #include "zamcore/ViolationList.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace zam {
@@ -90,15 +91,12 @@ private:
     struct ViolationsOf {
         std::optional<ViolationLevel> level;
         qint64 entityID = 0;
-        bool matches(const VerifiedViolation& v) const
-        {
-            return !level || (v.level == *level && v.entityID == entityID);
-        }
     };
     qint64 L() const { return m_chart.firstDate().dayNumber(); }
     qint64 N() const { return m_chart.lastDay(); }
     const VerifiedViolations* violations() const { return m_own ? &*m_own : m_violations; }
     void violationBars(int row, ViolationsOf whose);
+    void violationBar(int row, const VerifiedViolation& violation);
     void windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows);
     void programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk);
     // Runs a report's body and shows its error as that report does.
@@ -109,6 +107,8 @@ private:
     const zam::cSystem& m_system;
     const VerifiedViolations* m_violations = nullptr;
     std::optional<VerifiedViolations> m_own; // read from the rows given
+    // Where each site's and controller's violations are in the list, made when first asked for.
+    std::map<std::pair<ViolationLevel, qint64>, std::vector<size_t>> m_byDevice;
     zam::DateTime m_verificationDay;
     Seams m_seams;
     QString m_systemCaption = QStringLiteral("SYSTEM");

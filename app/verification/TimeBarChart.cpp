@@ -11,6 +11,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zamo {
 
@@ -85,32 +87,80 @@ private:
         p.drawText(QRect(4, y, cw - 8, rh), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
         p.setPen(QColor(220, 220, 220));
         p.drawLine(0, y + rh, cw + m.dayCount() * dw, y + rh);
-        for (const verification::ChartBar* drawn : verification::ScheduleChartModel::paintOrder(row))
-            paintBar(p, *drawn, y, area);
+        paintBars(p, piecesOf(row, area), y);
     }
 
-    void paintBar(QPainter& p, const verification::ChartBar& bar, int y, const QRect& area) const
+    // What one segment of a bar draws: a box from x0 to x1 (a tick when x1 <= x0) in its style's
+    // colour, with the bar's text.
+    struct Piece {
+        int x0 = 0;
+        int x1 = 0;
+        int style = 0;
+        const QString* text = nullptr;
+        bool operator==(const Piece& o) const
+        {
+            return x0 == o.x0 && x1 == o.x1 && style == o.style && *text == *o.text;
+        }
+    };
+    struct PieceHash {
+        size_t operator()(const Piece& piece) const
+        {
+            return qHashMulti(0, piece.x0, piece.x1, piece.style, *piece.text);
+        }
+    };
+
+    // The pieces of a row's bars that reach into the area, in the order they are drawn (longer bars
+    // first). A piece drawn again covers its earlier drawing exactly (the box, its outline and its
+    // text are opaque and the same), so of identical pieces only the last is kept: a whole network's
+    // rows repeat the same violation at the same minutes many times over.
+    std::vector<Piece> piecesOf(const verification::ChartRow& row, const QRect& area) const
     {
         const auto& m = m_chart.m_model;
-        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight();
-        const QColor colour = verification::colourOf(m.colourOf(bar.style));
-        for (const auto& seg : m.segments(bar)) {
-            const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
-            const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
-            // The pen reaches a pixel beyond the box.
-            if (x1 + 2 < area.left() || x0 - 2 > area.right()) continue;
-            if (x1 <= x0) {
-                p.setPen(QPen(colour.darker(), 2));
-                p.drawLine(x0, y + 2, x0, y + rh - 2);
+        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth();
+        std::vector<Piece> pieces;
+        for (const verification::ChartBar* bar : verification::ScheduleChartModel::paintOrder(row)) {
+            for (const auto& seg : m.segments(*bar)) {
+                const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
+                const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
+                // The pen reaches a pixel beyond the box.
+                if (x1 + 2 < area.left() || x0 - 2 > area.right()) continue;
+                pieces.push_back({x0, x1, bar->style, &bar->text});
+            }
+        }
+        std::unordered_set<Piece, PieceHash> later;
+        std::vector<Piece> kept;
+        kept.reserve(pieces.size());
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+            if (later.insert(*it).second) kept.push_back(*it);
+        std::reverse(kept.begin(), kept.end());
+        return kept;
+    }
+
+    void paintBars(QPainter& p, const std::vector<Piece>& pieces, int y) const
+    {
+        const auto& m = m_chart.m_model;
+        const int rh = m_chart.rowHeight();
+        // Each style's colour and its outline's, worked out once.
+        std::unordered_map<int, std::pair<QColor, QColor>> colours;
+        for (const Piece& piece : pieces) {
+            auto found = colours.find(piece.style);
+            if (found == colours.end()) {
+                const QColor colour = verification::colourOf(m.colourOf(piece.style));
+                found = colours.emplace(piece.style, std::pair{colour, colour.darker()}).first;
+            }
+            const auto& [colour, outline] = found->second;
+            if (piece.x1 <= piece.x0) {
+                p.setPen(QPen(outline, 2));
+                p.drawLine(piece.x0, y + 2, piece.x0, y + rh - 2);
                 continue;
             }
-            const QRect box(x0, y + 3, std::max(1, x1 - x0), rh - 6);
+            const QRect box(piece.x0, y + 3, std::max(1, piece.x1 - piece.x0), rh - 6);
             p.fillRect(box, colour);
-            p.setPen(colour.darker());
+            p.setPen(outline);
             p.drawRect(box);
-            if (!bar.text.isEmpty() && box.width() > 8) {
+            if (!piece.text->isEmpty() && box.width() > 8) {
                 p.setPen(Qt::black);
-                p.drawText(box, Qt::AlignCenter, bar.text);
+                p.drawText(box, Qt::AlignCenter, *piece.text);
             }
         }
     }

@@ -278,3 +278,31 @@ TEST_F(VerResults, chart_aPartPaintedAlone_looksAsWhenAllIsPainted)
         EXPECT_EQ(part.copy(area), whole.copy(area)) << area.x() << "," << area.y();
     }
 }
+
+// Of identical bars in a row only the last is drawn, which covers the others exactly: a bar drawn
+// twice around another of the same length looks as when drawn once after it.
+TEST_F(VerResults, chart_aBarRepeatedInARow_looksAsItsLastDrawingAlone)
+{
+    auto picture = [](const std::vector<std::pair<int, int>>& bars) {
+        zamo::TimeBarChart chart;
+        auto& model = chart.model();
+        zamo::verification::ChartBuilder::setupStyles(model);
+        model.setFirstDate(DateTime::fromParts(2024, 5, 15));
+        model.setLastDay(DateTime::fromParts(2024, 5, 15).dayNumber());
+        const qint64 day = DateTime::fromParts(2024, 5, 15).dayNumber();
+        const int row = model.addRow(QStringLiteral("SYSTEM"));
+        for (const auto& [start, style] : bars) {
+            const int bar = model.addBar(row, start, start + 60, day, day);
+            model.setBarStyle(row, bar, style);
+            model.setBarText(row, bar, QStringLiteral("B"));
+        }
+        chart.refresh();
+        QImage image(chart.canvas().size(), QImage::Format_RGB32);
+        chart.canvas().render(&image);
+        return image;
+    };
+    const std::pair<int, int> a{300, 1}, b{330, 3};
+    EXPECT_EQ(picture({a, b, a}), picture({b, a}));
+    EXPECT_NE(picture({a, b, a}), picture({a, b}));
+    EXPECT_EQ(picture({a, a, a, b}), picture({a, b}));
+}
