@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -87,7 +88,7 @@ private:
         p.drawText(QRect(4, y, cw - 8, rh), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
         p.setPen(QColor(220, 220, 220));
         p.drawLine(0, y + rh, cw + m.dayCount() * dw, y + rh);
-        paintBars(p, piecesOf(row, area), y);
+        paintBars(p, piecesOf(r), y, area);
     }
 
     // What one segment of a bar draws: a box from x0 to x1 (a tick when x1 <= x0) in its style's
@@ -109,21 +110,25 @@ private:
         }
     };
 
-    // The pieces of a row's bars that reach into the area, in the order they are drawn (longer bars
-    // first). A piece drawn again covers its earlier drawing exactly (the box, its outline and its
-    // text are opaque and the same), so of identical pieces only the last is kept: a whole network's
-    // rows repeat the same violation at the same minutes many times over.
-    std::vector<Piece> piecesOf(const verification::ChartRow& row, const QRect& area) const
+    // The pieces of a row's bars in the order they are drawn (longer bars first), worked out when the
+    // row is first painted after a refresh. A piece drawn again covers its earlier drawing exactly
+    // (the box, its outline and its text are opaque and the same), so of identical pieces only the
+    // last is kept: a whole network's rows repeat the same violation at the same minutes many times.
+    const std::vector<Piece>& piecesOf(int r) const
     {
         const auto& m = m_chart.m_model;
+        if (m_pieces.size() != m.rows().size()) {
+            m_pieces.clear();
+            m_pieces.resize(m.rows().size());
+        }
+        std::optional<std::vector<Piece>>& known = m_pieces[size_t(r)];
+        if (known) return *known;
         const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth();
         std::vector<Piece> pieces;
-        for (const verification::ChartBar* bar : verification::ScheduleChartModel::paintOrder(row)) {
+        for (const verification::ChartBar* bar : verification::ScheduleChartModel::paintOrder(m.rows()[size_t(r)])) {
             for (const auto& seg : m.segments(*bar)) {
                 const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
                 const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
-                // The pen reaches a pixel beyond the box.
-                if (x1 + 2 < area.left() || x0 - 2 > area.right()) continue;
                 pieces.push_back({x0, x1, bar->style, &bar->text});
             }
         }
@@ -133,16 +138,25 @@ private:
         for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
             if (later.insert(*it).second) kept.push_back(*it);
         std::reverse(kept.begin(), kept.end());
-        return kept;
+        known = std::move(kept);
+        return *known;
     }
 
-    void paintBars(QPainter& p, const std::vector<Piece>& pieces, int y) const
+public:
+    // The model changed: the rows' pieces are worked out again.
+    void forget() { m_pieces.clear(); }
+
+private:
+    // The pieces that reach into the area.
+    void paintBars(QPainter& p, const std::vector<Piece>& pieces, int y, const QRect& area) const
     {
         const auto& m = m_chart.m_model;
         const int rh = m_chart.rowHeight();
         // Each style's colour and its outline's, worked out once.
         std::unordered_map<int, std::pair<QColor, QColor>> colours;
         for (const Piece& piece : pieces) {
+            // The pen reaches a pixel beyond the box.
+            if (piece.x1 + 2 < area.left() || piece.x0 - 2 > area.right()) continue;
             auto found = colours.find(piece.style);
             if (found == colours.end()) {
                 const QColor colour = verification::colourOf(m.colourOf(piece.style));
@@ -166,6 +180,7 @@ private:
     }
 
     TimeBarChart& m_chart;
+    mutable std::vector<std::optional<std::vector<Piece>>> m_pieces;
 };
 
 TimeBarChart::TimeBarChart(QWidget* parent) : QScrollArea(parent), m_canvas(new Canvas(*this))
@@ -195,6 +210,7 @@ TimeBarChart::RowRange TimeBarChart::rowsIn(const QRect& area) const
 
 void TimeBarChart::refresh()
 {
+    m_canvas->forget();
     m_canvas->resize(m_canvas->sizeHint());
     m_canvas->update();
 }

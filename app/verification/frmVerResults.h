@@ -36,8 +36,8 @@ public:
     // violations; none: no list), the number of days, then ShowForm. The list may also be given as
     // its text, where a text that is no list raises.
     void setVerificationDay(zam::DateTime day) { m_presenter.setVerificationDay(day); }
-    void setViolationRows(std::optional<zam::ViolationRows> rows) { m_presenter.setViolationRows(std::move(rows)); }
-    void setXMLViolationList(const QString& xml) { m_presenter.setXMLViolationList(xml); }
+    void setViolationRows(std::optional<zam::ViolationRows> rows);
+    void setXMLViolationList(const QString& xml);
     void setDaysToVerify(int days) { m_presenter.setDaysToVerify(days); }
     void ShowForm(const std::shared_ptr<zam::cSystem>& sys);
 
