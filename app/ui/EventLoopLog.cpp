@@ -93,8 +93,12 @@ void EventLoopLog::turn()
 
 void EventLoopLog::pressed(const QObject* receiver)
 {
+    const bool widget = qobject_cast<const QWidget*>(receiver) != nullptr;
     if (m_command.open && m_turns == m_turnsAtCommand) {
-        m_command.name = nameOf(receiver);
+        // The press goes from the window to the widget under it, then to the widgets around it that
+        // pass it on: the first widget to take it names the command.
+        if (!m_command.namedByWidget) m_command.name = nameOf(receiver);
+        m_command.namedByWidget = m_command.namedByWidget || widget;
         return;
     }
     endCommand();
@@ -102,6 +106,7 @@ void EventLoopLog::pressed(const QObject* receiver)
     m_command.number = ++m_commands;
     m_command.startNs = m_clocks.now();
     m_command.name = nameOf(receiver);
+    m_command.namedByWidget = widget;
     m_command.open = true;
     m_turnsAtCommand = m_turns;
 }

@@ -66,7 +66,8 @@ public:
     // A turn of the loop: the time since the last one is a wait (the timer calls it; tests too).
     void turn();
     // The user's press on an object: a new command begins, unless the loop has not turned since the
-    // last one began (the press going from the window to the widget under it), which it renames.
+    // last one began (the same press going from the window to the widget under it): the first widget
+    // it reaches names the command.
     void pressed(const QObject* receiver);
     // Long work showed its progress window under the title during the command.
     void longWorkShown(const QString& title);
@@ -86,6 +87,7 @@ private:
         qint64 longestAtNs = 0;
         int stalls = 0;
         QStringList longWork;
+        bool namedByWidget = false;
         bool open = false;
     };
     void write(const QString& line);
