@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zamo {
 
 namespace {
@@ -240,6 +242,16 @@ void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
 void frmVerResults::drawReport(const verification::ReportRequest& request)
 {
     if (!m_system) return;
+    // The run's System report, drawn while the run held the network, is shown as it was drawn.
+    const std::shared_ptr<verification::ScheduleChartModel> drawn = std::exchange(m_drawnSystemReport, nullptr);
+    auto& model = m_chart->model();
+    if (drawn && request.kind == verification::kSystemReport && drawn->firstDate() == model.firstDate() &&
+        drawn->lastDay() == model.lastDay()) {
+        model.takeRows(std::move(*drawn));
+        showNoEvents(false);
+        m_chart->refresh();
+        return;
+    }
     verification::ChartBuilder::Seams seams;
     seams.boxes = m_services.boxes.get();
     verification::ChartBuilder builder(m_chart->model(), *this, *m_system, m_presenter.verifiedRows(),

@@ -306,3 +306,46 @@ TEST_F(VerResults, chart_aBarRepeatedInARow_looksAsItsLastDrawingAlone)
     EXPECT_NE(picture({a, b, a}), picture({a, b}));
     EXPECT_EQ(picture({a, a, a, b}), picture({a, b}));
 }
+
+// The run's System report drawn already is what the window's first display shows, over the same days;
+// the next Update draws it afresh.
+TEST_F(VerResults, aSystemReportDrawnByTheRun_isShownAtTheFirstDisplay_thenDrawnAfreshOnUpdate)
+{
+    const DateTime day = DateTime::fromParts(2024, 5, 15);
+    auto drawn = std::make_shared<zamo::verification::ScheduleChartModel>();
+    drawn->setFirstDate(day);
+    drawn->setLastDay(day.dayNumber() + 2);
+    drawn->addRow(QStringLiteral("drawn by the run"));
+    drawn->setTimePosition(90);
+    zamo::frmVerResults w(services, nullptr);
+    w.setVerificationDay(day);
+    w.setViolationRows(sevenRows());
+    w.setDaysToVerify(2);
+    w.setDrawnSystemReport(drawn);
+    w.ShowForm(net.system);
+    ASSERT_EQ(w.chart().model().rows().size(), 1u);
+    EXPECT_EQ(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
+    EXPECT_EQ(w.chart().model().timePosition(), 90);
+    EXPECT_FALSE(w.chart().model().styles().empty()); // the window's own styles stay
+    child<QPushButton>(w, "cmdRunReport")->click();
+    EXPECT_GT(w.chart().model().rows().size(), 1u);
+    EXPECT_NE(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
+}
+
+// One drawn over other days is not taken.
+TEST_F(VerResults, aSystemReportDrawnOverOtherDays_isDrawnAgain)
+{
+    const DateTime day = DateTime::fromParts(2024, 5, 15);
+    auto drawn = std::make_shared<zamo::verification::ScheduleChartModel>();
+    drawn->setFirstDate(day);
+    drawn->setLastDay(day.dayNumber() + 5);
+    drawn->addRow(QStringLiteral("drawn by the run"));
+    zamo::frmVerResults w(services, nullptr);
+    w.setVerificationDay(day);
+    w.setViolationRows(sevenRows());
+    w.setDaysToVerify(2);
+    w.setDrawnSystemReport(drawn);
+    w.ShowForm(net.system);
+    ASSERT_FALSE(w.chart().model().rows().empty());
+    EXPECT_NE(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
+}
