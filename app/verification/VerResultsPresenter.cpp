@@ -22,8 +22,14 @@ int VerResultsPresenter::listIndexOfKind(ReportKind kind)
 
 void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> rows)
 {
+    VerifiedViolations read = rows ? verifiedViolations(*rows) : VerifiedViolations{};
+    setViolationRows(std::move(rows), std::move(read));
+}
+
+void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> rows, VerifiedViolations read)
+{
     presenting([&] {
-        m_verified = rows ? verifiedViolations(*rows) : VerifiedViolations{};
+        m_verified = rows ? std::move(read) : VerifiedViolations{};
         m_rows = std::move(rows);
         m_filter = zam::ViolationFilter::all();
         if (m_manager) m_manager->setTotalViolations(totalViolations());

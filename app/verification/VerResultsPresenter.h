@@ -84,6 +84,8 @@ public:
 
     // Takes the run's rows (none: no list) and publishes their number.
     void setViolationRows(std::optional<zam::ViolationRows> rows);
+    // The same with the rows read already (verifiedViolations of the same rows, on the run's thread).
+    void setViolationRows(std::optional<zam::ViolationRows> rows, VerifiedViolations read);
     // The same from the list's text (the empty text: no list). A text that is not a violation list
     // raises, and the previous list stays.
     void setXMLViolationList(const QString& xml);

@@ -192,8 +192,10 @@ void VerificationRunner::verifyKeeping(const std::shared_ptr<zam::cSystem>& targ
         const LongWorkEnd end = m_longWork.run(verificationWork(m_services, days), [&](zam::WorkProgress& progress) {
             verifyDays(target, start, days, automatic, progress, found);
             // The results window's first report is drawn here too, not where the window waits on it.
-            if (found.rows && target)
-                found.systemChart = drawSystemReport(*target, *found.rows, start, days, systemCaption);
+            if (found.rows && target) {
+                found.read = std::make_shared<const VerifiedViolations>(verifiedViolations(*found.rows));
+                found.systemChart = drawSystemReport(*target, *found.read, start, days, systemCaption);
+            }
         });
         if (end == LongWorkEnd::Cancelled) {
             if (before) before->restore();
@@ -251,7 +253,7 @@ public:
 } // namespace
 
 std::shared_ptr<ScheduleChartModel> VerificationRunner::drawSystemReport(const zam::cSystem& target,
-                                                                         const zam::ViolationRows& rows,
+                                                                         const VerifiedViolations& read,
                                                                          zam::DateTime start, int days,
                                                                          const QString& systemCaption)
 {
@@ -262,7 +264,7 @@ std::shared_ptr<ScheduleChartModel> VerificationRunner::drawSystemReport(const z
     Noted noted;
     ChartBuilder::Seams seams;
     seams.boxes = &noted;
-    ChartBuilder builder(*chart, noted, target, &rows, start, seams);
+    ChartBuilder builder(*chart, noted, target, &read, start, seams);
     if (!systemCaption.isEmpty()) builder.setSystemCaption(systemCaption);
     builder.BuildReport({kSystemReport, {}, {}});
     // What it would have shown is left to the window, which draws the report again and shows it.
@@ -289,7 +291,7 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
 {
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
     mgr.setLastVerificationXML(found.xml);
-    RunResult result{start, days, std::move(found.rows), std::move(found.systemChart)};
+    RunResult result{start, days, std::move(found.rows), std::move(found.systemChart), std::move(found.read)};
     mgr.setTotalViolations(result.totalViolations());
     m_view.showResults(result, !automatic);
     m_view.showStatusWindow(target);

@@ -7,6 +7,7 @@
 // (VerificationView), which the widgets target implements and tests fake.
 
 #include "ScheduleChart.h"
+#include "VerifiedViolation.h"
 
 #include "core/LongWork.h"
 #include "core/VerifyMode.h"
@@ -40,6 +41,8 @@ struct RunResult {
     // and the rows while the run still held them; none where it showed a notice or an error, which
     // the window then draws and shows itself.
     std::shared_ptr<ScheduleChartModel> systemChart;
+    // The rows as the window reads them (verifiedViolations), read on the run's thread too.
+    std::shared_ptr<const VerifiedViolations> verified;
 
     qint32 totalViolations() const { return rows ? qint32(rows->size()) : 0; }
 };
@@ -107,6 +110,7 @@ private:
         QString xml;
         std::optional<zam::ViolationRows> rows;
         std::shared_ptr<ScheduleChartModel> systemChart;
+        std::shared_ptr<const VerifiedViolations> read;
     };
     // The run, with what it changes kept in `before` (restored when it is cancelled; none without
     // a target, whose run fails).
@@ -117,7 +121,7 @@ private:
                     zam::WorkProgress& progress, Found& found);
     // The results window's first report drawn aside, on the run's thread (none: it showed something).
     static std::shared_ptr<ScheduleChartModel> drawSystemReport(const zam::cSystem& target,
-                                                                const zam::ViolationRows& rows, zam::DateTime start,
+                                                                const VerifiedViolations& read, zam::DateTime start,
                                                                 int days, const QString& systemCaption);
     // The published list, the number of violations, the results and the status window.
     void finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,

@@ -61,7 +61,10 @@ void VerificationWindows::showResults(const verification::RunResult& result, boo
     delete m_results.data();
     auto results = std::make_unique<frmVerResults>(m_services, dialogOwnerOf(m_services));
     results->setVerificationDay(result.start);
-    results->setViolationRows(result.rows);
+    if (result.verified)
+        results->setViolationRows(result.rows, *result.verified);
+    else
+        results->setViolationRows(result.rows);
     results->setDaysToVerify(result.days);
     results->setDrawnSystemReport(result.systemChart);
     results->ShowForm(m_services.system);

@@ -287,6 +287,12 @@ void frmVerResults::setViolationRows(std::optional<zam::ViolationRows> rows)
     m_presenter.setViolationRows(std::move(rows));
 }
 
+void frmVerResults::setViolationRows(std::optional<zam::ViolationRows> rows, verification::VerifiedViolations read)
+{
+    m_grid->setRows({});
+    m_presenter.setViolationRows(std::move(rows), std::move(read));
+}
+
 void frmVerResults::setXMLViolationList(const QString& xml)
 {
     // A text that is no list raises here, and the list shown stays.

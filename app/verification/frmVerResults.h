@@ -37,6 +37,8 @@ public:
     // its text, where a text that is no list raises.
     void setVerificationDay(zam::DateTime day) { m_presenter.setVerificationDay(day); }
     void setViolationRows(std::optional<zam::ViolationRows> rows);
+    // The same with the rows read already on the run's thread (verifiedViolations of them).
+    void setViolationRows(std::optional<zam::ViolationRows> rows, verification::VerifiedViolations read);
     void setXMLViolationList(const QString& xml);
     void setDaysToVerify(int days) { m_presenter.setDaysToVerify(days); }
     // The System report of the run drawn already (none: drawn here), taken by the first display of

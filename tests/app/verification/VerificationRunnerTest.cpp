@@ -343,6 +343,15 @@ TEST_F(Runs, byHand_theSystemReportIsDrawnWithinTheLongWork_asTheWindowWouldDraw
     }
     EXPECT_EQ(drawn.rows()[0].caption, zamo::createTextProvider(0)->text(1303));
     EXPECT_EQ(drawn.timePosition(), expected.timePosition());
+    // The rows as the window reads them, read there too.
+    ASSERT_NE(result.verified, nullptr);
+    const auto read = zamo::verification::verifiedViolations(*result.rows);
+    ASSERT_EQ(result.verified->size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ((*result.verified)[i].start(), read[i].start()) << i;
+        EXPECT_EQ((*result.verified)[i].end, read[i].end) << i;
+        EXPECT_EQ((*result.verified)[i].entityID, read[i].entityID) << i;
+    }
 }
 
 TEST_F(Runs, engineError_isShownInItsBox_andEndsTheRun)
