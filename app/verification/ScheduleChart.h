@@ -120,6 +120,8 @@ public:
     // The order a row's bars are drawn in: longer bars first, so that a short bar lying on a longer
     // one (a violation inside its non-water window) stays in sight; equal lengths in their order.
     static std::vector<const ChartBar*> paintOrder(const ChartRow& row);
+    // The same for some of a row's bars, in their order in the row.
+    static void putInPaintOrder(std::vector<const ChartBar*>& bars);
 
 private:
     ChartBar& barAt(int row, int bar);

@@ -110,6 +110,16 @@ private:
         }
     };
 
+    struct BarHash {
+        size_t operator()(const verification::ChartBar* bar) const
+        {
+            return qHashMulti(0, bar->startMinute, bar->endMinute, bar->startDay, bar->endDay, bar->style, bar->text);
+        }
+    };
+    struct BarEqual {
+        bool operator()(const verification::ChartBar* a, const verification::ChartBar* b) const { return *a == *b; }
+    };
+
     // The pieces of a row's bars in the order they are drawn (longer bars first), worked out when the
     // row is first painted after a refresh. A piece drawn again covers its earlier drawing exactly
     // (the box, its outline and its text are opaque and the same), so of identical pieces only the
@@ -124,8 +134,18 @@ private:
         std::optional<std::vector<Piece>>& known = m_pieces[size_t(r)];
         if (known) return *known;
         const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth();
+        // Identical bars draw identical pieces, of which the last is kept (below): they are let go
+        // before the others are put in order. (Identical bars are as long, so the order keeps them
+        // as they come in the row.)
+        const auto& bars = m.rows()[size_t(r)].bars;
+        std::unordered_set<const verification::ChartBar*, BarHash, BarEqual> laterBars;
+        std::vector<const verification::ChartBar*> order;
+        for (auto it = bars.rbegin(); it != bars.rend(); ++it)
+            if (laterBars.insert(&*it).second) order.push_back(&*it);
+        std::reverse(order.begin(), order.end());
+        verification::ScheduleChartModel::putInPaintOrder(order);
         std::vector<Piece> pieces;
-        for (const verification::ChartBar* bar : verification::ScheduleChartModel::paintOrder(m.rows()[size_t(r)])) {
+        for (const verification::ChartBar* bar : order) {
             for (const auto& seg : m.segments(*bar)) {
                 const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
                 const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
