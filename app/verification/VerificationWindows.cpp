@@ -58,7 +58,12 @@ void VerificationWindows::letScreensRepaint()
 
 void VerificationWindows::showResults(const verification::RunResult& result, bool show)
 {
-    delete m_results.data();
+    // The last run's window goes once the new one is shown and closed, in a turn of its own: a whole
+    // network's results take a while to let go, which would add to the time the new one takes.
+    if (m_results) {
+        m_results->hide();
+        m_results->deleteLater();
+    }
     auto results = std::make_unique<frmVerResults>(m_services, dialogOwnerOf(m_services));
     results->setVerificationDay(result.start);
     if (result.verified)
