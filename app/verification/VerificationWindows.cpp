@@ -58,12 +58,7 @@ void VerificationWindows::letScreensRepaint()
 
 void VerificationWindows::showResults(const verification::RunResult& result, bool show)
 {
-    // The last run's window goes once the new one is shown and closed, in a turn of its own: a whole
-    // network's results take a while to let go, which would add to the time the new one takes.
-    if (m_results) {
-        m_results->hide();
-        m_results->deleteLater();
-    }
+    delete m_results.data();
     auto results = std::make_unique<frmVerResults>(m_services, dialogOwnerOf(m_services));
     results->setVerificationDay(result.start);
     if (result.verified)
