@@ -6,6 +6,7 @@
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
 #include "ui/DisplayCheck.h"
+#include "ui/EventLoopLog.h"
 #include "ui/ZamApplication.h"
 #include "zamplatform/ProgramFolder.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
     }
     // The application object catches what a slot lets escape and shows it (the last-resort handler).
     zamo::ui::ZamApplication app(argc, argv);
+    // With ZAMO_EVENT_LOOP_LOG naming a file, the waits of the user-interface thread's event loop are
+    // logged there (README: "Measuring the windows").
+    const std::unique_ptr<zamo::ui::EventLoopLog> loopLog = zamo::ui::EventLoopLog::fromEnvironment();
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));
     // The icon and the desktop entry the installation puts in the desktop's menu (zamo.desktop).

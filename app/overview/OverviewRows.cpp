@@ -63,7 +63,7 @@ QString siteLabelOf(const zam::cSystem& system, const zam::cController& c)
 QString waterCell(const zam::cController& c, qint32 stationID, qint32 duration, double flow)
 {
     const auto water = stationWater(c, stationID, duration, flow);
-    return water ? numberText(*water) : QString();
+    return water ? waterText(*water) : QString();
 }
 
 } // namespace
@@ -79,6 +79,11 @@ QString numberText(double value)
     QLocale locale = R::locale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString waterText(double water)
+{
+    return R::fixedNumber(water, 2);
 }
 
 std::optional<double> stationWater(const zam::cController& controller, qint32 stationID, qint32 durationSeconds,
@@ -199,8 +204,10 @@ QString ReportList::wateringText(const Names& names, const WateringRecord& r, in
         return m_texts && r.program >= 1 && r.program <= 4 ? GlobalValues::GetProgramName(*m_texts, r.program - 1)
                                                            : QString();
     case kFlow: {
+        // A stored total is the day's water as a whole number; a run's water in the flows' decimals.
+        if (r.total()) return numberText(double(r.flow));
         const auto w = water(names, r);
-        return w ? numberText(*w) : QString();
+        return w ? waterText(*w) : QString();
     }
     default: return {};
     }

@@ -34,6 +34,10 @@ class CheckTreeModel;
 QString runTimeText(qint64 minutes);
 // A number as plain text: the regional decimal sign, no grouping, no fixed decimals.
 QString numberText(double value);
+// The water of a run as the program shows flows: two decimals, as a flow is entered, kept and printed,
+// with the regional decimal sign and no grouping ("2.20", "109,33"), never the binary fraction the
+// flow times the minutes gives.
+QString waterText(double water);
 // The water of a run of a station by its unit code (the library's rule); none when the controller
 // has no such station or its code has no rule.
 std::optional<double> stationWater(const zam::cController& controller, qint32 stationID, qint32 durationSeconds,

@@ -109,19 +109,31 @@ void ChartBuilder::violationBars(int row, ViolationsOf whose)
 {
     const zam::ViolationRows* all = violations();
     if (!all) return;
-    const qint64 first = L();
-    for (const zam::ViolationRow& v : *all) {
-        if (!whose.matches(v)) continue;
-        const zam::DateTime start = v.startDateTime();
-        const zam::DateTime end = v.violationend;
-        // A violation that runs past midnight is drawn across the days it covers; one that ends
-        // where it starts draws nothing.
-        if (end <= start) continue;
-        const qint64 offset = start.dayNumber() - first;
-        const qint64 days = end.dayNumber() - start.dayNumber();
-        const int style = v.kind == zam::verify::MarkKind::Window ? kWindowViolationStyle : kFlowViolationStyle;
-        AddBar(row, minuteOfDay(start), minuteOfDay(end), style, {}, offset, days);
+    if (!whose.level) {
+        for (const zam::ViolationRow& v : *all) violationBar(row, v);
+        return;
     }
+    // A site's or a controller's own violations, in the list's order, found through the index made
+    // once a builder: a whole network's report asks for every site's.
+    if (m_byDevice.empty() && !all->empty())
+        for (size_t i = 0; i < all->size(); ++i)
+            if (const zam::ViolationRow& v = (*all)[i]; v.level) m_byDevice[{*v.level, v.entityid}].push_back(i);
+    const auto found = m_byDevice.find({*whose.level, whose.entityID});
+    if (found == m_byDevice.end()) return;
+    for (const size_t i : found->second) violationBar(row, (*all)[i]);
+}
+
+void ChartBuilder::violationBar(int row, const zam::ViolationRow& v)
+{
+    const zam::DateTime start = v.startDateTime();
+    const zam::DateTime end = v.violationend;
+    // A violation that runs past midnight is drawn across the days it covers; one that ends where it
+    // starts draws nothing.
+    if (end <= start) return;
+    const qint64 offset = start.dayNumber() - L();
+    const qint64 days = end.dayNumber() - start.dayNumber();
+    const int style = v.kind == zam::verify::MarkKind::Window ? kWindowViolationStyle : kFlowViolationStyle;
+    AddBar(row, minuteOfDay(start), minuteOfDay(end), style, {}, offset, days);
 }
 
 void ChartBuilder::programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk)

@@ -6,6 +6,7 @@
 #include "zamcore/ViolationList.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace zam {
@@ -86,15 +87,12 @@ private:
     struct ViolationsOf {
         std::optional<zam::verify::MarkLevel> level;
         qint64 entityID = 0;
-        bool matches(const zam::ViolationRow& v) const
-        {
-            return !level || (v.level == level && v.entityid == entityID);
-        }
     };
     qint64 L() const { return m_chart.firstDate().dayNumber(); }
     qint64 N() const { return m_chart.lastDay(); }
     const zam::ViolationRows* violations() const { return m_violations; }
     void violationBars(int row, ViolationsOf whose);
+    void violationBar(int row, const zam::ViolationRow& violation);
     void windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows);
     void programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk);
     // Runs a report's body and shows its error as that report does.
@@ -104,6 +102,8 @@ private:
     ResultsChartView& m_view;
     const zam::cSystem& m_system;
     const zam::ViolationRows* m_violations = nullptr;
+    // Where each site's and controller's violations are in the list, made when first asked for.
+    std::map<std::pair<zam::verify::MarkLevel, qint64>, std::vector<size_t>> m_byDevice;
     zam::DateTime m_verificationDay;
     Seams m_seams;
     QString m_systemCaption = QStringLiteral("SYSTEM");

@@ -92,12 +92,17 @@ std::vector<const ChartBar*> ScheduleChartModel::paintOrder(const ChartRow& row)
 {
     std::vector<const ChartBar*> order;
     for (const ChartBar& bar : row.bars) order.push_back(&bar);
+    putInPaintOrder(order);
+    return order;
+}
+
+void ScheduleChartModel::putInPaintOrder(std::vector<const ChartBar*>& bars)
+{
     const auto length = [](const ChartBar* b) {
         return (b->endDay - b->startDay) * kMinutesPerDay + b->endMinute - b->startMinute;
     };
-    std::stable_sort(order.begin(), order.end(),
+    std::stable_sort(bars.begin(), bars.end(),
                      [&](const ChartBar* a, const ChartBar* b) { return length(a) > length(b); });
-    return order;
 }
 
 std::vector<DaySegment> ScheduleChartModel::segments(const ChartBar& bar) const

@@ -93,6 +93,14 @@ public:
     void setStyleColour(int style, quint32 colour) override;
     void setTimeLabels(bool twentyFourHour, const QString& am, const QString& pm) override;
 
+    // The rows and the time position another model was drawn with, in place of these; the styles,
+    // the days and the clock's labels stay.
+    void takeRows(ScheduleChartModel&& drawn)
+    {
+        m_rows = std::move(drawn.m_rows);
+        m_timePosition = drawn.m_timePosition;
+    }
+
     const std::vector<ChartRow>& rows() const { return m_rows; }
     const std::vector<ChartStyle>& styles() const { return m_styles; }
     int timePosition() const { return m_timePosition; }
@@ -112,6 +120,8 @@ public:
     // The order a row's bars are drawn in: longer bars first, so that a short bar lying on a longer
     // one (a violation inside its non-water window) stays in sight; equal lengths in their order.
     static std::vector<const ChartBar*> paintOrder(const ChartRow& row);
+    // The same for some of a row's bars, in their order in the row.
+    static void putInPaintOrder(std::vector<const ChartBar*>& bars);
 
 private:
     ChartBar& barAt(int row, int bar);

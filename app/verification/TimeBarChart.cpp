@@ -7,7 +7,13 @@
 #include "zamplatform/DateTime.h"
 #include "zamplatform/Regional.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zamo {
 
@@ -23,15 +29,19 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // Only what lies in the area asked for is painted: the rows in sight, and of their bars those
+    // that reach into it (a whole network's chart has ten thousand rows, each of a day's runs).
+    void paintEvent(QPaintEvent* event) override
     {
+        const QRect area = event->rect();
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
+        p.fillRect(area, Qt::white);
         const auto& m = m_chart.m_model;
         const int days = m.dayCount();
         const int bottom = m_chart.headerHeight() + int(m.rows().size()) * m_chart.rowHeight();
         paintHeader(p, bottom);
-        for (size_t r = 0; r < m.rows().size(); ++r) paintRow(p, int(r));
+        const TimeBarChart::RowRange rows = m_chart.rowsIn(area);
+        for (int r = rows.first; r < rows.end; ++r) paintRow(p, r, area);
         // The start of the verified period.
         if (days > 0) {
             const int x = m_chart.captionWidth() + m.timePosition() * m_chart.dayWidth() / 1440;
@@ -64,8 +74,8 @@ private:
         p.drawLine(0, hh, cw + days * dw, hh);
     }
 
-    // A row: its caption, its rule and its bars.
-    void paintRow(QPainter& p, int r) const
+    // A row: its caption, its rule and its bars that reach into the area.
+    void paintRow(QPainter& p, int r, const QRect& area) const
     {
         const auto& m = m_chart.m_model;
         const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight();
@@ -78,35 +88,119 @@ private:
         p.drawText(QRect(4, y, cw - 8, rh), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
         p.setPen(QColor(220, 220, 220));
         p.drawLine(0, y + rh, cw + m.dayCount() * dw, y + rh);
-        for (const verification::ChartBar* drawn : verification::ScheduleChartModel::paintOrder(row))
-            paintBar(p, *drawn, y);
+        paintBars(p, piecesOf(r), y, area);
     }
 
-    void paintBar(QPainter& p, const verification::ChartBar& bar, int y) const
+    // What one segment of a bar draws: a box from x0 to x1 (a tick when x1 <= x0) in its style's
+    // colour, with the bar's text.
+    struct Piece {
+        int x0 = 0;
+        int x1 = 0;
+        int style = 0;
+        const QString* text = nullptr;
+        bool operator==(const Piece& o) const
+        {
+            return x0 == o.x0 && x1 == o.x1 && style == o.style && *text == *o.text;
+        }
+    };
+    struct PieceHash {
+        size_t operator()(const Piece& piece) const
+        {
+            return qHashMulti(0, piece.x0, piece.x1, piece.style, *piece.text);
+        }
+    };
+
+    struct BarHash {
+        size_t operator()(const verification::ChartBar* bar) const
+        {
+            return qHashMulti(0, bar->startMinute, bar->endMinute, bar->startDay, bar->endDay, bar->style, bar->text);
+        }
+    };
+    struct BarEqual {
+        bool operator()(const verification::ChartBar* a, const verification::ChartBar* b) const { return *a == *b; }
+    };
+
+    // The pieces of a row's bars in the order they are drawn (longer bars first), worked out when the
+    // row is first painted after a refresh. A piece drawn again covers its earlier drawing exactly
+    // (the box, its outline and its text are opaque and the same), so of identical pieces only the
+    // last is kept: a whole network's rows repeat the same violation at the same minutes many times.
+    const std::vector<Piece>& piecesOf(int r) const
     {
         const auto& m = m_chart.m_model;
-        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight();
-        const QColor colour = verification::colourOf(m.colourOf(bar.style));
-        for (const auto& seg : m.segments(bar)) {
-            const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
-            const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
-            if (x1 <= x0) {
-                p.setPen(QPen(colour.darker(), 2));
-                p.drawLine(x0, y + 2, x0, y + rh - 2);
+        if (m_pieces.size() != m.rows().size()) {
+            m_pieces.clear();
+            m_pieces.resize(m.rows().size());
+        }
+        std::optional<std::vector<Piece>>& known = m_pieces[size_t(r)];
+        if (known) return *known;
+        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth();
+        // Identical bars draw identical pieces, of which the last is kept (below): they are let go
+        // before the others are put in order. (Identical bars are as long, so the order keeps them
+        // as they come in the row.)
+        const auto& bars = m.rows()[size_t(r)].bars;
+        std::unordered_set<const verification::ChartBar*, BarHash, BarEqual> laterBars;
+        std::vector<const verification::ChartBar*> order;
+        for (auto it = bars.rbegin(); it != bars.rend(); ++it)
+            if (laterBars.insert(&*it).second) order.push_back(&*it);
+        std::reverse(order.begin(), order.end());
+        verification::ScheduleChartModel::putInPaintOrder(order);
+        std::vector<Piece> pieces;
+        for (const verification::ChartBar* bar : order) {
+            for (const auto& seg : m.segments(*bar)) {
+                const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
+                const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
+                pieces.push_back({x0, x1, bar->style, &bar->text});
+            }
+        }
+        std::unordered_set<Piece, PieceHash> later;
+        std::vector<Piece> kept;
+        kept.reserve(pieces.size());
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+            if (later.insert(*it).second) kept.push_back(*it);
+        std::reverse(kept.begin(), kept.end());
+        known = std::move(kept);
+        return *known;
+    }
+
+public:
+    // The model changed: the rows' pieces are worked out again.
+    void forget() { m_pieces.clear(); }
+
+private:
+    // The pieces that reach into the area.
+    void paintBars(QPainter& p, const std::vector<Piece>& pieces, int y, const QRect& area) const
+    {
+        const auto& m = m_chart.m_model;
+        const int rh = m_chart.rowHeight();
+        // Each style's colour and its outline's, worked out once.
+        std::unordered_map<int, std::pair<QColor, QColor>> colours;
+        for (const Piece& piece : pieces) {
+            // The pen reaches a pixel beyond the box.
+            if (piece.x1 + 2 < area.left() || piece.x0 - 2 > area.right()) continue;
+            auto found = colours.find(piece.style);
+            if (found == colours.end()) {
+                const QColor colour = verification::colourOf(m.colourOf(piece.style));
+                found = colours.emplace(piece.style, std::pair{colour, colour.darker()}).first;
+            }
+            const auto& [colour, outline] = found->second;
+            if (piece.x1 <= piece.x0) {
+                p.setPen(QPen(outline, 2));
+                p.drawLine(piece.x0, y + 2, piece.x0, y + rh - 2);
                 continue;
             }
-            const QRect box(x0, y + 3, std::max(1, x1 - x0), rh - 6);
+            const QRect box(piece.x0, y + 3, std::max(1, piece.x1 - piece.x0), rh - 6);
             p.fillRect(box, colour);
-            p.setPen(colour.darker());
+            p.setPen(outline);
             p.drawRect(box);
-            if (!bar.text.isEmpty() && box.width() > 8) {
+            if (!piece.text->isEmpty() && box.width() > 8) {
                 p.setPen(Qt::black);
-                p.drawText(box, Qt::AlignCenter, bar.text);
+                p.drawText(box, Qt::AlignCenter, *piece.text);
             }
         }
     }
 
     TimeBarChart& m_chart;
+    mutable std::vector<std::optional<std::vector<Piece>>> m_pieces;
 };
 
 TimeBarChart::TimeBarChart(QWidget* parent) : QScrollArea(parent), m_canvas(new Canvas(*this))
@@ -117,8 +211,26 @@ TimeBarChart::TimeBarChart(QWidget* parent) : QScrollArea(parent), m_canvas(new 
     refresh();
 }
 
+QWidget& TimeBarChart::canvas()
+{
+    return *m_canvas;
+}
+
+TimeBarChart::RowRange TimeBarChart::rowsIn(const QRect& area) const
+{
+    const int rows = int(m_model.rows().size());
+    const int rh = std::max(1, rowHeight());
+    const int top = area.top() - headerHeight();
+    const int bottom = area.bottom() - headerHeight();
+    // A row's rule lies on the first pixel of the next row: the row above the area is painted too.
+    const int first = std::clamp(top / rh - (top % rh == 0 ? 1 : 0), 0, rows);
+    const int end = bottom < 0 ? 0 : std::clamp(bottom / rh + 1, first, rows);
+    return {first, end};
+}
+
 void TimeBarChart::refresh()
 {
+    m_canvas->forget();
     m_canvas->resize(m_canvas->sizeHint());
     m_canvas->update();
 }

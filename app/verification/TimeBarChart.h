@@ -19,6 +19,17 @@ public:
     // Lays the chart out again after the model changed.
     void refresh();
 
+    // The rows whose band (with the rule under it) meets an area of the canvas: first to end, end
+    // excluded; only those are painted.
+    struct RowRange {
+        int first = 0;
+        int end = 0;
+        friend bool operator==(const RowRange&, const RowRange&) = default;
+    };
+    RowRange rowsIn(const QRect& area) const;
+    // The canvas the rows are painted on, inside the scrolled area.
+    QWidget& canvas();
+
     // Geometry, in pixels of the canvas.
     int captionWidth() const;
     int dayWidth() const;

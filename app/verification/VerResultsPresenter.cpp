@@ -48,7 +48,11 @@ zam::ViolationRows VerResultsPresenter::shownRows() const
 void VerResultsPresenter::present()
 {
     m_view.showChoices(m_choices);
-    m_view.showRows(shownRows(), totalViolations() == 0);
+    // The whole list shows as it is kept: a whole network's is not copied to be shown.
+    if (m_filter == zam::ViolationFilter::all())
+        m_view.showRows(allRows(), totalViolations() == 0);
+    else
+        m_view.showRows(shownRows(), totalViolations() == 0);
 }
 
 void VerResultsPresenter::presenting(const std::function<void()>& command)

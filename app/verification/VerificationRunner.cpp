@@ -1,5 +1,6 @@
 #include "VerificationRunner.h"
 
+#include "ChartBuilder.h"
 #include "VerifySetupModel.h"
 
 #include "core/AppServices.h"
@@ -34,6 +35,8 @@ constexpr int kTitleText = 341;
 constexpr int kDayText = 1430;
 constexpr int kControllersText = 1431;
 constexpr int kListText = 1432;
+// The System report's own row.
+constexpr int kSystemCaptionText = 1303;
 
 // The wait cursor for as long as it lives.
 class WaitScope {
@@ -184,9 +187,13 @@ void VerificationRunner::verifyKeeping(const std::shared_ptr<zam::cSystem>& targ
     const WaitScope wait(m_view);
     try {
         const bool automatic = need(m_services.verifyMgr, kSource).RunningAuto();
+        const QString systemCaption = m_services.texts ? m_services.T(kSystemCaptionText) : QString();
         Found found;
         const LongWorkEnd end = m_longWork.run(verificationWork(m_services, days), [&](zam::WorkProgress& progress) {
             verifyDays(target, start, days, automatic, progress, found);
+            // The results window's first report is drawn here too, not where the window waits on it.
+            if (found.rows && target)
+                found.systemChart = drawSystemReport(*target, *found.rows, start, days, systemCaption);
         });
         if (end == LongWorkEnd::Cancelled) {
             if (before) before->restore();
@@ -224,6 +231,45 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
     if (!found.xml.isEmpty()) found.rows = zam::mergedViolationRows(*target->Sites(), *target->Controllers());
 }
 
+namespace {
+// What a report drawn aside would have shown beside the chart: a notice or an error box.
+class Noted : public ResultsChartView, public MessageBoxes {
+public:
+    bool any = false;
+    void showNoEvents(bool shown) override { any = any || shown; }
+    int msgBox(const QString&, Buttons, Icon, const QString&) override
+    {
+        any = true;
+        return 0;
+    }
+    int showDialog(const QString&, const QString&, int, int, int, int) override
+    {
+        any = true;
+        return 0;
+    }
+};
+} // namespace
+
+std::shared_ptr<ScheduleChartModel> VerificationRunner::drawSystemReport(const zam::cSystem& target,
+                                                                         const zam::ViolationRows& rows,
+                                                                         zam::DateTime start, int days,
+                                                                         const QString& systemCaption)
+{
+    auto chart = std::make_shared<ScheduleChartModel>();
+    ChartBuilder::setupStyles(*chart);
+    chart->setFirstDate(start);
+    chart->setLastDay(start.dayNumber() + days);
+    Noted noted;
+    ChartBuilder::Seams seams;
+    seams.boxes = &noted;
+    ChartBuilder builder(*chart, noted, target, &rows, start, seams);
+    if (!systemCaption.isEmpty()) builder.setSystemCaption(systemCaption);
+    builder.BuildReport({kSystemReport, {}, {}});
+    // What it would have shown is left to the window, which draws the report again and shows it.
+    if (noted.any) return nullptr;
+    return chart;
+}
+
 void VerificationRunner::showDayInStatusBar(int day)
 {
     MainWindowHooks* window = m_services.window;
@@ -243,7 +289,7 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
 {
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
     mgr.setLastVerificationXML(found.xml);
-    RunResult result{start, days, std::move(found.rows)};
+    RunResult result{start, days, std::move(found.rows), std::move(found.systemChart)};
     mgr.setTotalViolations(result.totalViolations());
     m_view.showResults(result, !automatic);
     m_view.showStatusWindow(target);

@@ -6,6 +6,8 @@
 // in its progress window with Cancel; what else the run shows goes through its windows
 // (VerificationView), which the widgets target implements and tests fake.
 
+#include "ScheduleChart.h"
+
 #include "core/LongWork.h"
 #include "core/VerifyMode.h"
 
@@ -34,6 +36,10 @@ struct RunResult {
     zam::DateTime start;
     int days = 0;
     std::optional<zam::ViolationRows> rows;
+    // The System report the results window shows first, drawn on the run's thread from the network
+    // and the rows while the run still held them; none where it showed a notice or an error, which
+    // the window then draws and shows itself.
+    std::shared_ptr<ScheduleChartModel> systemChart;
 
     qint32 totalViolations() const { return rows ? qint32(rows->size()) : 0; }
 };
@@ -100,6 +106,7 @@ private:
         bool verified = false; // a day had events in it
         QString xml;
         std::optional<zam::ViolationRows> rows;
+        std::shared_ptr<ScheduleChartModel> systemChart;
     };
     // The run, with what it changes kept in `before` (restored when it is cancelled; none without
     // a target, whose run fails).
@@ -108,6 +115,10 @@ private:
     // The days one by one on the long work's thread, then the list they found.
     void verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
                     zam::WorkProgress& progress, Found& found);
+    // The results window's first report drawn aside, on the run's thread (none: it showed something).
+    static std::shared_ptr<ScheduleChartModel> drawSystemReport(const zam::cSystem& target,
+                                                                const zam::ViolationRows& rows, zam::DateTime start,
+                                                                int days, const QString& systemCaption);
     // The published list, the number of violations, the results and the status window.
     void finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
                 Found& found);

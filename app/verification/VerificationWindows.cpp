@@ -63,6 +63,7 @@ void VerificationWindows::showResults(const verification::RunResult& result, boo
     results->setVerificationDay(result.start);
     results->setViolationRows(result.rows);
     results->setDaysToVerify(result.days);
+    results->setDrawnSystemReport(result.systemChart);
     results->ShowForm(m_services.system);
     m_results = results.release();
     if (show) ui::runModal(m_services, *m_results);

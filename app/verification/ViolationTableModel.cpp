@@ -13,7 +13,16 @@ ViolationTableModel::ViolationTableModel(std::shared_ptr<TextProvider> texts, QO
 void ViolationTableModel::setRows(zam::ViolationRows rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_own = std::move(rows);
+    m_rows = &m_own;
+    endResetModel();
+}
+
+void ViolationTableModel::showKept(const zam::ViolationRows& rows)
+{
+    beginResetModel();
+    m_rows = &rows;
+    m_own.clear();
     endResetModel();
 }
 
@@ -33,7 +42,7 @@ QString ViolationTableModel::fieldText(const zam::ViolationRow& row, int column)
 
 int ViolationTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows->size());
 }
 
 int ViolationTableModel::columnCount(const QModelIndex& parent) const
@@ -43,8 +52,8 @@ int ViolationTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant ViolationTableModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(m_rows.size())) return {};
-    return fieldText(m_rows[size_t(index.row())], index.column());
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(m_rows->size())) return {};
+    return fieldText((*m_rows)[size_t(index.row())], index.column());
 }
 
 QVariant ViolationTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -22,7 +22,10 @@ public:
     explicit ViolationTableModel(std::shared_ptr<TextProvider> texts, QObject* parent = nullptr);
 
     void setRows(zam::ViolationRows rows);
-    const zam::ViolationRows& rows() const { return m_rows; }
+    // Shows rows kept by the caller, not copied: they must stay, unchanged, for as long as they show
+    // (until the next setRows or showKept).
+    void showKept(const zam::ViolationRows& rows);
+    const zam::ViolationRows& rows() const { return *m_rows; }
 
     // The text of a field of a row, as the grid and the printout show it.
     static QString fieldText(const zam::ViolationRow& row, int column);
@@ -34,7 +37,8 @@ public:
 
 private:
     std::shared_ptr<TextProvider> m_texts;
-    zam::ViolationRows m_rows;
+    zam::ViolationRows m_own;
+    const zam::ViolationRows* m_rows = &m_own;
 };
 
 } // namespace zamo::verification

@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zamo {
 
 namespace {
@@ -242,6 +244,16 @@ void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
 void frmVerResults::drawReport(const verification::ReportRequest& request)
 {
     if (!m_system) return;
+    // The run's System report, drawn while the run held the network, is shown as it was drawn.
+    const std::shared_ptr<verification::ScheduleChartModel> drawn = std::exchange(m_drawnSystemReport, nullptr);
+    auto& model = m_chart->model();
+    if (drawn && request.kind == verification::kSystemReport && drawn->firstDate() == model.firstDate() &&
+        drawn->lastDay() == model.lastDay()) {
+        model.takeRows(std::move(*drawn));
+        showNoEvents(false);
+        m_chart->refresh();
+        return;
+    }
     verification::ChartBuilder::Seams seams;
     seams.boxes = m_services.boxes.get();
     verification::ChartBuilder builder(m_chart->model(), *this, *m_system, m_presenter.violationRows(),
@@ -270,10 +282,29 @@ void frmVerResults::showChoices(const verification::ReportChoices& choices)
     m_cboControllerSelector->setEnabled(choices.controllerEnabled);
 }
 
+void frmVerResults::setViolationRows(std::optional<zam::ViolationRows> rows)
+{
+    // The grid may show the list the presenter keeps: it lets go of it before that changes.
+    m_grid->setRows({});
+    m_presenter.setViolationRows(std::move(rows));
+}
+
+void frmVerResults::setXMLViolationList(const QString& xml)
+{
+    // A text that is no list raises here, and the list shown stays.
+    setViolationRows(zam::ViolationList::fromXml(xml));
+}
+
 void frmVerResults::showRows(const zam::ViolationRows& rows, bool noViolations)
 {
-    // An unchanged list keeps the grid as it is (its selection and scroll position).
-    if (rows != m_grid->rows()) m_grid->setRows(rows);
+    if (&rows == &m_presenter.allRows()) {
+        // The run's whole list shows where the presenter keeps it, not copied: a whole network's. It
+        // changes only through setViolationRows, which takes it off the grid first.
+        if (&m_grid->rows() != &rows) m_grid->showKept(rows);
+    } else if (rows != m_grid->rows()) {
+        // An unchanged list keeps the grid as it is (its selection and scroll position).
+        m_grid->setRows(rows);
+    }
     m_txtNoViolations->setVisible(noViolations);
     setColumnWidths();
 }

@@ -36,9 +36,15 @@ public:
     // violations; none: no list), the number of days, then ShowForm. The list may also be given as
     // its text, where a text that is no list raises.
     void setVerificationDay(zam::DateTime day) { m_presenter.setVerificationDay(day); }
-    void setViolationRows(std::optional<zam::ViolationRows> rows) { m_presenter.setViolationRows(std::move(rows)); }
-    void setXMLViolationList(const QString& xml) { m_presenter.setXMLViolationList(xml); }
+    void setViolationRows(std::optional<zam::ViolationRows> rows);
+    void setXMLViolationList(const QString& xml);
     void setDaysToVerify(int days) { m_presenter.setDaysToVerify(days); }
+    // The System report of the run drawn already (none: drawn here), taken by the first display of
+    // that report over the same days instead of drawing it again.
+    void setDrawnSystemReport(std::shared_ptr<verification::ScheduleChartModel> chart)
+    {
+        m_drawnSystemReport = std::move(chart);
+    }
     void ShowForm(const std::shared_ptr<zam::cSystem>& sys);
 
     const verification::VerResultsPresenter& presenter() const { return m_presenter; }
@@ -74,6 +80,7 @@ private:
     verification::VerResultsPresenter m_presenter;
     verification::ViolationTableModel* m_grid = nullptr;
     bool m_stylesMade = false;
+    std::shared_ptr<verification::ScheduleChartModel> m_drawnSystemReport;
     TimeBarChart* m_chart = nullptr;
     QTableView* m_dgdViolations = nullptr;
     QLabel* m_txtNoViolations = nullptr;

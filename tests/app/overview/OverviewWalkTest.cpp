@@ -319,10 +319,10 @@ TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCell
          ""},
         // Stored, in store order. Per minute: 30 min x 120.
         {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 6)), t(d(2025, 6, 10, 6, 30)), "0:30",
-         "Program A", "3600"},
+         "Program A", "3600.00"},
         // Per hour (station 2): 30 min x 120 / 60.
         {north, lawn, "(02) Valve 2", sd(d(2025, 6, 9)), t(d(2025, 6, 9, 6)), t(d(2025, 6, 9, 6, 30)), "0:30",
-         "Program A", "60"},
+         "Program A", "60.00"},
         // A total of the controller.
         {north, lawn, "Total", sd(d(2025, 6, 10)), "NA", "NA", "1:30", "ALL", "800"},
         // A station since deleted: no name, no water.
@@ -332,11 +332,11 @@ TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCell
          "Program A", ""},
         // Predicted: 15 min at 60 per minute, then per hour.
         {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5)), t(d(2025, 6, 10, 5, 15)), "0:15",
-         "Program A", "900"},
+         "Program A", "900.00"},
         {north, lawn, "(02) Valve 2", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5, 15)), t(d(2025, 6, 10, 5, 30)), "0:15",
-         "Program A", "15"},
+         "Program A", "15.00"},
         {north, lawn, "(01) Valve 1", sd(d(2025, 6, 12)), t(d(2025, 6, 12, 5)), t(d(2025, 6, 12, 5, 15)), "0:15",
-         "Program A", "900"},
+         "Program A", "900.00"},
         // Lawn's June alarm: 125 minutes.
         {north, lawn, "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 14, 30)), t(d(2025, 6, 10, 16, 35)), "2:05",
          "Unknown alarm", ""},
@@ -346,7 +346,7 @@ TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCell
         {north, "", "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 22)), sd(d(2025, 6, 11)) + " " + t(d(2025, 6, 11, 2)), "",
          "Once", ""},
         {"(02) South", "(02) Orchard", "(01) Valve 1", sd(d(2025, 6, 11)), t(d(2025, 6, 11, 6)),
-         t(d(2025, 6, 11, 6, 1)), "0:01", "Program A", "1"},
+         t(d(2025, 6, 11, 6, 1)), "0:01", "Program A", "1.00"},
         // The system's monthly window (the yearly one is of December); the weekly note.
         {"Global Non WW", "", "", sd(d(2025, 1, 1)), t(d(2025, 1, 1)), sd(d(2025, 1, 1)) + " " + t(d(2025, 1, 1, 6)),
          "", "Monthly", ""},
@@ -382,7 +382,7 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     // Numbers: 15 before 60 before 800 before 3600; empty cells first.
     QStringList flows = sortedColumn(8);
     flows.removeAll(QString());
-    EXPECT_EQ(flows, (QStringList{"1", "15", "60", "800", "900", "900", "3600"}));
+    EXPECT_EQ(flows, (QStringList{"1.00", "15.00", "60.00", "800", "900.00", "900.00", "3600.00"}));
     // Run times by length: 0:01 ... 2:05.
     const QStringList runs = sortedColumn(6);
     EXPECT_EQ(runs.back(), QStringLiteral("2:05"));
@@ -429,6 +429,46 @@ ReportList widthList(const std::vector<WidthRow>& rows)
 WidthRow widthRow(RowKind kind, int base, int startDay)
 {
     return {kind, base, startDay};
+}
+
+// The water of a run in the flows' two decimals, never the binary fraction of the flow times the
+// minutes: in the Report view's rows and in the day's list alike (both print as they show).
+TEST_F(OverviewWalkTest, reportRows_waterOfARun_inTheFlowsTwoDecimals)
+{
+    const auto lawn = net.con(101);
+    const qint32 perMinute = stationOf(lawn, 1)->StationID();
+    const qint32 perHour = stationOf(lawn, 2)->StationID();
+    struct Case {
+        qint32 stationID, seconds, flow;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {perHour, 11 * 60, 12, "2.20"},         // 11 minutes at 12 an hour
+        {perHour, 13 * 60, 20, "4.33"},         // 13 minutes at 20 an hour
+        {perHour, 328 * 60, 20, "109.33"},      // 328 minutes at 20 an hour
+        {perHour, 60, 1, "0.02"},               // a minute at 1 an hour, rounded up
+        {perHour, 1800, 120, "60.00"},          // whole: still two decimals
+        {perMinute, 90, 3, "4.50"},             // a minute and a half at 3 a minute
+        {perMinute, 100 * 60, 150, "15000.00"}, // no grouping
+        {0, 5400, 800, "800"},                  // a stored total of the day: its whole number
+    };
+    ReportList list(m_texts.get());
+    list.beginController(*net.system, *lawn);
+    auto records = std::make_shared<WateringRecords>();
+    for (const Case& c : cases) records->push_back({d(2025, 6, 10, 6), c.seconds, c.flow, c.stationID, 1});
+    list.addWatering(records);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(list.text(qint64(i), 8), QString::fromLatin1(cases[i].shown)) << i;
+        if (cases[i].stationID == 0) continue;
+        // The same water in the day's list, and in a region that writes a decimal comma.
+        EXPECT_EQ(waterText(*stationWater(*lawn, cases[i].stationID, cases[i].seconds, cases[i].flow)),
+                  QString::fromLatin1(cases[i].shown))
+            << i;
+    }
+    zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(list.text(2, 8), QStringLiteral("109,33"));
+    EXPECT_EQ(list.text(6, 8), QStringLiteral("15000,00"));
+    zam::Regional::setLocale(std::nullopt);
 }
 
 TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
@@ -506,14 +546,15 @@ TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode_e
         return R::longTime(from) + QStringLiteral(" - ") + R::longTime(to);
     };
     const std::vector<EventLine> expected = {
-        {north, lawn, "(01) Valve 1", day, R::longTime(d(2025, 6, 10, 6)), "0:30", "Program A", "3600"},
+        {north, lawn, "(01) Valve 1", day, R::longTime(d(2025, 6, 10, 6)), "0:30", "Program A", "3600.00"},
         {north, lawn, "Total", day, "NA", "1:30", "ALL", "800"},
         {north, lawn, "", day, R::longTime(d(2025, 6, 10, 7)), "0:10", "Program A", ""},
         {north, lawn, "(03) Valve 3", day, R::longTime(d(2025, 6, 10, 8)), "0:10", "Program A", ""},
         // Each predicted station at its own start and end.
-        {north, lawn, "(01) Valve 1", day, span(d(2025, 6, 10, 5), d(2025, 6, 10, 5, 15)), "0:15", "Program A", "900"},
+        {north, lawn, "(01) Valve 1", day, span(d(2025, 6, 10, 5), d(2025, 6, 10, 5, 15)), "0:15", "Program A",
+         "900.00"},
         {north, lawn, "(02) Valve 2", day, span(d(2025, 6, 10, 5, 15), d(2025, 6, 10, 5, 30)), "0:15", "Program A",
-         "15"},
+         "15.00"},
     };
     EXPECT_EQ(lines, expected);
     // A day before today lists what is stored alone.

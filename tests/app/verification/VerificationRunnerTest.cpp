@@ -8,6 +8,7 @@
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
+#include "verification/ChartBuilder.h"
 #include "verification/VerificationRunner.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -310,6 +311,38 @@ TEST_F(Runs, byHand_resultsShownBeforeTheStatusWindow)
     ASSERT_EQ(work.specs.size(), 1u);
     EXPECT_EQ(work.specs[0].stages.size(), 3);
     EXPECT_TRUE(window.statusTexts.isEmpty());
+}
+
+// The results window's first report is drawn within the run's long work, while the run holds the
+// network: the same chart the window would draw from the rows, handed over with them.
+TEST_F(Runs, byHand_theSystemReportIsDrawnWithinTheLongWork_asTheWindowWouldDrawIt)
+{
+    mgr().setRunningAuto(false);
+    const DateTime start = DateTime::fromParts(2024, 6, 1);
+    runner.verify(net.system, start, 2);
+    ASSERT_EQ(view.results.size(), 1u);
+    const RunResult& result = view.results[0];
+    ASSERT_TRUE(result.rows.has_value());
+    ASSERT_NE(result.systemChart, nullptr);
+    zamo::verification::ScheduleChartModel expected;
+    zamo::verification::ChartBuilder::setupStyles(expected);
+    expected.setFirstDate(start);
+    expected.setLastDay(start.dayNumber() + 2);
+    struct NoNotice : zamo::verification::ResultsChartView {
+        void showNoEvents(bool) override {}
+    } notice;
+    zamo::verification::ChartBuilder builder(expected, notice, *net.system, &*result.rows, start, {});
+    builder.setSystemCaption(QStringLiteral("SYSTEM"));
+    builder.BuildReport({zamo::verification::kSystemReport, {}, {}});
+    const auto& drawn = *result.systemChart;
+    ASSERT_EQ(drawn.rows().size(), expected.rows().size());
+    ASSERT_GT(drawn.rows().size(), 1u);
+    for (size_t r = 0; r < drawn.rows().size(); ++r) {
+        EXPECT_EQ(drawn.rows()[r].bars, expected.rows()[r].bars) << r;
+        EXPECT_EQ(drawn.rows()[r].emphasis, expected.rows()[r].emphasis) << r;
+    }
+    EXPECT_EQ(drawn.rows()[0].caption, zamo::createTextProvider(0)->text(1303));
+    EXPECT_EQ(drawn.timePosition(), expected.timePosition());
 }
 
 TEST_F(Runs, engineError_isShownInItsBox_andEndsTheRun)

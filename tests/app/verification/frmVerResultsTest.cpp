@@ -2,6 +2,7 @@
 // columns, the notice of an empty run, the report list and selectors, Update, Close and reopening.
 #include "VerificationFixture.h"
 
+#include "verification/ChartBuilder.h"
 #include "verification/TimeBarChart.h"
 #include "verification/frmVerResults.h"
 #include "verification/frmViolationsSummary.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -205,4 +207,147 @@ TEST_F(VerResults, violationsSummary_rowsOrTheNotice_andABadTextChangesNothing)
     saveScreenshot(w, QStringLiteral("frmViolationsSummary_en"));
     child<QPushButton>(w, "cmdOK")->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+
+// A chart of many rows, each with bars across the day and a bar over midnight.
+void fillManyRows(zamo::TimeBarChart& chart, int rows)
+{
+    auto& model = chart.model();
+    model.clear();
+    zamo::verification::ChartBuilder::setupStyles(model);
+    model.setFirstDate(DateTime::fromParts(2024, 5, 15));
+    model.setLastDay(DateTime::fromParts(2024, 5, 16).dayNumber());
+    const qint64 day = DateTime::fromParts(2024, 5, 15).dayNumber();
+    for (int r = 0; r < rows; ++r) {
+        const int row = model.addRow(QStringLiteral("Controller %1").arg(r + 1));
+        for (int k = 0; k < 12; ++k) {
+            const int bar = model.addBar(row, k * 110 + r % 7, k * 110 + 40 + r % 7, day, day);
+            model.setBarStyle(row, bar, 1 + k % 3);
+            model.setBarText(row, bar, QStringLiteral("A"));
+        }
+        const int late = model.addBar(row, 1400, 60, day, day + 1);
+        model.setBarStyle(row, late, 3);
+    }
+    chart.refresh();
+}
+
+} // namespace
+
+// The chart's rows in sight: those whose band, or the rule under it, meets the area painted.
+TEST_F(VerResults, chart_rowsInAnArea_areThoseWhoseBandMeetsIt)
+{
+    zamo::TimeBarChart chart;
+    fillManyRows(chart, 1000);
+    const int hh = chart.headerHeight(), rh = chart.rowHeight(), wide = 5000;
+    using Range = zamo::TimeBarChart::RowRange;
+    struct Case {
+        QRect area;
+        Range rows;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, wide, hh), {0, 0}},                          // the header alone
+        {QRect(0, 0, wide, hh + 1), {0, 1}},                      // the first row's first line
+        {QRect(0, hh + rh, wide, 1), {0, 2}},                     // the rule under row 0 is row 1's top line
+        {QRect(0, hh + rh + 1, wide, rh - 1), {1, 2}},            // row 1 inside its band
+        {QRect(0, hh + 500 * rh + 3, wide, 10 * rh), {500, 511}}, // scrolled half-way
+        {QRect(0, hh + 995 * rh, wide, 100 * rh), {994, 1000}},   // past the last row
+    };
+    for (const Case& c : cases) {
+        const Range got = chart.rowsIn(c.area);
+        EXPECT_EQ(got, c.rows) << c.area.top() << " " << c.area.height() << ": " << got.first << "-" << got.end;
+    }
+}
+
+// Painting a part of the chart gives the pixels that painting all of it gives there.
+TEST_F(VerResults, chart_aPartPaintedAlone_looksAsWhenAllIsPainted)
+{
+    zamo::TimeBarChart chart;
+    fillManyRows(chart, 60);
+    QWidget& canvas = chart.canvas();
+    QImage whole(canvas.size(), QImage::Format_RGB32);
+    whole.fill(Qt::red);
+    canvas.render(&whole);
+    // Areas cut through rows, bars and the header, away from the origin.
+    const int hh = chart.headerHeight(), rh = chart.rowHeight(), cw = chart.captionWidth(), dw = chart.dayWidth();
+    for (const QRect area :
+         {QRect(cw + dw / 7, hh + 17 * rh + rh / 2, dw / 3, 5 * rh), QRect(0, hh / 2, cw + dw / 2, 3 * rh),
+          QRect(cw + dw - 30, hh + 40 * rh - 1, 60, 30 * rh)}) {
+        QImage part(canvas.size(), QImage::Format_RGB32);
+        part.fill(Qt::red);
+        canvas.render(&part, area.topLeft(), QRegion(area));
+        EXPECT_EQ(part.copy(area), whole.copy(area)) << area.x() << "," << area.y();
+    }
+}
+
+// Of identical bars in a row only the last is drawn, which covers the others exactly: a bar drawn
+// twice around another of the same length looks as when drawn once after it.
+TEST_F(VerResults, chart_aBarRepeatedInARow_looksAsItsLastDrawingAlone)
+{
+    auto picture = [](const std::vector<std::pair<int, int>>& bars) {
+        zamo::TimeBarChart chart;
+        auto& model = chart.model();
+        zamo::verification::ChartBuilder::setupStyles(model);
+        model.setFirstDate(DateTime::fromParts(2024, 5, 15));
+        model.setLastDay(DateTime::fromParts(2024, 5, 15).dayNumber());
+        const qint64 day = DateTime::fromParts(2024, 5, 15).dayNumber();
+        const int row = model.addRow(QStringLiteral("SYSTEM"));
+        for (const auto& [start, style] : bars) {
+            const int bar = model.addBar(row, start, start + 60, day, day);
+            model.setBarStyle(row, bar, style);
+            model.setBarText(row, bar, QStringLiteral("B"));
+        }
+        chart.refresh();
+        QImage image(chart.canvas().size(), QImage::Format_RGB32);
+        chart.canvas().render(&image);
+        return image;
+    };
+    const std::pair<int, int> a{300, 1}, b{330, 3};
+    EXPECT_EQ(picture({a, b, a}), picture({b, a}));
+    EXPECT_NE(picture({a, b, a}), picture({a, b}));
+    EXPECT_EQ(picture({a, a, a, b}), picture({a, b}));
+}
+
+// The run's System report drawn already is what the window's first display shows, over the same days;
+// the next Update draws it afresh.
+TEST_F(VerResults, aSystemReportDrawnByTheRun_isShownAtTheFirstDisplay_thenDrawnAfreshOnUpdate)
+{
+    const DateTime day = DateTime::fromParts(2024, 5, 15);
+    auto drawn = std::make_shared<zamo::verification::ScheduleChartModel>();
+    drawn->setFirstDate(day);
+    drawn->setLastDay(day.dayNumber() + 2);
+    drawn->addRow(QStringLiteral("drawn by the run"));
+    drawn->setTimePosition(90);
+    zamo::frmVerResults w(services, nullptr);
+    w.setVerificationDay(day);
+    w.setViolationRows(sevenRows());
+    w.setDaysToVerify(2);
+    w.setDrawnSystemReport(drawn);
+    w.ShowForm(net.system);
+    ASSERT_EQ(w.chart().model().rows().size(), 1u);
+    EXPECT_EQ(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
+    EXPECT_EQ(w.chart().model().timePosition(), 90);
+    EXPECT_FALSE(w.chart().model().styles().empty()); // the window's own styles stay
+    child<QPushButton>(w, "cmdRunReport")->click();
+    EXPECT_GT(w.chart().model().rows().size(), 1u);
+    EXPECT_NE(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
+}
+
+// One drawn over other days is not taken.
+TEST_F(VerResults, aSystemReportDrawnOverOtherDays_isDrawnAgain)
+{
+    const DateTime day = DateTime::fromParts(2024, 5, 15);
+    auto drawn = std::make_shared<zamo::verification::ScheduleChartModel>();
+    drawn->setFirstDate(day);
+    drawn->setLastDay(day.dayNumber() + 5);
+    drawn->addRow(QStringLiteral("drawn by the run"));
+    zamo::frmVerResults w(services, nullptr);
+    w.setVerificationDay(day);
+    w.setViolationRows(sevenRows());
+    w.setDaysToVerify(2);
+    w.setDrawnSystemReport(drawn);
+    w.ShowForm(net.system);
+    ASSERT_FALSE(w.chart().model().rows().empty());
+    EXPECT_NE(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
 }

@@ -1,0 +1,209 @@
+#include "ui/EventLoopLog.h"
+
+#include "core/AppServices.h"
+#include "core/TextProvider.h"
+#include "ui/LongWorkWindow.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+using zamo::ui::EventLoopLog;
+
+namespace {
+
+constexpr qint64 kMs = 1'000'000;
+
+// Clocks the test moves by hand: the time that passes and the thread's processor time.
+struct FakeClocks {
+    qint64 now = 0;
+    qint64 cpu = 0;
+    EventLoopLog::Clocks clocks()
+    {
+        return {[this] { return now; }, [this] { return cpu; }};
+    }
+    // Time passes, the thread working for part of it.
+    void pass(qint64 ms, qint64 cpuMs)
+    {
+        now += ms * kMs;
+        cpu += cpuMs * kMs;
+    }
+};
+
+QStringList linesOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1Char('#')); });
+    return lines;
+}
+
+// A number after "name=" or before " name" in a line; -1 when it has none.
+double figure(const QString& line, const QString& pattern)
+{
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(line);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+}
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_nsec);
+}
+
+struct EventLoopLogTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("loop.log"));
+};
+
+} // namespace
+
+TEST_F(EventLoopLogTest, fakeClocks_waitsOver200msAndLongCommandsAreWritten_shortOnesAreNot)
+{
+    FakeClocks clock;
+    QObject mainWindow;
+    mainWindow.setObjectName(QStringLiteral("frmMain"));
+    QObject button(&mainWindow);
+    button.setObjectName(QStringLiteral("cmdVerify"));
+    QObject other;
+    other.setObjectName(QStringLiteral("tvwTree"));
+    {
+        EventLoopLog log(path, clock.clocks(), 1000);
+        ASSERT_TRUE(log.isOpen());
+        // Command 1: held 300 ms (250 of it the thread's own work), then long work under its window.
+        log.pressed(&mainWindow);
+        log.pressed(&button); // the same press reaching the widget: renames the command
+        clock.pass(5, 1);
+        log.turn();
+        clock.pass(300, 250);
+        log.turn();
+        log.longWorkShown(QStringLiteral("Verify"));
+        clock.pass(120, 10);
+        log.turn();
+        // Command 2: short waits only and no long work: not written.
+        log.pressed(&other);
+        clock.pass(30, 30);
+        log.turn();
+        // Command 3: a 60 ms wait, written at the log's end.
+        log.pressed(&other);
+        clock.pass(60, 55);
+        log.turn();
+    }
+    const QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("wait at 0.005 s: 300.0 ms, cpu 250.0 ms, command 1"));
+    EXPECT_EQ(lines[1], QStringLiteral("command 1 at 0.000 s \"cmdVerify (frmMain)\": longest_wait_ms=300.0 "
+                                       "cpu_ms=250.0 at_s=0.005 waits_over_200ms=1 long_work=\"Verify\""));
+    // The last command is written when the log ends; the earlier ones when the next press comes.
+    EXPECT_TRUE(
+        lines[2].startsWith(QStringLiteral("command 3 at 0.455 s \"tvwTree\": longest_wait_ms=60.0 cpu_ms=55.0")))
+        << lines[2].toStdString();
+}
+
+TEST_F(EventLoopLogTest, fakeClocks_lastCommandWrittenAtTheEnd_withItsCpu)
+{
+    FakeClocks clock;
+    QObject tree;
+    tree.setObjectName(QStringLiteral("tvwTree"));
+    {
+        EventLoopLog log(path, clock.clocks(), 1000);
+        log.pressed(&tree);
+        clock.pass(60, 55);
+        log.turn();
+        clock.pass(10, 1);
+        log.turn();
+    }
+    const QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("command 1 at 0.000 s \"tvwTree\": longest_wait_ms=60.0 cpu_ms=55.0 at_s=0.000 "
+                                       "waits_over_200ms=0"));
+}
+
+TEST_F(EventLoopLogTest, realLoop_aStallOfWorkAndOneOfSleep_eachWithItsThreadCpu)
+{
+    QDialog window;
+    window.setObjectName(QStringLiteral("frmVerifyList"));
+    auto* ok = new QPushButton(&window);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    {
+        EventLoopLog log(path);
+        log.watchInput();
+        // A press reaches the button: it begins a command; the loop is then held twice.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QCoreApplication::sendEvent(ok, &press);
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, [] {
+            // 250 ms of the thread's own work.
+            const qint64 until = threadCpuNs() + 250 * kMs;
+            while (threadCpuNs() < until) {}
+        });
+        QTimer::singleShot(60, &loop, [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
+        QTimer::singleShot(150, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const QStringList lines = linesOf(path);
+    QStringList waits = lines.filter(QStringLiteral("wait at"));
+    ASSERT_EQ(waits.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    const double workMs = figure(waits[0], QStringLiteral(": ([0-9.]+) ms,"));
+    const double workCpuMs = figure(waits[0], QStringLiteral("cpu ([0-9.]+) ms"));
+    EXPECT_GE(workMs, 250.0);
+    EXPECT_GE(workCpuMs, 250.0);
+    EXPECT_LE(workCpuMs, workMs);
+    const double sleepMs = figure(waits[1], QStringLiteral(": ([0-9.]+) ms,"));
+    const double sleepCpuMs = figure(waits[1], QStringLiteral("cpu ([0-9.]+) ms"));
+    EXPECT_GE(sleepMs, 250.0);
+    EXPECT_LT(sleepCpuMs, sleepMs / 2);
+    EXPECT_TRUE(waits[0].endsWith(QStringLiteral("command 1")));
+    const QStringList commands = lines.filter(QStringLiteral("command 1 at"));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_TRUE(commands[0].contains(QStringLiteral("\"cmdOK (frmVerifyList)\"")));
+    EXPECT_EQ(figure(commands[0], QStringLiteral("waits_over_200ms=([0-9]+)")), 2.0);
+    EXPECT_GE(figure(commands[0], QStringLiteral("longest_wait_ms=([0-9.]+)")), 250.0);
+}
+
+TEST_F(EventLoopLogTest, longWorkWindowShown_itsTitleIsTheCommandsLongWork)
+{
+    zamo::AppServices services;
+    services.texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{125, QStringLiteral("&Cancel")}});
+    zamo::ui::WindowLongWork runner(services);
+    runner.setShowAfter(0);
+    QObject tree;
+    tree.setObjectName(QStringLiteral("tvwTree"));
+    {
+        EventLoopLog log(path);
+        log.watchInput();
+        log.pressed(&tree);
+        runner.run({QStringLiteral("Update Overview"), {QStringLiteral("Predicting")}, zamo::Cancel::Allowed},
+                   [](zam::WorkProgress&) { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    }
+    const QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("command 1 at ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("long_work=\"Update Overview\""))) << lines[0].toStdString();
+}
+
+TEST_F(EventLoopLogTest, noVariable_noLog)
+{
+    qunsetenv(EventLoopLog::kVariable);
+    EXPECT_EQ(EventLoopLog::fromEnvironment(), nullptr);
+    qputenv(EventLoopLog::kVariable, path.toUtf8());
+    {
+        const auto log = EventLoopLog::fromEnvironment();
+        ASSERT_NE(log, nullptr);
+    }
+    qunsetenv(EventLoopLog::kVariable);
+    EXPECT_TRUE(QFile::exists(path));
+}
