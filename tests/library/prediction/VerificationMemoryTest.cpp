@@ -182,10 +182,16 @@ TEST(MemoryGuard, reusableAddressSpace_countsUntouchedReservationsAndFreeBlocks)
     munmap(reserved, kReserved);
     EXPECT_GE(withReservation - before, qint64(kReserved) - (qint64(1) << 20));
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's allocator, not the C library's, holds the freed blocks (in its quarantine), and
+    // the C library's count does not see them.
+    GTEST_SKIP() << "freed blocks are held by the sanitizer's allocator in this build";
+#else
     // Every other one of many small blocks given back: free blocks between blocks in use.
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 4000; ++i) blocks.push_back(std::make_unique<char[]>(1000));
     const qint64 allHeld = ReusableAddressSpaceBytes();
     for (size_t i = 0; i < blocks.size(); i += 2) blocks[i].reset();
     EXPECT_GE(ReusableAddressSpaceBytes() - allHeld, qint64(1000) * 2000 * 9 / 10);
+#endif
 }
