@@ -140,8 +140,9 @@ private:
         const auto& bars = m.rows()[size_t(r)].bars;
         std::unordered_set<const verification::ChartBar*, BarHash, BarEqual> laterBars;
         std::vector<const verification::ChartBar*> order;
-        for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-            if (laterBars.insert(&*it).second) order.push_back(&*it);
+        // From the last bar back (std::views::reverse is beyond the style check's compiler).
+        for (size_t i = bars.size(); i-- > 0;)
+            if (laterBars.insert(&bars[i]).second) order.push_back(&bars[i]);
         std::reverse(order.begin(), order.end());
         verification::ScheduleChartModel::putInPaintOrder(order);
         std::vector<Piece> pieces;
@@ -155,8 +156,8 @@ private:
         std::unordered_set<Piece, PieceHash> later;
         std::vector<Piece> kept;
         kept.reserve(pieces.size());
-        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
-            if (later.insert(*it).second) kept.push_back(*it);
+        for (size_t i = pieces.size(); i-- > 0;)
+            if (later.insert(pieces[i]).second) kept.push_back(pieces[i]);
         std::reverse(kept.begin(), kept.end());
         known = std::move(kept);
         return *known;
