@@ -1,0 +1,468 @@
+#include "PrintPreviewWindow.h"
+
+#include "core/AppServices.h"
+#include "core/TextProvider.h"
+#include "ui/AccessibleNames.h"
+#include "ui/ScreenFit.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zamo {
+
+namespace {
+
+const QColor kDesk(0x80, 0x80, 0x80);   // the grey the pages lie on
+const QColor kShadow(0x40, 0x40, 0x40); // a page's shadow
+constexpr int kShadowOffset = 3;
+// A page image larger than this is drawn straight onto the view, not kept (a page zoomed far in).
+constexpr qsizetype kLargestKept = PreviewPagesView::kKeptBytes / 4;
+
+void playRecordedPage(QPainter& painter, const RecordedPages& pages, int page)
+{
+    pages.paintPage(painter, size_t(page));
+}
+
+} // namespace
+
+PreviewPagesView::PreviewPagesView(QWidget* parent) : QAbstractScrollArea(parent), m_pagePainter(playRecordedPage)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void PreviewPagesView::setPages(const RecordedPages* pages)
+{
+    m_pages = pages;
+    m_kept.clear();
+    m_keptBytes = 0;
+    if (m_fit != Fit::None && m_pages) {
+        applyZoom(m_fit == Fit::Width ? PreviewLayout::fitWidth(paper(), viewport()->size())
+                                      : PreviewLayout::fitPage(paper(), viewport()->size()),
+                  m_fit);
+    }
+    updateScrollBars();
+    setCurrentPage(0);
+    viewport()->update();
+}
+
+int PreviewPagesView::pageCount() const
+{
+    return m_pages ? int(m_pages->pages().size()) : 0;
+}
+
+QSizeF PreviewPagesView::paper() const
+{
+    return m_pages ? m_pages->layout().fullRect(QPageLayout::Point).size() : QSizeF(612.0, 792.0);
+}
+
+PreviewLayout PreviewPagesView::pageLayout() const
+{
+    return {paper(), pageCount(), m_zoom};
+}
+
+QRect PreviewPagesView::pageInView(int index) const
+{
+    const PreviewLayout layout = pageLayout();
+    const int left = std::max(0, (viewport()->width() - layout.contentSize().width()) / 2);
+    return layout.pageRect(index).translated(left - horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+void PreviewPagesView::setCurrent(int index)
+{
+    if (index == m_current) return;
+    m_current = index;
+    emit currentPageChanged(index);
+}
+
+void PreviewPagesView::setCurrentPage(int index)
+{
+    const int count = pageCount();
+    const int page = count == 0 ? 0 : std::clamp(index, 0, count - 1);
+    m_going = true;
+    verticalScrollBar()->setValue(pageLayout().pageRect(page).top() - PreviewLayout::kGap);
+    m_going = false;
+    setCurrent(page);
+    // Told even when it stays, so that a page field typed over shows it again.
+    emit currentPageChanged(m_current);
+}
+
+void PreviewPagesView::setZoom(double zoom)
+{
+    applyZoom(std::clamp(zoom, PreviewLayout::kMinZoom, PreviewLayout::kMaxZoom), Fit::None);
+}
+
+void PreviewPagesView::zoomIn()
+{
+    applyZoom(PreviewLayout::zoomedIn(m_zoom), Fit::None);
+}
+
+void PreviewPagesView::zoomOut()
+{
+    applyZoom(PreviewLayout::zoomedOut(m_zoom), Fit::None);
+}
+
+void PreviewPagesView::fitWidth()
+{
+    applyZoom(PreviewLayout::fitWidth(paper(), viewport()->size()), Fit::Width);
+}
+
+void PreviewPagesView::fitPage()
+{
+    applyZoom(PreviewLayout::fitPage(paper(), viewport()->size()), Fit::Page);
+}
+
+void PreviewPagesView::setPagePainter(PagePainter painter)
+{
+    m_pagePainter = std::move(painter);
+    m_kept.clear();
+    m_keptBytes = 0;
+    viewport()->update();
+}
+
+void PreviewPagesView::applyZoom(double zoom, Fit fit)
+{
+    m_fit = fit;
+    if (zoom == m_zoom) return;
+    // The page in view stays in view, at the same place on it.
+    const PreviewLayout before = pageLayout();
+    const double into = double(verticalScrollBar()->value() - before.pageRect(m_current).top()) /
+                        (before.pageSize().height() + PreviewLayout::kGap);
+    m_zoom = zoom;
+    m_kept.clear();
+    m_keptBytes = 0;
+    updateScrollBars();
+    const PreviewLayout after = pageLayout();
+    m_going = true;
+    verticalScrollBar()->setValue(after.pageRect(m_current).top() +
+                                  int(std::lround(into * (after.pageSize().height() + PreviewLayout::kGap))));
+    m_going = false;
+    emit zoomChanged(m_zoom);
+    viewport()->update();
+}
+
+void PreviewPagesView::updateScrollBars()
+{
+    const QSize content = pageLayout().contentSize();
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
+}
+
+void PreviewPagesView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_fit == Fit::Width)
+        applyZoom(PreviewLayout::fitWidth(paper(), viewport()->size()), Fit::Width);
+    else if (m_fit == Fit::Page)
+        applyZoom(PreviewLayout::fitPage(paper(), viewport()->size()), Fit::Page);
+    updateScrollBars();
+}
+
+void PreviewPagesView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    if (event->angleDelta().y() > 0)
+        zoomIn();
+    else if (event->angleDelta().y() < 0)
+        zoomOut();
+    event->accept();
+}
+
+void PreviewPagesView::scrollContentsBy(int dx, int dy)
+{
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    if (!m_going) setCurrent(pageLayout().pageAt(verticalScrollBar()->value() + viewport()->height() / 2));
+}
+
+void PreviewPagesView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, kDesk);
+    if (!m_pages) return;
+    const int top = verticalScrollBar()->value();
+    const auto [first, last] = pageLayout().pagesBetween(top + exposed.top(), top + exposed.bottom());
+    for (int page = first; page <= last; ++page) {
+        const QRect at = pageInView(page);
+        painter.fillRect(at.translated(kShadowOffset, kShadowOffset), kShadow);
+        drawPage(painter, page, at);
+    }
+}
+
+void PreviewPagesView::drawPage(QPainter& painter, int index, const QRect& at)
+{
+    if (const QImage* image = keptImage(index)) {
+        painter.drawImage(at.topLeft(), *image);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(at);
+    painter.fillRect(at, Qt::white);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(at.topLeft());
+    painter.scale(m_zoom, m_zoom);
+    m_pagePainter(painter, *m_pages, index);
+    painter.restore();
+}
+
+const QImage* PreviewPagesView::keptImage(int index)
+{
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+        if (it->page != index) continue;
+        // The most recently drawn last: the first is let go first.
+        std::rotate(it, it + 1, m_kept.end());
+        return &m_kept.back().image;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(pageLayout().pageSize()) * ratio).toSize();
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+    if (bytes > kLargestKept) return nullptr;
+    while (!m_kept.empty() && m_keptBytes + bytes > kKeptBytes) {
+        m_keptBytes -= m_kept.front().image.sizeInBytes();
+        m_kept.erase(m_kept.begin());
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(m_zoom, m_zoom);
+        m_pagePainter(painter, *m_pages, index);
+    }
+    m_keptBytes += image.sizeInBytes();
+    m_kept.push_back({index, std::move(image)});
+    return &m_kept.back().image;
+}
+
+namespace {
+
+// Texts of the preview window.
+constexpr int kTitleText = 1070;     // "Print Pre&view"
+constexpr int kPrintText = 193;      // "&Print"
+constexpr int kCloseText = 194;      // "&Close"
+constexpr int kZoomInText = 1810;    // "Zoom In"
+constexpr int kZoomOutText = 1811;   // "Zoom Out"
+constexpr int kFitWidthText = 1812;  // "Fit Width"
+constexpr int kFitPageText = 1813;   // "Fit Page"
+constexpr int kFirstText = 1814;     // "First Page"
+constexpr int kPreviousText = 1815;  // "Previous Page"
+constexpr int kNextText = 1816;      // "Next Page"
+constexpr int kLastText = 1817;      // "Last Page"
+constexpr int kOfText = 1818;        // "of %1"
+constexpr int kPageText = 1819;      // "Page number"
+constexpr int kPortraitText = 1820;  // "Portrait"
+constexpr int kLandscapeText = 1821; // "Landscape"
+constexpr int kPagesText = 1822;     // "Pages of the printout"
+constexpr int kPageTipText = 1823;   // "Type a page number from 1 to %1, then press Enter."
+
+} // namespace
+
+PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions actions,
+                                       QWidget* parent)
+    : QDialog(parent), m_services(services), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("printPreview"));
+    setWindowTitle(withoutAccelerator(services.T(kTitleText)));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    m_view = new PreviewPagesView(this);
+    m_view->setObjectName(QStringLiteral("pages"));
+    ui::nameAs(m_view, services.T(kPagesText));
+    makeActions();
+    makeToolBar();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(findChild<QToolBar*>());
+    layout->addWidget(m_view, 1);
+    connect(m_view, &PreviewPagesView::currentPageChanged, this, [this] { showPlace(); });
+    // Large as the screen allows, as a preview opens.
+    resize(ui::screenRoom(this));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_view->fitWidth();
+    showPages(pages);
+    m_view->setFocus();
+}
+
+QAction* PrintPreviewWindow::addCommand(const char* name, int text, const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(m_services.T(text), this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QString tip = withoutAccelerator(action->text());
+    if (!keys.isEmpty()) tip += QStringLiteral(" (%1)").arg(keys.constFirst().toString(QKeySequence::NativeText));
+    action->setToolTip(tip);
+    addAction(action);
+    return action;
+}
+
+void PrintPreviewWindow::makeActions()
+{
+    connect(addCommand("actZoomIn", kZoomInText, {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+            &QAction::triggered, m_view, &PreviewPagesView::zoomIn);
+    connect(addCommand("actZoomOut", kZoomOutText, {QKeySequence::ZoomOut}), &QAction::triggered, m_view,
+            &PreviewPagesView::zoomOut);
+    connect(addCommand("actFitWidth", kFitWidthText, {QKeySequence(Qt::CTRL | Qt::Key_2)}), &QAction::triggered, m_view,
+            &PreviewPagesView::fitWidth);
+    connect(addCommand("actFitPage", kFitPageText, {QKeySequence(Qt::CTRL | Qt::Key_1)}), &QAction::triggered, m_view,
+            &PreviewPagesView::fitPage);
+    const auto go = [this](int page) { m_view->setCurrentPage(page); };
+    connect(addCommand("actFirstPage", kFirstText, {Qt::Key_Home, QKeySequence(Qt::CTRL | Qt::Key_Home)}),
+            &QAction::triggered, this, [go] { go(0); });
+    connect(addCommand("actPreviousPage", kPreviousText, {Qt::Key_PageUp}), &QAction::triggered, this,
+            [this, go] { go(m_view->currentPage() - 1); });
+    connect(addCommand("actNextPage", kNextText, {Qt::Key_PageDown}), &QAction::triggered, this,
+            [this, go] { go(m_view->currentPage() + 1); });
+    connect(addCommand("actLastPage", kLastText, {Qt::Key_End, QKeySequence(Qt::CTRL | Qt::Key_End)}),
+            &QAction::triggered, this, [this, go] { go(m_view->pageCount() - 1); });
+    auto* orientation = new QActionGroup(this);
+    m_portrait = addCommand("actPortrait", kPortraitText, {});
+    m_landscape = addCommand("actLandscape", kLandscapeText, {});
+    for (QAction* a : {m_portrait, m_landscape}) {
+        a->setCheckable(true);
+        orientation->addAction(a);
+    }
+    connect(m_portrait, &QAction::triggered, this, [this] { turn(QPageLayout::Portrait); });
+    connect(m_landscape, &QAction::triggered, this, [this] { turn(QPageLayout::Landscape); });
+    connect(addCommand("actPrint", kPrintText, {QKeySequence::Print}), &QAction::triggered, this,
+            &PrintPreviewWindow::print);
+    // Esc closes the window as every dialog's.
+    connect(addCommand("actClose", kCloseText, {}), &QAction::triggered, this, &QDialog::reject);
+}
+
+void PrintPreviewWindow::makeToolBar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbrPreview"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto add = [&](const char* name) {
+        QAction* action = findChild<QAction*>(QLatin1String(name));
+        bar->addAction(action);
+        // Every button is reached with Tab and named for a screen reader.
+        QWidget* button = bar->widgetForAction(action);
+        button->setFocusPolicy(Qt::TabFocus);
+        ui::nameAs(button, withoutAccelerator(action->text()));
+    };
+    for (const char* name : {"actZoomIn", "actZoomOut", "actFitWidth", "actFitPage"}) add(name);
+    bar->addSeparator();
+    add("actFirstPage");
+    add("actPreviousPage");
+    m_txtPage = new QLineEdit(bar);
+    m_txtPage->setObjectName(QStringLiteral("txtPage"));
+    m_txtPage->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), m_txtPage));
+    m_txtPage->setAlignment(Qt::AlignRight);
+    m_txtPage->setMaximumWidth(m_txtPage->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    ui::nameAs(m_txtPage, m_services.T(kPageText));
+    m_lblPages = new QLabel(bar);
+    m_lblPages->setObjectName(QStringLiteral("lblPages"));
+    m_lblPages->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(m_txtPage);
+    bar->addWidget(m_lblPages);
+    connect(m_txtPage, &QLineEdit::editingFinished, this, &PrintPreviewWindow::goToTypedPage);
+    add("actNextPage");
+    add("actLastPage");
+    bar->addSeparator();
+    add("actPortrait");
+    add("actLandscape");
+    bar->addSeparator();
+    add("actPrint");
+    add("actClose");
+}
+
+void PrintPreviewWindow::goToTypedPage()
+{
+    // Only a page there is is gone to; anything else shows the page in view again.
+    if (const std::optional<int> page = parsePageEntry(m_txtPage->text(), m_view->pageCount()))
+        m_view->setCurrentPage(*page - 1);
+    showPlace();
+}
+
+void PrintPreviewWindow::showPages(const RecordedPages& pages)
+{
+    m_view->setPages(&pages);
+    const int count = m_view->pageCount();
+    m_lblPages->setText(m_services.T(kOfText).arg(count));
+    m_txtPage->setToolTip(m_services.T(kPageTipText).arg(count));
+    showPlace();
+}
+
+void PrintPreviewWindow::showPlace()
+{
+    const int count = m_view->pageCount();
+    const int page = m_view->currentPage();
+    if (!m_txtPage->hasFocus() || m_txtPage->text() != QString::number(page + 1))
+        m_txtPage->setText(count == 0 ? QString() : QString::number(page + 1));
+    for (const char* name : {"actFirstPage", "actPreviousPage"})
+        findChild<QAction*>(QLatin1String(name))->setEnabled(page > 0);
+    for (const char* name : {"actNextPage", "actLastPage"})
+        findChild<QAction*>(QLatin1String(name))->setEnabled(page + 1 < count);
+    const bool portrait = m_view->pages() && m_view->pages()->layout().orientation() == QPageLayout::Portrait;
+    m_portrait->setChecked(portrait);
+    m_landscape->setChecked(!portrait);
+}
+
+bool PrintPreviewWindow::runAction(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const zam::ZamError&) {
+        m_failure = std::current_exception();
+        reject();
+        return false;
+    }
+}
+
+void PrintPreviewWindow::turn(QPageLayout::Orientation orientation)
+{
+    if (!m_view->pages() || !m_actions.relayout || orientation == pages().layout().orientation()) {
+        showPlace();
+        return;
+    }
+    QPageLayout layout = pages().layout();
+    layout.setOrientation(orientation);
+    std::optional<RecordedPages> turned;
+    if (!runAction([&] { turned = m_actions.relayout(layout); })) return;
+    // Cancelled: the pages stay as they were.
+    if (turned) {
+        const int page = m_view->currentPage();
+        m_view->setPages(nullptr);
+        m_turned = std::move(turned);
+        showPages(*m_turned);
+        m_view->setCurrentPage(page);
+    }
+    showPlace();
+}
+
+void PrintPreviewWindow::print()
+{
+    if (!m_actions.print || !m_view->pages()) return;
+    bool printed = false;
+    if (runAction([&] { printed = m_actions.print(pages().layout()); }) && printed) accept();
+}
+
+} // namespace zamo
