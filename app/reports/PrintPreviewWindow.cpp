@@ -13,9 +13,12 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -280,6 +283,65 @@ constexpr int kPageTipText = 1823;   // "Type a page number from 1 to %1, then p
 
 } // namespace
 
+namespace {
+
+// The toolbar's pictures, drawn in the palette's text colour on 20 pixels: a magnifier with a plus
+// or a minus, a page with a two-way arrow across or the page in a frame, arrows to the first,
+// previous, next and last page, an upright or a lying page.
+enum class Picture { ZoomIn, ZoomOut, FitWidth, FitPage, First, Previous, Next, Last, Portrait, Landscape };
+
+QIcon pictureIcon(Picture picture, const QColor& ink)
+{
+    constexpr int kSide = 20;
+    QPixmap pixmap(kSide, kSide);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const auto triangle = [&](bool left, double x) {
+        const QPolygonF points = left ? QPolygonF{QPointF(x + 6, 4), QPointF(x, 10), QPointF(x + 6, 16)}
+                                      : QPolygonF{QPointF(x, 4), QPointF(x + 6, 10), QPointF(x, 16)};
+        p.setBrush(ink);
+        p.drawPolygon(points);
+    };
+    switch (picture) {
+    case Picture::ZoomIn:
+    case Picture::ZoomOut:
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.drawLine(QPointF(12, 12), QPointF(17.5, 17.5));
+        p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
+        if (picture == Picture::ZoomIn) p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
+        break;
+    case Picture::FitWidth:
+        p.drawRect(QRectF(5.5, 2.5, 9, 15));
+        p.drawLine(QPointF(1.5, 10), QPointF(18.5, 10));
+        p.drawPolyline(QPolygonF{QPointF(4.5, 7), QPointF(1.5, 10), QPointF(4.5, 13)});
+        p.drawPolyline(QPolygonF{QPointF(15.5, 7), QPointF(18.5, 10), QPointF(15.5, 13)});
+        break;
+    case Picture::FitPage:
+        p.drawRect(QRectF(1.5, 1.5, 17, 17));
+        p.setBrush(ink);
+        p.drawRect(QRectF(6, 4.5, 8, 11));
+        break;
+    case Picture::First:
+        p.drawLine(QPointF(5, 4), QPointF(5, 16));
+        triangle(true, 8);
+        break;
+    case Picture::Previous: triangle(true, 7); break;
+    case Picture::Next: triangle(false, 7); break;
+    case Picture::Last:
+        triangle(false, 6);
+        p.drawLine(QPointF(15, 4), QPointF(15, 16));
+        break;
+    case Picture::Portrait: p.drawRect(QRectF(5.5, 2.5, 9, 15)); break;
+    case Picture::Landscape: p.drawRect(QRectF(2.5, 5.5, 15, 9)); break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
 PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions actions,
                                        QWidget* parent)
     : QDialog(parent), m_services(services), m_actions(std::move(actions))
@@ -357,19 +419,27 @@ void PrintPreviewWindow::makeToolBar()
 {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbrPreview"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto add = [&](const char* name) {
+    const QColor ink = palette().color(QPalette::ButtonText);
+    // The commands that have a picture show it alone, their names in their tips; the orientations
+    // show both, Print and Close their names.
+    const auto add = [&](const char* name, std::optional<Picture> picture, Qt::ToolButtonStyle style) {
         QAction* action = findChild<QAction*>(QLatin1String(name));
+        if (picture) action->setIcon(pictureIcon(*picture, ink));
         bar->addAction(action);
         // Every button is reached with Tab and named for a screen reader.
-        QWidget* button = bar->widgetForAction(action);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        button->setToolButtonStyle(style);
         button->setFocusPolicy(Qt::TabFocus);
         ui::nameAs(button, withoutAccelerator(action->text()));
     };
-    for (const char* name : {"actZoomIn", "actZoomOut", "actFitWidth", "actFitPage"}) add(name);
+    const auto addPicture = [&](const char* name, Picture picture) { add(name, picture, Qt::ToolButtonIconOnly); };
+    addPicture("actZoomIn", Picture::ZoomIn);
+    addPicture("actZoomOut", Picture::ZoomOut);
+    addPicture("actFitWidth", Picture::FitWidth);
+    addPicture("actFitPage", Picture::FitPage);
     bar->addSeparator();
-    add("actFirstPage");
-    add("actPreviousPage");
+    addPicture("actFirstPage", Picture::First);
+    addPicture("actPreviousPage", Picture::Previous);
     m_txtPage = new QLineEdit(bar);
     m_txtPage->setObjectName(QStringLiteral("txtPage"));
     m_txtPage->setValidator(
@@ -383,14 +453,14 @@ void PrintPreviewWindow::makeToolBar()
     bar->addWidget(m_txtPage);
     bar->addWidget(m_lblPages);
     connect(m_txtPage, &QLineEdit::editingFinished, this, &PrintPreviewWindow::goToTypedPage);
-    add("actNextPage");
-    add("actLastPage");
+    addPicture("actNextPage", Picture::Next);
+    addPicture("actLastPage", Picture::Last);
     bar->addSeparator();
-    add("actPortrait");
-    add("actLandscape");
+    add("actPortrait", Picture::Portrait, Qt::ToolButtonTextBesideIcon);
+    add("actLandscape", Picture::Landscape, Qt::ToolButtonTextBesideIcon);
     bar->addSeparator();
-    add("actPrint");
-    add("actClose");
+    add("actPrint", std::nullopt, Qt::ToolButtonTextOnly);
+    add("actClose", std::nullopt, Qt::ToolButtonTextOnly);
 }
 
 void PrintPreviewWindow::goToTypedPage()

@@ -2,6 +2,7 @@
 #include "TestErrors.h"
 
 #include "core/LongWork.h"
+#include "core/ResourceTexts.h"
 #include "reports/PreviewLayout.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintPreviewWindow.h"
@@ -568,4 +569,27 @@ TEST(PrintPreviewWindow, aPrintoutOfTheWindowsThread_isShown_andPrintedFromTheWi
     ASSERT_EQ(threads.size(), 2u);
     for (const auto& thread : threads) EXPECT_EQ(thread, std::this_thread::get_id());
     EXPECT_TRUE(ctx.boxes->shown().empty());
+}
+
+// The toolbar shows every command whole on the smallest screen the program runs on (1024 pixels
+// wide), in every language.
+TEST(PrintPreviewWindow, toolbar_fitsTheSmallestScreen_inEveryLanguage)
+{
+    const RecordedPages pages = recorded(2);
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(language);
+        zamo::AppServices app;
+        app.texts = zamo::createTextProvider(language);
+        PrintPreviewWindow window(app, pages, {});
+        auto* bar = window.findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_LE(bar->sizeHint().width(), 1024 - 16);
+        // A look at the window as the user sees it (English, French, German, Italian, Spanish).
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(1024, 700);
+        window.show();
+        QApplication::processEvents();
+        window.grab().save(QStringLiteral("/tmp/zamo-preview-window-%1.png").arg(language));
+        window.hide();
+    }
 }
