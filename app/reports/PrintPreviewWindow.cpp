@@ -348,7 +348,9 @@ PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPage
 {
     setObjectName(QStringLiteral("printPreview"));
     setWindowTitle(withoutAccelerator(services.T(kTitleText)));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // A dialog's title and buttons, and Maximize: the window system shows a title bar only with its hint.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     m_view = new PreviewPagesView(this);
     m_view->setObjectName(QStringLiteral("pages"));
     ui::nameAs(m_view, services.T(kPagesText));
@@ -360,12 +362,23 @@ PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPage
     layout->addWidget(findChild<QToolBar*>());
     layout->addWidget(m_view, 1);
     connect(m_view, &PreviewPagesView::currentPageChanged, this, [this] { showPlace(); });
-    // Large as the screen allows, as a preview opens.
+    // As large as the screen allows when restored; it opens maximised (event()).
     resize(ui::screenRoom(this));
-    setWindowState(windowState() | Qt::WindowMaximized);
     m_view->fitWidth();
     showPages(pages);
     m_view->setFocus();
+}
+
+bool PrintPreviewWindow::event(QEvent* event)
+{
+    const bool done = QDialog::event(event);
+    // Maximised once the screen rule has placed the window (it sees the shown window first, and a
+    // size it sets would end a maximised state): the window system then places the frame itself.
+    if (event->type() == QEvent::ShowToParent && !m_opened) {
+        m_opened = true;
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    return done;
 }
 
 QAction* PrintPreviewWindow::addCommand(const char* name, int text, const QList<QKeySequence>& keys)

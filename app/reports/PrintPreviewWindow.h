@@ -109,6 +109,9 @@ public:
     void turn(QPageLayout::Orientation orientation);
     void print();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void makeActions();
     QAction* addCommand(const char* name, int text, const QList<QKeySequence>& keys);
@@ -128,6 +131,7 @@ private:
     QAction* m_portrait = nullptr;
     QAction* m_landscape = nullptr;
     std::exception_ptr m_failure;
+    bool m_opened = false;
 };
 
 } // namespace zamo
