@@ -184,7 +184,8 @@ BENCHMARK(BM_PrintHomeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 // then showing the pages in view; /0 the same pages shown in Qt's preview dialog, which plays every
 // page into a picture on this thread before it shows, as the command did before. Measured from the
 // command to the window shown and gone through to its last page, with this thread's event loop
-// watched; to_last_ms is going to the last page alone.
+// watched; to_last_ms is going to the last page alone, scroll_step_ms the longest step of the scroll
+// bar dragged from the first page to the last in PreviewSeen::kScrollSteps steps.
 void BM_PreviewHome(benchmark::State& state)
 {
     auto& m = Maximal::get();
@@ -217,6 +218,7 @@ void BM_PreviewHome(benchmark::State& state)
     if (pages == 0 || seen.pages != pages) state.SkipWithError("the preview did not show every page");
     state.counters["pages"] = pages;
     state.counters["to_last_ms"] = seen.toLastMs;
+    state.counters["scroll_step_ms"] = seen.scrollStepMs;
     waits.report(state);
 }
 BENCHMARK(BM_PreviewHome)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -411,7 +411,8 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
 // which draws the pages in view); /0 the same pages shown in Qt's preview dialog, which plays every
 // page into a picture on this thread before it shows, as the command did before. This thread's event
 // loop watched from the command to the window shown and gone through to its last page; to_last_ms is
-// going to the last page alone.
+// going to the last page alone, scroll_step_ms the longest step of the scroll bar dragged from the
+// first page to the last.
 void BM_PreviewOverviewSiteDay(benchmark::State& state)
 {
     MaximalSite site;
@@ -446,6 +447,7 @@ void BM_PreviewOverviewSiteDay(benchmark::State& state)
     }
     state.counters["pages"] = pages;
     state.counters["to_last_ms"] = seen.toLastMs;
+    state.counters["scroll_step_ms"] = seen.scrollStepMs;
     waits.report(state);
 }
 

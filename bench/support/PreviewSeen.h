@@ -11,20 +11,26 @@
 #include "reports/PrintTarget.h"
 #include "ui/Modal.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <optional>
 
 namespace zambench {
 
 struct PreviewSeen {
-    int pages = 0;         // the pages the window holds
-    double toLastMs = 0.0; // going to the last page and painting it, on this thread
+    static constexpr int kScrollSteps = 50;
+    int pages = 0;             // the pages the window holds
+    double toLastMs = 0.0;     // going to the last page and painting it, on this thread
+    double scrollStepMs = 0.0; // the longest of kScrollSteps steps of the scroll bar from top to bottom
 
     // What a test's dialog hook does with the preview window, of either kind: shows it, counts its
     // pages, goes to the last page and closes it.
@@ -47,8 +53,27 @@ struct PreviewSeen {
             QApplication::processEvents();
             toLastMs = double(timer.nsecsElapsed()) / 1e6;
         }
+        if (auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog))
+            scrollThrough(window->view());
+        else if (auto* view = dialog.findChild<QGraphicsView*>())
+            scrollThrough(*view);
         dialog.reject();
         return int(QDialog::Rejected);
+    }
+
+    // The scroll bar dragged from the first page to the last, painting at each step.
+    void scrollThrough(QAbstractScrollArea& area)
+    {
+        QScrollBar* bar = area.verticalScrollBar();
+        bar->setValue(0);
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        for (int step = 1; step <= kScrollSteps; ++step) {
+            timer.start();
+            bar->setValue(int(qint64(bar->maximum()) * step / kScrollSteps));
+            QApplication::processEvents();
+            scrollStepMs = std::max(scrollStepMs, double(timer.nsecsElapsed()) / 1e6);
+        }
     }
 };
 
