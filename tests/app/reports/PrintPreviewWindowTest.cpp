@@ -357,6 +357,12 @@ TEST(PrintPreviewWindow, keys_turnThePages_andZoom)
     }
     EXPECT_TRUE(reached.count(&shown.pageField()));
     EXPECT_TRUE(reached.count(shown.view().viewport()) || reached.count(&shown.view()));
+
+    // Esc closes the window, as Close does.
+    shown.view().setFocus();
+    QTest::keyClick(&shown.view(), Qt::Key_Escape);
+    EXPECT_FALSE(shown.window->isVisible());
+    EXPECT_EQ(shown.window->result(), int(QDialog::Rejected));
 }
 
 TEST(PrintPreviewWindow, pageField_goesToAPageThereIs_andRefusesAnythingElse)
