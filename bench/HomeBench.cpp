@@ -6,6 +6,7 @@
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
 #include "support/NoBoxes.h"
+#include "support/PreviewSeen.h"
 #include "support/ProgressSeen.h"
 #include "support/Sizes.h"
 
@@ -27,7 +28,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -180,12 +180,12 @@ void BM_PrintHomeWindow(benchmark::State& state)
 BENCHMARK(BM_PrintHomeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Print Preview from Home as the command runs it (/1): the printout laid out as long work on a worker
-// thread under the progress window (offscreen), its pages recorded, and the preview window then
-// playing the pages recorded; /0 the preview window running the printout itself on this thread when
-// it shows (QPrintPreviewDialog paints on the thread of its window), as the command did before.
-// Measured from the command to the window shown with every page, with this thread's event loop
-// watched; repaint_ms is the window, once shown, asked for all its pages again (in one more preview,
-// not watched).
+// thread under the progress window (offscreen), its pages recorded, and the program's preview window
+// then showing the pages in view; /0 the same pages shown in Qt's preview dialog, which plays every
+// page into a picture on this thread before it shows, as the command did before. Measured from the
+// command to the window shown and gone through to its last page, with this thread's event loop
+// watched; to_last_ms is going to the last page alone, scroll_step_ms the longest step of the scroll
+// bar dragged from the first page to the last in PreviewSeen::kScrollSteps steps.
 void BM_PreviewHome(benchmark::State& state)
 {
     auto& m = Maximal::get();
@@ -199,47 +199,26 @@ void BM_PreviewHome(benchmark::State& state)
         home(surface);
         pages = surface.Page();
     };
-    int previewPages = 0;
-    bool repaint = false;
-    double repaintMs = 0.0;
-    m.services.execDialog = [&](QDialog& dialog) {
-        dialog.show();
-        QApplication::processEvents(); // the preview's first paint
-        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) {
-            previewPages = widget->pageCount();
-            if (!repaint) {
-                dialog.reject();
-                return int(QDialog::Rejected);
-            }
-            QElapsedTimer timer;
-            timer.start();
-            widget->updatePreview();
-            QApplication::processEvents();
-            repaintMs = double(timer.nsecsElapsed()) / 1e6;
-        }
-        dialog.reject();
-        return int(QDialog::Rejected);
-    };
-    const auto preview = [&] {
-        if (state.range(0) == 0)
-            zamo::previewOnTarget(m.services, zamo::PrintTarget::preview(QString()), job, nullptr);
-        else
-            zamo::PrintMgr::previewAsLongWork(m.services, m.services.texts->text(336), job);
-    };
+    zambench::PreviewSeen seen;
+    m.services.execDialog = [&](QDialog& dialog) { return seen.see(dialog); };
+    const QString title = m.services.texts->text(336);
     zambench::EventLoopWatch watch;
     zambench::WaitCounters waits;
     for (auto _ : state) {
         pages = 0;
-        previewPages = 0;
-        waits.watched(watch, preview);
+        seen = {};
+        waits.watched(watch, [&] {
+            if (state.range(0) == 0)
+                zambench::previewInQtDialog(m.services, title, job);
+            else
+                zamo::PrintMgr::previewAsLongWork(m.services, title, job);
+        });
     }
-    const bool shown = pages > 0 && previewPages == pages;
-    repaint = true;
-    preview();
     m.services.execDialog = nullptr;
-    if (!shown) state.SkipWithError("the preview did not show every page");
+    if (pages == 0 || seen.pages != pages) state.SkipWithError("the preview did not show every page");
     state.counters["pages"] = pages;
-    state.counters["repaint_ms"] = repaintMs;
+    state.counters["to_last_ms"] = seen.toLastMs;
+    state.counters["scroll_step_ms"] = seen.scrollStepMs;
     waits.report(state);
 }
 BENCHMARK(BM_PreviewHome)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

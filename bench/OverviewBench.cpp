@@ -24,6 +24,7 @@
 #include "support/EventLoopWatch.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
+#include "support/PreviewSeen.h"
 #include "support/ProgressSeen.h"
 #include "support/VerificationSite.h"
 
@@ -50,7 +51,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -407,9 +407,12 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
 }
 
 // The same printout in Print Preview: /1 as the command runs it (laid out as long work on a worker
-// thread under the progress window, the pages recorded, then played in the preview window); /0 the
-// preview window running the printout itself on this thread as it shows, as the command did before.
-// This thread's event loop watched from the command to the window shown with every page.
+// thread under the progress window, the pages recorded, then shown in the program's preview window,
+// which draws the pages in view); /0 the same pages shown in Qt's preview dialog, which plays every
+// page into a picture on this thread before it shows, as the command did before. This thread's event
+// loop watched from the command to the window shown and gone through to its last page; to_last_ms is
+// going to the last page alone, scroll_step_ms the longest step of the scroll bar dragged from the
+// first page to the last.
 void BM_PreviewOverviewSiteDay(benchmark::State& state)
 {
     MaximalSite site;
@@ -420,14 +423,8 @@ void BM_PreviewOverviewSiteDay(benchmark::State& state)
     app.printing = std::make_shared<zamo::PrintServices>();
     app.longWork = std::make_shared<zamo::ui::WindowLongWork>(app);
     int pages = 0;
-    int previewPages = 0;
-    app.execDialog = [&](QDialog& dialog) {
-        dialog.show();
-        QApplication::processEvents(); // the preview's first paint
-        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) previewPages = widget->pageCount();
-        dialog.reject();
-        return int(QDialog::Rejected);
-    };
+    PreviewSeen seen;
+    app.execDialog = [&](QDialog& dialog) { return seen.see(dialog); };
     const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
         PrintSystemIrrigationSummary(surface, *site.system, *site.texts, site.options, &site.prediction, kFirstDay);
         pages = surface.Page();
@@ -436,19 +433,21 @@ void BM_PreviewOverviewSiteDay(benchmark::State& state)
     WaitCounters waits;
     for (auto _ : state) {
         pages = 0;
-        previewPages = 0;
+        seen = {};
         waits.watched(watch, [&] {
             if (state.range(0) == 0)
-                zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr);
+                previewInQtDialog(app, site.texts->text(339), job);
             else
                 zamo::PrintMgr::previewAsLongWork(app, site.texts->text(339), job);
         });
-        if (boxes->shown > 0 || pages == 0 || previewPages != pages) {
+        if (boxes->shown > 0 || pages == 0 || seen.pages != pages) {
             state.SkipWithError("the preview did not show every page");
             break;
         }
     }
     state.counters["pages"] = pages;
+    state.counters["to_last_ms"] = seen.toLastMs;
+    state.counters["scroll_step_ms"] = seen.scrollStepMs;
     waits.report(state);
 }
 

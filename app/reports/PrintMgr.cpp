@@ -268,12 +268,36 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
 
 namespace {
 
-// A preview whose window runs the printout itself each time it paints: a printout that only this
-// thread may draw (the Analysis chart), or one run under the status window.
-void previewHere(AppServices& app, const PrintJob& job)
+// Prints a preview's printout on the target printouts go to now, on the page the preview shows: a
+// PDF file is asked for first. runLongWork runs the printout onto the target; false when the user
+// cancelled or was told why it did not print.
+bool printFromPreview(AppServices& app, const QString& documentName, const QPageLayout& layout,
+                      const std::function<bool(const PrintTarget&)>& runLongWork)
+{
+    const std::optional<PrintTarget> chosen = chooseTarget(app, documentName);
+    if (!chosen) return false;
+    const PrintTarget target = chosen->withLayout(layout);
+    bool printed = false;
+    tellPrintFailures(app, target, [&] { printed = runLongWork(target); });
+    return printed;
+}
+
+// A preview of a printout that only this thread may draw (the Analysis chart), or one run under the
+// status window: its pages are recorded here, and its Print runs the job here.
+void previewHere(AppServices& app, const PrintJob& job, const QString& documentName)
 {
     const PrintTarget preview = PrintTarget::preview(currentTarget(app));
-    tellPrintFailures(app, preview, [&] { previewOnTarget(app, preview, job, services(app).dialogParent); });
+    PreviewActions actions;
+    actions.print = [&](const QPageLayout& layout) {
+        return printFromPreview(app, documentName, layout, [&](const PrintTarget& target) {
+            runOnTarget(target, job);
+            return true;
+        });
+    };
+    tellPrintFailures(app, preview, [&] {
+        const RecordedPages pages = recordPages(preview, job);
+        previewOnTarget(app, preview, job, services(app).dialogParent, &pages, actions);
+    });
 }
 
 // The progress window of a printout: its title, the stages of its pages, and Cancel.
@@ -321,6 +345,37 @@ bool runAsLongWork(AppServices& app, const QString& title, const PrintTarget& ta
     });
 }
 
+namespace {
+
+// A preview's buttons when its printout runs as long work: the paper turned lays it out again under
+// the progress window (Cancel keeps the pages shown), and Print prints it there as runAsLongWork does.
+PreviewActions longWorkActions(AppServices& app, const QString& title, const PrintJob& job)
+{
+    PreviewActions actions;
+    actions.relayout = [&app, title, job](const QPageLayout& layout) {
+        const PrintTarget turned = PrintTarget::preview(currentTarget(app)).withLayout(layout);
+        std::optional<RecordedPages> pages;
+        const LongWorkEnd end =
+            need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
+                pages.emplace(recordPages(turned, job, &progress));
+            });
+        if (end == LongWorkEnd::Cancelled) pages.reset();
+        return pages;
+    };
+    actions.print = [&app, title, job](const QPageLayout& layout) {
+        return printFromPreview(app, title, layout, [&](const PrintTarget& target) {
+            const LongWorkEnd end =
+                need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
+                    runOnTarget(target, job, &progress);
+                });
+            return end == LongWorkEnd::Done;
+        });
+    };
+    return actions;
+}
+
+} // namespace
+
 bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& job)
 {
     const BusyScope busy(*app.busy, QStringLiteral("printout"));
@@ -333,7 +388,7 @@ bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& j
                 pages.emplace(recordPages(preview, job, &progress));
             });
         if (end == LongWorkEnd::Cancelled || !pages) return;
-        previewOnTarget(app, preview, job, services(app).dialogParent, &*pages);
+        previewOnTarget(app, preview, job, services(app).dialogParent, &*pages, longWorkActions(app, title, job));
     });
 }
 
@@ -392,7 +447,7 @@ bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::f
 
 std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName)
 {
-    if (services(app).previewing) return [&app, job] { previewHere(app, job); };
+    if (services(app).previewing) return [&app, job, documentName] { previewHere(app, job, documentName); };
     const std::optional<PrintTarget> target = chooseTarget(app, documentName);
     if (!target) return {};
     return [&app, target = *target, job] { tellPrintFailures(app, target, [&] { runOnTarget(target, job); }); };

@@ -1,5 +1,6 @@
 #include "PrintTarget.h"
 
+#include "PrintPreviewWindow.h"
 #include "QtPrinterSurface.h"
 
 #include "core/AppServices.h"
@@ -10,10 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QPaintEngine>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -78,6 +76,13 @@ PrintTarget PrintTarget::fromPrinter(const QPrinter& printer)
 QString PrintTarget::DeviceName() const
 {
     return m_kind == Kind::PdfFile ? m_fileName : m_printerName;
+}
+
+PrintTarget PrintTarget::withLayout(const QPageLayout& layout) const
+{
+    PrintTarget t = *this;
+    t.m_layout = layout;
+    return t;
 }
 
 void PrintTarget::applyTo(QPrinter& printer) const
@@ -257,18 +262,26 @@ private:
     RecordedPages& m_pages;
 };
 
-// Draws recorded pages on a printer as the printout drew them.
+// Draws recorded pages as the printout drew them: all of them on a printer, or one onto a painter.
 class PagePlayer : public QtPrinterSurface {
 public:
     explicit PagePlayer(QPrinter& printer) : QtPrinterSurface(printer, false) {}
+    PagePlayer(QPainter& painter, const RecordedPages& pages)
+        : QtPrinterSurface(painter, pages.layout(), pages.resolution())
+    {}
 
     void play(const RecordedPages& pages)
     {
         for (size_t page = 0; page < pages.pages().size(); ++page) {
             if (page > 0) pageBreak();
-            for (const Drawing& d : pages.pages()[page]) draw(pages, d);
+            playPage(pages, page);
         }
         finish();
+    }
+
+    void playPage(const RecordedPages& pages, size_t page)
+    {
+        for (const Drawing& d : pages.pages()[page]) draw(pages, d);
     }
 
 private:
@@ -299,6 +312,21 @@ void RecordedPages::playOn(QPrinter& printer) const
     player.play(*this);
 }
 
+void RecordedPages::paintPage(QPainter& painter, size_t page) const
+{
+    if (page >= m_pages.size()) return;
+    constexpr double kTwipsPerPoint = 20.0;
+    painter.save();
+    // The printout draws in twips from the corner of the printable area, inside the margins.
+    painter.translate(m_layout.paintRect(QPageLayout::Point).topLeft());
+    painter.scale(1.0 / kTwipsPerPoint, 1.0 / kTwipsPerPoint);
+    {
+        PagePlayer player(painter, *this);
+        player.playPage(*this, page);
+    }
+    painter.restore();
+}
+
 RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -311,37 +339,33 @@ RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::W
 }
 
 void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                     const RecordedPages* recorded)
+                     const RecordedPages* recorded, const PreviewActions& actions)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    target.applyTo(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    // The failure as raised, its type kept (a PDF file that cannot be written names its file).
-    std::exception_ptr failure;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* device) {
-        if (failure) return;
-        // While the window builds its pages the printer paints into pictures; a file is written
-        // only when the user prints from the window: a PDF file then as every printout writes one.
-        const bool toFile = device->paintEngine() && device->paintEngine()->type() != QPaintEngine::Picture;
-        try {
-            // The pages recorded are played as they are, unless the user turned or changed the page.
-            if (!toFile && recorded && recorded->fits(*device, device->resolution())) {
-                recorded->playOn(*device);
-                return;
-            }
-            if (toFile && device->outputFormat() == QPrinter::PdfFormat && !device->outputFileName().isEmpty()) {
-                writePdf(device->pageLayout(), device->resolution(), device->outputFileName(), job);
-            } else {
-                QtPrinterSurface surface(*device, toFile);
-                runJob(surface, job);
-            }
-        } catch (const zam::ZamError&) {
-            failure = std::current_exception();
-            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
-        }
-    });
-    ui::runModal(services, dialog);
-    if (failure) std::rethrow_exception(failure);
+    std::optional<RecordedPages> here;
+    if (recorded) {
+        QPrinter printer(QPrinter::HighResolution);
+        target.applyTo(printer);
+        if (!recorded->fits(printer, printer.resolution())) recorded = nullptr;
+    }
+    if (!recorded) recorded = &here.emplace(recordPages(target, job));
+    PreviewActions done = actions;
+    if (!done.relayout) {
+        done.relayout = [&](const QPageLayout& layout) {
+            return std::optional<RecordedPages>(recordPages(target.withLayout(layout), job));
+        };
+    }
+    if (!done.print) {
+        // The printer the preview stands for, or the PDF file it names.
+        done.print = [&](const QPageLayout& layout) {
+            printOnTarget(target.fileName().isEmpty() ? PrintTarget::printer(target.printerName(), layout)
+                                                      : PrintTarget::pdfFile(target.fileName(), layout),
+                          job);
+            return true;
+        };
+    }
+    PrintPreviewWindow window(services, *recorded, done, parent);
+    ui::runModal(services, window);
+    if (window.failure()) std::rethrow_exception(window.failure());
 }
 
 } // namespace zamo

@@ -14,9 +14,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -57,6 +59,9 @@ public:
     const QPageLayout& layout() const { return m_layout; }
     // The device the printouts go to: the printer's name or the PDF file's path.
     QString DeviceName() const;
+
+    // The same target with another page (the paper turned).
+    PrintTarget withLayout(const QPageLayout& layout) const;
 
     // Gives a printer this target's device, paper and orientation.
     void applyTo(QPrinter& printer) const;
@@ -138,6 +143,9 @@ public:
     // Draws the pages onto the printer (a preview's pages), one to each of its pages. No pages,
     // nothing drawn.
     void playOn(QPrinter& printer) const;
+    // Draws one page (0 the first) onto a painter whose coordinates are the paper's in points, from
+    // its top-left corner, as the printer would draw it there. A page beyond the last draws nothing.
+    void paintPage(QPainter& painter, size_t page) const;
 
 private:
     Page& current();
@@ -153,11 +161,22 @@ private:
 // counts the pages laid out, and a stop asked of it fails the job (errCancelled) at its next page.
 RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
 
-// Runs a job into a print-preview window (modal, through the program's dialog hook), from which the
-// user prints or closes. The window paints the pages recorded, when given and laid out on its page;
-// otherwise, and when the user prints from it, it runs the job. A failure of the job closes the
-// window and passes on to the caller.
+// What a preview window's own buttons do, given by who shows it.
+struct PreviewActions {
+    // Lays the printout out again on another page (the paper turned): the pages, none when the user
+    // cancelled. Empty: the job runs again here.
+    std::function<std::optional<RecordedPages>(const QPageLayout& layout)> relayout;
+    // Prints the printout on the page shown: false when nothing was printed (the user cancelled, or
+    // was told why not). Empty: the job runs here onto the preview's printer, or its PDF file.
+    std::function<bool(const QPageLayout& layout)> print;
+};
+
+// Shows a printout's pages in the program's print-preview window (modal, through the program's
+// dialog hook), from which the user prints or closes. The window shows the pages recorded, when
+// given and laid out on the target's page; otherwise the job is recorded here first. The window
+// draws only the pages in view. A failure of the job, or of the window's actions, closes the window
+// and passes on to the caller.
 void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                     const RecordedPages* recorded = nullptr);
+                     const RecordedPages* recorded = nullptr, const PreviewActions& actions = {});
 
 } // namespace zamo

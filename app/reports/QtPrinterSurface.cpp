@@ -63,14 +63,29 @@ QPicture widgetPicture(QWidget& widget)
 }
 
 QtPrinterSurface::QtPrinterSurface(QPrinter& printer, bool removeFileOnAbort)
-    : PrinterSurface(printoutFontFamily()), m_device(printer), m_printer(&printer),
+    : PrinterSurface(printoutFontFamily()), m_device(&printer), m_printer(&printer),
       m_fileName(printer.outputFileName()), m_resolution(printer.resolution()), m_removeFileOnAbort(removeFileOnAbort)
 {}
 
 QtPrinterSurface::QtPrinterSurface(QPdfWriter& writer, const QString& fileName)
-    : PrinterSurface(printoutFontFamily()), m_device(writer), m_printer(nullptr), m_fileName(fileName),
+    : PrinterSurface(printoutFontFamily()), m_device(&writer), m_printer(nullptr), m_fileName(fileName),
       m_resolution(writer.resolution()), m_removeFileOnAbort(false)
 {}
+
+QtPrinterSurface::QtPrinterSurface(QPainter& painter, const QPageLayout& layout, int resolution)
+    : PrinterSurface(printoutFontFamily()), m_device(nullptr), m_printer(nullptr), m_onto(&painter), m_layout(layout),
+      m_resolution(resolution), m_removeFileOnAbort(false)
+{}
+
+int QtPrinterSurface::deviceDpiX() const
+{
+    return m_device ? m_device->logicalDpiX() : m_onto->device()->logicalDpiX();
+}
+
+int QtPrinterSurface::deviceDpiY() const
+{
+    return m_device ? m_device->logicalDpiY() : m_onto->device()->logicalDpiY();
+}
 
 QString QtPrinterSurface::deviceName() const
 {
@@ -84,6 +99,10 @@ bool QtPrinterSurface::writesFile() const
 
 QtPrinterSurface::~QtPrinterSurface()
 {
+    if (m_onto) {
+        drawPendingText();
+        return;
+    }
     if (!m_painter.isActive()) return;
     // A surface ended without finish() (a preview's page) still shows everything it was given.
     drawPendingText();
@@ -112,20 +131,26 @@ QPainter& QtPrinterSurface::painter()
 void QtPrinterSurface::drawPendingText()
 {
     if (m_pending.glyphs.isEmpty()) return;
+    QPainter& painter = m_onto ? *m_onto : m_painter;
     QGlyphRun run;
     run.setRawFont(m_pending.font);
     run.setGlyphIndexes(m_pending.glyphs);
     run.setPositions(m_pending.positions);
     m_pending.glyphs.clear();
     m_pending.positions.clear();
-    if (m_painter.pen().color() != Qt::black || m_painter.pen().style() != Qt::SolidLine) m_painter.setPen(Qt::black);
-    m_painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+    if (painter.pen().color() != Qt::black || painter.pen().style() != Qt::SolidLine) painter.setPen(Qt::black);
+    painter.drawGlyphRun(QPointF(0.0, 0.0), run);
 }
 
 QPainter& QtPrinterSurface::textPainter()
 {
+    if (m_onto) {
+        m_began = true;
+        m_textsAsText = true;
+        return *m_onto;
+    }
     if (!m_painter.isActive()) {
-        if (!m_painter.begin(&m_device)) raisePrinterError(deviceName(), writesFile(), deviceName());
+        if (!m_painter.begin(m_device)) raisePrinterError(deviceName(), writesFile(), deviceName());
         m_began = true;
         // A preview's pages are pictures, which keep a text drawn as glyphs as the outlines of its
         // glyphs: a maximal network's Home printout took nine seconds to preview so, and takes well
@@ -143,7 +168,8 @@ QPainter& QtPrinterSurface::textPainter()
 QSizeF QtPrinterSurface::page() const
 {
     // Asked for at every line printed; the device's page stays the same for the whole printout.
-    if (!m_page) m_page = m_device.pageLayout().paintRect(QPageLayout::Point).size() * kTwipsPerPoint;
+    if (!m_page)
+        m_page = (m_device ? m_device->pageLayout() : m_layout).paintRect(QPageLayout::Point).size() * kTwipsPerPoint;
     return *m_page;
 }
 
@@ -291,21 +317,21 @@ void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target
     p.translate(-bounds.topLeft());
     // Playing a picture scales it from the screen's resolution to the device's; the target
     // rectangle already sets its size.
-    p.scale(double(picture.logicalDpiX()) / m_device.logicalDpiX(),
-            double(picture.logicalDpiY()) / m_device.logicalDpiY());
+    p.scale(double(picture.logicalDpiX()) / deviceDpiX(), double(picture.logicalDpiY()) / deviceDpiY());
     p.drawPicture(0, 0, picture);
     p.restore();
 }
 
 void QtPrinterSurface::pageBreak()
 {
-    if (m_measureOnly) return;
+    if (m_measureOnly || m_onto) return;
     painter();
-    if (!m_device.newPage()) raisePrinterError(deviceName(), writesFile(), QStringLiteral("new page"));
+    if (!m_device->newPage()) raisePrinterError(deviceName(), writesFile(), QStringLiteral("new page"));
 }
 
 void QtPrinterSurface::finish()
 {
+    if (m_onto) return;
     if (m_painter.isActive()) drawPendingText();
     if (m_painter.isActive() && !m_painter.end()) raisePrinterError(deviceName(), writesFile(), deviceName());
     if (m_printer && m_printer->printerState() == QPrinter::Error)
@@ -315,7 +341,7 @@ void QtPrinterSurface::finish()
 void QtPrinterSurface::documentAbort()
 {
     m_pending = {};
-    if (!m_painter.isActive()) return;
+    if (m_onto || !m_painter.isActive()) return;
     // A preview's pages are dropped with its window; aborting its picture engine would leave the
     // painter's end on freed pages.
     if (m_printer && m_removeFileOnAbort) m_printer->abort();

@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
 #include <QPainter>
 #include <QRawFont>
 #include <QSizeF>
@@ -42,6 +43,11 @@ public:
     // A PDF writer on a device of its caller's, which decides what becomes of what was written;
     // fileName names it in a failure.
     QtPrinterSurface(QPdfWriter& writer, const QString& fileName);
+    // A page drawn onto a painter of the caller's (a preview window's page): the painter's
+    // coordinates are the printable area of the page in twips, begun and ended by the caller. The
+    // page and the resolution are those of the printer the printout was laid out on; the texts are
+    // drawn as texts, as a printer's preview pictures keep them. Nothing is sent: no page breaks.
+    QtPrinterSurface(QPainter& painter, const QPageLayout& layout, int resolution);
     ~QtPrinterSurface() override;
 
     double ScaleWidth() const override;
@@ -98,8 +104,14 @@ private:
     // Whether the device is a file (a PDF writer, or a printer printing to a file).
     bool writesFile() const;
 
-    QPagedPaintDevice& m_device;
-    QPrinter* m_printer; // null for a PDF writer
+    // The logical resolution of the device painted on, which a picture played on it is scaled to.
+    int deviceDpiX() const;
+    int deviceDpiY() const;
+
+    QPagedPaintDevice* m_device; // null for a caller's painter
+    QPrinter* m_printer;         // null for a PDF writer or a caller's painter
+    QPainter* m_onto = nullptr;  // a caller's painter, when given
+    QPageLayout m_layout;        // the page of a caller's painter
     QString m_fileName;
     int m_resolution;
     QPainter m_painter;

@@ -97,7 +97,25 @@ inline QHash<int, QString> englishPrintTexts()
             {1306, QStringLiteral("Print to File (PDF)")},
             {1580, printer},
             {1581, file},
-            {1582, QStringLiteral("File Not Written")}};
+            {1582, QStringLiteral("File Not Written")},
+            // The preview window's.
+            {193, QStringLiteral("&Print")},
+            {194, QStringLiteral("&Close")},
+            {1070, QStringLiteral("Print Pre&view")},
+            {1810, QStringLiteral("Zoom In")},
+            {1811, QStringLiteral("Zoom Out")},
+            {1812, QStringLiteral("Fit Width")},
+            {1813, QStringLiteral("Fit Page")},
+            {1814, QStringLiteral("First Page")},
+            {1815, QStringLiteral("Previous Page")},
+            {1816, QStringLiteral("Next Page")},
+            {1817, QStringLiteral("Last Page")},
+            {1818, QStringLiteral("of %1")},
+            {1819, QStringLiteral("Page number")},
+            {1820, QStringLiteral("Portrait")},
+            {1821, QStringLiteral("Landscape")},
+            {1822, QStringLiteral("Pages of the printout")},
+            {1823, QStringLiteral("Type a page number from 1 to %1, then press Enter.")}};
 }
 
 // A run context for printing tests: English texts, scripted boxes, no system printer, and a status

@@ -22,6 +22,7 @@
 #include "programming/scheduling/NonWaterPanel.h"
 #include "programming/wizard/frmWizard.h"
 #include "reports/PrintMgr.h"
+#include "reports/PrintPreviewWindow.h"
 #include "reports/PrintTarget.h"
 #include "shell/MainModule.h"
 #include "shell/frmLogin.h"
@@ -46,8 +47,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -543,8 +542,8 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
             name->setText(QFileInfo(file).fileName());
             static_cast<QDialog*>(files)->accept();
         }
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&d)) {
-            if (auto* widget = d.findChild<QPrintPreviewWidget*>()) previewPages = widget->pageCount();
+        if (auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&d)) {
+            previewPages = preview->view().pageCount();
             preview->reject();
         }
         if (d.objectName() == QLatin1String("frmDisplayList")) {
@@ -555,8 +554,8 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
         }
     };
     zamo::ShowDisplayList(c.services);
-    EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "frmStatusWindow", "QPrintPreviewDialog", "pdfFileDialog",
-                                    "frmStatusWindow"}));
+    EXPECT_EQ(dialogs,
+              (QStringList{"frmDisplayList", "frmStatusWindow", "printPreview", "pdfFileDialog", "frmStatusWindow"}));
     EXPECT_EQ(previewPages, 1);
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(file).absolutePath());
     EXPECT_TRUE(QFileInfo(proposed).fileName().endsWith(QStringLiteral(".pdf"))) << proposed.toStdString();

@@ -2,12 +2,11 @@
 #include "TestErrors.h"
 
 #include "reports/PrintMgr.h"
+#include "reports/PrintPreviewWindow.h"
 #include "reports/RecordingSurface.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
 using zamo::DisplayListSnapshot;
@@ -292,13 +291,14 @@ TEST(PrintDisplayList, communicationsReport_preview_samePagesAsPdf)
     ctx.app.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
     int previewPages = -1;
     ctx.app.execDialog = [&](QDialog& dialog) {
-        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+        auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
+        EXPECT_NE(window, nullptr);
         dialog.resize(900, 700);
         dialog.show();
         QApplication::processEvents();
-        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) {
-            previewPages = widget->pageCount();
-            widget->fitToWidth();
+        if (window) {
+            previewPages = window->view().pageCount();
+            window->view().fitWidth();
         }
         QApplication::processEvents();
         dialog.grab().save(QStringLiteral("/tmp/zamo-list-preview.png"));

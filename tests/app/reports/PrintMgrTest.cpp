@@ -6,6 +6,7 @@
 #include "core/TextProvider.h"
 #include "reports/PagedPrintout.h"
 #include "reports/PrintMgr.h"
+#include "reports/PrintPreviewWindow.h"
 #include "reports/PrinterSurface.h"
 #include "ui/LongWorkWindow.h"
 
@@ -16,8 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -200,13 +199,12 @@ TEST(PrintRoutes, previewPrintedToAnUnwritableFile_isToldInTheFileBox)
 {
     ScreensFixture f(false);
     const QString unwritable = f.dir.filePath(QStringLiteral("no-such-folder/preview.pdf"));
+    f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(unwritable));
     f.app.execDialog = [&](QDialog& dialog) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
         if (!preview) return int(QDialog::Rejected);
-        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
-        preview->printer()->setOutputFileName(unwritable);
-        emit preview->paintRequested(preview->printer());
-        return int(QDialog::Accepted);
+        preview->print();
+        return dialog.result();
     };
     f.boxes->expectBoxText(BoxKind::Standard, f.texts->text(1581).arg(QDir::toNativeSeparators(unwritable)),
                            zamo::MessageBoxes::Ok);
@@ -259,13 +257,11 @@ TEST(PrintRoutes, aPdfOntoAPipeADeviceOrAFolder_isRefusedAtOnce_onEveryRoute)
             const QString said = english->text(place.text).arg(place.path);
             f.boxes->expectBoxText(BoxKind::Standard, said, zamo::MessageBoxes::Ok);
             f.app.execDialog = [&](QDialog& dialog) {
-                auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+                auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
                 if (!preview) return int(QDialog::Rejected);
                 // Printed from the preview window to the file.
-                preview->printer()->setOutputFormat(QPrinter::PdfFormat);
-                preview->printer()->setOutputFileName(place.path);
-                emit preview->paintRequested(preview->printer());
-                return int(QDialog::Accepted);
+                preview->print();
+                return dialog.result();
             };
             const auto job = [](zamo::PrinterSurface& s) {
                 s.Print(QStringLiteral("a line"));
@@ -531,7 +527,7 @@ TEST(DoPrintPreview, runsTheEntry_jobPaintsIntoPreview_noPrinterNeeded)
     ScreensFixture f(false);
     int previews = 0;
     f.app.execDialog = [&](QDialog& dialog) {
-        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+        EXPECT_NE(qobject_cast<zamo::PrintPreviewWindow*>(&dialog), nullptr);
         ++previews;
         dialog.show();
         QApplication::processEvents();
@@ -872,14 +868,15 @@ TEST(DoPrintPreview, pagesLaidOutOnTheWorkerUnderTheProgressWindow_thePreviewPla
         dialog.resize(900, 700);
         dialog.show();
         QApplication::processEvents();
-        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-        EXPECT_NE(widget, nullptr);
-        if (!widget) return int(QDialog::Rejected);
-        previewPages.push_back(widget->pageCount());
+        auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return int(QDialog::Rejected);
+        previewPages.push_back(window->view().pageCount());
         // Painted again (as when the user zooms out or the window asks for its pages anew).
-        widget->updatePreview();
+        window->view().zoomOut();
+        window->view().viewport()->repaint();
         QApplication::processEvents();
-        previewPages.push_back(widget->pageCount());
+        previewPages.push_back(window->view().pageCount());
         dialog.hide();
         return int(QDialog::Rejected);
     };

@@ -1,6 +1,9 @@
 #include "PrintTestSupport.h"
 #include "TestErrors.h"
 
+#include "core/AppServices.h"
+#include "core/ResourceTexts.h"
+#include "reports/PrintPreviewWindow.h"
 #include "reports/PrintTarget.h"
 #include "reports/QtPrinterSurface.h"
 #include "reports/RecordingSurface.h"
@@ -15,8 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPicture>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -254,6 +255,14 @@ TEST(QtPrinterSurface, jobFailingBeforeOutput_leavesExistingFileAlone)
 
 namespace {
 
+// A run context with the program's English texts, which the preview window's controls show.
+zamo::AppServices previewServices()
+{
+    zamo::AppServices app;
+    app.texts = zamo::createTextProvider(0);
+    return app;
+}
+
 void threePages(PrinterSurface& s)
 {
     for (int page = 1; page <= 3; ++page) {
@@ -275,16 +284,15 @@ TEST(PrintPreview, paintsTheSamePagesAsThePdf)
     zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
     ASSERT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
 
-    zamo::AppServices app;
+    zamo::AppServices app = previewServices();
     int previewPages = -1;
     app.execDialog = [&](QDialog& dialog) {
-        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+        auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
+        EXPECT_NE(window, nullptr);
         dialog.resize(900, 700);
         dialog.show();
         QApplication::processEvents();
-        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-        EXPECT_NE(widget, nullptr);
-        if (widget) previewPages = widget->pageCount();
+        if (window) previewPages = window->view().pageCount();
         dialog.grab().save(QStringLiteral("/tmp/zamo-print-preview.png"));
         dialog.hide();
         return int(QDialog::Rejected);
@@ -332,20 +340,21 @@ void everyDrawing(PrinterSurface& s)
 // Each page of a preview window as it shows it, fitted in the window.
 std::vector<QImage> previewGrabs(const zamo::PrintJob& job, const zamo::RecordedPages* recorded)
 {
-    zamo::AppServices app;
+    zamo::AppServices app = previewServices();
     std::vector<QImage> grabs;
     app.execDialog = [&](QDialog& dialog) {
         dialog.resize(900, 700);
         dialog.show();
         QApplication::processEvents();
-        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-        EXPECT_NE(widget, nullptr);
-        if (!widget) return int(QDialog::Rejected);
-        widget->fitInView();
-        for (int page = 1; page <= widget->pageCount(); ++page) {
-            widget->setCurrentPage(page);
+        auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return int(QDialog::Rejected);
+        zamo::PreviewPagesView& view = window->view();
+        view.fitPage();
+        for (int page = 0; page < view.pageCount(); ++page) {
+            view.setCurrentPage(page);
             QApplication::processEvents();
-            grabs.push_back(widget->grab().toImage());
+            grabs.push_back(view.viewport()->grab(view.pageInView(page)).toImage());
         }
         dialog.hide();
         return int(QDialog::Rejected);
@@ -387,16 +396,17 @@ TEST(PrintPreview, pagesRecordedOnAnotherThread_showAsThePrintoutDrawsThem)
     played.front().save(QStringLiteral("/tmp/zamo-preview-played.png"));
 
     // A page turned in the window is laid out again on the page turned.
-    zamo::AppServices app;
+    zamo::AppServices app = previewServices();
     int pages = 0;
     app.execDialog = [&](QDialog& dialog) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
         EXPECT_NE(preview, nullptr);
         if (!preview) return int(QDialog::Rejected);
-        preview->printer()->setPageOrientation(QPageLayout::Portrait);
         dialog.show();
+        preview->turn(QPageLayout::Portrait);
         QApplication::processEvents();
-        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+        EXPECT_EQ(preview->pages().layout().orientation(), QPageLayout::Portrait);
+        pages = preview->view().pageCount();
         dialog.hide();
         return int(QDialog::Rejected);
     };
@@ -414,7 +424,7 @@ TEST(PrintPreview, pagesRecordedOnAnotherThread_showAsThePrintoutDrawsThem)
 
 TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
 {
-    zamo::AppServices app;
+    zamo::AppServices app = previewServices();
     app.execDialog = [&](QDialog& dialog) {
         dialog.show();
         QApplication::processEvents();
@@ -437,9 +447,8 @@ TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
     EXPECT_EQ(description, QStringLiteral("Division by zero"));
 }
 
-// Printing from the preview window to a PDF file: the window's printer paints the file itself (as
-// the window does once the user has chosen the file in the print dialog). A failed printout leaves the
-// earlier file whole and nothing beside it; a finished one replaces it.
+// Printing from the preview window of a PDF file's printout: the window writes the file. A failed
+// printout leaves the earlier file whole and nothing beside it; a finished one replaces it.
 TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePrintoutIsComplete)
 {
     QTemporaryDir dir;
@@ -455,23 +464,27 @@ TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePr
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
             earlier.write("earlier");
         }
-        zamo::AppServices app;
+        zamo::AppServices app = previewServices();
+        int shown = 0;
         app.execDialog = [&](QDialog& dialog) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+            auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
             EXPECT_NE(preview, nullptr);
             if (!preview) return int(QDialog::Rejected);
-            QPrinter* printer = preview->printer();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(file);
-            emit preview->paintRequested(printer);
-            return int(QDialog::Accepted);
+            ++shown;
+            preview->print();
+            return dialog.result();
         };
+        // Laid out whole for the window; the printout then fails as it is printed.
+        int runs = 0;
         const auto job = [&](PrinterSurface& s) {
             threePages(s);
-            if (c.fails) zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: out of paper"));
+            if (c.fails && ++runs > 1)
+                zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: out of paper"));
         };
-        const int error =
-            zamtest::errorOf([&] { zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr); });
+        const int error = zamtest::errorOf([&] {
+            zamo::previewOnTarget(app, zamo::PrintTarget::preview(zamo::PrintTarget::pdfFile(file)), job, nullptr);
+        });
+        EXPECT_EQ(shown, 1);
         EXPECT_EQ(error, c.fails ? 482 : 0);
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -508,14 +521,12 @@ TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier");
         }
-        zamo::AppServices app;
+        zamo::AppServices app = previewServices();
         app.execDialog = [&](QDialog& dialog) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+            auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
             if (!preview) return int(QDialog::Rejected);
-            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
-            preview->printer()->setOutputFileName(file);
-            emit preview->paintRequested(preview->printer());
-            return int(QDialog::Accepted);
+            preview->print();
+            return dialog.result();
         };
         int error = 0;
         QString description;
@@ -525,7 +536,8 @@ TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
             error = zamtest::errorOf(
                 [&] {
                     if (c.fromPreview)
-                        zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), threePages, nullptr);
+                        zamo::previewOnTarget(app, zamo::PrintTarget::preview(zamo::PrintTarget::pdfFile(file)),
+                                              threePages, nullptr);
                     else
                         zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
                 },
