@@ -103,17 +103,20 @@ void keepWithin(QWidget* window, const QSize& room)
     window->resize(width, height);
 }
 
-// The window and its frame wholly on the screen's work area.
+// The window and its frame wholly on the screen's work area. Worked out from the window's own area
+// and placed by it: before the window system has framed a window its position is that area's, and
+// a move() then would put the frame where the area was meant to be, its title bar above the screen.
 void moveOnScreen(QWidget* window)
 {
     const QScreen* screen = screenOf(window);
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QMargins frame = windowFrame(window);
-    const QRect outer(window->pos(), window->size().grownBy(frame));
+    const QRect outer = window->geometry().marginsAdded(frame);
     const int x = std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
     const int y = std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    if (x != outer.x() || y != outer.y()) window->move(x, y);
+    if (x != outer.x() || y != outer.y())
+        window->setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), window->size()));
 }
 
 class ScreenFitFilter : public QObject {

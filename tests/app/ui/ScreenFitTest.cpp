@@ -23,11 +23,12 @@ void settle()
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-// The window with the frame the window system adds, against the screen's work area.
+// The window's own area with the frame the window system adds around it, against the screen's
+// work area.
 bool onTheScreen(const QWidget& window)
 {
     const QRect area = window.screen()->availableGeometry();
-    const QRect outer(window.pos(), window.size().grownBy(zamo::ui::windowFrame(&window)));
+    const QRect outer = window.geometry().marginsAdded(zamo::ui::windowFrame(&window));
     return area.contains(outer);
 }
 
@@ -54,6 +55,23 @@ TEST_F(ScreenFit, aWindowWiderThanTheScreen_keepsToItsWorkArea_andItsLongLabelWr
                                      << window.y();
     EXPECT_TRUE(message->wordWrap());
     EXPECT_LE(message->heightForWidth(message->width()), message->height()) << "the wrapped message is cut";
+}
+
+TEST_F(ScreenFit, aWindowPlacedInTheScreensCorner_showsItsTitleBarOnTheScreen)
+{
+    // Each corner of the work area, the window's own area placed there before the window system has
+    // framed it: the frame goes round that area, so the title bar must not end up above the screen.
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    for (const QPoint& corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+        QDialog window;
+        window.setWindowTitle(QStringLiteral("Print Preview"));
+        window.resize(area.width() / 2, area.height() / 2);
+        window.setGeometry(QRect(corner, window.size()));
+        window.show();
+        settle();
+        EXPECT_TRUE(onTheScreen(window)) << "placed at " << corner.x() << "," << corner.y() << ": its area at "
+                                         << window.geometry().x() << "," << window.geometry().y();
+    }
 }
 
 TEST_F(ScreenFit, aDialogNarrowerThanItsTitle_widensToIt)
