@@ -151,6 +151,22 @@ struct PrintContext {
     }
 };
 
+// A printout of as many pages as asked: on each, its heading in bold with the page's number, then
+// as many lines as asked, each naming its page.
+inline zamo::PrintJob numberedPages(int pages, int lines = 5, const QString& heading = QStringLiteral("Page %1"))
+{
+    return [pages, lines, heading](zamo::PrinterSurface& s) {
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1) s.NewPage();
+            s.setFontBold(true);
+            s.Print(heading.arg(page));
+            s.setFontBold(false);
+            for (int line = 0; line < lines; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
+        }
+        s.EndDoc();
+    };
+}
+
 // Output of a poppler tool on a file; empty with a failure when the tool is missing.
 inline QString popplerOutput(const QString& tool, const QStringList& arguments)
 {

@@ -42,21 +42,6 @@ using zamo::RecordedPages;
 
 namespace {
 
-// A printout of as many pages as asked, each with its number and a few lines.
-zamo::PrintJob numberedPages(int pages)
-{
-    return [pages](PrinterSurface& s) {
-        for (int page = 1; page <= pages; ++page) {
-            if (page > 1) s.NewPage();
-            s.setFontBold(true);
-            s.Print(QStringLiteral("Page %1").arg(page));
-            s.setFontBold(false);
-            for (int line = 0; line < 5; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
-        }
-        s.EndDoc();
-    };
-}
-
 // Shows a preview window of the pages for the length of a test, large as a preview opens.
 struct ShownWindow {
     zamtest::PrintContext ctx;
@@ -80,7 +65,7 @@ RecordedPages recorded(int pages, QPageLayout::Orientation orientation = QPageLa
 {
     QPageLayout layout = PrintTarget::defaultLayout();
     layout.setOrientation(orientation);
-    return zamo::recordPages(PrintTarget::preview(QString(), layout), numberedPages(pages));
+    return zamo::recordPages(PrintTarget::preview(QString(), layout), zamtest::numberedPages(pages));
 }
 
 } // namespace
@@ -444,7 +429,7 @@ struct PreviewCommand {
     explicit PreviewCommand(int pages)
     {
         ctx.app.longWork = work;
-        const zamo::PrintJob printout = numberedPages(pages);
+        const zamo::PrintJob printout = zamtest::numberedPages(pages);
         job = [this, printout](PrinterSurface& s) {
             ++runs;
             printout(s);
@@ -547,7 +532,7 @@ TEST(PrintPreviewWindow, aPrintoutOfTheWindowsThread_isShown_andPrintedFromTheWi
     const QString file = dir.filePath(QStringLiteral("analysis.pdf"));
     ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(file));
     std::vector<std::thread::id> threads;
-    const zamo::PrintJob printout = numberedPages(3);
+    const zamo::PrintJob printout = zamtest::numberedPages(3);
     struct Printout : zamo::ScreenPrintout {
         std::function<void(PrinterSurface&)> job;
         void printScreen(PrinterSurface& s) override { job(s); }

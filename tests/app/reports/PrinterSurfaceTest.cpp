@@ -263,17 +263,7 @@ zamo::AppServices previewServices()
     return app;
 }
 
-void threePages(PrinterSurface& s)
-{
-    for (int page = 1; page <= 3; ++page) {
-        if (page > 1) s.NewPage();
-        s.setFontBold(true);
-        s.Print(QStringLiteral("Preview page %1").arg(page));
-        s.setFontBold(false);
-        for (int line = 0; line < 10; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
-    }
-    s.EndDoc();
-}
+const zamo::PrintJob threePages = zamtest::numberedPages(3, 10, QStringLiteral("Preview page %1"));
 
 } // namespace
 
