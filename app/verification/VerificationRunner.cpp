@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <utility>
+
 namespace zamo::verification {
 
 namespace {
@@ -291,7 +293,7 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
     mgr.setLastVerificationXML(found.xml);
     RunResult result{start, days, std::move(found.rows), std::move(found.systemChart)};
     mgr.setTotalViolations(result.totalViolations());
-    m_view.showResults(result, !automatic);
+    m_view.showResults(std::move(result), !automatic);
     m_view.showStatusWindow(target);
 }
 

@@ -57,8 +57,9 @@ public:
     // Lets the screens repaint after the earlier results were cleared.
     virtual void letScreensRepaint() = 0;
     // The results window of a finished run, filled (its list publishes the number of violations);
-    // shown modally when `show`.
-    virtual void showResults(const RunResult& result, bool show) = 0;
+    // shown modally when `show`. The window takes the run's rows and chart as they are (a whole
+    // network's are not copied).
+    virtual void showResults(RunResult result, bool show) = 0;
     // The status window's closing showing (its job reads the target's exclusion marks).
     virtual void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) = 0;
 };

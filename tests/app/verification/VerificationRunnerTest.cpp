@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using zam::DateTime;
 using zamo::verification::RunResult;
 
@@ -43,10 +45,10 @@ public:
     void beginWait() override { ++waitDepth; }
     void endWait() override { --waitDepth; }
     void letScreensRepaint() override { calls << QStringLiteral("repaint"); }
-    void showResults(const RunResult& result, bool show) override
+    void showResults(RunResult result, bool show) override
     {
         calls << QStringLiteral("results(show %1, wait %2)").arg(show).arg(waitDepth);
-        results.push_back(result);
+        results.push_back(std::move(result));
     }
     void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) override
     {
