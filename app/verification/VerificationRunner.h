@@ -6,6 +6,7 @@
 // in its progress window with Cancel; what else the run shows goes through its windows
 // (VerificationView), which the widgets target implements and tests fake.
 
+#include "ReleaseAside.h"
 #include "ScheduleChart.h"
 
 #include "core/LongWork.h"
@@ -14,6 +15,7 @@
 #include "zamcore/ViolationList.h"
 #include "zamplatform/DateTime.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -110,9 +112,11 @@ private:
         std::shared_ptr<ScheduleChartModel> systemChart;
     };
     // The run, with what it changes kept in `before` (restored when it is cancelled; none without
-    // a target, whose run fails).
+    // a target, whose run fails), or kept by `keep` on the run's thread as its first step. What was
+    // kept is let go on a thread of its own once the run is over.
+    using Keep = std::function<std::unique_ptr<zam::VerificationSnapshot>()>;
     void verifyKeeping(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
-                       zam::VerificationSnapshot* before);
+                       std::unique_ptr<zam::VerificationSnapshot> before, const Keep& keep = {});
     // The days one by one on the long work's thread, then the list they found.
     void verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
                     zam::WorkProgress& progress, Found& found);
@@ -130,6 +134,7 @@ private:
     AppServices& m_services;
     VerificationView& m_view;
     LongWork& m_longWork;
+    ReleaseAside m_release;
 };
 
 } // namespace verification
