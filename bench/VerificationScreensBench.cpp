@@ -11,6 +11,7 @@
 // watches this thread's loop in the second run, whose results window takes the place of the
 // first's: longest_wait_ms is the longest time the windows went unpainted in it, show_results_ms
 // the time the results took to show (the last window let go, the new one made and filled).
+// BM_MaximalSecondRunWindow/1 does the same with the automatic verification of one day (forced).
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
 #include "support/NoBoxes.h"
@@ -157,6 +158,7 @@ struct TimedWindows : VerificationView {
 
 void BM_MaximalSecondRunWindow(benchmark::State& state)
 {
+    const bool automatic = state.range(0) == 1;
     setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
     zamo::AppServices services;
     services.texts = zamo::createTextProvider(0);
@@ -164,6 +166,7 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
     services.system = makeNetwork(100, makeLargeController);
     services.verifyMgr = std::make_shared<CVerifyMgr>();
     services.verFunctions = std::make_shared<cVerFunctions>();
+    services.daysToVerify = [] { return 1; };
     auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
     services.longWork = longWork;
     TimedWindows view(services);
@@ -171,10 +174,16 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
     EventLoopWatch watch;
     WaitCounters waits;
     double firstShowMs = 0, secondShowMs = 0;
+    const auto run = [&] {
+        if (automatic)
+            runner.runIfDue(true);
+        else
+            runner.verify(services.system, kFirstDay, 1);
+    };
     for (auto _ : state) {
-        runner.verify(services.system, kFirstDay, 1);
+        run();
         firstShowMs = view.showResultsMs;
-        waits.watched(watch, [&] { runner.verify(services.system, kFirstDay, 1); });
+        waits.watched(watch, run);
         secondShowMs = view.showResultsMs;
     }
     const zamo::frmVerResults* results = view.windows.lastResults();
@@ -190,7 +199,7 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
 BENCHMARK(BM_SiteMonthSystemReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteMonthControllerReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaximalDaySystemReport)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_MaximalSecondRunWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MaximalSecondRunWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
