@@ -4,17 +4,35 @@
 // site of 100 controllers, and one day of the maximal network of 100 sites of 100 controllers. A
 // third figure draws the Controller report of the busiest controller over the month. The
 // verification itself runs once, before timing.
+//
+// BM_MaximalSecondRunWindow runs the verification by hand of one day of the maximal network (100
+// sites of 100 controllers of 48 stations, 4 programs of 8 start times) twice through the program's
+// runner, its long work under the progress window and its results in the results window, and
+// watches this thread's loop in the second run, whose results window takes the place of the
+// first's: longest_wait_ms is the longest time the windows went unpainted in it, show_results_ms
+// the time the results took to show (the last window let go, the new one made and filled).
+// BM_MaximalSecondRunWindow/1 does the same with the automatic verification of one day (forced).
 #include "support/BenchMain.h"
+#include "support/EventLoopWatch.h"
+#include "support/NoBoxes.h"
 #include "support/VerificationSite.h"
 
+#include "core/AppServices.h"
+#include "core/ResourceTexts.h"
+#include "ui/LongWorkWindow.h"
 #include "verification/ChartBuilder.h"
 #include "verification/ScheduleChart.h"
 #include "verification/VerResultsPresenter.h"
+#include "verification/VerificationRunner.h"
+#include "verification/VerificationWindows.h"
+#include "verification/frmVerResults.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -117,13 +135,73 @@ void BM_MaximalDaySystemReport(benchmark::State& state)
     fillWindow(state, run, kSystemReport);
 }
 
+// The runner's windows as the program has them, the results kept hidden (a run by hand shows them
+// modally, after they are made) and no status window; how long the results took to show.
+struct TimedWindows : VerificationView {
+    explicit TimedWindows(zamo::AppServices& services) : windows(services) {}
+    zamo::VerificationWindows windows;
+    double showResultsMs = 0;
+
+    void askReminder() override {}
+    void beginWait() override { windows.beginWait(); }
+    void endWait() override { windows.endWait(); }
+    void letScreensRepaint() override {}
+    void showResults(RunResult result, bool) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        windows.showResults(std::move(result), false);
+        showResultsMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    void showStatusWindow(const std::shared_ptr<cSystem>&) override {}
+};
+
+void BM_MaximalSecondRunWindow(benchmark::State& state)
+{
+    const bool automatic = state.range(0) == 1;
+    setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
+    zamo::AppServices services;
+    services.texts = zamo::createTextProvider(0);
+    services.boxes = std::make_shared<NoBoxes>();
+    services.system = makeNetwork(100, makeLargeController);
+    services.verifyMgr = std::make_shared<CVerifyMgr>();
+    services.verFunctions = std::make_shared<cVerFunctions>();
+    services.daysToVerify = [] { return 1; };
+    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
+    services.longWork = longWork;
+    TimedWindows view(services);
+    VerificationRunner runner(services, view, *longWork);
+    EventLoopWatch watch;
+    WaitCounters waits;
+    double firstShowMs = 0, secondShowMs = 0;
+    const auto run = [&] {
+        if (automatic)
+            runner.runIfDue(true);
+        else
+            runner.verify(services.system, kFirstDay, 1);
+    };
+    for (auto _ : state) {
+        run();
+        firstShowMs = view.showResultsMs;
+        waits.watched(watch, run);
+        secondShowMs = view.showResultsMs;
+    }
+    const zamo::frmVerResults* results = view.windows.lastResults();
+    state.counters["violations"] = results ? results->presenter().totalViolations() : 0;
+    state.counters["first_show_results_ms"] = firstShowMs;
+    state.counters["show_results_ms"] = secondShowMs;
+    waits.report(state);
+    state.counters["load_1min"] = loadAverage();
+}
+
 } // namespace
 
 BENCHMARK(BM_SiteMonthSystemReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteMonthControllerReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaximalDaySystemReport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MaximalSecondRunWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    return zambench::runBenchmarks(argc, argv);
+    return zambench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,10 +1,12 @@
 // The list window's printout.
 #include "PrintMgr.h"
 
+#include "PagedPrintout.h"
 #include "PrinterSurface.h"
 #include "TextFit.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
@@ -177,7 +179,8 @@ void printList(PrinterSurface& surface, const DisplayListSnapshot& list)
 void PrintDisplayList(PrinterSurface& surface, const DisplayListSnapshot& list)
 {
     try {
-        printList(surface, list);
+        // Its pages counted first, so that the progress of a long list shows how far it is.
+        printWithPageTotal(surface, [&list](PrinterSurface& out, int) { printList(out, list); });
     } catch (const zam::ZamError& e) {
         throw e.prefixed(QStringLiteral("Print List: "));
     }
@@ -193,12 +196,12 @@ void ShowPrintListStatus(AppServices& app, const DisplayListSnapshot& list, bool
         bool previewing;
         ~Restore() { print.previewing = previewing; }
     } restore{print, wasPreviewing};
-    // The list window's status texts are fixed, the same in every language.
-    std::function<void()> run = printoutRun(
-        app, [list](PrinterSurface& s) { PrintDisplayList(s, list); }, list.caption);
-    if (!run) return;
-    runInStatusWindow(app, StatusWindowJob{StatusJob::PrintList, QStringLiteral("Print"), QStringLiteral("Printing..."),
-                                           std::move(run)});
+    // Long work under the progress window, as the screens' printouts: a list of a whole network runs
+    // to thousands of pages. The window's title is the list window's fixed one, the same in every
+    // language; a failure of the printout itself shows as the status window showed it.
+    const PrintJob job = [list](PrinterSurface& s) { PrintDisplayList(s, list); };
+    ui::guarded(*app.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("Form_Activate of Form frmStatusWindow"),
+                [&] { runOnCurrentTarget(app, job, list.caption, QStringLiteral("Print")); });
 }
 
 } // namespace zamo::PrintMgr

@@ -147,9 +147,11 @@ void runPrintoutAsLongWork(AppServices& app, const QString& title, const PrintTa
 std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName);
 
 // The list printout: the caption centred in bold, the column headers and one line per item in
-// columns of equal width (the alarm list's description twice as wide). Ends the document.
+// columns of equal width (the alarm list's description twice as wide). Ends the document. Its pages
+// are counted before they are laid out (where the surface has a progress, both show in it).
 void PrintDisplayList(PrinterSurface& surface, const DisplayListSnapshot& list);
-// The list window's Print (and Preview) button: the list printout in the status window.
+// The list window's Print (and Preview) button: the list printout as long work under the progress
+// window (runOnCurrentTarget), titled "Print", with Cancel.
 void ShowPrintListStatus(AppServices& app, const DisplayListSnapshot& list, bool preview = false);
 
 } // namespace PrintMgr

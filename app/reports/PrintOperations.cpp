@@ -56,7 +56,7 @@ void runInProgramStatusWindow(AppServices& services, const StatusWindowJob& job)
     }
 }
 
-// The list window's printout, through the status window like the other printouts.
+// The list window's printout and preview, as long work under the progress window like the screens'.
 class StatusWindowListPrinter final : public ListPrinter {
 public:
     explicit StatusWindowListPrinter(AppServices& services) : m_services(services) {}

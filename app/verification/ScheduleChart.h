@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <utility>
 #include <vector>
 
 namespace zamo::verification {
@@ -100,6 +101,9 @@ public:
         m_rows = std::move(drawn.m_rows);
         m_timePosition = drawn.m_timePosition;
     }
+
+    // The rows taken out whole: the chart has none after it.
+    std::vector<ChartRow> takeAllRows() { return std::exchange(m_rows, {}); }
 
     const std::vector<ChartRow>& rows() const { return m_rows; }
     const std::vector<ChartStyle>& styles() const { return m_styles; }

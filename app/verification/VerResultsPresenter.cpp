@@ -6,6 +6,8 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
+#include <utility>
+
 namespace zamo::verification {
 
 ReportKind VerResultsPresenter::kindOfListIndex(int index)
@@ -27,6 +29,12 @@ void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> row
         m_filter = zam::ViolationFilter::all();
         if (m_manager) m_manager->setTotalViolations(totalViolations());
     });
+}
+
+std::optional<zam::ViolationRows> VerResultsPresenter::takeViolationRows()
+{
+    m_filter = zam::ViolationFilter::all();
+    return std::exchange(m_rows, std::nullopt);
 }
 
 void VerResultsPresenter::setXMLViolationList(const QString& xml)

@@ -85,6 +85,9 @@ public:
     // The same from the list's text (the empty text: no list). A text that is not a violation list
     // raises, and the previous list stays.
     void setXMLViolationList(const QString& xml);
+    // The list taken out whole (none without a list), for a window that goes: the presenter then
+    // keeps no list and publishes nothing; the view shows nothing it held (nothing is shown).
+    std::optional<zam::ViolationRows> takeViolationRows();
     bool hasList() const { return m_rows.has_value(); }
     qint32 totalViolations() const { return m_rows ? qint32(m_rows->size()) : 0; }
     // Every row of the run (none without a list), and the rows the current filter lets through.

@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <utility>
+
 namespace zamo::verification {
 
 namespace {
@@ -157,13 +159,13 @@ void VerificationRunner::startAutomatic()
         return;
     }
     // The clearing is the run's own first step: a cancelled run puts back what it cleared too.
-    zam::VerificationSnapshot before(*m_services.system, m_services.verifyMgr.get(),
-                                     zam::VerificationSnapshot::HeldEvents::Cleared);
+    auto before = std::make_unique<zam::VerificationSnapshot>(*m_services.system, m_services.verifyMgr.get(),
+                                                              zam::VerificationSnapshot::HeldEvents::Cleared);
     clearForAutomaticRun();
     // Today at midnight, taken from the clock's date itself (no trip through regional date text).
     const zam::DateTime today = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
     const int days = m_services.daysToVerify ? m_services.daysToVerify() : 0;
-    verifyKeeping(m_services.system, MakeDateTime(today, 0, 0, 0), days, &before);
+    verifyKeeping(m_services.system, MakeDateTime(today, 0, 0, 0), days, std::move(before));
 }
 
 void VerificationRunner::clearForAutomaticRun()
@@ -176,27 +178,46 @@ void VerificationRunner::clearForAutomaticRun()
 
 void VerificationRunner::verify(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days)
 {
-    std::optional<zam::VerificationSnapshot> before;
-    if (target) before.emplace(*target, m_services.verifyMgr.get(), zam::VerificationSnapshot::HeldEvents::Kept);
-    verifyKeeping(target, start, days, before ? &*before : nullptr);
+    // Kept where the run goes on, not here: a whole network's predicted events and violations take
+    // seconds to copy.
+    zam::CVerifyMgr* manager = m_services.verifyMgr.get();
+    const Keep keep = [target, manager]() -> std::unique_ptr<zam::VerificationSnapshot> {
+        if (!target) return nullptr;
+        return std::make_unique<zam::VerificationSnapshot>(*target, manager,
+                                                           zam::VerificationSnapshot::HeldEvents::Kept);
+    };
+    verifyKeeping(target, start, days, nullptr, keep);
 }
 
 void VerificationRunner::verifyKeeping(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
-                                       zam::VerificationSnapshot* before)
+                                       std::unique_ptr<zam::VerificationSnapshot> before, const Keep& keep)
 {
     const WaitScope wait(m_view);
+    struct LetGo {
+        ReleaseAside& release;
+        std::unique_ptr<zam::VerificationSnapshot>& kept;
+        // What was kept holds the earlier run's events and violations: let go aside, as the run ends.
+        ~LetGo() { release.release(std::move(kept)); }
+    } letGo{m_release, before};
     try {
         const bool automatic = need(m_services.verifyMgr, kSource).RunningAuto();
         const QString systemCaption = m_services.texts ? m_services.T(kSystemCaptionText) : QString();
         Found found;
         const LongWorkEnd end = m_longWork.run(verificationWork(m_services, days), [&](zam::WorkProgress& progress) {
-            verifyDays(target, start, days, automatic, progress, found);
-            // The results window's first report is drawn here too, not where the window waits on it.
-            if (found.rows && target)
-                found.systemChart = drawSystemReport(*target, *found.rows, start, days, systemCaption);
+            if (keep) before = keep();
+            try {
+                verifyDays(target, start, days, automatic, progress, found);
+                // The results window's first report is drawn here too, not where the window waits on it.
+                if (found.rows && target)
+                    found.systemChart = drawSystemReport(*target, *found.rows, start, days, systemCaption);
+            } catch (const zam::ZamError& e) {
+                // A stopped run is undone where it ran, before the run ends.
+                if (e.number() == zam::errCancelled && before) before->restore();
+                throw;
+            }
         });
         if (end == LongWorkEnd::Cancelled) {
-            if (before) before->restore();
+            if (before) before->restore(); // nothing left to do where the run undid itself
             return;
         }
         finish(target, start, days, automatic, found);
@@ -291,7 +312,7 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
     mgr.setLastVerificationXML(found.xml);
     RunResult result{start, days, std::move(found.rows), std::move(found.systemChart)};
     mgr.setTotalViolations(result.totalViolations());
-    m_view.showResults(result, !automatic);
+    m_view.showResults(std::move(result), !automatic);
     m_view.showStatusWindow(target);
 }
 

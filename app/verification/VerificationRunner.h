@@ -6,6 +6,7 @@
 // in its progress window with Cancel; what else the run shows goes through its windows
 // (VerificationView), which the widgets target implements and tests fake.
 
+#include "ReleaseAside.h"
 #include "ScheduleChart.h"
 
 #include "core/LongWork.h"
@@ -14,6 +15,7 @@
 #include "zamcore/ViolationList.h"
 #include "zamplatform/DateTime.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,8 +59,9 @@ public:
     // Lets the screens repaint after the earlier results were cleared.
     virtual void letScreensRepaint() = 0;
     // The results window of a finished run, filled (its list publishes the number of violations);
-    // shown modally when `show`.
-    virtual void showResults(const RunResult& result, bool show) = 0;
+    // shown modally when `show`. The window takes the run's rows and chart as they are (a whole
+    // network's are not copied).
+    virtual void showResults(RunResult result, bool show) = 0;
     // The status window's closing showing (its job reads the target's exclusion marks).
     virtual void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) = 0;
 };
@@ -109,9 +112,11 @@ private:
         std::shared_ptr<ScheduleChartModel> systemChart;
     };
     // The run, with what it changes kept in `before` (restored when it is cancelled; none without
-    // a target, whose run fails).
+    // a target, whose run fails), or kept by `keep` on the run's thread as its first step. What was
+    // kept is let go on a thread of its own once the run is over.
+    using Keep = std::function<std::unique_ptr<zam::VerificationSnapshot>()>;
     void verifyKeeping(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
-                       zam::VerificationSnapshot* before);
+                       std::unique_ptr<zam::VerificationSnapshot> before, const Keep& keep = {});
     // The days one by one on the long work's thread, then the list they found.
     void verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
                     zam::WorkProgress& progress, Found& found);
@@ -129,6 +134,7 @@ private:
     AppServices& m_services;
     VerificationView& m_view;
     LongWork& m_longWork;
+    ReleaseAside m_release;
 };
 
 } // namespace verification

@@ -10,6 +10,8 @@
 #include "ui/Modal.h"
 #include "ui/WaitCursor.h"
 
+#include <utility>
+
 namespace zamo {
 
 namespace {
@@ -56,14 +58,17 @@ void VerificationWindows::letScreensRepaint()
     pumpMessagesFor(kRepaintPauseMs);
 }
 
-void VerificationWindows::showResults(const verification::RunResult& result, bool show)
+void VerificationWindows::showResults(verification::RunResult result, bool show)
 {
+    // What the last run's window holds goes on a thread of its own, a whole network's results taking
+    // a while to let go; the window, holding nothing any more, goes here.
+    if (m_results) m_release.release(m_results->takeHeld());
     delete m_results.data();
     auto results = std::make_unique<frmVerResults>(m_services, dialogOwnerOf(m_services));
     results->setVerificationDay(result.start);
-    results->setViolationRows(result.rows);
+    results->setViolationRows(std::move(result.rows));
     results->setDaysToVerify(result.days);
-    results->setDrawnSystemReport(result.systemChart);
+    results->setDrawnSystemReport(std::move(result.systemChart));
     results->ShowForm(m_services.system);
     m_results = results.release();
     if (show) ui::runModal(m_services, *m_results);

@@ -5,6 +5,7 @@
 // progress shows in the program's progress window of long work). VerificationRuns puts them
 // together with the runner, once per run of the program.
 
+#include "ReleaseAside.h"
 #include "VerificationRunner.h"
 
 #include <QPointer>
@@ -34,7 +35,7 @@ public:
     void letScreensRepaint() override;
     // A new results window in place of the last one, filled in the order its published members ask
     // for: the first day, the rows, the number of days, then ShowForm.
-    void showResults(const verification::RunResult& result, bool show) override;
+    void showResults(verification::RunResult result, bool show) override;
     void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) override;
 
     // The reminder, made on first use (no owner: centred on the screen) and unloaded with the
@@ -44,12 +45,16 @@ public:
     frmVerResults* lastResults() const;
     // Shows it again, modally (nothing before the first run).
     void showLastResults();
+    // Where what the last run's window held is let go when the next run's takes its place.
+    verification::ReleaseAside& release() { return m_release; }
 
 private:
     AppServices& m_services;
     QPointer<frmVerifyReminder> m_reminder;
     QPointer<frmVerResults> m_results;
     std::vector<std::unique_ptr<ui::WaitCursor>> m_waits;
+    // Last, so that it waits for its release once everything else is gone.
+    verification::ReleaseAside m_release;
 };
 
 // The verification runs of the program: the runner over its windows and the run's long work (kept

@@ -4,6 +4,8 @@
 
 #include "zamplatform/Regional.h"
 
+#include <utility>
+
 namespace zamo::verification {
 
 ViolationTableModel::ViolationTableModel(std::shared_ptr<TextProvider> texts, QObject* parent)
@@ -24,6 +26,15 @@ void ViolationTableModel::showKept(const zam::ViolationRows& rows)
     m_rows = &rows;
     m_own.clear();
     endResetModel();
+}
+
+zam::ViolationRows ViolationTableModel::takeOwnRows()
+{
+    beginResetModel();
+    zam::ViolationRows own = std::exchange(m_own, {});
+    m_rows = &m_own;
+    endResetModel();
+    return own;
 }
 
 QString ViolationTableModel::fieldText(const zam::ViolationRow& row, int column)

@@ -26,6 +26,8 @@ public:
     // (until the next setRows or showKept).
     void showKept(const zam::ViolationRows& rows);
     const zam::ViolationRows& rows() const { return *m_rows; }
+    // Shows no rows, and hands over those it held of its own (not those it showed kept).
+    zam::ViolationRows takeOwnRows();
 
     // The text of a field of a row, as the grid and the printout show it.
     static QString fieldText(const zam::ViolationRow& row, int column);

@@ -289,6 +289,18 @@ void frmVerResults::setViolationRows(std::optional<zam::ViolationRows> rows)
     m_presenter.setViolationRows(std::move(rows));
 }
 
+std::unique_ptr<frmVerResults::Held> frmVerResults::takeHeld()
+{
+    auto held = std::make_unique<Held>();
+    // The grid goes empty first: it may show the list the presenter keeps.
+    held->gridRows = m_grid->takeOwnRows();
+    held->rows = m_presenter.takeViolationRows();
+    held->chartRows = m_chart->model().takeAllRows();
+    held->drawnSystemReport = std::exchange(m_drawnSystemReport, nullptr);
+    m_chart->refresh();
+    return held;
+}
+
 void frmVerResults::setXMLViolationList(const QString& xml)
 {
     // A text that is no list raises here, and the list shown stays.

@@ -47,6 +47,18 @@ public:
     }
     void ShowForm(const std::shared_ptr<zam::cSystem>& sys);
 
+    // What the window holds of its run: the list, the grid's own rows, the chart's rows and the
+    // report drawn for it.
+    struct Held {
+        std::optional<zam::ViolationRows> rows;
+        zam::ViolationRows gridRows;
+        std::vector<verification::ChartRow> chartRows;
+        std::shared_ptr<verification::ScheduleChartModel> drawnSystemReport;
+    };
+    // Takes it out whole, to be let go elsewhere (a whole network's takes a while): the window then
+    // shows no rows, no chart and no list, and holds nothing of what was taken.
+    std::unique_ptr<Held> takeHeld();
+
     const verification::VerResultsPresenter& presenter() const { return m_presenter; }
     TimeBarChart& chart() { return *m_chart; }
 

@@ -170,7 +170,11 @@ void VerifiableEntity::appendViolationListRows(ViolationRows& rows) const
     if (m_violationCount == 0) return;
     // The name is taken once per list: it is the entity's present name for every row.
     const QString name = ViolationEntityName();
-    rows.reserve(rows.size() + static_cast<size_t>(m_violationCount));
+    // Room made ahead as the vector itself would make it: a list gathered from every site and
+    // controller of a network grows by each one's rows, and room made to the exact size each time
+    // would move the whole list again for each of them.
+    const size_t wanted = rows.size() + static_cast<size_t>(m_violationCount);
+    if (wanted > rows.capacity()) rows.reserve(std::max(wanted, 2 * rows.capacity()));
     for (qint32 i = 0; i < m_violationCount; ++i) {
         const ViolationRecord& r = m_records[static_cast<size_t>(i)];
         rows.push_back(ViolationRow{r.EntityType, r.entityID, name, ViolationList::startText(r.ViolationStart),

@@ -23,8 +23,10 @@ class cSystem;
 // empty, as a run that starts by clearing the previous results would leave it, HeldEvents::Cleared),
 // and the one set aside is put back by restore().
 //
-// Like the model, a snapshot belongs to the thread that owns the network: it is taken before the
-// run's work starts and restored after it has ended.
+// Like the model, a snapshot belongs to the thread that holds the network at the time: it is taken
+// and restored either outside the run's work or within it, on the work's thread (a run by hand takes
+// it there as its first step and puts it back there when it is stopped). Once the run is over it
+// may be let go on any thread.
 class VerificationSnapshot {
 public:
     enum class HeldEvents { Kept, Cleared };

@@ -38,7 +38,7 @@ struct NoVerificationWindows : zamo::verification::VerificationView {
     void beginWait() override {}
     void endWait() override {}
     void letScreensRepaint() override {}
-    void showResults(const zamo::verification::RunResult&, bool) override {}
+    void showResults(zamo::verification::RunResult, bool) override {}
     void showStatusWindow(const std::shared_ptr<zam::cSystem>&) override {}
 };
 

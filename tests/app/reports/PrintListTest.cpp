@@ -4,10 +4,16 @@
 #include "reports/PrintMgr.h"
 #include "reports/PrintPreviewWindow.h"
 #include "reports/RecordingSurface.h"
+#include "ui/LongWorkWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using zamo::DisplayListSnapshot;
 using zamo::RecordingSurface;
@@ -249,10 +255,7 @@ TEST(PrintDisplayList, communicationsReport_asPdf_readsBack)
     ctx.app.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
     zamo::PrintMgr::ShowPrintListStatus(ctx.app, communicationsReport());
 
-    ASSERT_EQ(ctx.statusJobs.size(), 1u);
-    EXPECT_EQ(ctx.statusJobs[0].code, zamo::StatusJob::PrintList);
-    EXPECT_EQ(ctx.statusJobs[0].caption, QStringLiteral("Print"));
-    EXPECT_EQ(ctx.statusJobs[0].message, QStringLiteral("Printing..."));
+    EXPECT_TRUE(ctx.statusJobs.empty()); // long work, not the status window's
     ASSERT_TRUE(QFile::exists(file));
     const QString text = zamtest::pdfText(file);
     EXPECT_TRUE(text.contains(QStringLiteral("Communications Report"))) << text.toStdString();
@@ -310,4 +313,135 @@ TEST(PrintDisplayList, communicationsReport_preview_samePagesAsPdf)
     zamo::PrintMgr::ShowPrintListStatus(ctx.app, communicationsReport());
     EXPECT_EQ(QString::number(previewPages), zamtest::pdfInfo(file, QStringLiteral("Pages")));
     EXPECT_EQ(previewPages, 2);
+}
+
+namespace {
+
+// A list of a whole network: thousands of rows, a hundred pages and more.
+DisplayListSnapshot longList()
+{
+    DisplayListSnapshot list = communicationsReport();
+    list.rows.clear();
+    for (int i = 1; i <= 12000; ++i)
+        list.rows.push_back(QStringList{QStringLiteral("(%1) Controller %2").arg(i / 100 + 1).arg(i),
+                                        QStringLiteral("Controller"),
+                                        QStringLiteral("Programming sent to the controller %1").arg(i),
+                                        i % 7 ? QStringLiteral("Ok") : QStringLiteral("Fail")});
+    return list;
+}
+
+// The program's progress window over a printing context, its frames noted; Cancel pressed on the
+// frame cancelOn says.
+struct ListUnderTheProgressWindow {
+    zamtest::PrintContext ctx;
+    std::shared_ptr<zamo::ui::WindowLongWork> runner = std::make_shared<zamo::ui::WindowLongWork>(ctx.app);
+    std::vector<zamo::LongWorkFrame> frames;
+    std::function<bool(const zamo::LongWorkFrame&)> cancelOn;
+
+    ListUnderTheProgressWindow()
+    {
+        ctx.texts->set(1408, QStringLiteral("Stopping…"));
+        runner->setShowAfter(0);
+        runner->setRefreshEvery(5);
+        runner->setWatch([this](const zamo::LongWorkFrame& f) {
+            frames.push_back(f);
+            return cancelOn && cancelOn(f);
+        });
+        ctx.app.longWork = runner;
+    }
+    // The pages each stage showed, in the order shown, each change once: (counted?, pages).
+    std::vector<std::pair<bool, int>> counts() const
+    {
+        std::vector<std::pair<bool, int>> seen;
+        for (const auto& f : frames) {
+            const bool counted = f.caption.endsWith(QStringLiteral(" pages counted"));
+            if (!counted && !f.caption.endsWith(QStringLiteral(" pages laid out"))) continue;
+            const std::pair<bool, int> c{counted, f.caption.section(QLatin1Char(' '), 0, 0).toInt()};
+            if (seen.empty() || seen.back() != c) seen.push_back(c);
+        }
+        return seen;
+    }
+};
+
+} // namespace
+
+// The list window's Print runs as long work under the progress window, titled as the status window
+// was: the pages are counted, then laid out with the meter moving towards their number; the file is
+// the one the list printed straight onto the file writes.
+TEST(PrintDisplayList, aLongList_printsAsLongWork_countingItsPages_theSameFileAsPrintedStraight)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    const QString straight = dir.filePath(QStringLiteral("straight.pdf"));
+    ListUnderTheProgressWindow w;
+    w.ctx.app.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    const DisplayListSnapshot list = longList();
+    zamo::PrintMgr::ShowPrintListStatus(w.ctx.app, list);
+
+    EXPECT_TRUE(w.ctx.statusJobs.empty());
+    EXPECT_TRUE(w.ctx.boxes->shown().empty());
+    EXPECT_FALSE(w.ctx.app.busy->held());
+    ASSERT_FALSE(w.frames.empty());
+    EXPECT_EQ(w.frames.front().title, QStringLiteral("Print"));
+    EXPECT_TRUE(w.frames.front().canCancel);
+    const auto counts = w.counts();
+    ASSERT_FALSE(counts.empty());
+    // Counted before laid out, each stage's count only growing.
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first : a.second < b.second;
+    }));
+    EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [](const auto& c) { return c.first && c.second > 0; }));
+    std::vector<int> percents;
+    for (const auto& f : w.frames)
+        if (f.caption.endsWith(QStringLiteral(" pages laid out"))) percents.push_back(f.percent);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_GE(percents.front(), 0); // the number of pages known while they are laid out
+
+    zamo::PrintMgr::runOnTarget(zamo::PrintTarget::pdfFile(straight),
+                                [&list](zamo::PrinterSurface& s) { PrintDisplayList(s, list); });
+    const QString pages = zamtest::pdfInfo(file, QStringLiteral("Pages"));
+    EXPECT_GT(pages.toInt(), 100);
+    EXPECT_EQ(pages, zamtest::pdfInfo(straight, QStringLiteral("Pages")));
+    const QString text = zamtest::pdfText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Programming sent to the controller 12000")));
+    EXPECT_EQ(text, zamtest::pdfText(straight));
+}
+
+// Cancel while the pages are counted, or while they are laid out, writes no file: none where there
+// was none, and an earlier one stays whole and alone in its folder.
+TEST(PrintDisplayList, aLongList_cancelWhileCountingOrLayingOut_writesNoFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    ListUnderTheProgressWindow w;
+    w.ctx.app.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    const DisplayListSnapshot list = longList();
+
+    w.cancelOn = [](const zamo::LongWorkFrame& f) { return f.caption.endsWith(QStringLiteral(" pages counted")); };
+    zamo::PrintMgr::ShowPrintListStatus(w.ctx.app, list);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_FALSE(w.counts().empty());
+    EXPECT_TRUE(w.counts().back().first); // stopped while counting
+    EXPECT_TRUE(w.ctx.boxes->shown().empty());
+    EXPECT_FALSE(w.ctx.app.busy->held());
+
+    // An earlier printout of a short list, then the long one cancelled while its pages are laid out.
+    w.cancelOn = nullptr;
+    zamo::PrintMgr::ShowPrintListStatus(w.ctx.app, communicationsReport());
+    ASSERT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+    w.frames.clear();
+    w.cancelOn = [](const zamo::LongWorkFrame& f) {
+        return f.caption.endsWith(QStringLiteral(" pages laid out")) &&
+               f.caption.section(QLatin1Char(' '), 0, 0).toInt() >= 2;
+    };
+    w.ctx.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("list.pdf already exists"),
+                               zamo::MessageBoxes::Yes);
+    zamo::PrintMgr::ShowPrintListStatus(w.ctx.app, list);
+    w.ctx.boxes->verify();
+    ASSERT_FALSE(w.counts().empty());
+    EXPECT_FALSE(w.counts().back().first); // stopped while laying out
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.pdf")});
+    EXPECT_FALSE(w.ctx.app.busy->held());
 }

@@ -9,6 +9,7 @@
 #include "core/ResourceTexts.h"
 #include "mainwindow/Operations.h"
 #include "ui/LongWorkWindow.h"
+#include "verification/TimeBarChart.h"
 #include "verification/VerificationWindows.h"
 #include "verification/VerificationWiring.h"
 #include "verification/frmVerResults.h"
@@ -28,7 +29,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using dlgtest::DialogFixture;
 using zam::DateTime;
@@ -198,6 +201,38 @@ TEST_F(AutoVerification, noStations_saysSoAndDoesNotRun)
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Verification Error"));
     EXPECT_EQ(results(), nullptr);
     EXPECT_FALSE(ops.run(op::HasVerResults));
+}
+
+// A run by hand after another: the earlier results window goes, and what it held of its run is let
+// go on a thread other than this one, once; the new window shows its own run.
+TEST_F(AutoVerification, secondRun_theEarlierWindowsResultsAreLetGoOffThisThread)
+{
+    std::mutex mutex;
+    std::vector<std::thread::id> releasedOn;
+    runs->windows.release().setReleased([&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        releasedOn.push_back(std::this_thread::get_id());
+    });
+    ops.run(op::RunVerificationIfDue, false);
+    const QPointer<zamo::frmVerResults> first = results();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(first->presenter().totalViolations(), 3);
+    runs->windows.release().wait();
+    EXPECT_TRUE(releasedOn.empty()); // the first run let nothing go
+
+    mgr().setNeedToRunVer(true);
+    mgr().setControllerLostFocus(true);
+    daysToVerify = 2;
+    ops.run(op::RunVerificationIfDue, false);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(results(), nullptr);
+    EXPECT_EQ(results()->presenter().totalViolations(), 2);
+    EXPECT_EQ(results()->presenter().allRows(), *zam::ViolationList::fromXml(mgr().LastVerificationXML()));
+    EXPECT_FALSE(results()->chart().model().rows().empty());
+    runs->windows.release().wait();
+    const std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(releasedOn.size(), 1u);
+    EXPECT_NE(releasedOn.front(), std::this_thread::get_id());
 }
 
 namespace {

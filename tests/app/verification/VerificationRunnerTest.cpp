@@ -15,11 +15,17 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/ViolationList.h"
 #include "zamcore/WorkProgress.h"
+#include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
+#include "zamplatform/Random.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using zam::DateTime;
 using zamo::verification::RunResult;
@@ -43,10 +49,10 @@ public:
     void beginWait() override { ++waitDepth; }
     void endWait() override { --waitDepth; }
     void letScreensRepaint() override { calls << QStringLiteral("repaint"); }
-    void showResults(const RunResult& result, bool show) override
+    void showResults(RunResult result, bool show) override
     {
         calls << QStringLiteral("results(show %1, wait %2)").arg(show).arg(waitDepth);
-        results.push_back(result);
+        results.push_back(std::move(result));
     }
     void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) override
     {
@@ -63,6 +69,8 @@ public:
     std::vector<zamo::LongWorkSpec> specs;
     std::vector<zamo::LongWorkFrame> lastFrames;
     std::vector<zamo::LongWorkEnd> ends;
+    // Told as each work is about to begin.
+    std::function<void()> onStart;
 
     zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
     {
@@ -79,6 +87,7 @@ public:
                 work.m_running = nullptr;
             }
         } ended{*this, spec, progress};
+        if (onStart) onStart();
         const zamo::LongWorkEnd end = direct.run(spec, [&](zam::WorkProgress&) { work(progress); });
         ends.push_back(end);
         return end;
@@ -87,6 +96,8 @@ public:
     {
         if (m_running) m_running->cancel();
     }
+    // The stage of the work that runs (-1 none).
+    int stage() const { return m_running ? m_running->stage() : -1; }
 
 private:
     zamo::DirectLongWork direct;
@@ -269,6 +280,71 @@ TEST_F(Runs, cancelledOnTheThirdDay_leavesTheEarlierResultsAndTheNetworkAsTheyWe
                            QStringLiteral("Verifying Day ... [3]"), QString()}));
     EXPECT_EQ(window.appStatus,
               (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
+    EXPECT_EQ(view.waitDepth, 0);
+}
+
+namespace {
+
+// The library's generator, which presses the run's Cancel at the first draw of a stage of the run
+// (each predicted event draws), and counts the draws.
+class CancelInStage : public zam::LcgRandom {
+public:
+    CancelInStage(RecordingLongWork& work, int stage) : m_work(work), m_stage(stage) {}
+    double next() override
+    {
+        ++draws;
+        if (m_stage >= 0 && m_work.stage() == m_stage) m_work.cancel();
+        return LcgRandom::next();
+    }
+    qint64 draws = 0;
+
+private:
+    RecordingLongWork& m_work;
+    int m_stage;
+};
+
+} // namespace
+
+// A run by hand after an earlier one: what it changes is kept within its long work, where it runs
+// (nothing of the network is set aside before the work begins), and a Cancel part way through
+// leaves the earlier results and the network as they were.
+TEST_F(Runs, byHand_cancelledPartWay_leavesTheEarlierResultsAndTheNetworkAsTheyWere_keptWithinTheWork)
+{
+    const std::shared_ptr<zam::RandomSource> generatorBefore = zam::randomSource();
+    auto counting = std::make_shared<CancelInStage>(work, -1);
+    zam::setRandomSource(counting);
+    mgr().setRunningAuto(false);
+    const DateTime first = DateTime::fromParts(2024, 6, 1);
+    runner.verify(net.system, first, 2);
+    ASSERT_EQ(view.results.size(), 1u);
+    ASSERT_GT(counting->draws, 0);
+    const QString earlierList = mgr().LastVerificationXML();
+    const auto earlierRows = zam::mergedViolationRows(*net.system->Sites(), *net.system->Controllers());
+    const qint32 earlierEvents = net.system->Controllers()->TotalEventCount();
+    ASSERT_EQ(earlierRows.size(), 2u);
+    ASSERT_GT(earlierEvents, 0);
+    const std::shared_ptr<zam::cProgram> lawn = *net.con(101)->Programs()->begin();
+    const std::shared_ptr<zam::Events> lawnEvents = lawn->Events_prg();
+    ASSERT_GT(lawnEvents->count(), 0);
+
+    // Four days, cancelled as the second begins.
+    auto cancelling = std::make_shared<CancelInStage>(work, 1);
+    zam::setRandomSource(cancelling);
+    bool eventsHeldAtStart = false;
+    work.onStart = [&] { eventsHeldAtStart = lawn->Events_prg() == lawnEvents; };
+    runner.verify(net.system, first.addDays(3), 4);
+    zam::setRandomSource(generatorBefore);
+    EXPECT_TRUE(eventsHeldAtStart);
+    ASSERT_EQ(work.ends.size(), 2u);
+    EXPECT_EQ(work.ends[1], zamo::LongWorkEnd::Cancelled);
+    EXPECT_EQ(work.lastFrames[1].caption.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Verifying day 2 of 4"));
+    EXPECT_EQ(view.results.size(), 1u);
+    EXPECT_EQ(mgr().TotalViolations(), 2);
+    EXPECT_EQ(mgr().LastVerificationXML(), earlierList);
+    EXPECT_EQ(zam::mergedViolationRows(*net.system->Sites(), *net.system->Controllers()), earlierRows);
+    EXPECT_EQ(net.system->Controllers()->TotalEventCount(), earlierEvents);
+    EXPECT_EQ(lawn->Events_prg(), lawnEvents);
+    EXPECT_TRUE(boxes->shown().empty());
     EXPECT_EQ(view.waitDepth, 0);
 }
 

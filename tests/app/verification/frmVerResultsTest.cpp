@@ -351,3 +351,30 @@ TEST_F(VerResults, aSystemReportDrawnOverOtherDays_isDrawnAgain)
     ASSERT_FALSE(w.chart().model().rows().empty());
     EXPECT_NE(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
 }
+
+// What the window holds of its run is taken out whole, the list, the grid's own filtered rows and
+// the chart's rows, and the window then shows none of it (painting it again reads nothing taken).
+TEST_F(VerResults, takeHeld_handsOverTheListTheGridsRowsAndTheChart_andTheWindowShowsNothingOfThem)
+{
+    auto w = open(zam::ViolationList::toXml(sevenRows()));
+    // Site report of the first site: the grid shows two rows of its own, filtered.
+    choose(*w, "cboReport", 1);
+    child<QPushButton>(*w, "cmdRunReport")->click();
+    ASSERT_EQ(rows(*w), 2);
+    const size_t chartRows = w->chart().model().rows().size();
+    ASSERT_GT(chartRows, 0u);
+
+    const std::unique_ptr<zamo::frmVerResults::Held> held = w->takeHeld();
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(held->rows.has_value());
+    EXPECT_EQ(*held->rows, sevenRows());
+    EXPECT_EQ(held->gridRows.size(), 2u);
+    EXPECT_EQ(held->chartRows.size(), chartRows);
+
+    EXPECT_EQ(rows(*w), 0);
+    EXPECT_FALSE(w->presenter().hasList());
+    EXPECT_TRUE(w->chart().model().rows().empty());
+    EXPECT_EQ(manager->TotalViolations(), 7); // the published number stays the run's
+    w->chart().canvas().repaint();
+    child<QTableView>(*w, "dgdViolations")->viewport()->repaint();
+}

@@ -262,3 +262,26 @@ TEST(VerificationEntity, merge_keepsRangeOrderThenMemberOrderThenRecordOrder)
     const std::vector<std::shared_ptr<IVerify>> asInterface{siteB, con};
     EXPECT_EQ(ViolationList::fromXml(mergedViolations(asInterface))->size(), 3u);
 }
+
+// The rows of many entities gathered into one list: the list makes its room ahead as it grows, as a
+// vector does, so that a whole network's rows are not moved again for each site and controller.
+TEST(VerificationEntity, gatheringManyEntitiesRows_theListGrowsItsRoomAhead)
+{
+    std::vector<std::shared_ptr<Entity>> controllers;
+    for (int i = 1; i <= 1000; ++i) {
+        controllers.push_back(std::make_shared<Entity>(i, QStringLiteral("C%1").arg(i)));
+        add(*controllers.back(), "Controller", i, "Maximum Flow", 1, 2);
+        add(*controllers.back(), "Controller", i, "Non Water Window", 3, 4);
+    }
+    ViolationRows rows;
+    int growths = 0;
+    for (const auto& c : controllers) {
+        const size_t room = rows.capacity();
+        c->appendViolationListRows(rows);
+        if (rows.capacity() != room) ++growths;
+    }
+    ASSERT_EQ(rows.size(), 2000u);
+    EXPECT_EQ(rows.back().entityid, 1000);
+    EXPECT_LE(growths, 20) << "the list's room was made anew " << growths << " times for 1000 entities";
+    EXPECT_EQ(mergedViolationRows(controllers), rows);
+}

@@ -1,0 +1,87 @@
+// Letting go of data on a thread of its own: where the data's destructor runs, one release at a
+// time, and nothing left when the releaser goes.
+#include "verification/ReleaseAside.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using zamo::verification::ReleaseAside;
+
+namespace {
+
+// Data that notes the thread it was let go on, and can hold its release until told to go on.
+struct Noted {
+    Noted(std::vector<std::thread::id>* t, std::mutex* m, std::atomic<bool>* h = nullptr)
+        : threads(t), mutex(m), hold(h)
+    {}
+    Noted(const Noted&) = delete;
+    Noted& operator=(const Noted&) = delete;
+    std::vector<std::thread::id>* threads;
+    std::mutex* mutex;
+    std::atomic<bool>* hold;
+    ~Noted()
+    {
+        while (hold && hold->load()) std::this_thread::yield();
+        const std::lock_guard<std::mutex> lock(*mutex);
+        threads->push_back(std::this_thread::get_id());
+    }
+};
+
+} // namespace
+
+TEST(ReleaseAside, theDataIsLetGoOnAnotherThread_andTheReleaserWaitsForIt)
+{
+    std::vector<std::thread::id> threads;
+    std::mutex mutex;
+    int told = 0;
+    {
+        ReleaseAside release;
+        release.setReleased([&] { ++told; });
+        release.release(std::make_unique<Noted>(&threads, &mutex));
+        release.wait();
+        const std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_EQ(threads.size(), 1u);
+        EXPECT_NE(threads.front(), std::this_thread::get_id());
+        EXPECT_EQ(told, 1);
+    }
+    // Nothing to let go: nothing runs.
+    ReleaseAside release;
+    release.release(std::unique_ptr<Noted>());
+    release.wait();
+    EXPECT_EQ(threads.size(), 1u);
+}
+
+TEST(ReleaseAside, aReleaseStillRunning_isWaitedForByTheNext_andByTheReleasersEnd)
+{
+    std::vector<std::thread::id> threads;
+    std::mutex mutex;
+    std::atomic<bool> hold{true};
+    std::atomic<bool> secondHandedOver{false};
+    {
+        ReleaseAside release;
+        release.release(std::make_unique<Noted>(&threads, &mutex, &hold));
+        // The second waits for the first, held until this thread lets it go on.
+        std::thread second([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(secondHandedOver.load());
+            hold = false;
+        });
+        release.release(std::make_unique<Noted>(&threads, &mutex));
+        secondHandedOver = true;
+        second.join();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_GE(threads.size(), 1u);
+        }
+    }
+    // The releaser's end waited for the second release.
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    EXPECT_NE(threads[1], std::this_thread::get_id());
+}
