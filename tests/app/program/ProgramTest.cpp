@@ -554,8 +554,8 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
         }
     };
     zamo::ShowDisplayList(c.services);
-    EXPECT_EQ(dialogs,
-              (QStringList{"frmDisplayList", "frmStatusWindow", "printPreview", "pdfFileDialog", "frmStatusWindow"}));
+    // The printout and the pages of the preview are laid out as long work, not in the status window.
+    EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "printPreview", "pdfFileDialog"}));
     EXPECT_EQ(previewPages, 1);
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(file).absolutePath());
     EXPECT_TRUE(QFileInfo(proposed).fileName().endsWith(QStringLiteral(".pdf"))) << proposed.toStdString();
