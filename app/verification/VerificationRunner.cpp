@@ -158,21 +158,35 @@ void VerificationRunner::startAutomatic()
                                  QStringLiteral("Verification Error"));
         return;
     }
-    // The clearing is the run's own first step: a cancelled run puts back what it cleared too.
-    auto before = std::make_unique<zam::VerificationSnapshot>(*m_services.system, m_services.verifyMgr.get(),
-                                                              zam::VerificationSnapshot::HeldEvents::Cleared);
-    clearForAutomaticRun();
+    // The clearing is the run's own first step, on the run's thread: what it clears is kept before it
+    // (a cancelled run puts that back too), and a whole network's results take a while to keep.
+    // Clearing only changes the network, which no screen reads again before the run is over: the
+    // screens repaint before the run as they did after the clearing.
+    const std::shared_ptr<zam::cSystem> system = m_services.system;
+    zam::CVerifyMgr* manager = m_services.verifyMgr.get();
+    const Keep keepAndClear = [system, manager]() {
+        auto before = std::make_unique<zam::VerificationSnapshot>(*system, manager,
+                                                                  zam::VerificationSnapshot::HeldEvents::Cleared);
+        clearForAutomaticRun(*system);
+        return before;
+    };
+    m_view.letScreensRepaint();
     // Today at midnight, taken from the clock's date itself (no trip through regional date text).
     const zam::DateTime today = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
     const int days = m_services.daysToVerify ? m_services.daysToVerify() : 0;
-    verifyKeeping(m_services.system, MakeDateTime(today, 0, 0, 0), days, std::move(before));
+    verifyKeeping(system, MakeDateTime(today, 0, 0, 0), days, nullptr, keepAndClear);
+}
+
+void VerificationRunner::clearForAutomaticRun(zam::cSystem& system)
+{
+    VerifySetupModel::includeAll(system);
+    VerifySetupModel::clearResults(system);
 }
 
 void VerificationRunner::clearForAutomaticRun()
 {
     if (!m_services.system) return;
-    VerifySetupModel::includeAll(*m_services.system);
-    VerifySetupModel::clearResults(*m_services.system);
+    clearForAutomaticRun(*m_services.system);
     m_view.letScreensRepaint();
 }
 

@@ -104,6 +104,8 @@ public:
     void verify(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days);
 
 private:
+    // Every site and controller of the network takes part and the earlier results are cleared.
+    static void clearForAutomaticRun(zam::cSystem& system);
     // What the days found, built aside while they run and handed over once they are done.
     struct Found {
         bool verified = false; // a day had events in it

@@ -283,6 +283,45 @@ TEST_F(Runs, cancelledOnTheThirdDay_leavesTheEarlierResultsAndTheNetworkAsTheyWe
     EXPECT_EQ(view.waitDepth, 0);
 }
 
+// An automatic run keeps and clears the earlier results within its work, on the run's thread, not
+// before it: when the work begins the network still holds them and the screens have had their
+// repaint; the run then replaces them, and a cancelled one puts them back.
+TEST_F(Runs, automatic_keepsAndClearsTheEarlierResultsWithinItsWork_afterTheScreensRepaint)
+{
+    runner.runIfDue(true);
+    ASSERT_EQ(view.results.size(), 1u);
+    const std::shared_ptr<zam::cProgram> lawn = *net.con(101)->Programs()->begin();
+    const std::shared_ptr<zam::Events> earlierEvents = lawn->Events_prg();
+    ASSERT_GT(earlierEvents->count(), 0);
+    const qint32 earlierViolations = net.con(101)->ViolationCount() + net.con(102)->ViolationCount();
+    ASSERT_GT(earlierViolations, 0);
+    net.con(102)->setExclude(true);
+    view.calls.clear();
+
+    struct AtStart {
+        bool eventsHeld = false;
+        qint32 violations = 0;
+        bool excluded = false;
+        QStringList calls;
+    } atStart;
+    work.onStart = [&] {
+        atStart.eventsHeld = lawn->Events_prg() == earlierEvents && earlierEvents->count() > 0;
+        atStart.violations = net.con(101)->ViolationCount() + net.con(102)->ViolationCount();
+        atStart.excluded = net.con(102)->Exclude();
+        atStart.calls = view.calls;
+    };
+    runner.runIfDue(true);
+    EXPECT_TRUE(atStart.eventsHeld);
+    EXPECT_EQ(atStart.violations, earlierViolations);
+    EXPECT_TRUE(atStart.excluded);
+    EXPECT_TRUE(atStart.calls.contains(QStringLiteral("repaint")));
+    // The run itself cleared them: new events, everything taking part, the results of this run.
+    ASSERT_EQ(view.results.size(), 2u);
+    EXPECT_NE(lawn->Events_prg(), earlierEvents);
+    EXPECT_FALSE(net.con(102)->Exclude());
+    EXPECT_EQ(net.con(101)->ViolationCount() + net.con(102)->ViolationCount(), earlierViolations);
+}
+
 namespace {
 
 // The library's generator, which presses the run's Cancel at the first draw of a stage of the run
