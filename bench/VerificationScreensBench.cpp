@@ -12,6 +12,12 @@
 // first's: longest_wait_ms is the longest time the windows went unpainted in it, show_results_ms
 // the time the results took to show (the last window let go, the new one made and filled).
 // BM_MaximalSecondRunWindow/1 does the same with the automatic verification of one day (forced).
+//
+// BM_MaximalResultsPrint runs the verification by hand of one day of the maximal network once, then
+// presses the results window's Print five times with a PDF file as the target, the file question
+// answered with Cancel: before_box_ms is the time from the press to the file question, press_ms the
+// longest time this thread's loop went without turning from the press to its return (min, median
+// and max of the five presses).
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
 #include "support/NoBoxes.h"
@@ -31,8 +37,13 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -194,12 +205,73 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
     state.counters["load_1min"] = loadAverage();
 }
 
+// The minimum, median and max of a benchmark's figures, as counters named <name>_min and so on.
+void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> figures)
+{
+    if (figures.empty()) return;
+    std::sort(figures.begin(), figures.end());
+    state.counters[name + "_min"] = figures.front();
+    state.counters[name + "_median"] = figures[figures.size() / 2];
+    state.counters[name + "_max"] = figures.back();
+}
+
+void BM_MaximalResultsPrint(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
+    zamo::AppServices services;
+    services.texts = zamo::createTextProvider(0);
+    services.boxes = std::make_shared<NoBoxes>();
+    services.system = makeNetwork(100, makeLargeController);
+    services.verifyMgr = std::make_shared<CVerifyMgr>();
+    services.verFunctions = std::make_shared<cVerFunctions>();
+    services.daysToVerify = [] { return 1; };
+    services.printing = std::make_shared<zamo::PrintServices>();
+    services.printTarget =
+        std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(QStringLiteral("/tmp/x.pdf")));
+    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
+    services.longWork = longWork;
+    TimedWindows view(services);
+    VerificationRunner runner(services, view, *longWork);
+    QElapsedTimer pressed;
+    double beforeBox = 0;
+    zamo::PrintMgr::services(services).askPdfFile = [&](zamo::AppServices&, const QString&) {
+        beforeBox = double(pressed.nsecsElapsed()) / 1e6;
+        return QString();
+    };
+    EventLoopWatch watch;
+    WaitCounters waits;
+    std::vector<double> beforeBoxMs, pressMs;
+    for (auto _ : state) {
+        runner.verify(services.system, kFirstDay, 1);
+        const zamo::frmVerResults* results = view.windows.lastResults();
+        if (!results) {
+            state.SkipWithError("no results window");
+            return;
+        }
+        auto* print = results->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
+        for (int press = 0; press < 5; ++press) {
+            waits.watched(watch, [&] {
+                pressed.start();
+                print->click();
+            });
+            beforeBoxMs.push_back(beforeBox);
+            pressMs.push_back(watch.longestWaitMs());
+        }
+        state.counters["violations"] = results->presenter().totalViolations();
+    }
+    reportSpread(state, "before_box_ms", beforeBoxMs);
+    reportSpread(state, "press_ms", pressMs);
+    waits.report(state);
+    state.counters["load_1min"] = loadAverage();
+}
+
 } // namespace
 
 BENCHMARK(BM_SiteMonthSystemReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteMonthControllerReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaximalDaySystemReport)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MaximalSecondRunWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MaximalResultsPrint)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -352,13 +352,15 @@ void frmVerResults::print()
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdPrint_Click of Form frmVerResults"), [&] {
         if (!PrintMgr::IsPrinterInstalled(m_services)) return;
         const BusyScope busy(*m_services.busy, QStringLiteral("print"));
-        // The chart, then the rows the report shows.
-        const zam::ViolationRows rows = m_presenter.shownRows();
+        // The chart, then the rows the report shows: the grid's own, read where they are by the long
+        // work (a whole network's are not copied here first). Neither changes while the printout's
+        // modal windows show.
+        const zam::ViolationRows& rows = m_grid->rows();
         const verification::ScheduleChartModel& chart = m_chart->model();
         const std::shared_ptr<TextProvider> texts = m_services.texts;
         PrintMgr::runOnCurrentTarget(
             m_services,
-            [&chart, rows, texts](PrinterSurface& surface) {
+            [&chart, &rows, texts](PrinterSurface& surface) {
                 verification::printResults(surface, chart, rows, *texts);
             },
             verification::resultsTitle(*texts), withoutAccelerator(m_services.T(192)));

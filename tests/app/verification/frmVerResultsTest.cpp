@@ -1,6 +1,10 @@
 // The results window as the user meets it: its grid with hidden entity columns and five equal
 // columns, the notice of an empty run, the report list and selectors, Update, Close and reopening.
+#include "PrintTestSupport.h"
 #include "VerificationFixture.h"
+
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
 
 #include "verification/ChartBuilder.h"
 #include "verification/TimeBarChart.h"
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 using zam::DateTime;
 
@@ -178,6 +183,35 @@ TEST_F(VerResults, screenshots_englishAndFrench)
         saveScreenshot(*empty, language == 0 ? QStringLiteral("frmVerResults_empty_en")
                                              : QStringLiteral("frmVerResults_empty_fr"));
     }
+}
+
+// Print reads the rows the grid shows where they are: nothing of them is copied on the window's thread
+// before the printout's long work (a whole network's list would hold the window that long). While
+// the PDF file is asked for, each row's own texts (its name, its start) are still held by the list alone.
+TEST_F(VerResults, print_copiesNoRowBeforeItsLongWork_andPrintsEveryRowShown)
+{
+    auto w = open(zam::ViolationList::toXml(sevenRows()));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("results.pdf"));
+    services.printing = std::make_shared<zamo::PrintServices>();
+    services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    auto& print = zamo::PrintMgr::services(services);
+    int asked = 0;
+    print.askPdfFile = [&](zamo::AppServices&, const QString&) {
+        ++asked;
+        const zam::ViolationRows& rows = w->presenter().allRows();
+        EXPECT_EQ(rows.size(), 7u);
+        for (const zam::ViolationRow& row : rows)
+            for (const QString* text : {&row.entityname, &row.violationstart})
+                EXPECT_TRUE(text->isDetached()) << text->toStdString();
+        return file;
+    };
+    child<QPushButton>(*w, "cmdPrint")->click();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(QFile::exists(file));
+    const QString text = zamtest::pdfText(file);
+    for (const char* name : {"(01) North", "(02) Lawn", "(03) Beds", "(02) South", "(02) Orchard"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
 }
 
 // The stand-alone violations window: headed columns over the rows, or its notice over none; a text
