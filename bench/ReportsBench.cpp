@@ -1,10 +1,13 @@
 // The reports on a maximal network (100 sites of 100 controllers, each with 48 stations): the rows of
 // the on-screen System report (about 500,000) built alone, as the window keeps them and every one
 // made; built and shown in the configuration report window's list, on opening and after a change of
-// the model; and the printed Site report of one site of 100 controllers (about 5,000 rows) written
-// to a PDF file.
+// the model; the window's opening as the user waits for it (BM_ConfigReportOpening: five openings,
+// each the longest time this thread's loop went without turning from creating the window until it
+// is shown and painted, min, median and max); and the printed Site report of one site of 100 controllers (about 5,000
+// rows) written to a PDF file.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
+#include "support/EventLoopWatch.h"
 #include "support/NoBoxes.h"
 #include "support/Sizes.h"
 
@@ -24,6 +27,9 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -89,6 +95,40 @@ void BM_ConfigSystemReportShown(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ConfigSystemReportShown)->Unit(benchmark::kMillisecond);
+
+// Opening the window on the System report, five times, each watched from the window's creation until
+// it is shown and its first paint done.
+void BM_ConfigReportOpening(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    zambench::EventLoopWatch watch;
+    zambench::WaitCounters waits;
+    std::vector<double> opening;
+    for (auto _ : state) {
+        for (int run = 0; run < 5; ++run) {
+            std::unique_ptr<zamo::frmConfigReport> window;
+            waits.watched(watch, [&] {
+                window = std::make_unique<zamo::frmConfigReport>(m.services);
+                window->show();
+                QApplication::processEvents();
+            });
+            opening.push_back(watch.longestWaitMs());
+            benchmark::DoNotOptimize(window->presenter().rows().size());
+        }
+    }
+    std::sort(opening.begin(), opening.end());
+    state.counters["opening_ms_min"] = opening.front();
+    state.counters["opening_ms_median"] = opening[opening.size() / 2];
+    state.counters["opening_ms_max"] = opening.back();
+    waits.report(state);
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    state.counters["load_1min"] = load;
+}
+BENCHMARK(BM_ConfigReportOpening)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The window open on the System report while a station is renamed in the main window: the report
 // built again and painted.

@@ -56,8 +56,36 @@ void ConfigReportPresenter::chooseEntry(int index)
 void ConfigReportPresenter::refresh()
 {
     if (!modelChanged()) return;
+    // As much of the System report as was there, so that the list keeps its place.
+    const qsizetype built = m_rows.size();
     rebuild();
+    if (m_kind == ReportKind::System) buildRowsTo(built);
     present();
+}
+
+void ConfigReportPresenter::clearRows()
+{
+    m_rows.clear();
+    m_pendingSites.clear();
+    m_nextSite = 0;
+}
+
+void ConfigReportPresenter::appendNextSite()
+{
+    // A site's section ends at its own failure, without a message, as in the report made whole.
+    configreport::appendSiteSection(m_rows, m_system, texts(), m_pendingSites[m_nextSite]);
+    ++m_nextSite;
+}
+
+void ConfigReportPresenter::fetchMoreRows()
+{
+    const qsizetype until = m_rows.size() + kFetchRows;
+    while (hasMoreRows() && m_rows.size() < until) appendNextSite();
+}
+
+void ConfigReportPresenter::buildRowsTo(qsizetype count)
+{
+    while (hasMoreRows() && m_rows.size() < count) appendNextSite();
 }
 
 void ConfigReportPresenter::present()
@@ -69,7 +97,7 @@ void ConfigReportPresenter::present()
 void ConfigReportPresenter::buildKind(const QString& kindText)
 {
     noteModel();
-    m_rows.clear();
+    clearRows();
     m_selectedRow = -1;
     m_kindText = kindText;
     m_kind = configreport::kindOfText(texts(), kindText);
@@ -88,7 +116,10 @@ void ConfigReportPresenter::DisplayReport()
     switch (m_kind) {
     case ReportKind::System:
         m_selectorVisible = false;
-        configreport::appendSystemReport(m_rows, system, texts());
+        // The system's own rows raise; the sites' sections then follow as the list needs them.
+        configreport::appendSystemRows(m_rows, system, texts());
+        for (const auto& site : *system.Sites()) m_pendingSites.push_back(site->sitEID());
+        buildRowsTo(kFirstRows);
         break;
     case ReportKind::Site:
     case ReportKind::Controller:
@@ -145,7 +176,7 @@ void ConfigReportPresenter::pickEntry(int index)
     if (it != m_entries.end()) {
         showEntry(int(it - m_entries.begin()));
     } else {
-        m_rows.clear();
+        clearRows();
         m_selectedRow = -1;
     }
 }
@@ -168,7 +199,7 @@ void ConfigReportPresenter::rebuild()
     }
     // The device shown is gone (or none was): the selector's first entry, as a kind change chooses it,
     // or nothing at all when none is left.
-    m_rows.clear();
+    clearRows();
     m_selectedRow = -1;
     m_chosenEntry = -1;
     if (m_entries.empty()) return;
@@ -179,7 +210,7 @@ void ConfigReportPresenter::rebuild()
 void ConfigReportPresenter::showEntry(int index)
 {
     m_chosenEntry = index;
-    m_rows.clear();
+    clearRows();
     m_selectedRow = -1;
     const qint32 id = m_entries[std::size_t(index)].id;
     if (m_kind == ReportKind::Controller)

@@ -229,10 +229,15 @@ void appendControllerSection(ReportRows& rows, const zam::cSystem& system, const
     }
 }
 
-void appendSystemReport(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts)
+void appendSystemRows(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts)
 {
     rows.append(systemHeaderRow(texts));
     rows.append(systemRow(system, texts));
+}
+
+void appendSystemReport(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts)
+{
+    appendSystemRows(rows, system, texts);
     const auto stationTexts = std::make_shared<const StationTexts>(texts);
     for (const auto& site : *system.Sites()) appendSiteRows(rows, system, texts, stationTexts, site->sitEID());
 }

@@ -91,6 +91,8 @@ void appendSiteSection(ReportRows& rows, const zam::cSystem& system, const TextP
 // rows. Failures as for a site section.
 void appendControllerSection(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts,
                              qint32 controllerID);
+// Appends the System report's own rows: the system header row and the system row. Raises on a failure.
+void appendSystemRows(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts);
 // Appends the whole System report: the system header row, the system row and every site's section.
 // A failure in the system rows raises (no site section follows); site sections handle their own.
 void appendSystemReport(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts);

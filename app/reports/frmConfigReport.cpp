@@ -103,10 +103,27 @@ void ConfigReportModel::setRows(const configreport::ReportRows* rows, int column
 {
     beginResetModel();
     m_rows = rows;
+    m_count = rows ? int(rows->size()) : 0;
     m_columns = columns;
     m_cachedRow = -1;
     m_cached = {};
     endResetModel();
+}
+
+bool ConfigReportModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rows && m_more && m_more->hasMoreRows();
+}
+
+void ConfigReportModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    m_more->fetchMoreRows();
+    const int built = int(m_rows->size());
+    if (built <= m_count) return;
+    beginInsertRows({}, m_count, built - 1);
+    m_count = built;
+    endInsertRows();
 }
 
 const configreport::ConfigRow& ConfigReportModel::rowAt(int row) const
@@ -126,7 +143,7 @@ QModelIndex ConfigReportModel::index(int row, int column, const QModelIndex& par
 
 int ConfigReportModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
+    return parent.isValid() || !m_rows ? 0 : m_count;
 }
 
 int ConfigReportModel::columnCount(const QModelIndex& parent) const
@@ -198,6 +215,7 @@ void frmConfigReport::buildControls()
     place(m_cmdExitConfig, "cmdExitConfig", 7680, 6550, 1215, 375);
 
     m_model = new ConfigReportModel(this);
+    m_model->setMore(&m_presenter);
     m_lvwConfigReport = new QTreeView(this);
     m_lvwConfigReport->setObjectName(QStringLiteral("lvwConfigReport"));
     m_lvwConfigReport->setGeometry(ui::pxRect(this, 120, 840, 8775, 5655));

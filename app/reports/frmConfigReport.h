@@ -17,11 +17,16 @@ struct AppServices;
 
 // The rows of the configuration report for the list: a flat model over the presenter's rows (a
 // maximal network's System report holds about half a million of them), each row's picture on its
-// first cell.
+// first cell. The rows not yet built are fetched as the list reaches the end of those it has.
 class ConfigReportModel : public QAbstractItemModel {
 public:
     explicit ConfigReportModel(QObject* parent = nullptr) : QAbstractItemModel(parent) {}
     void setRows(const configreport::ReportRows* rows, int columns);
+    // The source of the rows not built yet (none: every row is there).
+    void setMore(ConfigReportPresenter* more) { m_more = more; }
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex&) const override { return {}; }
@@ -35,6 +40,9 @@ private:
     const configreport::ConfigRow& rowAt(int row) const;
 
     const configreport::ReportRows* m_rows = nullptr;
+    ConfigReportPresenter* m_more = nullptr;
+    // The rows the list has been told of.
+    int m_count = 0;
     int m_columns = 0;
     mutable int m_cachedRow = -1;
     mutable configreport::ConfigRow m_cached;

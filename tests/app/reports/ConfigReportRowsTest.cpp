@@ -10,6 +10,7 @@
 #include "ScriptedBoxes.h"
 #include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
+#include "library/NetworkFixture.h"
 
 #include "zamplatform/Regional.h"
 
@@ -303,6 +304,60 @@ TEST_F(ConfigReportPresenterTest, eachChoice_showsTheSelectorAndTheReportOnce_aR
     EXPECT_EQ(view.selectors.back(), (Selector{"Site", {{"North", 10}}, 0, true}));
     EXPECT_EQ(view.reports.back(), (Report{rows, 5, 0}));
     EXPECT_EQ(view.reports.size(), 4u);
+}
+
+// The System report of a large network is built as far as the list shows it: choosing it builds its
+// own rows and the first sites' sections (not every site's), each fetch the next sections; fetched to
+// the end its rows are those of the report made whole, in its order. A refresh after a change builds
+// it as far as it was.
+TEST_F(ConfigReportRowsTest, systemKind_buildsTheFirstSitesOnly_theRestAsFetched_andEndsAsTheWholeReport)
+{
+    zam::cSystem large;
+    zamfixture::buildNetwork(large, {.sites = 40, .controllersPerSite = 6, .stations = 8});
+    ConfigRows whole;
+    appendSystemReport(whole, large, *texts);
+    // A site's section: its header and row, then per controller a header, its row, the station
+    // header and eight stations.
+    constexpr qsizetype kSiteRows = 2 + 6 * (3 + 8);
+    ASSERT_EQ(qsizetype(whole.size()), 2 + 40 * kSiteRows);
+
+    zamtest::ScriptedBoxes boxes;
+    RecordingView view;
+    ConfigReportPresenter presenter{large, {texts.get(), &boxes}, view};
+    presenter.DisplayData(QStringLiteral("System"));
+    const qsizetype first = presenter.rows().size();
+    EXPECT_GE(first, ConfigReportPresenter::kFirstRows);
+    EXPECT_LT(first, ConfigReportPresenter::kFirstRows + kSiteRows);
+    EXPECT_TRUE(presenter.hasMoreRows());
+    EXPECT_EQ(presenter.selectedRow(), 0);
+    ASSERT_EQ(view.reports.size(), 1u);
+
+    presenter.fetchMoreRows();
+    const qsizetype second = presenter.rows().size();
+    EXPECT_GE(second, first + ConfigReportPresenter::kFetchRows);
+    EXPECT_LT(second, first + ConfigReportPresenter::kFetchRows + kSiteRows);
+    // Fetching shows nothing again: the list takes the rows added.
+    EXPECT_EQ(view.reports.size(), 1u);
+
+    // A change: built again as far as it was.
+    large.setSystemName(QStringLiteral("Renamed"));
+    large.setsaveDirty(true);
+    presenter.refresh();
+    EXPECT_GE(presenter.rows().size(), second);
+    EXPECT_LT(presenter.rows().size(), second + kSiteRows);
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("Renamed"));
+
+    int fetches = 0;
+    while (presenter.hasMoreRows() && fetches < 100) {
+        presenter.fetchMoreRows();
+        ++fetches;
+    }
+    EXPECT_FALSE(presenter.hasMoreRows());
+    whole.clear();
+    appendSystemReport(whole, large, *texts);
+    EXPECT_EQ(describeAll(presenter.rows().all()), describeAll(whole));
+    presenter.fetchMoreRows(); // nothing left: nothing added
+    EXPECT_EQ(presenter.rows().size(), qsizetype(whole.size()));
 }
 
 TEST(ConfigReportLayoutTest, resize_placesTheControls_andStopsWhereAValueWouldBeNegative)

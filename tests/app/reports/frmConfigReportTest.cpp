@@ -5,6 +5,7 @@
 // folder.
 #include "ConfigNetwork.h"
 #include "PrintTestSupport.h"
+#include "library/NetworkFixture.h"
 
 #include "reports/DeviceSheet.h"
 #include "reports/PrintTarget.h"
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
 #include <QTreeView>
@@ -114,6 +116,39 @@ TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("SYSTEM NAME"));
     EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Green Valley"));
     w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-en.png")));
+}
+
+// On a large network the window opens on the System report's first sites only; the list fetches the
+// next ones as it is scrolled to the end of those it has, until it holds the whole report.
+TEST_F(frmConfigReportTest, opening_onALargeNetwork_listsTheFirstSites_andTheRestAsTheListScrollsDown)
+{
+    auto large = std::make_shared<zam::cSystem>();
+    zamfixture::buildNetwork(*large, {.sites = 100, .controllersPerSite = 6, .stations = 8});
+    constexpr int kSiteRows = 2 + 6 * (3 + 8);
+    const int whole = 2 + 100 * kSiteRows;
+    app.system = large;
+    frmConfigReport w(app);
+    w.show();
+    QApplication::processEvents();
+    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    const int first = list->model()->rowCount();
+    EXPECT_GE(first, int(ConfigReportPresenter::kFirstRows));
+    // (The list may fetch once as it first lays out.)
+    EXPECT_LE(first, int(ConfigReportPresenter::kFirstRows + ConfigReportPresenter::kFetchRows) + 2 * kSiteRows);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), large->SystemName());
+    EXPECT_EQ(list->currentIndex().row(), 0);
+
+    QScrollBar* scroll = list->verticalScrollBar();
+    for (int step = 0; step < 100 && list->model()->rowCount() < whole; ++step) {
+        scroll->setValue(scroll->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(list->model()->rowCount(), whole);
+    EXPECT_EQ(w.presenter().rows().size(), whole);
+    EXPECT_FALSE(w.presenter().hasMoreRows());
+    // The last site's last controller's eighth station.
+    EXPECT_TRUE(list->model()->index(whole - 1, 0).data().toString().startsWith(QStringLiteral("(08) ")));
+    EXPECT_EQ(list->currentIndex().row(), 0);
 }
 
 // The window has no owner, so the main window's F1 cannot reach it: its own F1 opens its page.
