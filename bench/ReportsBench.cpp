@@ -3,7 +3,9 @@
 // made; built and shown in the configuration report window's list, on opening and after a change of
 // the model; the window's opening as the user waits for it (BM_ConfigReportOpening: five openings,
 // each the longest time this thread's loop went without turning from creating the window until it
-// is shown and painted, min, median and max); and the printed Site report of one site of 100 controllers (about 5,000
+// is shown and painted, min, median and max); the list scrolled to its end until it holds the whole
+// report (BM_ConfigReportScrolledToTheEnd: the longest wait of a scroll that fetched rows); and the
+// printed Site report of one site of 100 controllers (about 5,000
 // rows) written to a PDF file.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
@@ -25,7 +27,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -129,6 +133,37 @@ void BM_ConfigReportOpening(benchmark::State& state)
     state.counters["load_1min"] = load;
 }
 BENCHMARK(BM_ConfigReportOpening)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The list scrolled to its end, again and again, until the whole System report is built: each scroll
+// fetches the next sites' rows.
+void BM_ConfigReportScrolledToTheEnd(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    zambench::EventLoopWatch watch;
+    zambench::WaitCounters waits;
+    int scrolls = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        zamo::frmConfigReport window(m.services);
+        window.show();
+        QApplication::processEvents();
+        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvwConfigReport"));
+        QScrollBar* scroll = list->verticalScrollBar();
+        scrolls = 0;
+        while (window.presenter().hasMoreRows() && scrolls < 10000) {
+            waits.watched(watch, [&] {
+                scroll->setValue(scroll->maximum());
+                QApplication::processEvents();
+            });
+            ++scrolls;
+        }
+        rows = window.presenter().rows().size();
+    }
+    state.counters["scrolls"] = scrolls;
+    state.counters["rows"] = double(rows);
+    waits.report(state);
+}
+BENCHMARK(BM_ConfigReportScrolledToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The window open on the System report while a station is renamed in the main window: the report
 // built again and painted.
