@@ -349,11 +349,20 @@ struct ListUnderTheProgressWindow {
         });
         ctx.app.longWork = runner;
     }
+    // The frames from the printout's start on: a frame shown before the work begins has the window's
+    // first stage with nothing done yet.
+    std::vector<zamo::LongWorkFrame> framesOfThePrintout() const
+    {
+        auto first = std::find_if(frames.begin(), frames.end(), [](const zamo::LongWorkFrame& f) {
+            return !f.caption.endsWith(QStringLiteral("0 pages laid out")) || f.percent >= 0;
+        });
+        return {first, frames.end()};
+    }
     // The pages each stage showed, in the order shown, each change once: (counted?, pages).
     std::vector<std::pair<bool, int>> counts() const
     {
         std::vector<std::pair<bool, int>> seen;
-        for (const auto& f : frames) {
+        for (const auto& f : framesOfThePrintout()) {
             const bool counted = f.caption.endsWith(QStringLiteral(" pages counted"));
             if (!counted && !f.caption.endsWith(QStringLiteral(" pages laid out"))) continue;
             const std::pair<bool, int> c{counted, f.caption.section(QLatin1Char(' '), 0, 0).toInt()};
@@ -392,7 +401,7 @@ TEST(PrintDisplayList, aLongList_printsAsLongWork_countingItsPages_theSameFileAs
     }));
     EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [](const auto& c) { return c.first && c.second > 0; }));
     std::vector<int> percents;
-    for (const auto& f : w.frames)
+    for (const auto& f : w.framesOfThePrintout())
         if (f.caption.endsWith(QStringLiteral(" pages laid out"))) percents.push_back(f.percent);
     ASSERT_FALSE(percents.empty());
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
