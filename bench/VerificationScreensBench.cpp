@@ -167,9 +167,9 @@ struct TimedWindows : VerificationView {
     void showStatusWindow(const std::shared_ptr<cSystem>&) override {}
 };
 
-void BM_MaximalSecondRunWindow(benchmark::State& state)
+// The program's services over the maximal network, verifying one day from the benchmark's first day.
+zamo::AppServices maximalNetworkServices()
 {
-    const bool automatic = state.range(0) == 1;
     setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
     zamo::AppServices services;
     services.texts = zamo::createTextProvider(0);
@@ -178,6 +178,13 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
     services.verifyMgr = std::make_shared<CVerifyMgr>();
     services.verFunctions = std::make_shared<cVerFunctions>();
     services.daysToVerify = [] { return 1; };
+    return services;
+}
+
+void BM_MaximalSecondRunWindow(benchmark::State& state)
+{
+    const bool automatic = state.range(0) == 1;
+    zamo::AppServices services = maximalNetworkServices();
     auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
     services.longWork = longWork;
     TimedWindows view(services);
@@ -217,14 +224,7 @@ void reportSpread(benchmark::State& state, const std::string& name, std::vector<
 
 void BM_MaximalResultsPrint(benchmark::State& state)
 {
-    setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
-    zamo::AppServices services;
-    services.texts = zamo::createTextProvider(0);
-    services.boxes = std::make_shared<NoBoxes>();
-    services.system = makeNetwork(100, makeLargeController);
-    services.verifyMgr = std::make_shared<CVerifyMgr>();
-    services.verFunctions = std::make_shared<cVerFunctions>();
-    services.daysToVerify = [] { return 1; };
+    zamo::AppServices services = maximalNetworkServices();
     services.printing = std::make_shared<zamo::PrintServices>();
     services.printTarget =
         std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(QStringLiteral("/tmp/x.pdf")));
