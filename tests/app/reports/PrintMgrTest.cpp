@@ -748,7 +748,10 @@ TEST(StartScreenPrintJob, homePrintout_countsItsPagesAsLongWork_andACancelWrites
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(shown[kLaidOut].load(), 0);
     ASSERT_FALSE(counts.empty());
-    EXPECT_EQ(counts.back(), (std::pair<int, int>{kCounted, 3}));
+    // Cancel was pressed at the third page counted; the count may have begun the next before it saw it.
+    EXPECT_EQ(counts.back().first, kCounted);
+    EXPECT_GE(counts.back().second, 3);
+    EXPECT_LE(counts.back().second, 4);
 
     // Printed whole: the count moves page by page through both stages, the meter once the total is known.
     print(-1);
