@@ -7,7 +7,11 @@
 
 #include "core/AppServices.h"
 #include "reports/PrintMgr.h"
+#include "reports/QtPrinterSurface.h"
 
+#include <QImage>
+#include <QLabel>
+#include <QPicture>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -162,6 +166,43 @@ inline zamo::PrintJob numberedPages(int pages, int lines = 5, const QString& hea
             s.Print(heading.arg(page));
             s.setFontBold(false);
             for (int line = 0; line < lines; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
+        }
+        s.EndDoc();
+    };
+}
+
+// A printout of as many pages as asked with every kind of drawing a printout makes: texts plain,
+// bold, underlined and on a white ground, lines, boxes, a filled box, an image and a laid-out window.
+inline zamo::PrintJob everyKindOfDrawing(int pages)
+{
+    return [pages](zamo::PrinterSurface& s) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QLabel label(QStringLiteral("Controller 7"));
+        label.setStyleSheet(QStringLiteral("font-size: 24px; color: black"));
+        label.resize(160, 40);
+        const QPicture window = zamo::widgetPicture(label);
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1) s.NewPage();
+            s.setFontBold(true);
+            s.Print(QStringLiteral("Preview page %1").arg(page));
+            s.setFontBold(false);
+            s.setFontUnderline(true);
+            s.Print(QStringLiteral("Underlined"));
+            s.setFontUnderline(false);
+            s.FillBox(600, 1200, 4000, 1800, QColor(200, 200, 255));
+            s.setFontTransparent(false);
+            s.setCurrentX(800);
+            s.setCurrentY(1300);
+            s.Print(QStringLiteral("On white"));
+            s.setFontTransparent(true);
+            s.Line(0, 2000, 9000, 2000);
+            s.Box(500, 2200, 5000, 4200);
+            s.PaintPicture(image, QRectF(6000, 2200, 2000, 1000));
+            s.PaintPicture(window, QRectF(6000, 3400, 3200, 800));
+            s.setCurrentX(0);
+            s.setCurrentY(4400);
+            for (int line = 0; line < 10; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
         }
         s.EndDoc();
     };

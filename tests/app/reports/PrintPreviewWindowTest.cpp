@@ -198,28 +198,7 @@ TEST(PrintPreviewWindow, paintsOnlyThePagesInView)
 
 namespace {
 
-// One page with every kind of drawing a printout makes, and a laid-out window among them.
-void everyDrawing(PrinterSurface& s)
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QLabel label(QStringLiteral("Controller 7"));
-    label.setStyleSheet(QStringLiteral("font-size: 24px; color: black"));
-    label.resize(160, 40);
-    const QPicture window = zamo::widgetPicture(label);
-    s.setFontBold(true);
-    s.Print(QStringLiteral("Preview page"));
-    s.setFontBold(false);
-    s.FillBox(600, 1200, 4000, 1800, QColor(200, 200, 255));
-    s.Line(0, 2000, 9000, 2000);
-    s.Box(500, 2200, 5000, 4200);
-    s.PaintPicture(image, QRectF(6000, 2200, 2000, 1000));
-    s.PaintPicture(window, QRectF(6000, 3400, 3200, 800));
-    s.setCurrentX(0);
-    s.setCurrentY(4400);
-    for (int line = 0; line < 10; ++line) s.Print(QStringLiteral("Line %1").arg(line));
-    s.EndDoc();
-}
+const zamo::PrintJob everyDrawing = zamtest::everyKindOfDrawing(1);
 
 // How dark each square of side `side` of a grey image is, on average (0 white, 255 black).
 std::vector<double> inkOfSquares(const QImage& image, int side, QSize size)
@@ -265,8 +244,6 @@ TEST(PrintPreviewWindow, aPageInTheWindow_isThePagePrinted)
     ASSERT_EQ(page.size(), at.size());
     EXPECT_LE(std::abs(page.width() - printed.width()), 1);
     EXPECT_LE(std::abs(page.height() - printed.height()), 1);
-    page.save(QStringLiteral("/tmp/zamo-preview-window-page.png"));
-    printed.save(QStringLiteral("/tmp/zamo-preview-printed-page.png"));
 
     const QSize common = page.size().boundedTo(printed.size());
     const std::vector<double> shown16 = inkOfSquares(page, 16, common);

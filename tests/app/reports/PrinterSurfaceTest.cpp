@@ -293,39 +293,7 @@ TEST(PrintPreview, paintsTheSamePagesAsThePdf)
 
 namespace {
 
-// Three pages with every kind of drawing a printout makes: texts plain, bold, underlined and on a
-// white ground, lines, boxes, a filled box, an image and a laid-out window.
-void everyDrawing(PrinterSurface& s)
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QLabel label(QStringLiteral("Controller 7"));
-    label.resize(160, 40);
-    const QPicture window = zamo::widgetPicture(label);
-    for (int page = 1; page <= 3; ++page) {
-        if (page > 1) s.NewPage();
-        s.setFontBold(true);
-        s.Print(QStringLiteral("Preview page %1").arg(page));
-        s.setFontBold(false);
-        s.setFontUnderline(true);
-        s.Print(QStringLiteral("Underlined"));
-        s.setFontUnderline(false);
-        s.FillBox(600, 1200, 4000, 1800, QColor(200, 200, 255));
-        s.setFontTransparent(false);
-        s.setCurrentX(800);
-        s.setCurrentY(1300);
-        s.Print(QStringLiteral("On white"));
-        s.setFontTransparent(true);
-        s.Line(0, 2000, 9000, 2000);
-        s.Box(500, 2200, 5000, 4200);
-        s.PaintPicture(image, QRectF(6000, 2200, 2000, 1000));
-        s.PaintPicture(window, QRectF(6000, 3400, 3200, 800));
-        s.setCurrentX(0);
-        s.setCurrentY(4400);
-        for (int line = 0; line < 10; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
-    }
-    s.EndDoc();
-}
+const zamo::PrintJob everyDrawing = zamtest::everyKindOfDrawing(3);
 
 // Each page of a preview window as it shows it, fitted in the window.
 std::vector<QImage> previewGrabs(const zamo::PrintJob& job, const zamo::RecordedPages* recorded)
@@ -382,8 +350,6 @@ TEST(PrintPreview, pagesRecordedOnAnotherThread_showAsThePrintoutDrawsThem)
         EXPECT_EQ(played[page].size(), drawn[page].size());
         EXPECT_TRUE(played[page] == drawn[page]);
     }
-    drawn.front().save(QStringLiteral("/tmp/zamo-preview-drawn.png"));
-    played.front().save(QStringLiteral("/tmp/zamo-preview-played.png"));
 
     // A page turned in the window is laid out again on the page turned.
     zamo::AppServices app = previewServices();

@@ -48,6 +48,12 @@ zam::ViolationRows sevenRows()
             violation("Controller", 101, "(02) Lawn", 1500, "Maximum Flow")};
 }
 
+// The first day of the runs these windows show.
+DateTime runDay()
+{
+    return DateTime::fromParts(2024, 5, 15);
+}
+
 class VerResults : public vertest::VerificationFixture {
 protected:
     std::unique_ptr<zamo::frmVerResults> open(const QString& xml, int days = 2)
@@ -60,6 +66,26 @@ protected:
         w->show();
         QApplication::processEvents();
         return w;
+    }
+    // The window of a two-day run of 15 May 2024 given the System report the run drew.
+    std::unique_ptr<zamo::frmVerResults> openWithDrawn(std::shared_ptr<zamo::verification::ScheduleChartModel> drawn)
+    {
+        auto w = std::make_unique<zamo::frmVerResults>(services, nullptr);
+        w->setVerificationDay(runDay());
+        w->setViolationRows(sevenRows());
+        w->setDaysToVerify(2);
+        w->setDrawnSystemReport(std::move(drawn));
+        w->ShowForm(net.system);
+        return w;
+    }
+    // A System report of one row drawn over the days from the run's first to `lastDayAfter` days on.
+    static std::shared_ptr<zamo::verification::ScheduleChartModel> drawnByTheRun(int lastDayAfter)
+    {
+        auto drawn = std::make_shared<zamo::verification::ScheduleChartModel>();
+        drawn->setFirstDate(runDay());
+        drawn->setLastDay(runDay().dayNumber() + lastDayAfter);
+        drawn->addRow(QStringLiteral("drawn by the run"));
+        return drawn;
     }
     static int rows(QWidget& w) { return child<QTableView>(w, "dgdViolations")->model()->rowCount(); }
     static void choose(QWidget& w, const char* combo, int index)
@@ -347,18 +373,10 @@ TEST_F(VerResults, chart_aBarRepeatedInARow_looksAsItsLastDrawingAlone)
 // the next Update draws it afresh.
 TEST_F(VerResults, aSystemReportDrawnByTheRun_isShownAtTheFirstDisplay_thenDrawnAfreshOnUpdate)
 {
-    const DateTime day = DateTime::fromParts(2024, 5, 15);
-    auto drawn = std::make_shared<zamo::verification::ScheduleChartModel>();
-    drawn->setFirstDate(day);
-    drawn->setLastDay(day.dayNumber() + 2);
-    drawn->addRow(QStringLiteral("drawn by the run"));
+    auto drawn = drawnByTheRun(2);
     drawn->setTimePosition(90);
-    zamo::frmVerResults w(services, nullptr);
-    w.setVerificationDay(day);
-    w.setViolationRows(sevenRows());
-    w.setDaysToVerify(2);
-    w.setDrawnSystemReport(drawn);
-    w.ShowForm(net.system);
+    const auto shown = openWithDrawn(drawn);
+    zamo::frmVerResults& w = *shown;
     ASSERT_EQ(w.chart().model().rows().size(), 1u);
     EXPECT_EQ(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
     EXPECT_EQ(w.chart().model().timePosition(), 90);
@@ -371,19 +389,9 @@ TEST_F(VerResults, aSystemReportDrawnByTheRun_isShownAtTheFirstDisplay_thenDrawn
 // One drawn over other days is not taken.
 TEST_F(VerResults, aSystemReportDrawnOverOtherDays_isDrawnAgain)
 {
-    const DateTime day = DateTime::fromParts(2024, 5, 15);
-    auto drawn = std::make_shared<zamo::verification::ScheduleChartModel>();
-    drawn->setFirstDate(day);
-    drawn->setLastDay(day.dayNumber() + 5);
-    drawn->addRow(QStringLiteral("drawn by the run"));
-    zamo::frmVerResults w(services, nullptr);
-    w.setVerificationDay(day);
-    w.setViolationRows(sevenRows());
-    w.setDaysToVerify(2);
-    w.setDrawnSystemReport(drawn);
-    w.ShowForm(net.system);
-    ASSERT_FALSE(w.chart().model().rows().empty());
-    EXPECT_NE(w.chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
+    const auto w = openWithDrawn(drawnByTheRun(5));
+    ASSERT_FALSE(w->chart().model().rows().empty());
+    EXPECT_NE(w->chart().model().rows()[0].caption, QStringLiteral("drawn by the run"));
 }
 
 // What the window holds of its run is taken out whole, the list, the grid's own filtered rows and
