@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -144,7 +145,7 @@ void frmDisplayList::WriteAlarmInfo(const QString& site, const QString& controll
                                     const QString& description)
 {
     m_model.addAlarm(site, controller, date, time, duration, response, description);
-    refill();
+    rowsWritten();
 }
 
 void frmDisplayList::WriteEventInfo(const QString& site, const QString& controller, const QString& station,
@@ -152,28 +153,28 @@ void frmDisplayList::WriteEventInfo(const QString& site, const QString& controll
                                     const QString& program, const QString& flow)
 {
     m_model.addEvent({site, controller, station, date, time, duration, program, flow});
-    refill();
+    rowsWritten();
 }
 
 void frmDisplayList::WriteWaterWindowInfo(const QString& type, const QString& start, const QString& end,
                                           const QString& repeats, const QString& notes)
 {
     m_model.addWaterWindow({type, start, end, repeats, notes});
-    refill();
+    rowsWritten();
 }
 
 void frmDisplayList::WriteHydraulicConflictInfo(const QString& date, const QString& start, const QString& end,
                                                 const QString& overflow, const QString& devices)
 {
     m_model.addHydraulicConflict({date, start, end, overflow, devices});
-    refill();
+    rowsWritten();
 }
 
 void frmDisplayList::WriteCommReportInfo(const QString& device, const QString& deviceType, const QString& message,
                                          const QString& status)
 {
     report().add(device, deviceType, message, status);
-    refill();
+    rowsWritten();
 }
 
 bool frmDisplayList::CommError() const
@@ -221,16 +222,36 @@ void frmDisplayList::sortByColumn(int column)
     refill();
 }
 
+void frmDisplayList::rowsWritten()
+{
+    // Rows are written one by one, a day's watering of a whole site by the thousand, mostly before the
+    // window shows: the list is filled once as it shows, and again per row only while it is on screen.
+    if (isVisible()) refill();
+}
+
 void frmDisplayList::refill()
 {
     m_lvwInformation->clear();
     const auto columns = m_model.columns();
-    for (const auto& r : shownRows()) {
-        auto* item = new QTreeWidgetItem(m_lvwInformation, r.cells);
-        if (!r.icon.isEmpty()) item->setIcon(0, rowIcon(style(), r.icon));
+    // The style looks a standard icon up in the icon theme's folders at each call, some
+    // milliseconds: one look-up per kind of row, not per row of a whole network's report.
+    QHash<QString, QIcon> icons;
+    const std::vector<ListRow> rows = shownRows();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const auto& r : rows) {
+        auto* item = new QTreeWidgetItem(r.cells);
+        if (!r.icon.isEmpty()) {
+            auto icon = icons.find(r.icon);
+            if (icon == icons.end()) icon = icons.insert(r.icon, rowIcon(style(), r.icon));
+            item->setIcon(0, *icon);
+        }
         for (int i = 0; i < int(columns.size()); ++i)
             item->setTextAlignment(i, columns[size_t(i)].alignment | Qt::AlignVCenter);
+        items.append(item);
     }
+    // Given to the tree at once: it lays its rows out once, not at each row.
+    m_lvwInformation->addTopLevelItems(items);
     if (isVisible()) layOut();
 }
 

@@ -71,6 +71,7 @@ private:
     // OK: the rows emptied, the failure mark cleared, the window hidden.
     void acknowledge();
     void refill();
+    void rowsWritten();
     void layOut();
     CommReport& report() const;
 

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -79,6 +80,65 @@ TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
     EXPECT_TRUE(window().shownRows().empty());
     EXPECT_FALSE(zamo::GetCommError(services));
     EXPECT_TRUE(window().RunFailed());
+}
+
+namespace {
+// A style that counts the standard icons asked of it.
+class CountingStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        ++asked;
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    mutable int asked = 0;
+};
+} // namespace
+
+// A day's watering of a whole site is written row by row before the window shows, and a whole
+// network's communication report has a row per site: the tree gets each row once, as the window
+// shows, and the style is asked once per kind of icon, not per row (a look-up in the icon theme's
+// folders each time).
+TEST_F(DisplayList, manyRows_reachTheTreeOnceAsItShows_andEachKindOfIconIsLookedUpOnce)
+{
+    zamo::InitEventList(services);
+    auto* tree = child<QTreeWidget>(window(), "lvwInformation");
+    qsizetype inserted = 0;
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    constexpr int kRows = 3000;
+    for (int n = 0; n < kRows; ++n)
+        zamo::AddEventLine(services, QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
+                           QStringLiteral("(%1) Bed").arg(n % 48 + 1), QStringLiteral("5/16/2024"),
+                           QStringLiteral("5:00 AM"), QStringLiteral("0:15"), QStringLiteral("Program A"),
+                           QStringLiteral("12.50"));
+    int shownRows = 0;
+    onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
+        shownRows = child<QTreeWidget>(d, "lvwInformation")->topLevelItemCount();
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+    EXPECT_EQ(shownRows, kRows);
+    EXPECT_EQ(inserted, kRows);
+
+    const auto style = std::make_unique<CountingStyle>();
+    window().setStyle(style.get());
+    zamo::InitCommReport(services);
+    for (int site = 1; site <= 100; ++site)
+        zamo::AddCommReportLine(services, QStringLiteral("(%1) Site").arg(site), QStringLiteral("Site interface"),
+                                QStringLiteral("No COM port was chosen"),
+                                site % 2 ? QStringLiteral("Fail") : QStringLiteral("Ok"));
+    onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
+        auto* list = child<QTreeWidget>(d, "lvwInformation");
+        ASSERT_EQ(list->topLevelItemCount(), 100);
+        EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
+        EXPECT_FALSE(list->topLevelItem(99)->icon(0).isNull());
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+    EXPECT_GT(style->asked, 0);
+    EXPECT_LE(style->asked, 2 * 3) << "two kinds of icon, the window filled at most three times";
+    window().setStyle(nullptr);
 }
 
 // Escape and the window system's close box close the report as OK does: emptied, mark cleared.
