@@ -6,6 +6,7 @@
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,6 +54,73 @@ private:
 
 } // namespace
 
+// The rows the window lists, handed to its view whole: the view asks only for the rows in sight, so
+// a day's watering of many controllers shows as fast as a few rows do.
+class ListRowsModel : public QAbstractTableModel {
+public:
+    // The icons are the owner's style's.
+    explicit ListRowsModel(QWidget* owner) : QAbstractTableModel(owner), m_owner(owner) {}
+    void setColumns(const std::vector<ListColumn>& columns)
+    {
+        beginResetModel();
+        m_columns = columns;
+        m_rows.clear();
+        endResetModel();
+    }
+    void setRows(std::vector<ListRow> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_icons.clear(); // as the style gives them now
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || size_t(index.row()) >= m_rows.size()) return {};
+        const ListRow& row = m_rows[size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole: return row.cells.value(index.column());
+        case Qt::TextAlignmentRole: return QVariant::fromValue(alignment(index.column()));
+        case Qt::DecorationRole:
+            if (index.column() != 0 || row.icon.isEmpty()) return {};
+            return icon(row.icon);
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= m_columns.size()) return {};
+        if (role == Qt::DisplayRole) return m_columns[size_t(section)].header;
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment(section));
+        return {};
+    }
+
+private:
+    Qt::Alignment alignment(int column) const
+    {
+        return (size_t(column) < m_columns.size() ? m_columns[size_t(column)].alignment : Qt::AlignLeft) |
+               Qt::AlignVCenter;
+    }
+    // The style looks a standard icon up in the icon theme's folders at each call, some milliseconds:
+    // once per kind of row.
+    QIcon icon(const QString& key) const
+    {
+        auto found = m_icons.find(key);
+        if (found == m_icons.end()) found = m_icons.insert(key, rowIcon(m_owner->style(), key));
+        return *found;
+    }
+
+    const QWidget* m_owner;
+    std::vector<ListColumn> m_columns;
+    std::vector<ListRow> m_rows;
+    mutable QHash<QString, QIcon> m_icons;
+};
+
 frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
 {
@@ -61,8 +129,10 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     setWindowTitle(services.T(141));
     m_lblDescription = new QLabel(services.T(146), this);
     m_lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    m_lvwInformation = new QTreeWidget(this);
+    m_lvwInformation = new QTreeView(this);
     m_lvwInformation->setObjectName(QStringLiteral("lvwInformation"));
+    m_rows = new ListRowsModel(this);
+    m_lvwInformation->setModel(m_rows);
     m_lvwInformation->setRootIsDecorated(false);
     m_lvwInformation->setAllColumnsShowFocus(true);
     m_lvwInformation->setFocusPolicy(Qt::NoFocus); // the list never holds the focus: OK does
@@ -110,12 +180,7 @@ void frmDisplayList::initialize(ListKind kind)
     m_sortColumn = -1;
     setWindowTitle(m_model.caption());
     m_lblDescription->setText(m_model.description());
-    m_lvwInformation->setColumnCount(int(m_model.columns().size()));
-    QStringList headers;
-    for (const auto& c : m_model.columns()) headers << c.header;
-    m_lvwInformation->setHeaderLabels(headers);
-    for (int i = 0; i < int(m_model.columns().size()); ++i)
-        m_lvwInformation->headerItem()->setTextAlignment(i, m_model.columns()[size_t(i)].alignment | Qt::AlignVCenter);
+    m_rows->setColumns(m_model.columns());
     refill();
 }
 
@@ -231,27 +296,7 @@ void frmDisplayList::rowsWritten()
 
 void frmDisplayList::refill()
 {
-    m_lvwInformation->clear();
-    const auto columns = m_model.columns();
-    // The style looks a standard icon up in the icon theme's folders at each call, some
-    // milliseconds: one look-up per kind of row, not per row of a whole network's report.
-    QHash<QString, QIcon> icons;
-    const std::vector<ListRow> rows = shownRows();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(rows.size()));
-    for (const auto& r : rows) {
-        auto* item = new QTreeWidgetItem(r.cells);
-        if (!r.icon.isEmpty()) {
-            auto icon = icons.find(r.icon);
-            if (icon == icons.end()) icon = icons.insert(r.icon, rowIcon(style(), r.icon));
-            item->setIcon(0, *icon);
-        }
-        for (int i = 0; i < int(columns.size()); ++i)
-            item->setTextAlignment(i, columns[size_t(i)].alignment | Qt::AlignVCenter);
-        items.append(item);
-    }
-    // Given to the tree at once: it lays its rows out once, not at each row.
-    m_lvwInformation->addTopLevelItems(items);
+    m_rows->setRows(shownRows());
     if (isVisible()) layOut();
 }
 
@@ -261,10 +306,11 @@ void frmDisplayList::layOut()
     // window as wide as its columns, within its screen: where they need more, the widest column
     // gives way and its texts wrap onto more lines.
     const QFontMetrics metrics(m_lvwInformation->font());
-    const QTreeWidgetItem* first = m_lvwInformation->topLevelItem(0);
+    const bool any = m_rows->rowCount() > 0;
     std::vector<int> widths;
-    for (int i = 0; i < m_lvwInformation->columnCount(); ++i)
-        widths.push_back(first ? metrics.horizontalAdvance(first->text(i)) + ui::px(this, 1000) : ui::px(this, 1500));
+    for (int i = 0; i < m_rows->columnCount(); ++i)
+        widths.push_back(any ? metrics.horizontalAdvance(m_rows->index(0, i).data().toString()) + ui::px(this, 1000)
+                             : ui::px(this, 1500));
     if (widths.empty()) return;
     const int border = ui::px(this, 400);
     const int room = ui::screenRoom(this).width() - border;

@@ -11,12 +11,13 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace zamo {
 
 struct AppServices;
 class CommReport;
+class ListRowsModel;
 
 class frmDisplayList : public QDialog {
     Q_OBJECT
@@ -81,7 +82,8 @@ private:
     int m_sortColumn = -1;
     bool m_activating = false;
     QLabel* m_lblDescription;
-    QTreeWidget* m_lvwInformation;
+    QTreeView* m_lvwInformation;
+    ListRowsModel* m_rows;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdPrint;
     QPushButton* m_cmdPreview;

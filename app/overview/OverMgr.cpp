@@ -12,6 +12,8 @@
 #include "zamcore/cSystem.h"
 #include "zamplatform/ZamError.h"
 
+#include <QLocale>
+
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -33,6 +35,7 @@ constexpr int kWateringTitle = 141; // "Watering Event Information"
 constexpr int kPredictingStage = 1450;
 constexpr int kReadingStage = 1451;
 constexpr int kSortingStage = 1452;
+constexpr int kTooManyDayLines = 1830; // "... more than the %1 lines its list shows ..."
 
 // Stages of a refresh.
 enum Stage { ePredicting = 0, eReading = 1, eSorting = 2 };
@@ -512,10 +515,20 @@ std::optional<std::vector<EventLine>> OverMgr::dayWatering(zam::DateTime day)
     s.title = m_seams.texts ? m_seams.texts->text(kWateringTitle) : QString();
     const QString path = m_seams.databasePath ? m_seams.databasePath() : QString();
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
-    const bool done = runLong(s, [&](zam::WorkProgress& progress) {
-        progress.setStage(0, 0);
-        lines = dayWateringLines(m_ports.network, m_tree, texts(), path, day, &m_ports.prediction, now, &progress);
-    });
+    bool done = false;
+    try {
+        done = runLong(s, [&](zam::WorkProgress& progress) {
+            progress.setStage(0, 0);
+            lines = dayWateringLines(m_ports.network, m_tree, texts(), path, day, &m_ports.prediction, now, &progress,
+                                     m_seams.dayListRoom);
+        });
+    } catch (const TooManyDayLines& e) {
+        // Told as the Report view tells of the controllers it leaves out: the user ticks fewer.
+        if (m_seams.boxes && m_seams.texts)
+            m_seams.boxes->msgBox(m_seams.texts->text(kTooManyDayLines).arg(QLocale().toString(e.most())),
+                                  MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_seams.texts->text(kWateringTitle));
+        return std::nullopt;
+    }
     if (!done) return std::nullopt;
     return lines;
 }

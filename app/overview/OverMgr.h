@@ -115,6 +115,8 @@ public:
         std::function<QString()> databasePath;
         // The predicted rows the Report view lists at most: no bound but the memory's unless given.
         qint64 reportRoom = std::numeric_limits<qint64>::max();
+        // The lines the day's watering list shows at most.
+        qint64 dayListRoom = kMostDayWateringLines;
     };
 
     OverMgr(Ports ports, Seams seams, OverviewView& view);
@@ -193,7 +195,8 @@ public:
     std::shared_ptr<const ReportList> shownReport() const { return m_shownReport; }
 
     // The watering of a day for the list a double click opens, as long work (the day's prediction
-    // for the checked controllers); none when cancelled.
+    // for the checked controllers); none when cancelled, nor when it comes to more lines than the list
+    // shows (Seams::dayListRoom), which a box says before any line is made.
     std::optional<std::vector<EventLine>> dayWatering(zam::DateTime day);
 
     // What a double click on a day opens, notes shown: the editor when a note is dated on the day

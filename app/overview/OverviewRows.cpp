@@ -600,10 +600,10 @@ AlarmLine alarmLine(const zam::cSystem& system, const TextProvider& texts, const
 
 namespace {
 
-// The predicted rows of one day, by controller.
+// The predicted rows of one day, by controller; past `room` rows, TooManyDayLines (`most` told).
 std::unordered_map<qint32, WateringRecords>
 predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers, DateTime day, Prediction* prediction,
-               DateTime today, zam::WorkProgress* progress)
+               DateTime today, zam::WorkProgress* progress, qint64 room, qint64 most)
 {
     std::unordered_map<qint32, WateringRecords> out;
     if (!prediction || controllers.empty() || day.dayNumber() < today.dayNumber()) return out;
@@ -612,13 +612,19 @@ predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers
     struct Keep : zam::PredictedDays::Visitor {
         std::unordered_map<qint32, WateringRecords>& out;
         qint64 day = 0;
+        qint64 room = 0;
+        qint64 most = 0;
         explicit Keep(std::unordered_map<qint32, WateringRecords>& o) : out(o) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
-            if (e.startDay() == day) out[c.ControllerID()].push_back(WateringRecord::of(e));
+            if (e.startDay() != day) return;
+            if (--room < 0) throw TooManyDayLines(most);
+            out[c.ControllerID()].push_back(WateringRecord::of(e));
         }
     } keep(out);
     keep.day = day.dayNumber();
+    keep.room = room;
+    keep.most = most;
     zam::PredictedDays::Request request;
     request.first = request.last = day;
     request.included = [&wanted](const zam::cController& c) { return wanted.count(c.ControllerID()) > 0; };
@@ -631,7 +637,8 @@ predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers
 
 std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
                                         const TextProvider& texts, const QString& databasePath, DateTime day,
-                                        Prediction* prediction, DateTime today, zam::WorkProgress* progress)
+                                        Prediction* prediction, DateTime today, zam::WorkProgress* progress,
+                                        qint64 mostLines)
 {
     const DateTime first = DateTime::fromDayAndSeconds(day.dayNumber(), 0);
     const auto controllers = checkedControllers(system, tree);
@@ -639,7 +646,12 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
     for (const auto& c : controllers) ids.push_back(c->ControllerID());
     const zam::HistoryRange history =
         ids.empty() ? zam::HistoryRange() : zam::HistoryRange::read(databasePath, ids, first, first.addDays(1));
-    const auto predicted = predictedOfDay(controllers, first, prediction, today.datePart(), progress);
+    // Counted before any line is made: the stored ones, then the predicted ones as they come.
+    qint64 stored = 0;
+    for (const auto& c : controllers) stored += qint64(history.of(c->ControllerID()).size());
+    if (stored > mostLines) throw TooManyDayLines(mostLines);
+    const auto predicted =
+        predictedOfDay(controllers, first, prediction, today.datePart(), progress, mostLines - stored, mostLines);
     std::vector<EventLine> lines;
     for (const auto& c : controllers) {
         const QString site = siteLabelOf(system, *c);

@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -241,10 +243,29 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
 // later stations). Each line shows the station's own start, dated as it runs; a predicted line's time
 // is its start and its end ("start - end"), as the Report view's row of the same run. No prediction
 // (an empty one) lists the stored events alone; so does a day before today.
+// More lines than `mostLines` are refused (TooManyDayLines) as soon as they are counted, before the
+// lines are made.
 std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
                                         const TextProvider& texts, const QString& databasePath, zam::DateTime day,
                                         Prediction* prediction, zam::DateTime today,
-                                        zam::WorkProgress* progress = nullptr);
+                                        zam::WorkProgress* progress = nullptr,
+                                        qint64 mostLines = std::numeric_limits<qint64>::max());
+
+// The most lines the day's watering list shows: each line goes through the list window on the screen's
+// thread, which fills and sorts some hundred thousand lines in about a tenth of a second. A whole
+// maximal network's day comes to millions (many gigabytes of text).
+inline constexpr qint64 kMostDayWateringLines = 50000;
+
+// The day's watering comes to more lines than its list shows.
+class TooManyDayLines : public std::exception {
+public:
+    explicit TooManyDayLines(qint64 most) : m_most(most) {}
+    qint64 most() const { return m_most; }
+    const char* what() const noexcept override { return "The day's watering comes to more lines than its list shows"; }
+
+private:
+    qint64 m_most;
+};
 // The alarms of the day, by their alarm date (the day the calendar marks): for each checked node in
 // tree order, a site's site interfaces (their alarms are the site's) and a controller's own.
 std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,

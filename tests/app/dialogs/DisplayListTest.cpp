@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -22,6 +22,12 @@ using dlgtest::DialogFixture;
 using zam::DateTime;
 
 namespace {
+// The icon of a row of the list.
+QIcon rowIcon(const QAbstractItemModel& list, int row)
+{
+    return qvariant_cast<QIcon>(list.index(row, 0).data(Qt::DecorationRole));
+}
+
 class DisplayList : public DialogFixture {
 protected:
     zamo::frmDisplayList& window() { return zamo::dialogsOf(services).displayList(); }
@@ -67,9 +73,9 @@ TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
 
     screenshot = QStringLiteral("frmDisplayList_commreport_en");
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
-        auto* list = child<QTreeWidget>(d, "lvwInformation");
-        EXPECT_EQ(list->topLevelItemCount(), 4);
-        EXPECT_FALSE(list->topLevelItem(1)->icon(0).isNull());
+        const QAbstractItemModel* list = child<QTreeView>(d, "lvwInformation")->model();
+        EXPECT_EQ(list->rowCount(), 4);
+        EXPECT_FALSE(rowIcon(*list, 1).isNull());
         EXPECT_EQ(child<QLabel>(d, "lblDescription")->text(),
                   QStringLiteral("Status of communications between PC and site interfaces:"));
         EXPECT_EQ(child(d, "cmdOK")->text(), QStringLiteral("&OK"));
@@ -95,17 +101,18 @@ public:
 };
 } // namespace
 
-// A day's watering of a whole site is written row by row before the window shows, and a whole
-// network's communication report has a row per site: the tree gets each row once, as the window
+// A day's watering of many controllers is written row by row before the window shows, and a whole
+// network's communication report has a row per site: the view gets the rows once, as the window
 // shows, and the style is asked once per kind of icon, not per row (a look-up in the icon theme's
 // folders each time).
-TEST_F(DisplayList, manyRows_reachTheTreeOnceAsItShows_andEachKindOfIconIsLookedUpOnce)
+TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLookedUpOnce)
 {
     zamo::InitEventList(services);
-    auto* tree = child<QTreeWidget>(window(), "lvwInformation");
-    qsizetype inserted = 0;
-    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    const QAbstractItemModel* rows = child<QTreeView>(window(), "lvwInformation")->model();
+    qsizetype delivered = 0;
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { delivered += rows->rowCount(); });
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { delivered += last - first + 1; });
     constexpr int kRows = 3000;
     for (int n = 0; n < kRows; ++n)
         zamo::AddEventLine(services, QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
@@ -113,13 +120,17 @@ TEST_F(DisplayList, manyRows_reachTheTreeOnceAsItShows_andEachKindOfIconIsLooked
                            QStringLiteral("5:00 AM"), QStringLiteral("0:15"), QStringLiteral("Program A"),
                            QStringLiteral("12.50"));
     int shownRows = 0;
+    QString lastStation;
     onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
-        shownRows = child<QTreeWidget>(d, "lvwInformation")->topLevelItemCount();
+        const QAbstractItemModel* shown = child<QTreeView>(d, "lvwInformation")->model();
+        shownRows = shown->rowCount();
+        lastStation = shown->index(kRows - 1, 2).data().toString();
         click(d, "cmdOK");
     });
     zamo::ShowDisplayList(services);
     EXPECT_EQ(shownRows, kRows);
-    EXPECT_EQ(inserted, kRows);
+    EXPECT_EQ(lastStation, QStringLiteral("(24) Bed")); // 2999 % 48 + 1
+    EXPECT_EQ(delivered, kRows);
 
     const auto style = std::make_unique<CountingStyle>();
     window().setStyle(style.get());
@@ -129,15 +140,16 @@ TEST_F(DisplayList, manyRows_reachTheTreeOnceAsItShows_andEachKindOfIconIsLooked
                                 QStringLiteral("No COM port was chosen"),
                                 site % 2 ? QStringLiteral("Fail") : QStringLiteral("Ok"));
     onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
-        auto* list = child<QTreeWidget>(d, "lvwInformation");
-        ASSERT_EQ(list->topLevelItemCount(), 100);
-        EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
-        EXPECT_FALSE(list->topLevelItem(99)->icon(0).isNull());
+        auto* view = child<QTreeView>(d, "lvwInformation");
+        view->viewport()->grab(); // every row in sight painted, with its icon
+        const QAbstractItemModel* list = view->model();
+        ASSERT_EQ(list->rowCount(), 100);
+        for (int row = 0; row < 100; ++row) EXPECT_FALSE(rowIcon(*list, row).isNull()) << row;
         click(d, "cmdOK");
     });
     zamo::ShowDisplayList(services);
     EXPECT_GT(style->asked, 0);
-    EXPECT_LE(style->asked, 2 * 3) << "two kinds of icon, the window filled at most three times";
+    EXPECT_LE(style->asked, 2) << "two kinds of icon";
     window().setStyle(nullptr);
 }
 
@@ -185,7 +197,8 @@ TEST_F(DisplayList, commReport_french_andSortedByAColumnTwice)
     EXPECT_EQ(rows[2].cells[3], QStringLiteral("No acknowledgement after 3 attempts"));
     screenshot = QStringLiteral("frmDisplayList_commreport_fr");
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
-        EXPECT_EQ(child<QTreeWidget>(d, "lvwInformation")->headerItem()->text(2), QStringLiteral("Appareil"));
+        EXPECT_EQ(child<QTreeView>(d, "lvwInformation")->model()->headerData(2, Qt::Horizontal).toString(),
+                  QStringLiteral("Appareil"));
         click(d, "cmdOK");
     });
     zamo::ShowDisplayList(services);
@@ -228,7 +241,7 @@ TEST_F(DisplayList, emptyList_columnsTakeTheirFixedWidth)
 {
     zamo::InitCommReport(services);
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
-        auto* list = child<QTreeWidget>(d, "lvwInformation");
+        auto* list = child<QTreeView>(d, "lvwInformation");
         for (int i = 0; i < 4; ++i) EXPECT_EQ(list->columnWidth(i), 100) << i; // 1500 twips
         EXPECT_EQ(d.width(), 4 * 100 + 26);
         click(d, "cmdOK");

@@ -5,6 +5,7 @@
 #include "OverviewNetwork.h"
 #include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
+#include "ScriptedBoxes.h"
 
 #include "core/BusyState.h"
 #include "overview/OverviewMonth.h"
@@ -272,6 +273,71 @@ TEST(OverMgr, update_marksTheStoredWateringReadBesideThePrediction_andPassesOnIt
     ASSERT_NE(mgr.predicted().find(101), nullptr);
     EXPECT_EQ(mgr.predicted().find(101)->marks[20].start, lawnBefore[20].start);
     EXPECT_FALSE(ports.busy->held());
+}
+
+// The day's watering list shows so many lines at most: the stored and the predicted lines of the day
+// are counted before any is made, and past the most a box says so and no list opens. The stored ones
+// alone too many, the day is not even predicted.
+TEST(OverMgr, dayWatering_pastTheLinesItsListShows_saysSoInABox_andListsNothing)
+{
+    zamtest::OverviewNetwork net;
+    auto texts = zamtest::overviewTexts();
+    texts->set(141, QStringLiteral("Watering Event Information"));
+    texts->set(1830, QStringLiteral("more than the %1 lines its list shows"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    zam::db::Schema::createTemplate(path);
+    const qint32 station = net.con(101)->Stations()->Item(1)->StationID();
+    storeWatering(path, {DateTime::fromParts(2025, 6, 10, 5), DateTime::fromParts(2025, 6, 10, 5, 30)}, station);
+    zamtest::OverviewPorts ports;
+    int predictions = 0;
+    // Lawn waters at 06:00 on every day predicted.
+    ports.prediction.fn = [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+        ++predictions;
+        zam::cController& lawn = *net.con(101);
+        if (r.included && !r.included(lawn)) return;
+        for (DateTime day = r.first.addDays(-1); day <= r.last; day = day.addDays(1)) {
+            zam::PredictedEvent e;
+            e.startTime = day.addSeconds(6 * 3600);
+            e.eventDate = day;
+            e.duration = 600;
+            e.stationID = station;
+            e.programLocalID = 1;
+            v.event(lawn, 0, *lawn.Programs()->Item(1), 0, e);
+            v.dayDone(day);
+        }
+    };
+    struct Case {
+        qint64 room;
+        bool listed;
+        int predictions;
+    } const cases[] = {{3, true, 1}, {2, false, 1}, {1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        zamtest::ScriptedBoxes boxes(texts);
+        if (!c.listed)
+            boxes.expectBoxText(zamtest::BoxKind::Standard, texts->text(1830).arg(c.room), zamo::MessageBoxes::Ok);
+        zamtest::RecordingOverviewView view;
+        OverMgr::Seams seams{texts.get(), &boxes, [] { return DateTime::fromParts(2025, 6, 10, 9); },
+                             [&path] { return path; }};
+        seams.dayListRoom = c.room;
+        OverMgr mgr{ports.of(*net.system), seams, view};
+        mgr.open({zamo::Level::System, 1}, false);
+        mgr.setAllChecks(true);
+        predictions = 0;
+        const auto lines = mgr.dayWatering(d(2025, 6, 10));
+        EXPECT_EQ(lines.has_value(), c.listed);
+        if (lines) {
+            EXPECT_EQ(lines->size(), 3u); // two stored, one predicted
+        }
+        EXPECT_EQ(predictions, c.predictions);
+        boxes.verify();
+        if (!c.listed) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Watering Event Information"));
+        }
+        EXPECT_FALSE(ports.busy->held());
+    }
 }
 
 // Update Overview on the program's own engine: the library's prediction works in the network on the

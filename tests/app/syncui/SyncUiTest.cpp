@@ -34,7 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
@@ -190,10 +190,11 @@ TEST_F(SyncUiTest, aFailedRun_theReportWindowShowsTheRowsItsPrintoutPrints)
         if (!report) return 0;
         report->show();
         printed = report->snapshot();
-        auto* list = report->findChild<QTreeWidget*>(QStringLiteral("lvwInformation"));
-        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        auto* view = report->findChild<QTreeView*>(QStringLiteral("lvwInformation"));
+        const QAbstractItemModel* list = view ? view->model() : nullptr;
+        for (int i = 0; list && i < list->rowCount(); ++i) {
             QStringList cells;
-            for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+            for (int c = 0; c < list->columnCount(); ++c) cells << list->index(i, c).data().toString();
             shown << cells.join(u'|');
         }
         shot(*report, QStringLiteral("frmDisplayList-failedRun-en"));
