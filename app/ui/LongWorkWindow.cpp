@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/ProcessMemory.h"
+#include "core/ThreadPriority.h"
 #include "ui/DialogParts.h"
 
 #include <QAccessible>
@@ -97,6 +98,7 @@ LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
     });
 
     std::thread worker([&] {
+        runBelowTheScreen(); // and every thread the work starts
         try {
             work(progress);
         } catch (...) {

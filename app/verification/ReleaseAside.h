@@ -1,7 +1,8 @@
 #pragma once
 
 // Lets go of data on a thread of its own, so that freeing a great deal of it (a whole network's
-// verification results: millions of rows of texts) does not hold the thread that hands it over.
+// verification results: millions of rows of texts) does not hold the thread that hands it over, and
+// gives the memory back to the system there.
 // One release runs at a time: a new one first waits for the last, and so does the destructor, so
 // that nothing handed over outlives its owner. What is handed over must be the releaser's alone:
 // nothing else reads it any more, and what it shares with others is safe to let go on another
@@ -9,6 +10,9 @@
 //
 //     m_release.release(window->takeHeld()); // the window then shows nothing of it
 //     delete window;                         // the widgets, on this thread as always
+
+#include "core/ProcessMemory.h"
+#include "core/ThreadPriority.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +36,11 @@ public:
         wait();
         try {
             m_thread = std::thread([data = std::move(data), released = m_released]() mutable {
+                runBelowTheScreen();
                 data.reset();
+                // The allocator keeps what was let go mapped for the next allocations: it goes back to
+                // the system here, off the screen's thread.
+                giveBackFreeMemory();
                 if (released) released();
             });
         } catch (const std::system_error&) {

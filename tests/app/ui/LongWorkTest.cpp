@@ -1,5 +1,6 @@
 #include "core/AppServices.h"
 #include "core/TextProvider.h"
+#include "core/ThreadPriority.h"
 #include "ui/LongWorkWindow.h"
 
 #include "zamcore/LibraryErrors.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -82,6 +84,25 @@ TEST_F(LongWorkTest, workRunsOnAnotherThread_theWindowShowsEachStepsCountAndPerc
     // The first frames may come before the first step (0 %) or before the total is known (-1).
     while (!percents.empty() && percents.front() < 25) percents.erase(percents.begin());
     EXPECT_EQ(percents, expected);
+}
+
+// The work gives way to the screen's thread: it runs below it, and so does every thread it starts
+// (the engine's own), while the screen's thread keeps its priority.
+TEST_F(LongWorkTest, theWorkAndTheThreadsItStarts_runBelowTheScreensThread)
+{
+    const int screen = threadNiceness();
+    int work = screen, started = screen;
+    EXPECT_EQ(runner.run(spec(),
+                         [&](zam::WorkProgress&) {
+                             work = threadNiceness();
+                             std::thread helper([&] { started = threadNiceness(); });
+                             helper.join();
+                         }),
+              LongWorkEnd::Done);
+    const int below = std::min(screen + kLongWorkNiceness, 19);
+    EXPECT_EQ(work, below);
+    EXPECT_EQ(started, below);
+    EXPECT_EQ(threadNiceness(), screen);
 }
 
 TEST_F(LongWorkTest, cancelPressed_stopsTheWorkAtItsNextCheck_andTellsTheCaller)
