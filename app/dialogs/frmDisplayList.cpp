@@ -302,17 +302,22 @@ void frmDisplayList::refill()
 
 void frmDisplayList::layOut()
 {
-    // Each column as wide as its first row's text and some room, or a fixed width when empty; the
-    // window as wide as its columns, within its screen: where they need more, the widest column
-    // gives way and its texts wrap onto more lines.
+    // Each column as wide as its first row's text or its heading, whichever is wider, and some room,
+    // or a fixed width when empty; the window as wide as its columns and the list's scroll bar,
+    // within its screen: where they need more, the widest column gives way and its texts wrap onto
+    // more lines.
     const QFontMetrics metrics(m_lvwInformation->font());
+    const QFontMetrics headings(m_lvwInformation->header()->font());
     const bool any = m_rows->rowCount() > 0;
     std::vector<int> widths;
-    for (int i = 0; i < m_rows->columnCount(); ++i)
-        widths.push_back(any ? metrics.horizontalAdvance(m_rows->index(0, i).data().toString()) + ui::px(this, 1000)
-                             : ui::px(this, 1500));
+    for (int i = 0; i < m_rows->columnCount(); ++i) {
+        const int text =
+            std::max(metrics.horizontalAdvance(m_rows->index(0, i).data().toString()),
+                     headings.horizontalAdvance(m_rows->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()));
+        widths.push_back(any ? text + ui::px(this, 1000) : ui::px(this, 1500));
+    }
     if (widths.empty()) return;
-    const int border = ui::px(this, 400);
+    const int border = ui::px(this, 400) + (any ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
     const int room = ui::screenRoom(this).width() - border;
     int sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
     const bool wrap = sum > room;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <memory>
@@ -244,6 +245,29 @@ TEST_F(DisplayList, emptyList_columnsTakeTheirFixedWidth)
         auto* list = child<QTreeView>(d, "lvwInformation");
         for (int i = 0; i < 4; ++i) EXPECT_EQ(list->columnWidth(i), 100) << i; // 1500 twips
         EXPECT_EQ(d.width(), 4 * 100 + 26);
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+}
+
+// A column whose heading is wider than its first row's text is as wide as the heading, and the
+// window holds its columns and the scroll bar beside them: nothing to scroll across.
+TEST_F(DisplayList, shortCells_theColumnsKeepTheirHeadingsWhole_andNothingScrollsAcross)
+{
+    zamo::InitEventList(services);
+    for (int n = 0; n < 60; ++n) // more rows than the list shows: its scroll bar is up
+        zamo::AddEventLine(services, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                           QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"));
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+        auto* view = child<QTreeView>(d, "lvwInformation");
+        QApplication::processEvents();
+        const QFontMetrics headings(view->header()->font());
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString heading = view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GT(view->columnWidth(c), headings.horizontalAdvance(heading)) << heading.toStdString();
+        }
+        EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
         click(d, "cmdOK");
     });
     zamo::ShowDisplayList(services);
