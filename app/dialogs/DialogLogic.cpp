@@ -238,9 +238,21 @@ void DisplayListModel::addHydraulicConflict(const QStringList& fiveCells)
 
 void DisplayListModel::sortByColumn(int column)
 {
-    std::stable_sort(m_rows.begin(), m_rows.end(), [column](const ListRow& a, const ListRow& b) {
-        return a.cells.value(column).compare(b.cells.value(column), Qt::CaseInsensitive) < 0;
-    });
+    sortListRows(m_rows, column);
+}
+
+void sortListRows(std::vector<ListRow>& rows, int column)
+{
+    // Each row's text is folded once: folded texts compare as the texts do without regard to case,
+    // at a fraction of the cost on a day's watering of a whole site.
+    std::vector<std::pair<QString, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) keys.emplace_back(rows[i].cells.value(column).toCaseFolded(), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ListRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
 }
 
 // ---- Progress meter ------------------------------------------------------------------------------

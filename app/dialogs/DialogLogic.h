@@ -154,6 +154,9 @@ private:
     std::vector<ListRow> m_rows;
 };
 
+// Sorts rows ascending by the text of a column (0-based) without regard to case; stable.
+void sortListRows(std::vector<ListRow>& rows, int column);
+
 // ---- Progress meter ------------------------------------------------------------------------------
 
 // The meter's right limit in pixels: 220 beside a Cancel button, 245 without one.

@@ -263,11 +263,7 @@ std::vector<ListRow> frmDisplayList::shownRows() const
 {
     std::vector<ListRow> rows = m_model.rows();
     for (const auto& r : report().rows()) rows.push_back({r.status, {r.device, r.time, r.deviceType, r.message}});
-    if (m_sortColumn >= 0) {
-        std::stable_sort(rows.begin(), rows.end(), [c = m_sortColumn](const ListRow& a, const ListRow& b) {
-            return a.cells.value(c).compare(b.cells.value(c), Qt::CaseInsensitive) < 0;
-        });
-    }
+    if (m_sortColumn >= 0) sortListRows(rows, m_sortColumn);
     return rows;
 }
 

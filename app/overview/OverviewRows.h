@@ -251,10 +251,11 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
                                         zam::WorkProgress* progress = nullptr,
                                         qint64 mostLines = std::numeric_limits<qint64>::max());
 
-// The most lines the day's watering list shows: each line goes through the list window on the screen's
-// thread, which fills and sorts some hundred thousand lines in about a tenth of a second. A whole
-// maximal network's day comes to millions (many gigabytes of text).
-inline constexpr qint64 kMostDayWateringLines = 50000;
+// The most lines the day's watering list shows: a maximal site's day (100 controllers of 48 stations
+// watered by four programs of eight starts) comes to some 150,000, which the list window fills and
+// sorts in about a tenth of a second; a whole maximal network's day to millions, many gigabytes of
+// text.
+inline constexpr qint64 kMostDayWateringLines = 200000;
 
 // The day's watering comes to more lines than its list shows.
 class TooManyDayLines : public std::exception {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using zam::DateTime;
 using zamo::InputSettingBox;
 
@@ -292,6 +294,30 @@ TEST(DisplayListRules, alarmRows_reportIconOnlyForTheEnglishWords)
     EXPECT_EQ(model.rows()[0].cells[1], QStringLiteral("(02) Pump"));
     model.initialize(zamo::ListKind::WaterWindows, *en);
     EXPECT_TRUE(model.rows().empty());
+}
+
+// Sorting a list by a column orders its rows as comparing their texts without regard to case does,
+// keeping rows of equal texts in their order; a row without the column counts as empty.
+TEST(ListRowSort, ordersAsTheCaseBlindComparison_keepingEqualRowsInOrder)
+{
+    const QStringList texts{QStringLiteral("b"),       QStringLiteral("A"),     QStringLiteral("a"),
+                            QStringLiteral("B"),       QStringLiteral("Émile"), QStringLiteral("emile"),
+                            QStringLiteral("Ärger"),   QStringLiteral("arger"), QStringLiteral("Zone 10"),
+                            QStringLiteral("zone 9"),  QStringLiteral(""),      QStringLiteral("Straße"),
+                            QStringLiteral("STRASSE"), QStringLiteral("ǅ"),     QStringLiteral("ǆ")};
+    std::vector<zamo::ListRow> rows;
+    for (int i = 0; i < texts.size(); ++i) rows.push_back({QString::number(i), {QString::number(i), texts[i]}});
+    rows.push_back({QStringLiteral("short"), {QStringLiteral("only one cell")}});
+    std::vector<zamo::ListRow> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [](const zamo::ListRow& a, const zamo::ListRow& b) {
+        return a.cells.value(1).compare(b.cells.value(1), Qt::CaseInsensitive) < 0;
+    });
+    zamo::sortListRows(rows, 1);
+    QStringList got, want;
+    for (const auto& r : rows) got << r.icon;
+    for (const auto& r : expected) want << r.icon;
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(rows.front().icon, QStringLiteral("10")); // the empty text first, before the row without one
 }
 
 TEST(CommReportRules, failRowsSetBothMarks_okRowsNeither)
