@@ -284,6 +284,13 @@ void AddEventLine(AppServices& services, const QString& location, const QString&
     } catch (const zam::ZamError&) {}
 }
 
+void AddEventLines(AppServices& services, std::vector<QStringList> lines)
+{
+    try {
+        dialogsOf(services).displayList().WriteEventLines(std::move(lines));
+    } catch (const zam::ZamError&) {}
+}
+
 void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType, const QString& message,
                        const QString& status)
 {

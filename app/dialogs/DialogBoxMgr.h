@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <limits>
 #include <memory>
@@ -122,6 +123,9 @@ void AddAlarmLine(AppServices& services, const QString& location, const QString&
 void AddEventLine(AppServices& services, const QString& location, const QString& controller, const QString& station,
                   const QString& date, const QString& time, const QString& duration, const QString& program,
                   const QString& flow);
+// Many event lines at once, each of the eight cells AddEventLine takes, in its order: a day's
+// watering of a whole site is a hundred thousand lines and more.
+void AddEventLines(AppServices& services, std::vector<QStringList> lines);
 // A report row; a failure to write it is ignored (the transmission goes on).
 void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType, const QString& message,
                        const QString& status);

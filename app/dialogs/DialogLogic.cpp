@@ -226,6 +226,12 @@ void DisplayListModel::addEvent(const QStringList& eightCells)
     m_rows.push_back({QString(), eightCells});
 }
 
+void DisplayListModel::addEvents(std::vector<QStringList> eightCellsEach)
+{
+    m_rows.reserve(m_rows.size() + eightCellsEach.size());
+    for (QStringList& cells : eightCellsEach) m_rows.push_back({QString(), std::move(cells)});
+}
+
 void DisplayListModel::addWaterWindow(const QStringList& fiveCells)
 {
     m_rows.push_back({QString(), fiveCells});

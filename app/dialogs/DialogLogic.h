@@ -138,6 +138,7 @@ public:
     void addAlarm(const QString& site, const QString& controller, const QString& date, const QString& time,
                   const QString& duration, const QString& response, const QString& description);
     void addEvent(const QStringList& eightCells);
+    void addEvents(std::vector<QStringList> eightCellsEach);
     void addWaterWindow(const QStringList& fiveCells);
     void addHydraulicConflict(const QStringList& fiveCells);
     const std::vector<ListRow>& rows() const { return m_rows; }

@@ -221,6 +221,12 @@ void frmDisplayList::WriteEventInfo(const QString& site, const QString& controll
     rowsWritten();
 }
 
+void frmDisplayList::WriteEventLines(std::vector<QStringList> lines)
+{
+    m_model.addEvents(std::move(lines));
+    rowsWritten();
+}
+
 void frmDisplayList::WriteWaterWindowInfo(const QString& type, const QString& start, const QString& end,
                                           const QString& repeats, const QString& notes)
 {

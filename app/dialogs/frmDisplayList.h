@@ -30,6 +30,8 @@ public:
     void InitializeEventBox();
     void WriteEventInfo(const QString& site, const QString& controller, const QString& station, const QString& date,
                         const QString& time, const QString& duration, const QString& program, const QString& flow);
+    // Many event lines at once, each of eight cells in WriteEventInfo's order.
+    void WriteEventLines(std::vector<QStringList> lines);
     void InitializeWaterWindowBox();
     void WriteWaterWindowInfo(const QString& type, const QString& start, const QString& end, const QString& repeats,
                               const QString& notes);

@@ -115,22 +115,33 @@ TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLooked
     QObject::connect(rows, &QAbstractItemModel::rowsInserted,
                      [&](const QModelIndex&, int first, int last) { delivered += last - first + 1; });
     constexpr int kRows = 3000;
-    for (int n = 0; n < kRows; ++n)
-        zamo::AddEventLine(services, QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
-                           QStringLiteral("(%1) Bed").arg(n % 48 + 1), QStringLiteral("5/16/2024"),
-                           QStringLiteral("5:00 AM"), QStringLiteral("0:15"), QStringLiteral("Program A"),
-                           QStringLiteral("12.50"));
+    const auto cells = [](int n) {
+        return QStringList{
+            QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("(%1) Bed").arg(n % 48 + 1),
+            QStringLiteral("5/16/2024"),  QStringLiteral("5:00 AM"),   QStringLiteral("0:15"),
+            QStringLiteral("Program A"),  QStringLiteral("12.50")};
+    };
+    // Written a line at a time, then the rest at once.
+    for (int n = 0; n < kRows / 2; ++n) {
+        const QStringList c = cells(n);
+        zamo::AddEventLine(services, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    }
+    std::vector<QStringList> rest;
+    for (int n = kRows / 2; n < kRows; ++n) rest.push_back(cells(n));
+    zamo::AddEventLines(services, std::move(rest));
     int shownRows = 0;
-    QString lastStation;
+    QString lastStation, middleStation;
     onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
         const QAbstractItemModel* shown = child<QTreeView>(d, "lvwInformation")->model();
         shownRows = shown->rowCount();
         lastStation = shown->index(kRows - 1, 2).data().toString();
+        middleStation = shown->index(kRows / 2, 2).data().toString();
         click(d, "cmdOK");
     });
     zamo::ShowDisplayList(services);
     EXPECT_EQ(shownRows, kRows);
-    EXPECT_EQ(lastStation, QStringLiteral("(24) Bed")); // 2999 % 48 + 1
+    EXPECT_EQ(lastStation, QStringLiteral("(24) Bed"));   // 2999 % 48 + 1
+    EXPECT_EQ(middleStation, QStringLiteral("(13) Bed")); // 1500 % 48 + 1
     EXPECT_EQ(delivered, kRows);
 
     const auto style = std::make_unique<CountingStyle>();
