@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "core/LongWork.h"
 #include "ui/DialogParts.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
@@ -25,6 +26,10 @@
 namespace zamo {
 
 namespace {
+// Lists this long are sorted as long work.
+constexpr qsizetype kRowsSortedAside = 20000;
+constexpr int kSortingStage = 1452; // "Sorting the list: %1 of %2 rows"
+
 QIcon rowIcon(const QStyle* style, const QString& key)
 {
     if (key == QStringLiteral("Warning")) return style->standardIcon(QStyle::SP_MessageBoxWarning);
@@ -265,10 +270,16 @@ void frmDisplayList::setRunFailed(bool v)
     report().setRunFailed(v);
 }
 
-std::vector<ListRow> frmDisplayList::shownRows() const
+std::vector<ListRow> frmDisplayList::unsortedRows() const
 {
     std::vector<ListRow> rows = m_model.rows();
     for (const auto& r : report().rows()) rows.push_back({r.status, {r.device, r.time, r.deviceType, r.message}});
+    return rows;
+}
+
+std::vector<ListRow> frmDisplayList::shownRows() const
+{
+    std::vector<ListRow> rows = unsortedRows();
     if (m_sortColumn >= 0) sortListRows(rows, m_sortColumn);
     return rows;
 }
@@ -286,7 +297,20 @@ void frmDisplayList::sortByColumn(int column)
 {
     // Always ascending: a second click on the same column keeps the order.
     m_sortColumn = column;
-    refill();
+    std::vector<ListRow> rows = unsortedRows();
+    if (qsizetype(rows.size()) >= kRowsSortedAside && m_services.longWork && m_services.texts) {
+        // A day's watering of a whole site is sorted as long work: the window keeps painting.
+        const qint64 total = qint64(rows.size());
+        m_services.longWork->run({windowTitle(), {m_services.T(kSortingStage)}, Cancel::NotAllowed},
+                                 [&rows, column, total](zam::WorkProgress& progress) {
+                                     progress.setStage(0, total);
+                                     sortListRows(rows, column);
+                                     progress.setDone(total);
+                                 });
+    } else {
+        sortListRows(rows, column);
+    }
+    showRows(std::move(rows));
 }
 
 void frmDisplayList::rowsWritten()
@@ -298,7 +322,12 @@ void frmDisplayList::rowsWritten()
 
 void frmDisplayList::refill()
 {
-    m_rows->setRows(shownRows());
+    showRows(shownRows());
+}
+
+void frmDisplayList::showRows(std::vector<ListRow> rows)
+{
+    m_rows->setRows(std::move(rows));
     if (isVisible()) layOut();
 }
 

@@ -74,7 +74,10 @@ private:
     // OK: the rows emptied, the failure mark cleared, the window hidden.
     void acknowledge();
     void refill();
+    // Shows the rows given, in their order.
+    void showRows(std::vector<ListRow> rows);
     void rowsWritten();
+    std::vector<ListRow> unsortedRows() const;
     void layOut();
     CommReport& report() const;
 

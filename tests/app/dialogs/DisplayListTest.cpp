@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 
 #include "core/CommReport.h"
+#include "core/LongWork.h"
 #include "dialogs/ListPrinter.h"
 #include "dialogs/frmDisplayList.h"
 #include "dialogs/frmStatusWindow.h"
@@ -18,6 +19,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <thread>
 
 using dlgtest::DialogFixture;
 using zam::DateTime;
@@ -259,6 +261,62 @@ TEST_F(DisplayList, emptyList_columnsTakeTheirFixedWidth)
         click(d, "cmdOK");
     });
     zamo::ShowDisplayList(services);
+}
+
+namespace {
+// Long work run on a thread of its own, as the program's runner does, recording what it was given.
+class ThreadLongWork : public zamo::LongWork {
+public:
+    std::vector<zamo::LongWorkSpec> specs;
+    std::thread::id ranOn;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        specs.push_back(spec);
+        std::thread worker([&] {
+            ranOn = std::this_thread::get_id();
+            zam::WorkProgress progress;
+            work(progress);
+        });
+        worker.join();
+        return zamo::LongWorkEnd::Done;
+    }
+};
+} // namespace
+
+// A header click on a long list (a whole site's day) sorts it as long work, off the screen's thread,
+// under the window's title; a short one is sorted there and then.
+TEST_F(DisplayList, aHeaderClickOnALongList_sortsItAsLongWork_aShortOneAtOnce)
+{
+    auto work = std::make_shared<ThreadLongWork>();
+    services.longWork = work;
+    texts->set(1452, QStringLiteral("Sorting the list: %1 of %2 rows"));
+    for (const int count : {3, 20000}) {
+        SCOPED_TRACE(count);
+        work->specs.clear();
+        zamo::InitEventList(services);
+        std::vector<QStringList> lines;
+        for (int n = count; n > 0; --n)
+            lines.push_back({QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
+                             QStringLiteral("Station %1").arg(n, 5, 10, QLatin1Char('0')), QStringLiteral("5/16/2024"),
+                             QStringLiteral("5:00 AM"), QStringLiteral("0:15"), QStringLiteral("Program A"),
+                             QStringLiteral("12.50")});
+        zamo::AddEventLines(services, std::move(lines));
+        window().sortByColumn(2);
+        const auto rows = window().shownRows();
+        ASSERT_EQ(rows.size(), size_t(count));
+        EXPECT_EQ(rows.front().cells[2], QStringLiteral("Station 00001"));
+        EXPECT_EQ(rows.back().cells[2], QStringLiteral("Station %1").arg(count, 5, 10, QLatin1Char('0')));
+        const QAbstractItemModel* view = child<QTreeView>(window(), "lvwInformation")->model();
+        EXPECT_EQ(view->index(0, 2).data().toString(), QStringLiteral("Station 00001"));
+        if (count < 20000) {
+            EXPECT_TRUE(work->specs.empty());
+        } else {
+            ASSERT_EQ(work->specs.size(), 1u);
+            EXPECT_EQ(work->specs[0].title, window().windowTitle());
+            EXPECT_EQ(work->specs[0].stages, QStringList{QStringLiteral("Sorting the list: %1 of %2 rows")});
+            EXPECT_NE(work->ranOn, std::this_thread::get_id());
+        }
+    }
 }
 
 // A column whose heading is wider than its first row's text is as wide as the heading, and the
