@@ -200,6 +200,27 @@ TEST(OverMgr, refresh_whenThePredictionFails_redrawsTheViewWithoutItAndRaises)
     }
 }
 
+// A prediction in which Lawn (controller 101) waters `station` at 06:00 for ten minutes on every day
+// predicted, asked once whether it takes part, as the engine asks.
+std::function<void(const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&)>
+lawnWatersAtSix(zamtest::OverviewNetwork& net, qint32 station)
+{
+    return [&net, station](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+        zam::cController& lawn = *net.con(101);
+        if (r.included && !r.included(lawn)) return;
+        for (DateTime day = r.first.addDays(-1); day <= r.last; day = day.addDays(1)) {
+            zam::PredictedEvent e;
+            e.startTime = day.addSeconds(6 * 3600);
+            e.eventDate = day;
+            e.duration = 600;
+            e.stationID = station;
+            e.programLocalID = 1;
+            v.event(lawn, 0, *lawn.Programs()->Item(1), 0, e);
+            v.dayDone(day);
+        }
+    };
+}
+
 // Stored watering of controller 101 (Lawn) in the history of the database at path.
 void storeWatering(const QString& path, const std::vector<DateTime>& starts, qint32 station)
 {
@@ -235,21 +256,7 @@ TEST(OverMgr, update_marksTheStoredWateringReadBesideThePrediction_andPassesOnIt
     storeWatering(path, {DateTime::fromParts(2025, 6, 3, 5), DateTime::fromParts(2025, 6, 5, 5)}, station);
     zamtest::RecordingOverviewView view;
     zamtest::OverviewPorts ports;
-    // Lawn waters at 06:00 on every day predicted (asked once whether it takes part, as the engine asks).
-    ports.prediction.fn = [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
-        zam::cController& lawn = *net.con(101);
-        if (r.included && !r.included(lawn)) return;
-        for (DateTime day = r.first.addDays(-1); day <= r.last; day = day.addDays(1)) {
-            zam::PredictedEvent e;
-            e.startTime = day.addSeconds(6 * 3600);
-            e.eventDate = day;
-            e.duration = 600;
-            e.stationID = station;
-            e.programLocalID = 1;
-            v.event(lawn, 0, *lawn.Programs()->Item(1), 0, e);
-            v.dayDone(day);
-        }
-    };
+    ports.prediction.fn = lawnWatersAtSix(net, station);
     OverMgr mgr{ports.of(*net.system),
                 {texts.get(), nullptr, [] { return DateTime::fromParts(2025, 6, 10, 9); }, [&path] { return path; }},
                 view};
@@ -291,21 +298,10 @@ TEST(OverMgr, dayWatering_pastTheLinesItsListShows_saysSoInABox_andListsNothing)
     storeWatering(path, {DateTime::fromParts(2025, 6, 10, 5), DateTime::fromParts(2025, 6, 10, 5, 30)}, station);
     zamtest::OverviewPorts ports;
     int predictions = 0;
-    // Lawn waters at 06:00 on every day predicted.
-    ports.prediction.fn = [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+    ports.prediction.fn = [&, lawn = lawnWatersAtSix(net, station)](const zam::PredictedDays::Request& r,
+                                                                    zam::PredictedDays::Visitor& v) {
         ++predictions;
-        zam::cController& lawn = *net.con(101);
-        if (r.included && !r.included(lawn)) return;
-        for (DateTime day = r.first.addDays(-1); day <= r.last; day = day.addDays(1)) {
-            zam::PredictedEvent e;
-            e.startTime = day.addSeconds(6 * 3600);
-            e.eventDate = day;
-            e.duration = 600;
-            e.stationID = station;
-            e.programLocalID = 1;
-            v.event(lawn, 0, *lawn.Programs()->Item(1), 0, e);
-            v.dayDone(day);
-        }
+        lawn(r, v);
     };
     struct Case {
         qint64 room;
