@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <qnamespace.h>
+#include <utility>
 #include <vector>
 
 namespace zam {
@@ -143,6 +144,8 @@ public:
     void addHydraulicConflict(const QStringList& fiveCells);
     const std::vector<ListRow>& rows() const { return m_rows; }
     void clearRows() { m_rows.clear(); }
+    // The rows, moved out: the list is then empty.
+    std::vector<ListRow> takeRows() { return std::exchange(m_rows, {}); }
 
     // Sorts the rows ascending by the text of a column (0-based); stable.
     void sortByColumn(int column);

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/LongWork.h"
+#include "core/ReleaseAside.h"
 #include "ui/DialogParts.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
@@ -71,6 +72,14 @@ public:
         m_columns = columns;
         m_rows.clear();
         endResetModel();
+    }
+    // The rows, moved out: the list is then empty.
+    std::vector<ListRow> takeRows()
+    {
+        beginResetModel();
+        std::vector<ListRow> rows = std::exchange(m_rows, {});
+        endResetModel();
+        return rows;
     }
     void setRows(std::vector<ListRow> rows)
     {
@@ -369,7 +378,11 @@ void frmDisplayList::layOut()
 void frmDisplayList::acknowledge()
 {
     m_activating = false;
-    m_model.clearRows();
+    // A whole site's day is a hundred thousand rows and more: let go on a thread of their own.
+    struct Rows {
+        std::vector<ListRow> written, shown;
+    };
+    m_release.release(std::make_unique<Rows>(Rows{m_model.takeRows(), m_rows->takeRows()}));
     report().acknowledge();
     m_sortColumn = -1;
     refill();

@@ -7,6 +7,8 @@
 
 #include "DialogLogic.h"
 
+#include "core/ReleaseAside.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -86,6 +88,8 @@ private:
     bool m_previewOffered = false;
     int m_sortColumn = -1;
     bool m_activating = false;
+    // Lets go of the rows of a list closed.
+    ReleaseAside m_release;
     QLabel* m_lblDescription;
     QTreeView* m_lvwInformation;
     ListRowsModel* m_rows;

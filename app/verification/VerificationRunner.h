@@ -6,10 +6,10 @@
 // in its progress window with Cancel; what else the run shows goes through its windows
 // (VerificationView), which the widgets target implements and tests fake.
 
-#include "ReleaseAside.h"
 #include "ScheduleChart.h"
 
 #include "core/LongWork.h"
+#include "core/ReleaseAside.h"
 #include "core/VerifyMode.h"
 
 #include "zamcore/ViolationList.h"

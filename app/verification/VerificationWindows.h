@@ -5,8 +5,9 @@
 // progress shows in the program's progress window of long work). VerificationRuns puts them
 // together with the runner, once per run of the program.
 
-#include "ReleaseAside.h"
 #include "VerificationRunner.h"
+
+#include "core/ReleaseAside.h"
 
 #include <QPointer>
 #include <memory>
@@ -46,7 +47,7 @@ public:
     // Shows it again, modally (nothing before the first run).
     void showLastResults();
     // Where what the last run's window held is let go when the next run's takes its place.
-    verification::ReleaseAside& release() { return m_release; }
+    ReleaseAside& release() { return m_release; }
 
 private:
     AppServices& m_services;
@@ -54,7 +55,7 @@ private:
     QPointer<frmVerResults> m_results;
     std::vector<std::unique_ptr<ui::WaitCursor>> m_waits;
     // Last, so that it waits for its release once everything else is gone.
-    verification::ReleaseAside m_release;
+    ReleaseAside m_release;
 };
 
 // The verification runs of the program: the runner over its windows and the run's long work (kept

@@ -1,6 +1,6 @@
 // Letting go of data on a thread of its own: where the data's destructor runs, one release at a
 // time, and nothing left when the releaser goes.
-#include "verification/ReleaseAside.h"
+#include "core/ReleaseAside.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-using zamo::verification::ReleaseAside;
+using zamo::ReleaseAside;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <system_error>
 #include <thread>
 
-namespace zamo::verification {
+namespace zamo {
 
 class ReleaseAside {
 public:
@@ -60,4 +60,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace zamo::verification
+} // namespace zamo
