@@ -9,6 +9,7 @@
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 
+#include "zamcore/LibraryErrors.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
@@ -43,10 +44,12 @@ namespace PrintMgr {
 namespace {
 
 // Texts of the progress window's stages.
-constexpr int kPagesText = 1453;      // "Laying out the pages: %1 done"
-constexpr int kPredictingText = 1450; // "Predicting the watering: %1 of %2 controller days"
-constexpr int kFileTitle = 1582;      // "File Not Written"
-constexpr int kCountingText = 1800;   // "Counting the pages: %1 done"
+constexpr int kPagesText = 1453;       // "Laying out the pages: %1 done"
+constexpr int kPredictingText = 1450;  // "Predicting the watering: %1 of %2 controller days"
+constexpr int kFileTitle = 1582;       // "File Not Written"
+constexpr int kCountingText = 1800;    // "Counting the pages: %1 done"
+constexpr int kMemoryTitle = 1260;     // "Not Enough Memory"
+constexpr int kNotEnoughMemory = 1261; // "There was not enough memory to finish. ..."
 
 // Marks the print command in progress (its screen, and whether it previews) for the calls the
 // screen's print entry makes back into this module.
@@ -422,6 +425,12 @@ bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::f
         work();
         return true;
     } catch (const zam::ZamError& e) {
+        // A preview whose pages outgrow the memory: the printout let go of them; nothing else is lost.
+        if (e.number() == zam::errOutOfMemory) {
+            app.boxes->msgBox(app.T(kNotEnoughMemory), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                              app.T(kMemoryTitle));
+            return false;
+        }
         if (e.number() != PrintFailure::kPrinterError && e.number() != PrintFailure::kFileAccessError) throw;
         const PrintFailure failure = asPrintFailure(e, target);
         switch (failure.cause()) {

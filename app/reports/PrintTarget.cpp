@@ -7,6 +7,8 @@
 #include "core/WriteTarget.h"
 #include "ui/Modal.h"
 
+#include "zamcore/LibraryErrors.h"
+#include "zamcore/PredictedDays.h"
 #include "zamplatform/ZamError.h"
 
 #include <QCoreApplication>
@@ -230,7 +232,8 @@ using Drawing = RecordedPages::Drawing;
 // what it draws instead of drawing it.
 class PageRecorder : public QtPrinterSurface {
 public:
-    PageRecorder(QPrinter& printer, RecordedPages& pages) : QtPrinterSurface(printer, false), m_pages(pages)
+    PageRecorder(QPrinter& printer, RecordedPages& pages)
+        : QtPrinterSurface(printer, false), m_pages(pages), m_availableAtStart(zam::AvailableMemoryBytes())
     {
         setMeasureOnly(true);
     }
@@ -255,11 +258,33 @@ protected:
     }
     void drawImage(const QImage& image, const QRectF& target) override { m_pages.addImage(image, target); }
     void drawPicture(const QPicture& picture, const QRectF& target) override { m_pages.addPicture(picture, target); }
-    void pageBreak() override { m_pages.newPage(); }
+    void pageBreak() override
+    {
+        m_pages.newPage();
+        if (++m_pagesSinceCheck >= kPagesBetweenChecks) {
+            m_pagesSinceCheck = 0;
+            checkMemory();
+        }
+    }
     void documentAbort() override { m_pages.clear(); }
 
 private:
+    // The pages of a printout are held whole until its preview closes: a whole network's day is
+    // hundreds of thousands of pages, more than any memory holds. A printout laid out for a preview
+    // may take half the memory there was when it began; past that it stops, letting go of its pages.
+    static constexpr int kPagesBetweenChecks = 32;
+    void checkMemory() const
+    {
+        if (m_availableAtStart < 0) return; // the system does not say
+        const qint64 available = zam::AvailableMemoryBytes();
+        if (available >= 0 && available < m_availableAtStart / 2)
+            zam::raise(zam::errOutOfMemory, QStringLiteral("PrintPreview"),
+                       QStringLiteral("The printout's pages take more memory than the preview may hold."));
+    }
+
     RecordedPages& m_pages;
+    qint64 m_availableAtStart;
+    int m_pagesSinceCheck = 0;
 };
 
 // Draws recorded pages as the printout drew them: all of them on a printer, or one onto a painter.

@@ -431,6 +431,48 @@ struct PreviewCommand {
 
 } // namespace
 
+namespace zam {
+void setAvailableMemoryForTesting(qint64 bytes); // the library's stand-in for the system's answer
+} // namespace zam
+
+// A preview's pages are held whole: a printout laid out for one may take half the memory there was
+// when it began. Past that it stops, letting go of its pages, the memory box says so and no window
+// opens; within it, every page is shown.
+TEST(PrintPreviewWindow, aPrintoutOutgrowingTheMemory_stopsWithTheMemoryBox_andOpensNoWindow)
+{
+    struct Restore {
+        ~Restore() { zam::setAvailableMemoryForTesting(-1); }
+    } restore;
+    for (const bool outgrows : {false, true}) {
+        SCOPED_TRACE(outgrows);
+        zam::setAvailableMemoryForTesting(qint64(1) << 30);
+        PreviewCommand command(200);
+        command.ctx.texts->set(1260, QStringLiteral("Not Enough Memory"));
+        command.ctx.texts->set(1261, QStringLiteral("There was not enough memory to finish."));
+        const zamo::PrintJob pages = command.job;
+        command.job = [outgrows, pages](PrinterSurface& s) {
+            // The memory left as the printout begins: under half of what there was.
+            if (outgrows) zam::setAvailableMemoryForTesting(qint64(400) << 20);
+            pages(s);
+        };
+        if (outgrows)
+            command.ctx.boxes->expectBoxText(zamtest::BoxKind::Standard,
+                                             QStringLiteral("There was not enough memory to finish."),
+                                             zamo::MessageBoxes::Ok);
+        int windows = 0;
+        command.preview([&](PrintPreviewWindow& window) {
+            ++windows;
+            EXPECT_EQ(window.view().pageCount(), 200);
+        });
+        command.ctx.boxes->verify();
+        EXPECT_EQ(windows, outgrows ? 0 : 1);
+        if (outgrows) {
+            ASSERT_EQ(command.ctx.boxes->shown().size(), 1u);
+            EXPECT_EQ(command.ctx.boxes->shown()[0].title, QStringLiteral("Not Enough Memory"));
+        }
+    }
+}
+
 // The paper turned in the window: the printout is laid out again as long work, off the window's
 // thread, and the window shows the new pages; a Cancel keeps the pages shown.
 TEST(PrintPreviewWindow, turningThePaper_laysThePrintoutOutAgainAsLongWork_aCancelKeepsThePages)
