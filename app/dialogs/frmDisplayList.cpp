@@ -73,6 +73,7 @@ public:
         m_rows.clear();
         endResetModel();
     }
+    const std::vector<ListRow>& rows() const { return m_rows; }
     // The rows, moved out: the list is then empty.
     std::vector<ListRow> takeRows()
     {
@@ -298,7 +299,16 @@ DisplayListSnapshot frmDisplayList::snapshot() const
     DisplayListSnapshot s;
     s.caption = windowTitle();
     for (const auto& c : m_model.columns()) s.headers << c.header;
-    for (const auto& r : shownRows()) s.rows.push_back(r.cells);
+    // On screen, the rows as the list shows them, already in their order: a whole site's day is not
+    // sorted again on this thread for its printout.
+    const auto add = [&s](const std::vector<ListRow>& rows) {
+        s.rows.reserve(rows.size());
+        for (const auto& r : rows) s.rows.push_back(r.cells);
+    };
+    if (isVisible())
+        add(m_rows->rows());
+    else
+        add(shownRows());
     return s;
 }
 

@@ -210,9 +210,14 @@ TEST_F(DisplayList, commReport_french_andSortedByAColumnTwice)
     EXPECT_EQ(rows[1].cells[3], QStringLiteral("Connected to the site interface"));
     EXPECT_EQ(rows[2].cells[3], QStringLiteral("No acknowledgement after 3 attempts"));
     screenshot = QStringLiteral("frmDisplayList_commreport_fr");
-    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+    onShow(QStringLiteral("frmDisplayList"), [this](QDialog& d) {
         EXPECT_EQ(child<QTreeView>(d, "lvwInformation")->model()->headerData(2, Qt::Horizontal).toString(),
                   QStringLiteral("Appareil"));
+        // What Print hands over is the list as shown, in its order.
+        const zamo::DisplayListSnapshot printed = window().snapshot();
+        ASSERT_EQ(printed.rows.size(), 3u);
+        EXPECT_EQ(printed.rows[0][3], QStringLiteral("Alarms uploaded"));
+        EXPECT_EQ(printed.rows[2][3], QStringLiteral("No acknowledgement after 3 attempts"));
         click(d, "cmdOK");
     });
     zamo::ShowDisplayList(services);
