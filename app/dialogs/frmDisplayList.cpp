@@ -372,9 +372,19 @@ void frmDisplayList::layOut()
     int sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
     const bool wrap = sum > room;
     if (wrap) {
-        int& widest = *std::max_element(widths.begin(), widths.end());
-        widest = std::max(ui::px(this, 1500), widest - (sum - room));
-        sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
+        // The widest column gives way first, down to the next widest, then those two, and so on,
+        // none below the narrowest a column is laid out at.
+        const int narrowest = ui::px(this, 1500);
+        while (sum > room) {
+            auto widest = std::max_element(widths.begin(), widths.end());
+            if (*widest <= narrowest) break;
+            int next = narrowest;
+            for (const int w : widths)
+                if (w < *widest) next = std::max(next, w);
+            const int give = std::min(*widest - next, sum - room);
+            *widest -= std::max(give, 1);
+            sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
+        }
     }
     m_lvwInformation->setWordWrap(wrap);
     m_lvwInformation->setUniformRowHeights(!wrap);
