@@ -372,17 +372,23 @@ void frmDisplayList::layOut()
     int sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
     const bool wrap = sum > room;
     if (wrap) {
-        // The widest column gives way first, down to the next widest, then those two, and so on,
-        // none below the narrowest a column is laid out at.
+        // The widest column gives way first, down to the next widest, then those two alike, and so
+        // on, none below the narrowest a column is laid out at.
         const int narrowest = ui::px(this, 1500);
         while (sum > room) {
-            auto widest = std::max_element(widths.begin(), widths.end());
-            if (*widest <= narrowest) break;
+            const int widest = *std::max_element(widths.cbegin(), widths.cend());
+            if (widest <= narrowest) break;
             int next = narrowest;
-            for (const int w : widths)
-                if (w < *widest) next = std::max(next, w);
-            const int give = std::min(*widest - next, sum - room);
-            *widest -= std::max(give, 1);
+            int alike = 0;
+            for (const int w : widths) {
+                if (w == widest)
+                    ++alike;
+                else
+                    next = std::max(next, w);
+            }
+            const int give = std::max(1, std::min(widest - next, (sum - room + alike - 1) / alike));
+            for (int& w : widths)
+                if (w == widest) w -= give;
             sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
         }
     }

@@ -7,6 +7,7 @@
 #include "dialogs/ListPrinter.h"
 #include "dialogs/frmDisplayList.h"
 #include "dialogs/frmStatusWindow.h"
+#include "ui/ScreenFit.h"
 
 #include "zamplatform/Regional.h"
 
@@ -15,9 +16,11 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -346,6 +349,52 @@ TEST_F(DisplayList, shortCells_theColumnsKeepTheirHeadingsWhole_andNothingScroll
     });
     zamo::ShowDisplayList(services);
 }
+
+namespace {
+// The list window with the program's own texts of a language.
+class DisplayListInLanguage : public zamtest::DialogFixture, public ::testing::WithParamInterface<int> {};
+} // namespace
+
+// A day's watering whose site and station names are longer than the screen is wide, in each language,
+// on the test's screen (1920 x 1080, and 1024 x 768 under screen.1024x768): the two long columns give
+// way in turn and their texts wrap, every heading stays whole, the window keeps within the screen's
+// room and nothing scrolls across.
+TEST_P(DisplayListInLanguage, rowsWiderThanTheScreen_wrapInTheirWidestColumns_headingsWhole_nothingScrollsAcross)
+{
+    useLanguage(GetParam());
+    zamo::InitEventList(services);
+    const QString site =
+        QStringLiteral("(01) ") + QStringLiteral("North terraces above the lower reservoir, ").repeated(5);
+    const QString station =
+        QStringLiteral("Station 12 ") + QStringLiteral("beside the east gate of the rose garden, ").repeated(4);
+    std::vector<QStringList> lines(40, {site, QStringLiteral("(02) Pump House"), station, QStringLiteral("15/06/2024"),
+                                        QStringLiteral("05:00"), QStringLiteral("0:15"), QStringLiteral("A"),
+                                        QStringLiteral("12.50")});
+    zamo::AddEventLines(services, std::move(lines));
+    onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
+        auto* view = child<QTreeView>(d, "lvwInformation");
+        QApplication::processEvents();
+        const QFontMetrics cells(view->font());
+        const QFontMetrics headings(view->header()->font());
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString heading = view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GT(view->columnWidth(c), headings.horizontalAdvance(heading)) << heading.toStdString();
+        }
+        // Both long columns wrap, at one width: neither is left wider while the other is cut down.
+        EXPECT_LT(view->columnWidth(0), cells.horizontalAdvance(site));
+        EXPECT_LT(view->columnWidth(2), cells.horizontalAdvance(station));
+        EXPECT_LE(std::abs(view->columnWidth(0) - view->columnWidth(2)), 1);
+        EXPECT_TRUE(view->wordWrap());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(d.width(), zamo::ui::screenRoom(&d).width());
+        const QRect onScreen = d.screen()->availableGeometry();
+        EXPECT_TRUE(onScreen.contains(d.geometry())) << d.geometry().x() << "," << d.geometry().width();
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DisplayListInLanguage, ::testing::Values(0, 1, 2, 3, 4));
 
 TEST_F(DisplayList, waterWindows_weeklyRowShowsWeekdayAndTime_callersTextsReplaced)
 {
