@@ -3,11 +3,11 @@
 #include "core/AppServices.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "ui/Modal.h"
+#include "ui/WorkMeter.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ frmAutoSyncMessage::frmAutoSyncMessage(AppServices& services, QWidget* parent)
     QFont big = m_lblTime->font();
     big.setPointSizeF(13.5);
     m_lblTime->setFont(big);
-    m_pgbTime = new QProgressBar(this);
+    m_pgbTime = new ui::WorkMeter(this);
     m_pgbTime->setObjectName(QStringLiteral("pgbTime"));
     m_pgbTime->setRange(0, 100);
     m_pgbTime->setTextVisible(false);

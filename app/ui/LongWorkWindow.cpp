@@ -4,11 +4,11 @@
 #include "core/ProcessMemory.h"
 #include "core/ThreadPriority.h"
 #include "ui/DialogParts.h"
+#include "ui/WorkMeter.h"
 
 #include <QAccessible>
 #include <QEventLoop>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,7 +39,7 @@ LongWorkWindow::LongWorkWindow(AppServices& services, const LongWorkSpec& spec, 
     m_caption->setObjectName(QStringLiteral("lblProgress"));
     m_caption->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
     m_caption->setWordWrap(true);
-    m_meter = new QProgressBar(this);
+    m_meter = new WorkMeter(this);
     m_meter->setObjectName(QStringLiteral("prgWork"));
     m_meter->setAccessibleName(spec.title);
     m_meter->setTextVisible(true);
@@ -60,9 +60,13 @@ void LongWorkWindow::refresh()
     if (m_caption->text() != now.caption) {
         m_caption->setText(now.caption);
         m_meter->setAccessibleDescription(now.caption);
+        // A later stage or a longer count can wrap the caption onto more lines than the window was
+        // made for: it grows to hold them (and never shrinks while the work runs, not to jump about).
+        if (const int need = heightForWidth(width()); need > height()) resize(width(), need);
     }
     if (now.percent < 0) {
         m_meter->setRange(0, 0); // the total is not known yet: a busy meter
+        m_meter->step();
     } else {
         m_meter->setRange(0, 100);
         m_meter->setValue(now.percent);

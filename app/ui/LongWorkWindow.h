@@ -13,7 +13,6 @@
 #include <functional>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace zamo {
@@ -21,6 +20,8 @@ namespace zamo {
 struct AppServices;
 
 namespace ui {
+
+class WorkMeter;
 
 class LongWorkWindow : public QDialog {
     Q_OBJECT
@@ -42,7 +43,7 @@ private:
     LongWorkSpec m_spec;
     zam::WorkProgress& m_progress;
     QLabel* m_caption = nullptr;
-    QProgressBar* m_meter = nullptr;
+    WorkMeter* m_meter = nullptr;
     QPushButton* m_cmdCancel = nullptr;
 };
 

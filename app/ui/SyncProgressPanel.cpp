@@ -1,10 +1,10 @@
 #include "ui/SyncProgressPanel.h"
 
 #include "ui/DialogParts.h"
+#include "ui/WorkMeter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,7 +21,7 @@ SyncProgressPanel::SyncProgressPanel(QWidget* parent, const QString& hubText, co
 {
     // The moving bar stands for the communication animation: a program resource, never a file looked
     // for in the current directory.
-    m_bar = new QProgressBar(this);
+    m_bar = new WorkMeter(this);
     m_bar->setObjectName(QStringLiteral("pgbAVISub"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);

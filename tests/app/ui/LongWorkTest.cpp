@@ -2,10 +2,13 @@
 #include "core/TextProvider.h"
 #include "core/ThreadPriority.h"
 #include "ui/LongWorkWindow.h"
+#include "ui/WorkMeter.h"
 
 #include "zamcore/LibraryErrors.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QTimer>
 #include <QWidget>
@@ -183,6 +186,64 @@ TEST_F(LongWorkTest, theWindowsBehindArePaintedWhileTheWorkRuns)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     });
     EXPECT_GE(behind.paints, before + 5);
+}
+
+// While the total is not known, the window's meter is busy and its block moves at each refresh.
+TEST_F(LongWorkTest, anUnknownTotal_movesTheBusyBlockAtEachRefresh)
+{
+    std::atomic<int> moves{0};
+    int last = -1;
+    runner.setWatch([&](const LongWorkFrame& f) {
+        EXPECT_LT(f.percent, 0);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const auto* meter =
+                window->isVisible() ? window->findChild<ui::WorkMeter*>(QStringLiteral("prgWork")) : nullptr;
+            if (!meter || meter->maximum() != 0 || meter->busyOffset() == last) continue;
+            last = meter->busyOffset();
+            ++moves;
+        }
+        return false;
+    });
+    runner.run(spec(), [&](zam::WorkProgress& p) {
+        p.setStage(0, 0);
+        for (int i = 0; i < 5000 && moves < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_GE(moves, 4);
+}
+
+// A stage whose caption wraps onto more lines than the first one's: the window grows and shows it
+// whole.
+TEST_F(LongWorkTest, aLongerCaptionLater_theWindowGrowsToShowItWhole)
+{
+    const LongWorkSpec wordy{
+        QStringLiteral("Update Overview"),
+        {QStringLiteral("Reading"),
+         QStringLiteral("Predicting the watering of the whole network, day by day and controller by "
+                        "controller, for every program and every start: %1 of %2 controller-days")},
+        Cancel::Allowed};
+    std::atomic<bool> longShown{false};
+    int lines = 0;
+    runner.setWatch([&](const LongWorkFrame& f) {
+        if (!f.caption.startsWith(QStringLiteral("Predicting"))) return false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const auto* caption =
+                window->isVisible() ? window->findChild<QLabel*>(QStringLiteral("lblProgress")) : nullptr;
+            if (!caption || caption->text() != f.caption) continue;
+            lines = caption->heightForWidth(caption->width()) / caption->fontMetrics().lineSpacing();
+            EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+            EXPECT_TRUE(window->rect().contains(caption->geometry()));
+            longShown = true;
+        }
+        return false;
+    });
+    runner.run(wordy, [&](zam::WorkProgress& p) {
+        p.setStage(0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the window shows the first caption
+        p.setStage(1, 170000);
+        for (int i = 0; i < 5000 && !longShown; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_TRUE(longShown);
+    EXPECT_GE(lines, 2);
 }
 
 TEST(DirectLongWork, runsOnTheCallersThread_andTellsACancelApart)
