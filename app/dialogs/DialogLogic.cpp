@@ -9,6 +9,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace zamo {
 
@@ -259,6 +260,59 @@ void sortListRows(std::vector<ListRow>& rows, int column)
     sorted.reserve(rows.size());
     for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
     rows = std::move(sorted);
+}
+
+std::vector<QString> widestCandidates(const std::vector<ListRow>& rows, int column)
+{
+    constexpr size_t kLongest = 4;
+    std::vector<QString> found;
+    if (rows.empty()) return found;
+    found.push_back(rows.front().cells.value(column));
+    std::vector<const QString*> longest; // the longest first
+    for (const ListRow& row : rows) {
+        if (column < 0 || column >= row.cells.size()) continue;
+        const QString* text = &row.cells[column];
+        if (longest.size() == kLongest && text->size() <= longest.back()->size()) continue;
+        const auto at = std::upper_bound(longest.begin(), longest.end(), text,
+                                         [](const QString* a, const QString* b) { return a->size() > b->size(); });
+        longest.insert(at, text);
+        if (longest.size() > kLongest) longest.pop_back();
+    }
+    for (const QString* text : longest) found.push_back(*text);
+    return found;
+}
+
+ListColumnFit fitListColumns(const std::vector<int>& texts, int spacious, int least, int narrowest, int room)
+{
+    ListColumnFit fit;
+    const int count = int(texts.size());
+    if (count == 0) return fit;
+    for (const int text : texts) fit.widths.push_back(text + spacious);
+    int sum = std::accumulate(fit.widths.cbegin(), fit.widths.cend(), 0);
+    if (sum > room && spacious > least) {
+        // The room beside the texts, spread over the columns (the first ones give a pixel more).
+        const int spare = std::min(sum - room, count * (spacious - least));
+        for (int i = 0; i < count; ++i) fit.widths[size_t(i)] -= (spare + count - 1 - i) / count;
+        sum = std::accumulate(fit.widths.cbegin(), fit.widths.cend(), 0);
+    }
+    fit.wrap = sum > room;
+    while (sum > room) {
+        const int widest = *std::max_element(fit.widths.cbegin(), fit.widths.cend());
+        if (widest <= narrowest) break;
+        int next = narrowest;
+        int alike = 0;
+        for (const int w : fit.widths) {
+            if (w == widest)
+                ++alike;
+            else
+                next = std::max(next, w);
+        }
+        const int give = std::max(1, std::min(widest - next, (sum - room + alike - 1) / alike));
+        for (int& w : fit.widths)
+            if (w == widest) w -= give;
+        sum = std::accumulate(fit.widths.cbegin(), fit.widths.cend(), 0);
+    }
+    return fit;
 }
 
 // ---- Progress meter ------------------------------------------------------------------------------

@@ -161,6 +161,21 @@ private:
 // Sorts rows ascending by the text of a column (0-based) without regard to case; stable.
 void sortListRows(std::vector<ListRow>& rows, int column);
 
+// The texts of a column that may need the most room: the first row's and the longest few by their
+// characters. A day's watering of a whole site is too many texts to measure each one.
+std::vector<QString> widestCandidates(const std::vector<ListRow>& rows, int column);
+
+// The widths of a list's columns, in pixels, and whether their texts wrap. Each column takes its
+// text's width (its widest cell or its heading) and `spacious` beside it while they fit in `room`.
+// Where they do not, the room beside the texts gives way first, in every column alike, down to
+// `least`; then the widest columns in turn, alike, down to the next widest and never below
+// `narrowest`, and their texts wrap.
+struct ListColumnFit {
+    std::vector<int> widths;
+    bool wrap = false;
+};
+ListColumnFit fitListColumns(const std::vector<int>& texts, int spacious, int least, int narrowest, int room);
+
 // ---- Progress meter ------------------------------------------------------------------------------
 
 // The meter's right limit in pixels: 220 beside a Cancel button, 245 without one.

@@ -352,50 +352,37 @@ void frmDisplayList::showRows(std::vector<ListRow> rows)
 
 void frmDisplayList::layOut()
 {
-    // Each column as wide as its first row's text or its heading, whichever is wider, and some room,
-    // or a fixed width when empty; the window as wide as its columns and the list's scroll bar,
-    // within its screen: where they need more, the widest column gives way and its texts wrap onto
-    // more lines.
+    // Each column as wide as its widest text or its heading, whichever is wider, and some room, or a
+    // fixed width when empty; the window as wide as its columns and the list's scroll bar, within its
+    // screen (fitListColumns says what gives way where they need more).
     const QFontMetrics metrics(m_lvwInformation->font());
     const QFontMetrics headings(m_lvwInformation->header()->font());
-    const bool any = m_rows->rowCount() > 0;
-    std::vector<int> widths;
+    const std::vector<ListRow>& rows = m_rows->rows();
+    const bool any = !rows.empty();
+    // The first column's cells may carry an icon beside their text.
+    const int icon = any && !rows.front().icon.isEmpty()
+                         ? style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + ui::px(this, 60)
+                         : 0;
+    std::vector<int> texts;
     for (int i = 0; i < m_rows->columnCount(); ++i) {
-        const int text =
-            std::max(metrics.horizontalAdvance(m_rows->index(0, i).data().toString()),
-                     headings.horizontalAdvance(m_rows->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()));
-        widths.push_back(any ? text + ui::px(this, 1000) : ui::px(this, 1500));
+        int text = headings.horizontalAdvance(m_rows->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (const QString& cell : widestCandidates(rows, i))
+            text = std::max(text, metrics.horizontalAdvance(cell) + (i == 0 ? icon : 0));
+        texts.push_back(text);
     }
-    if (widths.empty()) return;
+    if (texts.empty()) return;
     const int border = ui::px(this, 400) + (any ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
-    const int room = ui::screenRoom(this).width() - border;
-    int sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
-    const bool wrap = sum > room;
-    if (wrap) {
-        // The widest column gives way first, down to the next widest, then those two alike, and so
-        // on, none below the narrowest a column is laid out at.
-        const int narrowest = ui::px(this, 1500);
-        while (sum > room) {
-            const int widest = *std::max_element(widths.cbegin(), widths.cend());
-            if (widest <= narrowest) break;
-            int next = narrowest;
-            int alike = 0;
-            for (const int w : widths) {
-                if (w == widest)
-                    ++alike;
-                else
-                    next = std::max(next, w);
-            }
-            const int give = std::max(1, std::min(widest - next, (sum - room + alike - 1) / alike));
-            for (int& w : widths)
-                if (w == widest) w -= give;
-            sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
-        }
-    }
-    m_lvwInformation->setWordWrap(wrap);
-    m_lvwInformation->setUniformRowHeights(!wrap);
-    for (int i = 0; i < int(widths.size()); ++i) m_lvwInformation->setColumnWidth(i, widths[size_t(i)]);
-    resize(sum + border, height());
+    const int narrowest = ui::px(this, 1500);
+    ListColumnFit fit;
+    if (any)
+        fit = fitListColumns(texts, ui::px(this, 1000), ui::px(this, 300), narrowest,
+                             ui::screenRoom(this).width() - border);
+    else
+        fit.widths.assign(texts.size(), narrowest);
+    m_lvwInformation->setWordWrap(fit.wrap);
+    m_lvwInformation->setUniformRowHeights(!fit.wrap);
+    for (int i = 0; i < int(fit.widths.size()); ++i) m_lvwInformation->setColumnWidth(i, fit.widths[size_t(i)]);
+    resize(std::accumulate(fit.widths.cbegin(), fit.widths.cend(), 0) + border, height());
     ui::fitToScreen(this);
     // The rows' heights follow the columns' new widths (the tree measures only the columns in sight).
     m_lvwInformation->doItemsLayout();

@@ -320,6 +320,55 @@ TEST(ListRowSort, ordersAsTheCaseBlindComparison_keepingEqualRowsInOrder)
     EXPECT_EQ(rows.front().icon, QStringLiteral("10")); // the empty text first, before the row without one
 }
 
+// A list's columns against the room the screen leaves (spacious 67 and least 20 beside each text,
+// none narrower than 100 once texts wrap).
+TEST(ListColumnFit, theRoomBesideTheTextsGivesWayFirst_thenTheWidestColumnsAlike)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> texts;
+        int room;
+        std::vector<int> widths;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"all fit with their room", {50, 60, 70}, 1000, {117, 127, 137}, false},
+        {"the room beside them gives way, alike", {100, 100, 100, 100}, 600, {150, 150, 150, 150}, false},
+        {"the first columns give the odd pixels", {100, 120, 140}, 500, {146, 167, 187}, false},
+        {"then the widest give way and wrap", {400, 300, 50, 50}, 700, {280, 280, 70, 70}, true},
+        {"never below the narrowest",
+         {100, 100, 100, 100, 100, 100, 100, 100},
+         500,
+         {100, 100, 100, 100, 100, 100, 100, 100},
+         true},
+        {"no columns", {}, 500, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zamo::ListColumnFit fit = zamo::fitListColumns(c.texts, 67, 20, 100, c.room);
+        EXPECT_EQ(fit.widths, c.widths);
+        EXPECT_EQ(fit.wrap, c.wrap);
+    }
+}
+
+// The texts measured for a column's width: the first row's and the longest ones, wherever they are
+// in the list, and no cell of a row too short for the column.
+TEST(ListColumnFit, theWidestCandidates_areTheFirstRowsAndTheLongestTexts)
+{
+    std::vector<zamo::ListRow> rows;
+    for (int c = 1; c <= 100; ++c)
+        rows.push_back({{},
+                        {QStringLiteral("(01) Site 1"),
+                         QStringLiteral("(%1) Controller %2").arg(c, 2, 10, QLatin1Char('0')).arg(c)}});
+    rows.push_back({{}, {QStringLiteral("(01) Site 1")}});
+    const std::vector<QString> found = zamo::widestCandidates(rows, 1);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front(), QStringLiteral("(01) Controller 1"));
+    EXPECT_LE(found.size(), 5u);
+    EXPECT_NE(std::find(found.begin(), found.end(), QStringLiteral("(100) Controller 100")), found.end());
+    EXPECT_TRUE(zamo::widestCandidates({}, 0).empty());
+}
+
 TEST(CommReportRules, failRowsSetBothMarks_okRowsNeither)
 {
     auto clock = std::make_shared<zam::FixedClock>(DateTime::fromParts(2024, 5, 15, 14, 5, 9));

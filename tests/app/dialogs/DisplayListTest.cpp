@@ -394,6 +394,43 @@ TEST_P(DisplayListInLanguage, rowsWiderThanTheScreen_wrapInTheirWidestColumns_he
     zamo::ShowDisplayList(services);
 }
 
+// A whole site's day as the Overview lists it, its longest names last: in each language and on both
+// test screens every text stays on one line (the room beside the texts gives way before any text
+// wraps), every heading is whole and nothing scrolls across.
+TEST_P(DisplayListInLanguage, aSitesDay_everyTextOnOneLine_theLongestNameLast)
+{
+    useLanguage(GetParam());
+    zamo::InitEventList(services);
+    std::vector<QStringList> lines;
+    for (int c = 1; c <= 100; ++c)
+        for (int s = 1; s <= 3; ++s)
+            lines.push_back({QStringLiteral("(01) Site 1"),
+                             QStringLiteral("(%1) Controller %2").arg(c, 2, 10, QLatin1Char('0')).arg(c),
+                             QStringLiteral("(%1) Station").arg(s, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("15/06/2024"), QStringLiteral("00:00:00 - 00:02:00"),
+                             QStringLiteral("0:02"), QStringLiteral("Program A"), QStringLiteral("18.00")});
+    const std::vector<QStringList> written = lines;
+    zamo::AddEventLines(services, std::move(lines));
+    onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
+        auto* view = child<QTreeView>(d, "lvwInformation");
+        QApplication::processEvents();
+        EXPECT_FALSE(view->wordWrap());
+        const QFontMetrics cells(view->font());
+        const QFontMetrics headings(view->header()->font());
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString heading = view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GT(view->columnWidth(c), headings.horizontalAdvance(heading)) << heading.toStdString();
+            int widest = 0;
+            for (const QStringList& line : written) widest = std::max(widest, cells.horizontalAdvance(line[c]));
+            EXPECT_GE(view->columnWidth(c), widest + 8) << heading.toStdString();
+        }
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(d.width(), zamo::ui::screenRoom(&d).width());
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DisplayListInLanguage, ::testing::Values(0, 1, 2, 3, 4));
 
 TEST_F(DisplayList, waterWindows_weeklyRowShowsWeekdayAndTime_callersTextsReplaced)
