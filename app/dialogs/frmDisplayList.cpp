@@ -13,8 +13,10 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -162,7 +164,10 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     m_cmdPreview = new QPushButton(QStringLiteral("Preview"), this);
     m_cmdPreview->setObjectName(QStringLiteral("cmdPreview"));
     m_cmdPreview->setVisible(false);
-    for (auto* b : {m_cmdOK, m_cmdPrint, m_cmdPreview}) b->setFixedWidth(ui::px(this, 1215));
+    for (auto* b : {m_cmdOK, m_cmdPrint, m_cmdPreview}) {
+        b->setFixedWidth(ui::px(this, 1215));
+        b->installEventFilter(this);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cmdOK);
@@ -431,6 +436,43 @@ void frmDisplayList::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
     QDialog::changeEvent(event);
+}
+
+bool frmDisplayList::scrollByKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier)) return false;
+    QScrollBar* down = m_lvwInformation->verticalScrollBar();
+    QScrollBar* across = m_lvwInformation->horizontalScrollBar();
+    const auto scroll = [](QScrollBar* bar, QAbstractSlider::SliderAction action) {
+        bar->triggerAction(action);
+        return true;
+    };
+    switch (key.key()) {
+    case Qt::Key_Up: return scroll(down, QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Down: return scroll(down, QAbstractSlider::SliderSingleStepAdd);
+    case Qt::Key_PageUp: return scroll(down, QAbstractSlider::SliderPageStepSub);
+    case Qt::Key_PageDown: return scroll(down, QAbstractSlider::SliderPageStepAdd);
+    case Qt::Key_Home: return scroll(down, QAbstractSlider::SliderToMinimum);
+    case Qt::Key_End: return scroll(down, QAbstractSlider::SliderToMaximum);
+    case Qt::Key_Left: return scroll(across, QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Right: return scroll(across, QAbstractSlider::SliderSingleStepAdd);
+    default: return false;
+    }
+}
+
+void frmDisplayList::keyPressEvent(QKeyEvent* event)
+{
+    if (scrollByKey(*event))
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+bool frmDisplayList::eventFilter(QObject* watched, QEvent* event)
+{
+    // A button would take the arrows to move the focus along the buttons: here they scroll the list.
+    if (event->type() == QEvent::KeyPress && scrollByKey(*static_cast<QKeyEvent*>(event))) return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmDisplayList::reject()

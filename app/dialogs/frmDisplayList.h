@@ -69,6 +69,10 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The list never holds the focus (OK does): the keys that move through a list scroll it from the
+    // window and its buttons.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
@@ -96,6 +100,8 @@ private:
     QPushButton* m_cmdOK;
     QPushButton* m_cmdPrint;
     QPushButton* m_cmdPreview;
+
+    bool scrollByKey(const QKeyEvent& key);
 };
 
 } // namespace zamo

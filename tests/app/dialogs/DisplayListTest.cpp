@@ -433,6 +433,42 @@ TEST_P(DisplayListInLanguage, aSitesDay_everyTextOnOneLine_theLongestNameLast)
 
 INSTANTIATE_TEST_SUITE_P(Languages, DisplayListInLanguage, ::testing::Values(0, 1, 2, 3, 4));
 
+// The list never holds the focus, OK does; from there the keyboard alone scrolls a long list: End to
+// its last rows, Home back to the first, Page Down a page on, Down a row. Return is still OK's.
+TEST_F(DisplayList, fromOK_theKeysOfAListScrollIt)
+{
+    zamo::InitEventList(services);
+    std::vector<QStringList> lines;
+    for (int n = 1; n <= 500; ++n)
+        lines.push_back({QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("Station %1").arg(n),
+                         QStringLiteral("5/16/2024"), QStringLiteral("5:00 AM"), QStringLiteral("0:15"),
+                         QStringLiteral("Program A"), QStringLiteral("12.50")});
+    zamo::AddEventLines(services, std::move(lines));
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+        auto* view = child<QTreeView>(d, "lvwInformation");
+        auto* ok = child<QPushButton>(d, "cmdOK");
+        QApplication::processEvents();
+        EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
+        QScrollBar* bar = view->verticalScrollBar();
+        const auto press = [&](Qt::Key key) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(ok, &down); // OK has no use for it: the window has
+            return bar->value();
+        };
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(press(Qt::Key_End), bar->maximum());
+        EXPECT_EQ(press(Qt::Key_Home), 0);
+        const int page = press(Qt::Key_PageDown);
+        EXPECT_GT(page, 0);
+        EXPECT_EQ(page, std::min(bar->pageStep(), bar->maximum()));
+        EXPECT_EQ(press(Qt::Key_Down), page + bar->singleStep());
+        EXPECT_EQ(press(Qt::Key_Up), page);
+        EXPECT_EQ(press(Qt::Key_PageUp), 0);
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+}
+
 TEST_F(DisplayList, waterWindows_weeklyRowShowsWeekdayAndTime_callersTextsReplaced)
 {
     zamo::InitWaterWindowList(services);
