@@ -262,23 +262,28 @@ void sortListRows(std::vector<ListRow>& rows, int column)
     rows = std::move(sorted);
 }
 
-std::vector<QString> widestCandidates(const std::vector<ListRow>& rows, int column)
+std::vector<std::vector<QString>> widestCandidates(const std::vector<ListRow>& rows, int columns)
 {
     constexpr size_t kLongest = 4;
-    std::vector<QString> found;
+    std::vector<std::vector<QString>> found(size_t(std::max(columns, 0)));
     if (rows.empty()) return found;
-    found.push_back(rows.front().cells.value(column));
-    std::vector<const QString*> longest; // the longest first
+    std::vector<std::vector<const QString*>> longest(found.size()); // each column's, the longest first
     for (const ListRow& row : rows) {
-        if (column < 0 || column >= row.cells.size()) continue;
-        const QString* text = &row.cells[column];
-        if (longest.size() == kLongest && text->size() <= longest.back()->size()) continue;
-        const auto at = std::upper_bound(longest.begin(), longest.end(), text,
-                                         [](const QString* a, const QString* b) { return a->size() > b->size(); });
-        longest.insert(at, text);
-        if (longest.size() > kLongest) longest.pop_back();
+        const qsizetype cells = std::min<qsizetype>(row.cells.size(), columns);
+        for (qsizetype c = 0; c < cells; ++c) {
+            std::vector<const QString*>& kept = longest[size_t(c)];
+            const QString* text = &row.cells[c];
+            if (kept.size() == kLongest && text->size() <= kept.back()->size()) continue;
+            const auto at = std::upper_bound(kept.begin(), kept.end(), text,
+                                             [](const QString* a, const QString* b) { return a->size() > b->size(); });
+            kept.insert(at, text);
+            if (kept.size() > kLongest) kept.pop_back();
+        }
     }
-    for (const QString* text : longest) found.push_back(*text);
+    for (size_t c = 0; c < found.size(); ++c) {
+        found[c].push_back(rows.front().cells.value(qsizetype(c)));
+        for (const QString* text : longest[c]) found[c].push_back(*text);
+    }
     return found;
 }
 

@@ -161,9 +161,10 @@ private:
 // Sorts rows ascending by the text of a column (0-based) without regard to case; stable.
 void sortListRows(std::vector<ListRow>& rows, int column);
 
-// The texts of a column that may need the most room: the first row's and the longest few by their
-// characters. A day's watering of a whole site is too many texts to measure each one.
-std::vector<QString> widestCandidates(const std::vector<ListRow>& rows, int column);
+// For each of the first `columns` columns, the texts that may need the most room: the first row's and
+// the longest few by their characters. A day's watering of a whole site is too many texts to measure
+// each one; the rows are read once, all columns together.
+std::vector<std::vector<QString>> widestCandidates(const std::vector<ListRow>& rows, int columns);
 
 // The widths of a list's columns, in pixels, and whether their texts wrap. Each column takes its
 // text's width (its widest cell or its heading) and `spacious` beside it while they fit in `room`.

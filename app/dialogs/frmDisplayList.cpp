@@ -368,10 +368,11 @@ void frmDisplayList::layOut()
     const int icon = any && !rows.front().icon.isEmpty()
                          ? style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + ui::px(this, 60)
                          : 0;
+    const std::vector<std::vector<QString>> candidates = widestCandidates(rows, m_rows->columnCount());
     std::vector<int> texts;
     for (int i = 0; i < m_rows->columnCount(); ++i) {
         int text = headings.horizontalAdvance(m_rows->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
-        for (const QString& cell : widestCandidates(rows, i))
+        for (const QString& cell : candidates[size_t(i)])
             text = std::max(text, metrics.horizontalAdvance(cell) + (i == 0 ? icon : 0));
         texts.push_back(text);
     }

@@ -506,31 +506,47 @@ void OverMgr::guardMemory(PredictedMonth& into, const std::function<void()>& wor
     }
 }
 
-std::optional<std::vector<EventLine>> OverMgr::dayWatering(zam::DateTime day)
+bool OverMgr::runDayWatering(zam::DateTime day, const std::function<void(std::vector<EventLine>&&)>& take)
 {
     m_state.date = day;
     const BusyScope drawing(m_ports.busy, kDrawing);
-    std::vector<EventLine> lines;
     LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kPredictingStage) : QString()});
     s.title = m_seams.texts ? m_seams.texts->text(kWateringTitle) : QString();
     const QString path = m_seams.databasePath ? m_seams.databasePath() : QString();
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
-    bool done = false;
     try {
-        done = runLong(s, [&](zam::WorkProgress& progress) {
+        return runLong(s, [&](zam::WorkProgress& progress) {
             progress.setStage(0, 0);
-            lines = dayWateringLines(m_ports.network, m_tree, texts(), path, day, &m_ports.prediction, now, &progress,
-                                     m_seams.dayListRoom);
+            take(dayWateringLines(m_ports.network, m_tree, texts(), path, day, &m_ports.prediction, now, &progress,
+                                  m_seams.dayListRoom));
         });
     } catch (const TooManyDayLines& e) {
         // Told as the Report view tells of the controllers it leaves out: the user ticks fewer.
         if (m_seams.boxes && m_seams.texts)
             m_seams.boxes->msgBox(m_seams.texts->text(kTooManyDayLines).arg(QLocale().toString(e.most())),
                                   MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_seams.texts->text(kWateringTitle));
-        return std::nullopt;
+        return false;
     }
-    if (!done) return std::nullopt;
+}
+
+std::optional<std::vector<EventLine>> OverMgr::dayWatering(zam::DateTime day)
+{
+    std::vector<EventLine> lines;
+    if (!runDayWatering(day, [&lines](std::vector<EventLine>&& made) { lines = std::move(made); })) return std::nullopt;
     return lines;
+}
+
+std::optional<std::vector<QStringList>> OverMgr::dayWateringRows(zam::DateTime day)
+{
+    std::vector<QStringList> rows;
+    const bool done = runDayWatering(day, [&rows](std::vector<EventLine>&& lines) {
+        rows.reserve(lines.size());
+        for (EventLine& l : lines)
+            rows.push_back({std::move(l.site), std::move(l.controller), std::move(l.station), std::move(l.date),
+                            std::move(l.time), std::move(l.duration), std::move(l.program), std::move(l.flow)});
+    });
+    if (!done) return std::nullopt;
+    return rows;
 }
 
 OverMgr::NoteAction OverMgr::dayNoteAction(zam::DateTime day)

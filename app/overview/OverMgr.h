@@ -21,6 +21,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <limits>
 #include <memory>
@@ -198,6 +200,9 @@ public:
     // for the checked controllers); none when cancelled, nor when it comes to more lines than the list
     // shows (Seams::dayListRoom), which a box says before any line is made.
     std::optional<std::vector<EventLine>> dayWatering(zam::DateTime day);
+    // The same, each line as the list's row of cells (site, controller, station, date, time, duration,
+    // program, flow), made on the work's thread: a whole site's day is some hundred thousand rows.
+    std::optional<std::vector<QStringList>> dayWateringRows(zam::DateTime day);
 
     // What a double click on a day opens, notes shown: the editor when a note is dated on the day
     // exactly (made the current note), else the note input; nothing while notes are hidden.
@@ -205,6 +210,10 @@ public:
     NoteAction dayNoteAction(zam::DateTime day);
 
 private:
+    // Runs the day's prediction as long work and hands its lines to take, on the work's thread; false
+    // when cancelled or refused.
+    bool runDayWatering(zam::DateTime day, const std::function<void(std::vector<EventLine>&&)>& take);
+
     class StoredWateringBeside;
     struct MonthBuild;
     struct ReportBuild;

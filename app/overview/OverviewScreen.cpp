@@ -624,17 +624,11 @@ void OverviewScreen::EditDayNotes()
 void OverviewScreen::showWateringList(zam::DateTime day)
 {
     // The day's prediction for the checked controllers runs as long work; a cancelled one lists nothing.
-    auto lines = m_mgr.dayWatering(day);
-    if (!lines) return;
+    auto rows = m_mgr.dayWateringRows(day);
+    if (!rows) return;
     InitEventList(m_services);
-    // Handed over at once, the texts moved: a whole site's day is some hundred thousand lines.
-    std::vector<QStringList> rows;
-    rows.reserve(lines->size());
-    for (auto& l : *lines)
-        rows.push_back({std::move(l.site), std::move(l.controller), std::move(l.station), std::move(l.date),
-                        std::move(l.time), std::move(l.duration), std::move(l.program), std::move(l.flow)});
-    lines.reset();
-    AddEventLines(m_services, std::move(rows));
+    // Handed over at once, moved: a whole site's day is some hundred thousand rows.
+    AddEventLines(m_services, std::move(*rows));
     ShowDisplayList(m_services);
 }
 

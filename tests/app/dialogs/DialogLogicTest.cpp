@@ -361,12 +361,16 @@ TEST(ListColumnFit, theWidestCandidates_areTheFirstRowsAndTheLongestTexts)
                         {QStringLiteral("(01) Site 1"),
                          QStringLiteral("(%1) Controller %2").arg(c, 2, 10, QLatin1Char('0')).arg(c)}});
     rows.push_back({{}, {QStringLiteral("(01) Site 1")}});
-    const std::vector<QString> found = zamo::widestCandidates(rows, 1);
-    ASSERT_FALSE(found.empty());
-    EXPECT_EQ(found.front(), QStringLiteral("(01) Controller 1"));
-    EXPECT_LE(found.size(), 5u);
-    EXPECT_NE(std::find(found.begin(), found.end(), QStringLiteral("(100) Controller 100")), found.end());
-    EXPECT_TRUE(zamo::widestCandidates({}, 0).empty());
+    const std::vector<std::vector<QString>> found = zamo::widestCandidates(rows, 3);
+    ASSERT_EQ(found.size(), 3u);
+    const std::vector<QString>& controllers = found[1];
+    ASSERT_FALSE(controllers.empty());
+    EXPECT_EQ(controllers.front(), QStringLiteral("(01) Controller 1"));
+    EXPECT_LE(controllers.size(), 5u);
+    EXPECT_NE(std::find(controllers.begin(), controllers.end(), QStringLiteral("(100) Controller 100")),
+              controllers.end());
+    EXPECT_EQ(found[2], std::vector<QString>{QString()}); // no row reaches the third column
+    EXPECT_EQ(zamo::widestCandidates({}, 2), std::vector<std::vector<QString>>(2));
 }
 
 TEST(CommReportRules, failRowsSetBothMarks_okRowsNeither)

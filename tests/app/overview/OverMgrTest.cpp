@@ -327,6 +327,17 @@ TEST(OverMgr, dayWatering_pastTheLinesItsListShows_saysSoInABox_andListsNothing)
             EXPECT_EQ(lines->size(), 3u); // two stored, one predicted
         }
         EXPECT_EQ(predictions, c.predictions);
+        if (lines) {
+            // The list's rows: each line's eight cells in its order.
+            const auto rows = mgr.dayWateringRows(d(2025, 6, 10));
+            ASSERT_TRUE(rows.has_value());
+            ASSERT_EQ(rows->size(), lines->size());
+            for (size_t i = 0; i < rows->size(); ++i) {
+                const EventLine& l = (*lines)[i];
+                EXPECT_EQ((*rows)[i], (QStringList{l.site, l.controller, l.station, l.date, l.time, l.duration,
+                                                   l.program, l.flow}));
+            }
+        }
         boxes.verify();
         if (!c.listed) {
             ASSERT_EQ(boxes.shown().size(), 1u);
