@@ -298,8 +298,7 @@ void previewHere(AppServices& app, const PrintJob& job, const QString& documentN
         });
     };
     tellPrintFailures(app, preview, [&] {
-        const RecordedPages pages = recordPages(preview, job);
-        previewOnTarget(app, preview, job, services(app).dialogParent, &pages, actions);
+        previewOnTarget(app, preview, job, services(app).dialogParent, recordPages(preview, job), actions);
     });
 }
 
@@ -391,7 +390,8 @@ bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& j
                 pages.emplace(recordPages(preview, job, &progress));
             });
         if (end == LongWorkEnd::Cancelled || !pages) return;
-        previewOnTarget(app, preview, job, services(app).dialogParent, &*pages, longWorkActions(app, title, job));
+        previewOnTarget(app, preview, job, services(app).dialogParent, std::move(*pages),
+                        longWorkActions(app, title, job));
     });
 }
 

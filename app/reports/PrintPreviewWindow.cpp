@@ -342,6 +342,13 @@ QIcon pictureIcon(Picture picture, const QColor& ink)
 
 } // namespace
 
+std::optional<RecordedPages> PrintPreviewWindow::takeTurned()
+{
+    // The view holds these pages: it is left an empty set of them.
+    if (!m_turned) return std::nullopt;
+    return std::optional<RecordedPages>(std::move(*m_turned));
+}
+
 PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions actions,
                                        QWidget* parent)
     : QDialog(parent), m_services(services), m_actions(std::move(actions))

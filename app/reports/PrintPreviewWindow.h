@@ -98,6 +98,8 @@ class PrintPreviewWindow : public QDialog {
 public:
     PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions actions,
                        QWidget* parent = nullptr);
+    // The pages laid out again when the paper was turned, moved out (the window shows none after).
+    std::optional<RecordedPages> takeTurned();
 
     PreviewPagesView& view() { return *m_view; }
     const RecordedPages& pages() const { return *m_view->pages(); }

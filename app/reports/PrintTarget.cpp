@@ -363,16 +363,26 @@ RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::W
     return pages;
 }
 
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                     const RecordedPages* recorded, const PreviewActions& actions)
+ReleaseAside& pagesRelease()
 {
-    std::optional<RecordedPages> here;
+    static ReleaseAside release;
+    return release;
+}
+
+namespace {
+
+// The preview window over the pages recorded, or over `held` when it has pages, or over pages
+// recorded here; the pages it showed are let go aside once it is closed.
+void previewHeld(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                 const RecordedPages* recorded, std::optional<RecordedPages>& held, const PreviewActions& actions)
+{
+    if (held) recorded = &*held;
     if (recorded) {
         QPrinter printer(QPrinter::HighResolution);
         target.applyTo(printer);
         if (!recorded->fits(printer, printer.resolution())) recorded = nullptr;
     }
-    if (!recorded) recorded = &here.emplace(recordPages(target, job));
+    if (!recorded) recorded = &held.emplace(recordPages(target, job));
     PreviewActions done = actions;
     if (!done.relayout) {
         done.relayout = [&](const QPageLayout& layout) {
@@ -388,9 +398,36 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
             return true;
         };
     }
-    PrintPreviewWindow window(services, *recorded, done, parent);
-    ui::runModal(services, window);
-    if (window.failure()) std::rethrow_exception(window.failure());
+    struct Shown {
+        std::optional<RecordedPages> first, turned;
+    };
+    auto shown = std::make_unique<Shown>();
+    std::exception_ptr failure;
+    {
+        PrintPreviewWindow window(services, *recorded, done, parent);
+        ui::runModal(services, window);
+        failure = window.failure();
+        shown->turned = window.takeTurned();
+    }
+    shown->first = std::move(held);
+    pagesRelease().release(std::move(shown));
+    if (failure) std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     const RecordedPages* recorded, const PreviewActions& actions)
+{
+    std::optional<RecordedPages> none;
+    previewHeld(services, target, job, parent, recorded, none, actions);
+}
+
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     RecordedPages&& recorded, const PreviewActions& actions)
+{
+    std::optional<RecordedPages> held(std::move(recorded));
+    previewHeld(services, target, job, parent, nullptr, held, actions);
 }
 
 } // namespace zamo

@@ -2,6 +2,8 @@
 
 #include "PrinterSurface.h"
 
+#include "core/ReleaseAside.h"
+
 #include "zamplatform/ZamError.h"
 
 #include <QColor>
@@ -161,6 +163,11 @@ private:
 // counts the pages laid out, and a stop asked of it fails the job (errCancelled) at its next page.
 RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
 
+// The releaser of the preview window's pages: they are let go on a thread of their own once the
+// window is closed (a whole site's day is some thousand pages of texts, which took the screen's
+// thread a fifth of a second to free). Its destructor, at the program's end, waits for the last.
+ReleaseAside& pagesRelease();
+
 // What a preview window's own buttons do, given by who shows it.
 struct PreviewActions {
     // Lays the printout out again on another page (the paper turned): the pages, none when the user
@@ -178,5 +185,8 @@ struct PreviewActions {
 // and passes on to the caller.
 void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
                      const RecordedPages* recorded = nullptr, const PreviewActions& actions = {});
+// The same with the pages handed over: they are let go with the window's own (pagesRelease).
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     RecordedPages&& recorded, const PreviewActions& actions);
 
 } // namespace zamo

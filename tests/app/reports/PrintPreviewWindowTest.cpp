@@ -30,6 +30,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -477,6 +478,15 @@ TEST(PrintPreviewWindow, aPrintoutOutgrowingTheMemory_stopsWithTheMemoryBox_andO
 // thread, and the window shows the new pages; a Cancel keeps the pages shown.
 TEST(PrintPreviewWindow, turningThePaper_laysThePrintoutOutAgainAsLongWork_aCancelKeepsThePages)
 {
+    std::mutex lock;
+    std::vector<std::thread::id> releasedOn;
+    zamo::pagesRelease().setReleased([&] {
+        const std::lock_guard hold(lock);
+        releasedOn.push_back(std::this_thread::get_id());
+    });
+    struct Restore {
+        ~Restore() { zamo::pagesRelease().setReleased({}); }
+    } restore;
     PreviewCommand command(40);
     command.preview([&](PrintPreviewWindow& window) {
         const RecordedPages* first = &window.pages();
@@ -507,6 +517,12 @@ TEST(PrintPreviewWindow, turningThePaper_laysThePrintoutOutAgainAsLongWork_aCanc
     ASSERT_EQ(command.work->threads.size(), 3u);
     for (const auto& thread : command.work->threads) EXPECT_NE(thread, std::this_thread::get_id());
     EXPECT_EQ(command.work->titles, (std::vector<QString>(3, QStringLiteral("Print Home"))));
+    // Once the window is closed, both sets of pages, the turned and the first, are let go together off
+    // this thread.
+    zamo::pagesRelease().wait();
+    const std::lock_guard hold(lock);
+    ASSERT_EQ(releasedOn.size(), 1u);
+    for (const auto& thread : releasedOn) EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 // Print in the window writes the PDF file the preview stands for as long work, the same file as
