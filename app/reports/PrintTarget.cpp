@@ -4,6 +4,7 @@
 #include "QtPrinterSurface.h"
 
 #include "core/AppServices.h"
+#include "core/ReleaseAside.h"
 #include "core/WriteTarget.h"
 #include "ui/Modal.h"
 

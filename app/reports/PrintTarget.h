@@ -2,8 +2,6 @@
 
 #include "PrinterSurface.h"
 
-#include "core/ReleaseAside.h"
-
 #include "zamplatform/ZamError.h"
 
 #include <QColor>
@@ -29,6 +27,8 @@ class WorkProgress;
 }
 
 namespace zamo {
+
+class ReleaseAside;
 
 struct AppServices;
 class PrinterSurface;

@@ -2,6 +2,7 @@
 #include "TestErrors.h"
 
 #include "core/LongWork.h"
+#include "core/ReleaseAside.h"
 #include "core/ResourceTexts.h"
 #include "reports/PreviewLayout.h"
 #include "reports/PrintMgr.h"
