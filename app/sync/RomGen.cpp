@@ -1,5 +1,6 @@
 #include "sync/RomGen.h"
 
+#include "core/ControllerModels.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "ui/Guard.h"
@@ -134,7 +135,8 @@ struct DaxMap : Unserved {
     {
         const qint64 prog = programWithin(item.program, RomGen::kDaxPrograms);
         const qint64 station = within(item.station, 1, RomGen::kDaxStations, textNo(1855));
-        const qint64 v = fit(item.minutes, 255, textNo(1840), {number(station), programLetter(prog)});
+        const qint64 v = fit(item.minutes, sentRunMinutesMost(zam::eDaxController), textNo(1840),
+                             {number(station), programLetter(prog)});
         const qint64 a = 304 + 24 * prog + 2 * (station - 1);
         Out out(words, 2);
         out(a, lo(v));
@@ -198,7 +200,7 @@ struct DaxMap : Unserved {
 // One byte: minutes up to 120, then ten-minute steps (cut down), up to 1479 minutes.
 qint64 kelvoRunTimeByte(qint64 r, qint64 station, qint64 program)
 {
-    fit(r, 1479, textNo(1841), {number(station), programLetter(program)});
+    fit(r, sentRunMinutesMost(zam::eKelvoController), textNo(1841), {number(station), programLetter(program)});
     return r <= 120 ? r : 120 + (r - 120) / 10;
 }
 
@@ -337,8 +339,9 @@ struct VoskMap : Unserved {
         const qint64 station = within(item.station, 1, RomGen::kVoskStations, textNo(1855));
         const qint64 tens = seasonTens(item.seasonAdjust);
         // Minutes and hours, the hours in one nibble: at most 15 h 59 min.
-        const qint64 r = fit(zam::SentRunMinutes(item.minutes, item.seasonAdjust), 15 * 60 + 59, textNo(1841),
-                             {number(station), programLetter(prog)});
+        const qint64 r =
+            fit(zam::SentRunMinutes(item.minutes, item.seasonAdjust), sentRunMinutesMost(zam::eVoskController),
+                textNo(1841), {number(station), programLetter(prog)});
         const qint64 a = 512 * prog + 64 + 8 * (station - 1);
         Out out(words, 4);
         out(a, lo(r % 60));
