@@ -241,3 +241,32 @@ TEST_F(DefaultsCompileTest, aNewControllerOfEachModel_compilesWithNothingRefused
         }
     }
 }
+
+// A value no editor gives but an old file may hold still reaches the compile: it is refused with a row
+// naming the controller, the program and the value, in the user's language.
+TEST_F(DefaultsCompileTest, anOldFilesIntervalPastTheByte_isRefusedWithARowInTheUsersLanguage)
+{
+    const auto french = zamo::createTextProvider(1);
+    services.texts = french;
+    const zam::ModelShape& shape = zam::modelShapeOf(zam::eVoskController);
+    qint32 prog = 1, station = 1, run = 1, start = 1;
+    auto c = services.system->Controllers()->AddDefault(30, 1, 7, zam::eVoskController, shape.programs,
+                                                        qint16(shape.fewestStations), shape.startTimes, prog, station,
+                                                        run, start);
+    c->setControllerName(QStringLiteral("Verger"));
+    auto programB = c->Programs()->Item(2);
+    programB->setScheduleType(zam::interval_st);
+    programB->setIntervalDays(300);
+    zamtest::RecordingBuffers buffers;
+    zamtest::RecordingReport report;
+    zamo::SyncCommands compile(services, buffers, &report);
+    const zamo::CompileResult r = compile.CompileController(30);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(report.rows.size(), 1u);
+    EXPECT_EQ(report.rows[0].device, QStringLiteral("(07) Verger"));
+    EXPECT_EQ(report.rows[0].message,
+              french->text(834) + QStringLiteral(" - ") +
+                  french->text(1846).arg(QStringLiteral("B"), QStringLiteral("300"), QStringLiteral("255")));
+    EXPECT_TRUE(report.rows[0].message.contains(QStringLiteral("programme B")));
+    EXPECT_FALSE(report.rows[0].ok);
+}
