@@ -5,6 +5,7 @@
 
 #include "zamcore/Enums.h"
 
+#include <QtGlobal>
 #include <array>
 
 namespace zamo {
@@ -24,6 +25,19 @@ constexpr int modelListIndex(zam::EnumControllerType model)
 constexpr zam::EnumControllerType modelAtListIndex(int index)
 {
     return index >= 0 && index < int(kListedModels.size()) ? kListedModels[size_t(index)] : zam::eNoController;
+}
+
+// The longest run in whole minutes a controller's memory image holds, after the season adjust (the
+// Dax is sent its stored minutes): one byte on a Dax, hours in one nibble on a Vosk (15 h 59 min),
+// the Kelvo's minutes and ten-minute steps in one byte. 0 for a model without an image.
+constexpr qint64 sentRunMinutesMost(zam::EnumControllerType model)
+{
+    switch (model) {
+    case zam::eDaxController: return 255;
+    case zam::eVoskController: return 15 * 60 + 59;
+    case zam::eKelvoController: return 1479;
+    default: return 0;
+    }
 }
 
 } // namespace zamo

@@ -1,53 +1,66 @@
 #include "sync/RomGen.h"
 
+#include "core/ControllerModels.h"
 #include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
 #include "ui/Guard.h"
 
 #include "zamcore/SeasonAdjust.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
+#include <QStringList>
+#include <utility>
+
 namespace zamo {
 
 namespace {
 
-// A value the controller's field cannot hold: the item is not sent.
+// A value the controller's field cannot hold: the item is not sent. The reason is a text of the
+// program's tables (numbers 1840 on) with its values, put together in the user's language when the
+// map returns.
 struct Refusal {
-    QString what;
+    int text;
+    QStringList args;
 };
 
-[[noreturn]] void refuse(const QString& what)
+[[noreturn]] void refuse(int text, QStringList args)
 {
-    throw Refusal{what};
+    throw Refusal{text, std::move(args)};
 }
 
-// Refuses a value outside 0..max; `what` names it for the report, `unit` follows the numbers.
-qint64 fit(qint64 value, qint64 max, const QString& what, const QString& unit = {})
+QString number(qint64 v)
 {
-    if (value < 0 || value > max) {
-        const QString u = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
-        refuse(QStringLiteral("%1 %2%3 does not fit the controller (0 to %4%3)").arg(what).arg(value).arg(u).arg(max));
-    }
+    return QString::number(v);
+}
+
+// Refuses a value outside 0..max; the text takes the subject's values (a station, a program letter),
+// then the value and the most the field holds.
+qint64 fit(qint64 value, qint64 max, int text, QStringList subject = {})
+{
+    if (value < 0 || value > max) refuse(text, subject << number(value) << number(max));
     return value;
 }
 
-// An address-forming number (program index, start slot, station) outside the model's range would
-// write into another field of the image.
-qint64 within(qint64 value, qint64 first, qint64 last, const QString& what)
+// An address-forming number (start slot, station) outside the model's range would write into another
+// field of the image.
+qint64 within(qint64 value, qint64 first, qint64 last, int text)
 {
-    if (value < first || value > last)
-        refuse(QStringLiteral("%1 %2 is outside the controller's range (%3 to %4)")
-                   .arg(what)
-                   .arg(value)
-                   .arg(first)
-                   .arg(last));
+    if (value < first || value > last) refuse(text, {number(value), number(first), number(last)});
     return value;
 }
 
-QString programName(qint64 index)
+// A program index (0 for program A) the model has, refused with the program's number from 1.
+qint64 programWithin(qint64 index, int programs)
 {
-    if (index >= 0 && index < 26) return QStringLiteral("program ") + QChar(char16_t(u'A' + index));
-    return QStringLiteral("program index %1").arg(index);
+    if (index < 0 || index >= programs) refuse(textNo(1854), {number(index + 1), number(1), number(programs)});
+    return index;
+}
+
+// The letter of a program the model has (A for index 0).
+QString programLetter(qint64 index)
+{
+    return QString(QChar(char16_t(u'A' + index)));
 }
 
 qint64 lo(qint64 v)
@@ -63,10 +76,25 @@ qint64 hi(qint64 v)
     return (v >> 8) & 0xF;
 }
 
+// A program's interval days or days remaining, one byte. A program that waters by interval needs
+// them within the byte. Any other program carries them too, but the controller does not read them
+// there: they go out as their low eight bits, so the model's "no interval" (-1, what every new
+// program holds) is sent as 0xFF and never stops the program's other items.
+qint64 dayByte(qint64 value, bool byInterval, int text, qint64 program)
+{
+    if (byInterval) return fit(value, 255, text, {programLetter(program)});
+    return value & 0xFF;
+}
+
+// The Vosk's water-day mask marks an interval program with bit 9 alone; the Kelvo's water-day code
+// of an interval program (odd and even days have codes of their own).
+constexpr qint64 kVoskIntervalBit = 512;
+constexpr qint64 kKelvoIntervalCode = 1023;
+
 // Season adjust goes out in tens of percent in one nibble.
 qint64 seasonTens(qint64 seasonAdjust)
 {
-    return fit(seasonAdjust, 159, QStringLiteral("season adjust"), QStringLiteral("%")) / 10;
+    return fit(seasonAdjust, 159, textNo(1842)) / 10;
 }
 
 // Writes the words of (address, value) pairs into a list of exactly that many words.
@@ -105,11 +133,10 @@ struct DaxMap : Unserved {
 
     bool operator()(const RunTimeItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
-        const qint64 station = within(item.station, 1, RomGen::kDaxStations, QStringLiteral("station"));
-        const qint64 v =
-            fit(item.minutes, 255, QStringLiteral("run time of station %1 in %2:").arg(station).arg(programName(prog)),
-                QStringLiteral("min"));
+        const qint64 prog = programWithin(item.program, RomGen::kDaxPrograms);
+        const qint64 station = within(item.station, 1, RomGen::kDaxStations, textNo(1855));
+        const qint64 v = fit(item.minutes, sentRunMinutesMost(zam::eDaxController), textNo(1840),
+                             {number(station), programLetter(prog)});
         const qint64 a = 304 + 24 * prog + 2 * (station - 1);
         Out out(words, 2);
         out(a, lo(v));
@@ -118,8 +145,8 @@ struct DaxMap : Unserved {
     }
     bool operator()(const StartTimeItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
-        const qint64 slot = within(item.slot, 1, RomGen::kDaxSlots, QStringLiteral("start slot"));
+        const qint64 prog = programWithin(item.program, RomGen::kDaxPrograms);
+        const qint64 slot = within(item.slot, 1, RomGen::kDaxSlots, textNo(1856));
         const int b = StartTimeByte(item);
         const qint64 a = 264 + 16 * prog + 2 * (slot - 1);
         Out out(words, 2);
@@ -129,7 +156,7 @@ struct DaxMap : Unserved {
     }
     bool operator()(const WaterDaysItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
+        const qint64 prog = programWithin(item.program, RomGen::kDaxPrograms);
         // The Dax has no interval schedule: bit 9 is dropped, bits 0 to 8 are its days.
         const qint64 m = item.days & 511;
         const qint64 a = 458 + 3 * prog;
@@ -171,9 +198,9 @@ struct DaxMap : Unserved {
 // --- Kelvo ---------------------------------------------------------------------------------------
 
 // One byte: minutes up to 120, then ten-minute steps (cut down), up to 1479 minutes.
-qint64 kelvoRunTimeByte(qint64 r, const QString& what)
+qint64 kelvoRunTimeByte(qint64 r, qint64 station, qint64 program)
 {
-    fit(r, 1479, what, QStringLiteral("min"));
+    fit(r, sentRunMinutesMost(zam::eKelvoController), textNo(1841), {number(station), programLetter(program)});
     return r <= 120 ? r : 120 + (r - 120) / 10;
 }
 
@@ -184,12 +211,10 @@ struct KelvoMap : Unserved {
 
     bool operator()(const RunTimeItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
-        const qint64 station = within(item.station, 1, RomGen::kKelvoStations, QStringLiteral("station"));
+        const qint64 prog = programWithin(item.program, RomGen::kKelvoPrograms);
+        const qint64 station = within(item.station, 1, RomGen::kKelvoStations, textNo(1855));
         const qint64 tens = seasonTens(item.seasonAdjust);
-        const qint64 b = kelvoRunTimeByte(
-            zam::SentRunMinutes(item.minutes, item.seasonAdjust),
-            QStringLiteral("adjusted run time of station %1 in %2:").arg(station).arg(programName(prog)));
+        const qint64 b = kelvoRunTimeByte(zam::SentRunMinutes(item.minutes, item.seasonAdjust), station, prog);
         const qint64 a = 16 + 45 * prog + 3 * (station - 1);
         Out out(words, 3);
         out(a, lo(b));
@@ -199,8 +224,8 @@ struct KelvoMap : Unserved {
     }
     bool operator()(const StartTimeItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
-        const qint64 slot = within(item.slot, 1, RomGen::kKelvoSlots, QStringLiteral("start slot"));
+        const qint64 prog = programWithin(item.program, RomGen::kKelvoPrograms);
+        const qint64 slot = within(item.slot, 1, RomGen::kKelvoSlots, textNo(1856));
         const int b = StartTimeByte(item);
         const qint64 a = 296 + 16 * prog + 2 * (slot - 1);
         Out out(words, 2);
@@ -210,15 +235,16 @@ struct KelvoMap : Unserved {
     }
     bool operator()(const WaterDaysItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
-        const qint64 c = fit(item.days, 4095, QStringLiteral("water-day code of %1:").arg(programName(prog)));
+        const qint64 prog = programWithin(item.program, RomGen::kKelvoPrograms);
+        const qint64 c = fit(item.days, 4095, textNo(1844), {programLetter(prog)});
         const qint64 a = 424 + 3 * prog;
         // Odd, even and interval codes have bit 7 set: the interval and remaining days go with them.
         const bool withDays = (c & 0x80) != 0;
         qint64 interval = 0, remaining = 0;
         if (withDays) {
-            interval = fit(item.intervalDays, 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
-            remaining = fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+            const bool byInterval = c == kKelvoIntervalCode;
+            interval = dayByte(item.intervalDays, byInterval, textNo(1846), prog);
+            remaining = dayByte(item.remainingDays, byInterval, textNo(1847), prog);
         }
         Out out(words, withDays ? 7 : 3);
         out(a, lo(c));
@@ -263,7 +289,7 @@ struct KelvoMap : Unserved {
     bool operator()(const SeasonAdjustItem& item) const
     {
         const qint64 tens = seasonTens(item.seasonAdjust);
-        const qint64 v = fit(item.valveDelay, 255 * 60 + 59, QStringLiteral("valve delay"), QStringLiteral("s"));
+        const qint64 v = fit(item.valveDelay, 255 * 60 + 59, textNo(1843));
         const qint64 m = v / 60, t = v % 60;
         Out out(words, 5);
         out(445, tens);
@@ -275,7 +301,7 @@ struct KelvoMap : Unserved {
     }
     bool operator()(const MasterValveMaskItem& item) const
     {
-        const qint64 m = fit(item.mask, 4095, QStringLiteral("master-valve mask"));
+        const qint64 m = fit(item.mask, 4095, textNo(1848));
         Out out(words, 3);
         out(290, lo(m));
         out(291, mid(m));
@@ -284,7 +310,7 @@ struct KelvoMap : Unserved {
     }
     bool operator()(const RainOffItem& item) const
     {
-        const qint64 days = fit(item.days, 15, QStringLiteral("rain-off days"));
+        const qint64 days = fit(item.days, 15, textNo(1849));
         Out out(words, 2);
         out(422, days);
         out(409, 1);
@@ -298,7 +324,7 @@ struct KelvoMap : Unserved {
 // bit 7 set (both cut down to the unit below).
 qint64 voskValveDelayCode(qint64 v)
 {
-    fit(v, 127 * 300 + 299, QStringLiteral("valve delay"), QStringLiteral("s"));
+    fit(v, 127 * 300 + 299, textNo(1843));
     return v <= 600 ? v / 5 : (0x80 | (v / 300));
 }
 
@@ -309,14 +335,13 @@ struct VoskMap : Unserved {
 
     bool operator()(const RunTimeItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
-        const qint64 station = within(item.station, 1, RomGen::kVoskStations, QStringLiteral("station"));
+        const qint64 prog = programWithin(item.program, RomGen::kVoskPrograms);
+        const qint64 station = within(item.station, 1, RomGen::kVoskStations, textNo(1855));
         const qint64 tens = seasonTens(item.seasonAdjust);
         // Minutes and hours, the hours in one nibble: at most 15 h 59 min.
         const qint64 r =
-            fit(zam::SentRunMinutes(item.minutes, item.seasonAdjust), 15 * 60 + 59,
-                QStringLiteral("adjusted run time of station %1 in %2:").arg(station).arg(programName(prog)),
-                QStringLiteral("min"));
+            fit(zam::SentRunMinutes(item.minutes, item.seasonAdjust), sentRunMinutesMost(zam::eVoskController),
+                textNo(1841), {number(station), programLetter(prog)});
         const qint64 a = 512 * prog + 64 + 8 * (station - 1);
         Out out(words, 4);
         out(a, lo(r % 60));
@@ -327,8 +352,8 @@ struct VoskMap : Unserved {
     }
     bool operator()(const StartTimeItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
-        const qint64 slot = within(item.slot, 1, RomGen::kVoskSlots, QStringLiteral("start slot"));
+        const qint64 prog = programWithin(item.program, RomGen::kVoskPrograms);
+        const qint64 slot = within(item.slot, 1, RomGen::kVoskSlots, textNo(1856));
         const int b = StartTimeByte(item);
         const qint64 a = 512 * prog + 2 * (slot - 1);
         Out out(words, 2);
@@ -338,10 +363,12 @@ struct VoskMap : Unserved {
     }
     bool operator()(const WaterDaysItem& item) const
     {
-        const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
-        const qint64 m = fit(item.days, 4095, QStringLiteral("water-day mask of %1:").arg(programName(prog)));
-        const qint64 i = fit(item.intervalDays, 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
-        const qint64 d = fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+        const qint64 prog = programWithin(item.program, RomGen::kVoskPrograms);
+        const qint64 m = fit(item.days, 4095, textNo(1845), {programLetter(prog)});
+        // The interval bit alone marks a program that waters by interval.
+        const bool byInterval = (m & kVoskIntervalBit) != 0;
+        const qint64 i = dayByte(item.intervalDays, byInterval, textNo(1846), prog);
+        const qint64 d = dayByte(item.remainingDays, byInterval, textNo(1847), prog);
         const qint64 a = 512 * prog + 16;
         Out out(words, 8);
         out(a, lo(m));
@@ -395,18 +422,15 @@ struct VoskMap : Unserved {
     }
     bool operator()(const StationConfigItem& item) const
     {
-        const qint64 station = within(item.station, 1, RomGen::kVoskStations, QStringLiteral("station"));
-        const qint64 cycle = fit(item.cycleMinutes, 255, QStringLiteral("cycle time of station %1:").arg(station),
-                                 QStringLiteral("min"));
+        const qint64 station = within(item.station, 1, RomGen::kVoskStations, textNo(1855));
+        const qint64 cycle = fit(item.cycleMinutes, 255, textNo(1850), {number(station)});
         const qint64 v = item.valveDelay;
         // The station's valve delay goes out in units of 5 s in two nibbles: at most 1277 s.
         if (v < 0 || zam::roundHalfEven(static_cast<double>(v) / 5.0) > 255)
-            refuse(QStringLiteral("valve delay %1 s for station %2 does not fit the controller (0 to 1277 s)")
-                       .arg(v)
-                       .arg(station));
+            // 1277 s is the longest that still rounds to 255 units.
+            refuse(textNo(1852), {number(v), number(station), number(RomGen::kVoskStationValveDelayMax + 2)});
         const qint64 q = zam::roundHalfEven(static_cast<double>(v) / 5.0);
-        const qint64 soak =
-            fit(item.soakMinutes, 255, QStringLiteral("soak time of station %1:").arg(station), QStringLiteral("min"));
+        const qint64 soak = fit(item.soakMinutes, 255, textNo(1851), {number(station)});
         const qint64 a = 2624 + 8 * (station - 1);
         Out out(words, 7);
         out(a, item.masterValve ? 1 : 0);
@@ -420,7 +444,7 @@ struct VoskMap : Unserved {
     }
     bool operator()(const RainOffItem& item) const
     {
-        const qint64 days = fit(item.days, 15, QStringLiteral("rain-off days"));
+        const qint64 days = fit(item.days, 15, textNo(1849));
         Out out(words, 2);
         out(2562, days);
         out(4012, 5);
@@ -448,16 +472,16 @@ struct JebMap {
     }
     bool operator()(const RunStationCommand& command) const
     {
-        const qint64 s = within(command.station, 1, RomGen::kJebStations, QStringLiteral("station"));
-        return stationWords(s, fit(command.minutes, 255, QStringLiteral("run time"), QStringLiteral("min")));
+        const qint64 s = within(command.station, 1, RomGen::kJebStations, textNo(1855));
+        return stationWords(s, fit(command.minutes, 255, textNo(1853)));
     }
     bool operator()(const StationOffCommand& command) const
     {
-        return stationWords(within(command.station, 1, RomGen::kJebStations, QStringLiteral("station")), 0);
+        return stationWords(within(command.station, 1, RomGen::kJebStations, textNo(1855)), 0);
     }
     bool operator()(const RunProgramCommand& command) const
     {
-        const qint64 q = within(command.program, 0, 15, QStringLiteral("program index"));
+        const qint64 q = programWithin(command.program, 16);
         Out out(words, 2);
         out(423, q);
         out(434, 11);
@@ -512,7 +536,9 @@ MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
         if (!body(result)) return {MapStatus::NotServed, {}};
     } catch (const Refusal& r) {
         words.clear();
-        return {MapStatus::Refused, r.what};
+        QString reason = m_texts.text(r.text);
+        for (const QString& arg : r.args) reason = reason.arg(arg);
+        return {MapStatus::Refused, reason};
     } catch (const zam::ZamError& e) {
         words.clear();
         ui::showError(m_boxes, ui::BoxShape::SourceNumber, QLatin1String(tag), e);

@@ -13,6 +13,7 @@
 namespace zamo {
 
 class MessageBoxes;
+class TextProvider;
 
 // A controller keeps its programming in a memory image addressed in nibbles. The program changes it
 // by sending words: bits 15..4 name the nibble address (0 to 4095), bits 3..0 the value stored there.
@@ -49,6 +50,8 @@ struct StartTimeItem {
 
 // A program's water days: the day mask (Dax, Vosk; 512 the interval mark) or the Kelvo's day code,
 // with the interval and the days remaining of it (Vosk, and the Kelvo's odd, even and interval codes).
+// Only an interval program's interval and remaining days must fit their byte; any other program's go
+// out as their low eight bits, which the controller does not read (-1, "no interval", as 0xFF).
 struct WaterDaysItem {
     qint64 program = 0;
     qint64 days = 0;
@@ -119,7 +122,8 @@ enum class MapStatus {
 
 struct MapResult {
     MapStatus status = MapStatus::Done;
-    // For a refusal: what could not be sent and why, for the communication report.
+    // For a refusal: what could not be sent and why, for the communication report, in the user's
+    // language.
     QString refusal;
 
     bool ok() const { return status == MapStatus::Done; }
@@ -149,10 +153,10 @@ int ClockHour(int hourOfDay);
 // the word list with exactly the words of one item. A start time that is no time of day shows the
 // map's box ("ROMGen.<map> <number> <description>") and leaves the list empty; a value the
 // controller's field cannot hold is refused and also leaves the list empty: no placeholder or wrapped
-// word is ever produced.
+// word is ever produced. A refusal's reason is written in the language of the texts given.
 class RomGen {
 public:
-    explicit RomGen(MessageBoxes& boxes) : m_boxes(boxes) {}
+    RomGen(MessageBoxes& boxes, const TextProvider& texts) : m_boxes(boxes), m_texts(texts) {}
 
     MapResult Dax_ROMMap(WordList& words, const RomItem& item) const;
     MapResult KELVO_ROMMap(WordList& words, const RomItem& item) const;
@@ -177,6 +181,7 @@ private:
     MapResult guarded(const char* tag, WordList& words, Body body) const;
 
     MessageBoxes& m_boxes;
+    const TextProvider& m_texts;
 };
 
 } // namespace zamo

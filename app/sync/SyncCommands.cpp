@@ -36,10 +36,16 @@ MessageBoxes& boxesOf(const AppServices& services)
     if (!services.boxes) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
     return *services.boxes;
 }
+// The reasons of a refusal are the program's texts, in the user's language.
+const TextProvider& textsOf(const AppServices& services)
+{
+    if (!services.texts) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *services.texts;
+}
 } // namespace
 
 SyncCommands::SyncCommands(AppServices& services, ControllerBuffers& buffers, CompileReport* report)
-    : m_services(services), m_buffers(buffers), m_report(report), m_romGen(boxesOf(services))
+    : m_services(services), m_buffers(buffers), m_report(report), m_romGen(boxesOf(services), textsOf(services))
 {
     // The "TimeFormat" setting as start-up reads it (0 when absent or not a number).
     if (services.settings)
@@ -123,10 +129,8 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
         addItem(words, controller, MasterValveMaskItem{.mask = kelvoMasterValveMask(controller)});
         if (position == RomGen::kKelvoStations + 1) {
             refused(controller,
-                    QStringLiteral("master-valve settings of stations %1 to %2: the controller holds %3 stations")
-                        .arg(position)
-                        .arg(controller.Stations()->count())
-                        .arg(RomGen::kKelvoStations));
+                    m_services.T(1857).arg(QString::number(position), QString::number(controller.Stations()->count()),
+                                           QString::number(RomGen::kKelvoStations)));
         }
         break;
     default: break; // the Dax image has no station settings
@@ -208,7 +212,7 @@ void SyncCommands::sendSensors(const zam::cController& controller)
         const qint64 trigger = controller.SensorTriggerDelay(slot);
         const qint64 shutdown = controller.SensorShutdownTime(slot);
         if (!fits16(response) || !fits16(trigger) || !fits16(shutdown)) {
-            refused(controller, QStringLiteral("settings of sensor %1 do not fit the controller").arg(slot));
+            refused(controller, m_services.T(1858).arg(slot));
             continue;
         }
         if (!m_buffers.AddCommandsToControllerBuffer(controller.ControllerID(), i, static_cast<qint16>(response),
@@ -222,7 +226,7 @@ std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& c
 {
     const zam::EnumControllerType type = controller.ControllerType();
     if (!RomGen::hasMap(type)) {
-        refused(controller, QStringLiteral("the controller model has no memory image"));
+        refused(controller, m_services.T(1859));
         return std::nullopt;
     }
     // The map fills the list itself (no per-word insertion as in the compile): the words keep the
@@ -308,7 +312,7 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
 
         if (type != zam::eNoController && !RomGen::hasMap(type)) {
             // Another model's words would be wrong for this one: nothing is sent.
-            refused(*controller, QStringLiteral("the controller model has no memory image"));
+            refused(*controller, m_services.T(1859));
             result.notSent = m_notSent;
             return result;
         }

@@ -98,7 +98,7 @@ void SyncMgr::RunDialogTransmission()
     } else {
         // No loop serves this type; the run still ends properly so the dialog can be closed.
         beginRun();
-        runError(QString(), QStringLiteral("Unknown synchronization command type %1").arg(type));
+        runError(QString(), m_services.T(1862).arg(type));
         endRun();
     }
 }
@@ -121,7 +121,7 @@ void SyncMgr::beginRun()
 void SyncMgr::runError(const QString& where, const QString& description)
 {
     const QString device = where.isEmpty() && m_services.system ? m_services.system->SystemName() : where;
-    if (m_report) m_report->addRow(device, m_services.T(820), QStringLiteral("Error: ") + description, false);
+    if (m_report) m_report->addRow(device, m_services.T(820), m_services.T(1861).arg(description), false);
 }
 
 void SyncMgr::endRun()

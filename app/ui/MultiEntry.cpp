@@ -100,12 +100,13 @@ MultiEntry::Commit MultiEntry::commitTyped()
     const QLocale locale = zam::Regional::locale();
     const NumberReading reading = readNumber(typed, m_rule, locale);
     if (!reading.ok()) {
-        // The box says so after the last value is back, so nothing commits twice while it shows.
-        setText(formatValue(m_value, m_rule.decimals));
+        // The box says so after the typing is set aside, so nothing commits twice while it shows.
+        if (!m_keepsRefusedText) setText(formatValue(m_value, m_rule.decimals));
         setModified(false);
         if (m_boxes && m_texts)
             m_boxes->msgBox(numberRefusalText(*m_texts, typed, m_rule, locale), MessageBoxes::OkOnly,
                             MessageBoxes::Exclamation, m_texts->text(792));
+        if (m_keepsRefusedText) setModified(true);
         return Commit::Refused;
     }
     setValue(*reading.value);

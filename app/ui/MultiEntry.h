@@ -40,6 +40,9 @@ public:
     void setMaximum(double maximum);
     // Where a refusal is said (without them the last value only comes back).
     void setMessages(MessageBoxes* boxes, const TextProvider* texts);
+    // A refusal leaves the typed text in the box, still to be taken (the next commit reads it again),
+    // instead of putting the last value back.
+    void setKeepsRefusedText(bool keeps) { m_keepsRefusedText = keeps; }
 
     QString Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
@@ -47,10 +50,11 @@ public:
     // Whether the box holds typing not yet taken as its value.
     bool pending() const { return isModified(); }
     // What taking the typing did: nothing was pending, the typed number became the value, or the
-    // typing was refused (the last value is back and the box has said why).
+    // typing was refused (the box has said why; the last value is back unless the box keeps the
+    // refused text).
     enum class Commit { Nothing, Taken, Refused };
     // Takes the typed text as the value now (as leaving the box would): a number within the rule
-    // becomes the value and raises Change; any other text puts the last value back and says why.
+    // becomes the value and raises Change; any other text is refused with a box that says why.
     Commit commitTyped();
     // As commitTyped; false when nothing was pending.
     bool commitPending() { return commitTyped() != Commit::Nothing; }
@@ -74,6 +78,7 @@ protected:
 
 private:
     double m_value = 0;
+    bool m_keepsRefusedText = false;
     NumberRule m_rule;
     QString m_tag;
     MessageBoxes* m_boxes = nullptr;

@@ -7,6 +7,7 @@
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
+#include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
 #include "sync/CompileReport.h"
 #include "sync/RomGen.h"
@@ -98,6 +99,7 @@ public:
 // the report texts the compile uses.
 class CompileFixture {
 public:
+    static constexpr int kFirstRefusalText = 1840, kLastRefusalText = 1862;
     CompileFixture()
     {
         clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2005, 3, 14, 15, 7));
@@ -106,6 +108,9 @@ public:
             {831, QStringLiteral("Controller Interface")},
             {834, QStringLiteral("Problems with program download")},
             {1085, QStringLiteral("Station delay of %1 s is longer than the station settings hold; %2 s was sent.")}});
+        // The reasons of a refusal or a failed run, as the English table words them.
+        const auto english = zamo::createTextProvider(0);
+        for (int n = kFirstRefusalText; n <= kLastRefusalText; ++n) texts->set(n, english->text(n));
         boxes = std::make_shared<ScriptedBoxes>(texts);
         services.texts = texts;
         services.boxes = boxes;

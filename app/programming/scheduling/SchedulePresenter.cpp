@@ -1,6 +1,7 @@
 #include "SchedulePresenter.h"
 
 #include "core/BusyState.h"
+#include "core/ControllerModels.h"
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
 #include "core/NetworkNotifier.h"
@@ -395,12 +396,23 @@ void SchedulePresenter::StepSeasonAdjust(int direction)
     zam::cController& c = *controller();
     if (isDax(c.ControllerType())) return;
     const int v = steppedSeasonAdjust(m_content.seasonAdjust.value_or(c.SeasonAdjust()), direction);
+    if (refusedSeasonAdjust(c, v)) return;
     if (v != c.SeasonAdjust()) markVerificationDue();
     c.setSeasonAdjust(qint16(v));
     scheduleEdited();
     m_content.seasonAdjust = qint16(v);
     RefreshSummaryData(false);
     warnSeasonPastMaximum(c);
+}
+
+bool SchedulePresenter::refusedSeasonAdjust(zam::cController& c, int percent)
+{
+    const std::optional<RunPastImage> past = runPastImage(c, percent);
+    if (!past) return false;
+    refuse(m_seams.texts->text(1860).arg(
+        QString::number(percent), past->station, past->program, QString::number(past->minutes),
+        QString::number(sentRunMinutesMost(c.ControllerType())), QString::number(c.SeasonAdjust())));
+    return true;
 }
 
 void SchedulePresenter::warnSeasonPastMaximum(zam::cController& c)

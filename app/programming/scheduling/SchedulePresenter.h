@@ -134,6 +134,9 @@ private:
     void fillHeader(zam::cController& c);
     void rewriteTotals(zam::cController& c);
     void warnSeasonPastMaximum(zam::cController& c);
+    // A season adjust at which a run time would be longer than the controller's image holds is
+    // refused with a box naming the station, the program and the run; the adjust stays.
+    bool refusedSeasonAdjust(zam::cController& c, int percent);
     // Writes a value into a run-time grid cell through its column and redraws the cell's text;
     // answers whether verification is due (nothing when the row or column has no such value).
     std::optional<bool> setRunCell(int row, int col, const CellValue& value);

@@ -1,5 +1,6 @@
 #include "ScheduleRules.h"
 
+#include "core/ControllerModels.h"
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
@@ -690,6 +691,26 @@ IntervalStep steppedInterval(int interval, int remaining, int direction)
     if (s.interval < 0) s.interval = 31;
     s.remaining = remaining >= s.interval ? std::max(0, s.interval - 1) : remaining;
     return s;
+}
+
+std::optional<RunPastImage> runPastImage(zam::cController& controller, int seasonAdjust)
+{
+    const zam::EnumControllerType model = controller.ControllerType();
+    // The Dax has no season adjust: its stored minutes are what its entry took.
+    if (isDax(model)) return std::nullopt;
+    const qint64 most = sentRunMinutesMost(model);
+    for (const auto& s : *controller.Stations()) {
+        for (const auto& p : *controller.Programs()) {
+            for (const auto& rt : *p->RunTimes()) {
+                if (rt->LocalID() != s->LocalID()) continue;
+                const qint64 sent = zam::SentRunMinutes(rt->RunTime(), seasonAdjust);
+                if (sent <= most) continue;
+                return RunPastImage{stationLabel(s->LocalID(), s->StationName()),
+                                    QString(QLatin1Char(char('A' + p->LocalID() - 1))), sent};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 int steppedRemaining(int remaining, int interval, int direction)

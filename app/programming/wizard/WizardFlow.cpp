@@ -62,6 +62,11 @@ void showWizardNotice(MessageBoxes& boxes, const TextProvider& t, const WizardNo
     }
 }
 
+const NumberRule& wizardFlowRule(int page)
+{
+    return page == WizardFlow::kSiteFlow ? kSiteFlowRule : kDecimalFlowRule;
+}
+
 WizardFlow::WizardFlow(WizardContext context) : m_context(std::move(context))
 {
     WizardSite& s = m_answers.site;

@@ -10,6 +10,7 @@
 // page's inputs and shows the notices it returns.
 
 #include "core/FlowSetting.h"
+#include "core/TypedEntry.h"
 #include "zamcore/Enums.h"
 
 #include <QString>
@@ -114,6 +115,11 @@ struct WizardNotice {
     bool stays = false; // the page is kept
     explicit operator bool() const { return kind != None; }
 };
+
+// The rule a page's flow entry reads typing by (pages kSiteFlow, kControllerFlow, kStationFlow): the
+// Hardware tab's own for a flow of the same level, a site's in whole units, a controller's or a
+// station's with two decimals, both in the region's decimal sign.
+const NumberRule& wizardFlowRule(int page);
 
 // Shows the notice in the box the panel or the Add command shows it in.
 void showWizardNotice(MessageBoxes& boxes, const TextProvider& texts, const WizardNotice& notice);

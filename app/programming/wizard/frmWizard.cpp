@@ -190,6 +190,8 @@ frmWizard::FlowRows frmWizard::flowRows(QWidget* page, const char* boxName, cons
     rows.box = new MultiEntry(page, boxName);
     rows.box->setRule(rule);
     rows.box->setMessages(&m_boxes, &m_texts);
+    // A refused flow stays as typed, to be put right rather than typed again.
+    rows.box->setKeepsRefusedText(true);
     rows.box->setFixedWidth(ui::px(this, 1500));
     rows.units = named(new QComboBox(page), unitsName);
     rows.units->addItems(m_flow.unitEntries());
@@ -259,7 +261,7 @@ void frmWizard::buildSitePages()
 
     p = page(WizardFlow::kSiteFlow);
     prompt(p, 485);
-    m_siteFlow = flowRows(p, "txtLocWaterFlow", "cmbLocWaterFlowUnits", kSiteFlowRule);
+    m_siteFlow = flowRows(p, "txtLocWaterFlow", "cmbLocWaterFlowUnits", wizardFlowRule(WizardFlow::kSiteFlow));
     connect(m_siteFlow.box, &MultiEntry::Change, this, [this] { siteFlowChanged(); });
 }
 
@@ -363,7 +365,8 @@ void frmWizard::buildControllerTimingPages()
 
     p = page(WizardFlow::kControllerFlow);
     prompt(p, 503);
-    m_controllerFlow = flowRows(p, "txtContWaterFlow", "cmbContWaterFlowUnits", kDecimalFlowRule);
+    m_controllerFlow =
+        flowRows(p, "txtContWaterFlow", "cmbContWaterFlowUnits", wizardFlowRule(WizardFlow::kControllerFlow));
 }
 
 void frmWizard::buildStationPages()
@@ -389,7 +392,7 @@ void frmWizard::buildStationPages()
 
     p = page(WizardFlow::kStationFlow);
     prompt(p, 509);
-    m_stationFlow = flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits", kDecimalFlowRule);
+    m_stationFlow = flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits", wizardFlowRule(WizardFlow::kStationFlow));
 
     p = page(WizardFlow::kMasterValve);
     prompt(p, 459);
@@ -443,7 +446,7 @@ WizardInputs frmWizard::inputs()
 void frmWizard::move(int direction)
 {
     // Typing not yet taken by a flow entry is taken now, as leaving the box would; a refused flow keeps
-    // the page, its entry showing the flow it held.
+    // the page, its entry showing the text as typed.
     bool refused = false;
     for (MultiEntry* e : {m_siteFlow.box, m_controllerFlow.box, m_stationFlow.box})
         refused = e->commitTyped() == MultiEntry::Commit::Refused || refused;

@@ -915,6 +915,50 @@ TEST(ScheduleSteppers, boxesWriteTheControllerAndWarnOnce)
     EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("OFF"));
 }
 
+// A season adjust at which a run would be longer than the controller's image holds is refused before
+// any synchronization, with a box naming the station, the program and the run; the adjust stays.
+TEST(ScheduleSteppers, seasonAdjustPastWhatTheImageHolds_isRefusedWithItsBox)
+{
+    const struct {
+        qint32 controller;
+        int program;
+        qint64 stored;
+        int from; // the adjust before the step
+        int direction;
+        bool refused;
+    } cases[] = {
+        {kVosk, 4, 720, 130, +1, true},   // 720 min at 140 %: 1008 min, past 959
+        {kVosk, 4, 720, 120, +1, false},  // at 130 %: 936 min, sent
+        {kVosk, 4, 720, 10, -1, true},    // down from 10 comes round to 150 %: 1080 min
+        {kKelvo, 1, 1000, 140, +1, true}, // 1000 min at 150 %: 1500 min, past 1479
+        {kKelvo, 1, 986, 140, +1, false}, // at 150 %: 1479 min, sent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.controller << " " << c.stored << " from " << c.from);
+        Tab t;
+        auto controller = t.net.con(c.controller);
+        controller->setSeasonAdjust(qint16(c.from));
+        t.runTime(c.controller, c.program, 2).setRunTime(qint32(c.stored));
+        t.mgr->ShowSchedule(c.controller);
+        if (c.refused) {
+            t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("longer than the controller holds"), 1);
+        } else {
+            // Past the column's longest entry only: warned, and sent.
+            t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("longer than the controller can hold"), 1);
+        }
+        t.mgr->StepSeasonAdjust(c.direction);
+        t.boxes.verify();
+        if (c.refused) {
+            EXPECT_EQ(controller->SeasonAdjust(), c.from);
+            const QString letter(QLatin1Char(char('A' + c.program - 1)));
+            EXPECT_TRUE(t.boxes.shown().back().text.contains(QStringLiteral("station (02)")));
+            EXPECT_TRUE(t.boxes.shown().back().text.contains(QStringLiteral("program ") + letter));
+        } else {
+            EXPECT_EQ(controller->SeasonAdjust(), c.from + 10 * c.direction);
+        }
+    }
+}
+
 // ---- tiles and water days -----------------------------------------------------------------------------
 
 TEST(ScheduleTiles, contentPerScheduleType)

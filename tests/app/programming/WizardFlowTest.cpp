@@ -6,6 +6,7 @@
 #include "ProgramNetwork.h"
 
 #include "programming/device/DeviceEditor.h"
+#include "programming/device/HardwareContent.h"
 #include "programming/wizard/WizardCreate.h"
 #include "programming/wizard/WizardFlow.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace zamo::programming;
 
@@ -497,4 +499,54 @@ TEST(WizardFlow, theSummary_listsTheSiteItsSensorsControllersAndStations)
         << lines[2].text.toStdString();
     EXPECT_EQ(lines[3].depth, 2);
     EXPECT_TRUE(lines[3].text.endsWith(": Water flow: 12.5 GPM, Master Valve: No")) << lines[3].text.toStdString();
+}
+
+// The wizard's flow entries read typing by the Hardware tab's rule of the same level, in the region's
+// decimal sign: a site's flow in whole units, a controller's or a station's with two decimals.
+TEST(WizardFlowEntries, readAsTheHardwareTabReads_inTheRegionsDecimalSign)
+{
+    const struct {
+        int page;
+        const zamo::NumberRule& tab;
+    } fields[] = {{WizardFlow::kSiteFlow, kSiteFlowRule},
+                  {WizardFlow::kControllerFlow, kDecimalFlowRule},
+                  {WizardFlow::kStationFlow, kDecimalFlowRule}};
+    for (const auto& f : fields) {
+        const zamo::NumberRule& rule = wizardFlowRule(f.page);
+        EXPECT_EQ(rule.lowest, f.tab.lowest) << f.page;
+        EXPECT_EQ(rule.highest, f.tab.highest) << f.page;
+        EXPECT_EQ(rule.decimals, f.tab.decimals) << f.page;
+    }
+    const QLocale us(QLocale::English, QLocale::UnitedStates), fr(QLocale::French, QLocale::France),
+        de(QLocale::German, QLocale::Germany);
+    const struct {
+        const QLocale& region;
+        const char* typed;
+        std::optional<double> site, decimal; // none: refused
+    } cases[] = {
+        {us, "25", 25, 25},
+        {us, "25.5", std::nullopt, 25.5},
+        {us, "25,5", std::nullopt, std::nullopt},
+        {us, "9999", 9999, 9999},
+        {us, "10000", std::nullopt, std::nullopt},
+        {fr, "25", 25, 25},
+        {fr, "25,5", std::nullopt, 25.5},
+        {fr, "25.5", std::nullopt, std::nullopt},
+        {fr, "0,25", std::nullopt, 0.25},
+        {fr, "0,255", std::nullopt, std::nullopt},
+        {de, "25", 25, 25},
+        {de, "25,5", std::nullopt, 25.5},
+        {de, "25.5", std::nullopt, std::nullopt},
+        {de, "9998,75", std::nullopt, 9998.75},
+        {de, "-1", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region.name().toStdString() + " " + c.typed);
+        const zamo::NumberReading site =
+            zamo::readNumber(QString::fromLatin1(c.typed), wizardFlowRule(WizardFlow::kSiteFlow), c.region);
+        const zamo::NumberReading decimal =
+            zamo::readNumber(QString::fromLatin1(c.typed), wizardFlowRule(WizardFlow::kControllerFlow), c.region);
+        EXPECT_EQ(site.value, c.site);
+        EXPECT_EQ(decimal.value, c.decimal);
+    }
 }

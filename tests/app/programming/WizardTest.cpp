@@ -299,7 +299,8 @@ struct TypedFlow {
 };
 
 // Types each text into the page's flow entry and presses Next: a flow taken moves on (Back returns to
-// the page, the flow kept), a refused one gets the panel's box and keeps the page and the last flow.
+// the page, the flow kept), a refused one gets the panel's box and keeps the page, the last flow and
+// the text as typed, which a second Next refuses again.
 void typeFlows(ProgramWindow& w, frmWizard& d, const char* entryName, const std::vector<TypedFlow>& cases)
 {
     const int page = d.pages()->currentIndex();
@@ -322,7 +323,19 @@ void typeFlows(ProgramWindow& w, frmWizard& d, const char* entryName, const std:
         }
         EXPECT_EQ(d.pages()->currentIndex(), page);
         EXPECT_EQ(entry->Value(), c.taken);
-        EXPECT_EQ(entry->text(), zamo::MultiEntry::formatValue(c.taken));
+        EXPECT_EQ(entry->text(), c.said ? QString::fromLatin1(c.typed) : zamo::MultiEntry::formatValue(c.taken));
+        if (c.said) {
+            w.boxes->expectBoxText(BoxKind::Standard, QString::fromUtf8(c.said), MessageBoxes::Ok);
+            d.navButton(2)->click();
+            w.boxes->verify();
+            EXPECT_EQ(d.pages()->currentIndex(), page);
+            EXPECT_EQ(entry->text(), QString::fromLatin1(c.typed));
+        }
+    }
+    // A refused text stays until it is put right, as a user would before going on.
+    if (!cases.empty() && cases.back().said) {
+        entry->selectAll();
+        QTest::keyClicks(entry, zamo::MultiEntry::formatValue(cases.back().taken));
     }
 }
 

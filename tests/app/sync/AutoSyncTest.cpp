@@ -169,8 +169,8 @@ class HistoryTest : public ::testing::Test, public CompileFixture {
 protected:
     void SetUp() override
     {
-        englishTexts = zamo::createTextProvider(0);
-        services.texts = englishTexts;
+        programTexts = zamo::createTextProvider(0);
+        services.texts = programTexts;
         services.system->setSystemName(QStringLiteral("Valley Farm"));
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
@@ -183,9 +183,9 @@ protected:
     {
         qputenv("ZAMO_HOME", previousHome); // the folder of this test goes with it
     }
-    QString T(int n) const { return englishTexts->text(n); }
+    QString T(int n) const { return programTexts->text(n); }
 
-    std::shared_ptr<zamo::TextProvider> englishTexts;
+    std::shared_ptr<zamo::TextProvider> programTexts;
     QTemporaryDir home;
     QByteArray previousHome = qgetenv("ZAMO_HOME");
 };

@@ -1,6 +1,7 @@
 #include "ScriptedBoxes.h"
 #include "TestErrors.h"
 
+#include "core/ResourceTexts.h"
 #include "sync/RomGen.h"
 
 #include "zamplatform/DateTime.h"
@@ -79,7 +80,8 @@ protected:
     }
 
     zamtest::ScriptedBoxes boxes;
-    zamo::RomGen gen{boxes};
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    zamo::RomGen gen{boxes, *texts};
 };
 
 } // namespace
@@ -425,6 +427,53 @@ TEST_F(RomGenTest, valueTheFieldCannotHold_isRefused_notWrapped)
     EXPECT_EQ(w, words({{2560, 15}, {2564, 0xF}, {2565, 0xF}}));
     EXPECT_TRUE(gen.JebCommand(w, StationOff{16}).ok());
     EXPECT_EQ(w.back(), ROMData(472, 15));
+}
+
+// Every program the library makes holds -1 interval days ("no interval"). A program that does not
+// water by interval carries its interval and remaining days without the controller reading them:
+// they go out as their low eight bits and never stop the item. An interval program's must fit.
+TEST_F(RomGenTest, daysOfAProgramNotByInterval_goOutAsTheirBits_anIntervalProgramsMustFit)
+{
+    constexpr qint64 A = 0, C = 2;
+    const struct {
+        const char* name;
+        Model model;
+        RomItem item;
+        Nibbles expected; // empty: refused
+    } cases[] = {
+        {"vosk weekdays A, no interval",
+         Model::Vosk,
+         WaterDays{A, 0x7F, -1, 0},
+         {{16, 0xF}, {17, 0x7}, {18, 0x0}, {19, 0xF}, {20, 0xF}, {21, 0xF}, {22, 0}, {23, 0}}},
+        {"vosk no day, no interval, remaining -2",
+         Model::Vosk,
+         WaterDays{C, 0, -1, -2},
+         {{1040, 0}, {1041, 0}, {1042, 0}, {1043, 0}, {1044, 0xF}, {1045, 0xF}, {1046, 0xE}, {1047, 0xF}}},
+        {"vosk odd flag, interval 300 left from before",
+         Model::Vosk,
+         WaterDays{A, 0x100, 300, 0},
+         {{16, 0x0}, {17, 0x0}, {18, 0x1}, {19, 0x0}, {20, 0xC}, {21, 0x2}, {22, 0}, {23, 0}}},
+        {"kelvo weekday with the even flag, no interval",
+         Model::Kelvo,
+         WaterDays{A, 0x81, -1, 0},
+         {{424, 0x1}, {425, 0x8}, {426, 0x0}, {366, 0xF}, {367, 0xF}, {368, 0x0}, {369, 0x0}}},
+        {"kelvo sunday, no interval", Model::Kelvo, WaterDays{A, 1, -1, 0}, {{424, 0x1}, {425, 0x0}, {426, 0x0}}},
+        {"vosk interval program, -1", Model::Vosk, WaterDays{A, 512, -1, 0}, {}},
+        {"vosk interval program, remaining 256", Model::Vosk, WaterDays{A, 512, 3, 256}, {}},
+        {"kelvo interval program, -1", Model::Kelvo, WaterDays{C, 1023, -1, 0}, {}},
+        {"kelvo interval program, remaining -1", Model::Kelvo, WaterDays{C, 1023, 3, -1}, {}},
+    };
+    for (const auto& c : cases) {
+        WordList w{0x1235};
+        const auto r = run(c.model, w, c.item);
+        if (c.expected.empty()) {
+            EXPECT_EQ(r.status, MapStatus::Refused) << c.name;
+            EXPECT_TRUE(w.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.status, MapStatus::Done) << c.name << ": " << r.refusal.toStdString();
+        EXPECT_EQ(w, words(c.expected)) << c.name;
+    }
 }
 
 TEST_F(RomGenTest, clock_twelveHourDialWithPmFlag)

@@ -136,7 +136,8 @@ private:
 };
 
 // One site "North Field" (ID 1, hardwire) with the simulated site interface on a pseudo-terminal as
-// port 1, the program's English texts, a recording stamp writer and the communication report.
+// port 1, the program's texts in the language chosen (English unless a test sets it before SetUp), a
+// recording stamp writer and the communication report.
 class SyncRunFixture : public ::testing::Test, public CompileFixture {
 protected:
     void SetUp() override { startSim({}); }
@@ -149,9 +150,9 @@ protected:
                               QString::fromStdString(sim->slavePath()));
         settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(2),
                               QStringLiteral("/nonexistent/serial-device"));
-        englishTexts = zamo::createTextProvider(0);
-        services.texts = englishTexts;
-        boxes = std::make_shared<ScriptedBoxes>(englishTexts);
+        programTexts = zamo::createTextProvider(language);
+        services.texts = programTexts;
+        boxes = std::make_shared<ScriptedBoxes>(programTexts);
         services.boxes = boxes;
         services.settings = settings;
         services.commLog = log;
@@ -211,11 +212,12 @@ protected:
         for (auto x : w) out.push_back(static_cast<std::uint16_t>(x));
         return out;
     }
-    QString T(int n) const { return englishTexts->text(n); }
+    QString T(int n) const { return programTexts->text(n); }
 
     std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
     std::shared_ptr<zamo::MemoryCommLog> log = std::make_shared<zamo::MemoryCommLog>();
-    std::shared_ptr<zamo::TextProvider> englishTexts;
+    std::shared_ptr<zamo::TextProvider> programTexts;
+    int language = 0; // 0 English, 1 French, 2 Italian, 3 German, 4 Spanish
     std::unique_ptr<simsi::PtySiteInterface> sim;
     std::unique_ptr<zamo::CommReportSink> sink;
     std::unique_ptr<zamo::SyncMgr> mgr;
