@@ -361,7 +361,8 @@ bool putInPlace(AppServices& services, const QString& source)
 }
 
 // A new database from the template, said only where the template is missing or cannot be copied.
-bool fromTemplate(AppServices& services, const std::function<void()>& hideSplash)
+// chosen: the user chose it over the backup or a kept copy standing beside it.
+bool fromTemplate(AppServices& services, const std::function<void()>& hideSplash, bool chosen)
 {
     const QString tpl = DatabaseUpkeep::templatePath();
     if (examine(tpl, Depth::Kind) != C::Whole) {
@@ -371,7 +372,7 @@ bool fromTemplate(AppServices& services, const std::function<void()>& hideSplash
         return false;
     }
     if (!putInPlace(services, tpl)) return false;
-    services.databaseFromTemplate = true;
+    services.databaseFromTemplate = chosen;
     return true;
 }
 
@@ -403,7 +404,7 @@ bool whenMissing(AppServices& services, const std::function<void()>& hideSplash)
     const QString backup = DatabaseUpkeep::backupPath();
     bool stands = examine(backup, Depth::Kind) != C::Missing;
     const QStringList kept = keptCopies(&stands);
-    if (!stands) return fromTemplate(services, hideSplash);
+    if (!stands) return fromTemplate(services, hideSplash, false);
     if (hideSplash) hideSplash();
     const QString missing = services.T(reaction(C::Missing, M::Start).text).arg(native(db)) + QStringLiteral("\n\n");
     if (examine(backup, Depth::Version) == C::Whole &&
@@ -412,7 +413,7 @@ bool whenMissing(AppServices& services, const std::function<void()>& hideSplash)
     if (!kept.isEmpty() && ask(services, missing + services.T(kOfferKept).arg(native(kept.constFirst()))))
         return putInPlace(services, kept.constFirst());
     if (!ask(services, missing + services.T(kOfferEmpty))) return false;
-    return fromTemplate(services, hideSplash);
+    return fromTemplate(services, hideSplash, true);
 }
 
 } // namespace
@@ -487,15 +488,15 @@ void backUpAtExit(AppServices& services)
 {
     const QString db = DatabaseUpkeep::databasePath();
     const QString backup = DatabaseUpkeep::backupPath();
-    // A network begun from the template in this run never takes the place of one from before.
-    if (services.databaseFromTemplate && examine(backup, Depth::Version) == C::Whole) {
-        showBackupKept(services, services.T(kFromTemplate));
-        return;
-    }
     // Looked at before anything is copied: a pipe is never opened, another program's file of any
     // size is never read past its first bytes.
     if (const Condition c = examine(db, Depth::Version); reaction(c, M::ExitBackup).action == A::KeepBackup) {
         keepBackup(services, c, db, conditionInWords(services, c, db));
+        return;
+    }
+    // A network begun from the template in this run never takes the place of one from before.
+    if (services.databaseFromTemplate && examine(backup, Depth::Version) == C::Whole) {
+        showBackupKept(services, services.T(kFromTemplate));
         return;
     }
     // A file or a link is replaced; anything else in the backup's place is left as it is.

@@ -121,7 +121,8 @@ TEST_F(DatabaseUpkeepTest, upgradeTable)
         makeOld(QLatin1String(tc.stored));
         const QString words = tc.words == 1905
                                   ? c.texts->text(1905).arg(QLatin1String(tc.stored), QStringLiteral("1.1"))
-                                  : c.texts->text(tc.words).arg(QLatin1String(tc.stored));
+                              : tc.words == 1906 ? c.texts->text(1906).arg(QLatin1String(tc.stored))
+                                                 : QString();
         if (tc.words) c.boxes->expectBoxText(BoxKind::Standard, words, zamo::MessageBoxes::Ok);
         EXPECT_EQ(Upkeep::CheckDatabase(c.services), tc.words == 0) << tc.stored;
         c.services.databaseLock.reset();
@@ -338,7 +339,9 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
             EXPECT_TRUE(box.text.startsWith(c.texts->text(k.reason).section(QStringLiteral("%1"), 0, 0)));
             EXPECT_FALSE(box.text.contains(QStringLiteral("Error 75")));
             // Why, in words: an empty file, one that is no whole database, or another program's.
-            if (k.words) EXPECT_TRUE(box.text.contains(c.texts->text(k.words)));
+            if (k.words) {
+                EXPECT_TRUE(box.text.contains(c.texts->text(k.words)));
+            }
             if (earlierBackup) {
                 EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(backup)));
                 EXPECT_TRUE(box.text.contains(QFileInfo(db).fileName()));

@@ -53,11 +53,12 @@ QString kept()
     return zam::ProgramFolder::file(QStringLiteral("Data/DareV-kept.mdb"));
 }
 
-// The bytes at path; nullopt when no regular file is there (nothing is opened but a regular file).
+// The bytes of the file at path (or the one a link there leads to); nullopt when no regular file is
+// there (nothing is opened but a regular file).
 std::optional<QByteArray> bytesAt(const QString& path)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     return f.readAll();
@@ -237,6 +238,11 @@ const Row kRows[] = {
      Expect{false, 1702}},
 };
 
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class DbFileLifeTable : public ::testing::TestWithParam<Row> {
 protected:
     void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
@@ -288,7 +294,9 @@ TEST_P(DbFileLifeTable, eachMoment_keepsWhatWasThere_andSaysWhy)
         const bool goesOn = withinTime<bool>([&] { return Upkeep::CheckDatabase(c.services); }, db());
         EXPECT_EQ(goesOn, row.start->goesOn);
         expectBox(c, *row.start, 0);
-        if (!goesOn) EXPECT_EQ(bytesAt(db()), before);
+        if (!goesOn) {
+            EXPECT_EQ(bytesAt(db()), before);
+        }
         EXPECT_EQ(bytesAt(backup()), earlier);
         c.services.databaseLock.reset();
     }
@@ -354,6 +362,11 @@ const MissingCase kMissing[] = {
      false},
 };
 
+void PrintTo(const MissingCase& tc, std::ostream* os)
+{
+    *os << tc.name;
+}
+
 class DbFileLifeMissing : public ::testing::TestWithParam<MissingCase> {
 protected:
     void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
@@ -373,7 +386,9 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
 {
     const MissingCase& tc = GetParam();
     stageFolder(tc.kept);
-    if (!tc.backup) ASSERT_TRUE(QFile::remove(backup()));
+    if (!tc.backup) {
+        ASSERT_TRUE(QFile::remove(backup()));
+    }
     ASSERT_TRUE(QFile::remove(db()));
     const std::optional<QByteArray> earlierBackup = bytesAt(backup());
     const std::optional<QByteArray> keptCopy = bytesAt(kept());
@@ -405,7 +420,7 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
     else
         EXPECT_EQ(zamtest::rows(db(), QStringLiteral("SELECT count(*) FROM Locations")),
                   QStringList{QStringLiteral("0")});
-    EXPECT_EQ(c.services.databaseFromTemplate, becomes == "template");
+    EXPECT_EQ(c.services.databaseFromTemplate, becomes == "template" && !tc.answers.empty());
 
     // The exit: an empty network begun in this run never replaces a backup that holds one.
     c.services.databaseLock.reset();
@@ -430,8 +445,11 @@ TEST(DbFileLifeReactions, everyConditionAtTheStartAndTheExit_hasItsAnswer)
         const Life::Reaction start = Life::reaction(c, Life::Moment::Start);
         const Life::Reaction exit = Life::reaction(c, Life::Moment::ExitBackup);
         if (c == Condition::OtherNetwork || c == Condition::ChangedInPlace) continue; // the save's
-        if (c != Condition::DiskFull) EXPECT_NE(start.action, Life::Action::NotMet);
-        EXPECT_EQ(start.action == Life::Action::Proceed, start.text == 0);
+        // A full disk meets only the moments that write.
+        if (c != Condition::DiskFull) {
+            EXPECT_NE(start.action, Life::Action::NotMet);
+            EXPECT_EQ(start.action == Life::Action::Proceed, start.text == 0);
+        }
         if (c == Condition::Whole) {
             EXPECT_EQ(exit.action, Life::Action::Proceed);
         } else if (c != Condition::Locked) {
@@ -446,7 +464,7 @@ TEST(DbFileLifeReactions, everyConditionAtTheStartAndTheExit_hasItsAnswer)
 TEST(DbFileLifeCleanUp, namesFollowedByALineBreak_areTheUsers)
 {
     QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
-    const QDir data(zam::ProgramFolder::file(QStringLiteral("Data")));
+    QDir data(zam::ProgramFolder::file(QStringLiteral("Data")));
     ASSERT_TRUE(data.mkpath(QStringLiteral(".")));
     const QStringList ours = {QStringLiteral(".DareV-kept.mdb.3k9.partial"), QStringLiteral(".VIdA.cdb.1f.partial")};
     const QStringList users = {QStringLiteral(".DareV-kept.mdb.3k9.partial\n"),
