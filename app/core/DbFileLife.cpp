@@ -11,7 +11,6 @@
 #include "zamcore/SystemDbOps.h"
 #include "zamplatform/ZamError.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -84,7 +84,8 @@ struct Row {
 // What the program does with the file at each moment it meets it. A refusal at the start or the
 // opening ends the run with nothing written; the exit's backup is replaced only by a database this
 // version opens, so the user always has one to go back to; a target of an export or a printout that
-// is no file is refused before anything is opened. The save's and the kept copy's rows are theirs.
+// is no file is refused before anything is opened. The save's and the kept copy's rows come with their routing
+// through here.
 constexpr Row kTable[] = {
     {C::Whole, M::Start, A::Proceed, 0},
     {C::Missing, M::Start, A::OfferCopies, kMissing},

@@ -39,6 +39,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <optional>
+
 namespace zamo {
 
 namespace {
@@ -196,13 +198,16 @@ bool MainModule::openNetwork()
         s.system.reset();
         return false;
     }
+    std::optional<zam::ZamError> refused;
     try {
         // Under the progress window, which has no owner yet: the splash stays.
         DatabaseUpkeep::openNetwork(s, *s.system, path);
-    } catch (const zam::ZamError&) {
-        // Kept by the model as its load problem, told below.
+    } catch (const zam::ZamError& e) {
+        // Kept by the model as its load problem, told below (a file refused before the model read it
+        // is told the same way).
+        refused = e;
     }
-    const zam::ZamError problem = s.system->LoadProblem();
+    const zam::ZamError problem = s.system->LoadProblem().number() == 0 && refused ? *refused : s.system->LoadProblem();
     if (!s.system->LoadedInPart() && problem.number() == 0) return acceptOrphanRemoval();
     // A file that was refused, or read only in part (it could never be saved back), is not worked
     // on; the box says why, naming the table, column and value where one was refused.
