@@ -8,6 +8,7 @@
 #include "library/DbTestUtil.h"
 #include "library/NetworkFixture.h"
 
+#include "core/DatabaseLock.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/DbFileLife.h"
 
@@ -172,6 +173,9 @@ struct Row {
     rlim_t sizeLimit = 0;       // the exit runs on a disk that takes no more than this (0: no limit)
 };
 
+// Another run of the program holding the database for its run (released after each row).
+std::unique_ptr<zamo::DatabaseLock> g_otherRun;
+
 const auto kFifo = [] { ASSERT_TRUE(QFile::remove(db()) && ::mkfifo(QFile::encodeName(db()).constData(), 0600) == 0); };
 
 const Row kRows[] = {
@@ -234,6 +238,8 @@ const Row kRows[] = {
      Condition::Whole, std::nullopt, std::nullopt, Expect{false, 1910, 1915}},
     {"diskFullForTheBackup", [] {}, Condition::Whole, std::nullopt, std::nullopt, Expect{false, 1909, 1475},
      rlim_t(8192)},
+    {"heldByAnotherRun", [] { g_otherRun = zamo::DatabaseLock::acquire(db()); }, Condition::Whole, Expect{false, 1103},
+     std::nullopt, std::nullopt},
     {"missing", [] { ASSERT_TRUE(QFile::remove(db())); }, Condition::Missing, std::nullopt, std::nullopt,
      Expect{false, 1702}},
 };
@@ -245,7 +251,11 @@ void PrintTo(const Row& row, std::ostream* os)
 
 class DbFileLifeTable : public ::testing::TestWithParam<Row> {
 protected:
-    void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
+    void TearDown() override
+    {
+        g_otherRun.reset();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
 
     // The box of a moment: none, or one that starts with its text and holds the row's words.
     static void expectBox(CoreServices& c, const Expect& e, size_t before)
