@@ -230,7 +230,7 @@ const Row kRows[] = {
     {"largeFileOfAnotherProgram",
      [] {
          writeBytes(db(), QByteArrayLiteral("PK\x03\x04 an archive, not a database"));
-         cutTo(db(), qint64(256) << 20);
+         cutTo(db(), qint64(32) << 20);
      },
      Condition::Foreign, std::nullopt, std::nullopt, Expect{false, 1701, 1919}, rlim_t(1) << 20},
     {"backupsPlaceIsAFolder",
