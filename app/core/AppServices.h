@@ -64,6 +64,10 @@ struct AppServices {
     std::shared_ptr<zam::cSystem> system;
     // The database file held for the run, from start-up's check of the file on (DatabaseLock.h).
     std::shared_ptr<DatabaseLock> databaseLock;
+    // The run began with an empty network the user chose over the backup or a kept copy when the
+    // database file was missing (DbFileLife::atStart): its exit does not copy it over a backup that
+    // holds the network from before.
+    bool databaseFromTemplate = false;
     // The one verification engine, kept to the end.
     std::shared_ptr<zam::cVerFunctions> verFunctions;
     // The communication report's rows and failure marks (commReportOf).

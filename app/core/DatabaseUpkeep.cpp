@@ -1,9 +1,9 @@
 #include "DatabaseUpkeep.h"
 
 #include "DatabaseLock.h"
+#include "DbFileLife.h"
 
 #include "AppServices.h"
-#include "PrivateFile.h"
 #include "ProgramVersion.h"
 #include "StandardBoxes.h"
 
@@ -22,7 +22,6 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -91,54 +90,7 @@ void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
 
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
 {
-    const QString db = databasePath();
-    const QString tpl = templatePath();
-    const PrivateFile::Place place = PrivateFile::examine(db, true);
-    if (place.kind == PrivateFile::Place::Other) {
-        // A folder (or anything else) in the database's place: said as it is, and left alone.
-        if (hideSplash) hideSplash();
-        ShowDatabaseRefusal(services, textNo(1101),
-                            QDir::toNativeSeparators(db) + QLatin1Char('\n') + PrivateFile::notAFileReason(place));
-        return false;
-    }
-    bool found = place.kind == PrivateFile::Place::File;
-    if (!found) {
-        if (QFileInfo(tpl).isFile()) {
-            QFile source(tpl);
-            QDir().mkpath(QFileInfo(db).absolutePath());
-            if (!source.copy(db)) {
-                const zam::ZamError e(75, QStringLiteral("CheckDatabase"),
-                                      QStringLiteral("Path/File access error: ") + source.errorString());
-                ShowPlainBox(services, procedureErrorText(e, QStringLiteral("CheckDatabase of Module GlobalValues")));
-                return false;
-            }
-            found = true;
-        } else {
-            if (hideSplash) hideSplash();
-            ShowPlainBox(services, services.T(662) + QStringLiteral(": [") + QDir::toNativeSeparators(tpl) +
-                                       QStringLiteral("]") + services.T(663));
-            return false;
-        }
-    }
-    // A file this run may not write is not worked on: every change made to it would be lost.
-    if (const QString problem = writeProblem(db); !problem.isEmpty()) {
-        if (hideSplash) hideSplash();
-        ShowDatabaseRefusal(services, textNo(1414), QDir::toNativeSeparators(db) + QLatin1Char('\n') + problem);
-        return false;
-    }
-    // The file is the run's before anything writes into it: a file another program holds is left
-    // to it.
-    if (!holdDatabase(services, db)) {
-        if (hideSplash) hideSplash();
-        ShowDatabaseRefusal(services, textNo(1103), QDir::toNativeSeparators(db));
-        return false;
-    }
-    // No other run works on this folder now: what a copy cut short left in it goes.
-    if (const int removed = removeLeftoverCopies(); removed > 0 && services.commLog)
-        services.commLog->WriteCommLog(QStringLiteral("Unfinished copies of the network removed: %1").arg(removed));
-    // Only a file that exists is upgraded: no connection may make a missing database.
-    if (!UpdateDatabase(services, hideSplash)) return false;
-    return found;
+    return DbFileLife::atStart(services, hideSplash);
 }
 
 QString writeProblem(const QString& path)
@@ -265,23 +217,6 @@ QString SetDatabaseVersion(const QString& path, const QString& version)
     return version;
 }
 
-namespace {
-
-// The box of an exit that kept the earlier backup: why (the text with the database's path), then
-// where the backup is and how to go back to it, or that there is none.
-void showBackupKept(AppServices& services, const QString& why)
-{
-    const QString backup = backupPath();
-    const QFileInfo kept(backup);
-    const QString where =
-        kept.isFile() ? services.T(1703).arg(QDir::toNativeSeparators(backup), QFileInfo(databasePath()).fileName())
-                      : services.T(1716).arg(QDir::toNativeSeparators(backup));
-    services.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                           services.T(1704));
-}
-
-} // namespace
-
 QString damageInWords(const AppServices& services, const QString& path)
 {
     if (zam::db::wholeDatabaseProblem(path).isEmpty()) return {};
@@ -290,46 +225,20 @@ QString damageInWords(const AppServices& services, const QString& path)
 
 void DatabaseBackup(AppServices& services)
 {
-    const QString database = databasePath();
-    const QString backup = backupPath();
-    const QString partial = backup + QStringLiteral(".partial");
-    QFile::remove(partial);
-    const QFileInfo found(database);
-    if (!found.exists() && !found.isSymLink()) {
-        showBackupKept(services, services.T(1702).arg(QDir::toNativeSeparators(database)));
-        return;
-    }
-    QFile source(database);
-    QString problem;
-    if (!source.copy(partial)) {
-        problem = source.errorString();
-    } else if (const QString damage = damageInWords(services, partial); !damage.isEmpty()) {
-        // The copy is what would become the backup: a file emptied, cut short or replaced under the
-        // program never takes the place of the last good one.
-        QFile::remove(partial);
-        showBackupKept(services, services.T(1701).arg(QDir::toNativeSeparators(database), damage));
-        return;
-    } else if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backup).constData()) != 0) {
-        // The rename replaces the earlier backup in one step, and a link planted at its name goes
-        // with it rather than being written through.
-        problem = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (problem.isEmpty()) return;
-    QFile::remove(partial);
-    const zam::ZamError e(75, QStringLiteral("DatabaseBackup"), QStringLiteral("Path/File access error: ") + problem);
-    ShowPlainBox(services, procedureErrorText(e, QStringLiteral("DatabaseBackup of Module GlobalValues")));
+    DbFileLife::backUpAtExit(services);
 }
 
 int removeLeftoverCopies()
 {
     const QFileInfo database(databasePath());
-    // The name the network's copy is made under before it gets its own (a copy cut short by the
-    // end of the process leaves it, with the database library's side files).
-    const QRegularExpression own(QStringLiteral("^\\.%1-kept(-[0-9]+)?%2\\.[0-9a-z]+\\.partial(-journal|-wal|-shm)?$")
-                                     .arg(QRegularExpression::escape(database.completeBaseName()),
-                                          database.suffix().isEmpty()
-                                              ? QString()
-                                              : QStringLiteral("\\.") + QRegularExpression::escape(database.suffix())));
+    // The names the network's copy and the backup are made under before they get their own (a copy
+    // cut short by the end of the process leaves one, with the database library's side files),
+    // matched whole: a name with anything after it, even a line break, is someone else's.
+    const QString suffix = database.suffix().isEmpty() ? QString() : QLatin1Char('.') + database.suffix();
+    const QRegularExpression own(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.%1-kept(-[0-9]+)?%2\\.[0-9a-z]+\\.partial(-journal|-wal|-shm)?|%3")
+            .arg(QRegularExpression::escape(database.completeBaseName()), QRegularExpression::escape(suffix),
+                 DbFileLife::partialNamePattern(QFileInfo(backupPath()).fileName()))));
     int removed = 0;
     const QDir folder = database.dir();
     for (const QFileInfo& entry :

@@ -25,14 +25,17 @@ QString databasePath();
 QString templatePath();
 QString backupPath();
 
-// True when the database exists or was copied from the template; then its schema is upgraded.
-// Without either file: hides the splash (hideSplash, called before every box that ends start-up),
-// shows text 662, ": [", the template's path, "]" and text 663 in a plain box and gives false,
-// without touching any database. Something else than a file in the database's place (a folder, a
-// named pipe, a link to nothing) is said as it is (text 1101 with the path and what is there) and
-// left alone: false. So is a file another program holds (text 1103), whether that program is in
-// the middle of writing it or holds it for its run (holdDatabase), and a file this run may not
-// write (text 1414 with the path and why: writeProblem).
+// The start's look at the database file (DbFileLife::atStart): true when it exists and may be
+// worked on, or was made from the template at a first start, or put in place from the backup or the
+// newest kept copy the user chose when it was missing (the box offers them, then an empty network);
+// then its schema is upgraded. Without a template: hides the splash (hideSplash, called before every
+// box that ends start-up), shows text 662, ": [", the template's path, "]" and text 663 in a plain
+// box and gives false, without touching any database. Something else than a file in the database's
+// place (a folder, a named pipe, a link to nothing), an empty or cut file, another program's, or one
+// of a version this program cannot read is said as it is (text 1101 with the path and what is
+// wrong) and left alone: false. So is a file another program holds (text 1103), whether that
+// program is in the middle of writing it or holds it for its run (holdDatabase), and a file this run
+// may not write (text 1414 with the path and why: writeProblem).
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
 
 // Why this run cannot write the database file at path: the file is read-only to it, or its folder
@@ -107,18 +110,21 @@ QString SetDatabaseVersion(const QString& path, const QString& version);
 // or not whole (text 1718); empty when it is whole (zam::db::wholeDatabaseProblem).
 QString damageInWords(const AppServices& services, const QString& path);
 
-// Copies the database to its backup. The earlier backup is replaced only by a complete copy that is
-// a whole database of this program (it opens, holds every table, and passes the database library's
-// quick check). A database file that is gone (text 1702) or is not whole (text 1701, with
-// damageInWords) leaves the backup as it was, and a box (title 1704) says so and where
-// the backup is (text 1703; 1716 when there is none). A failure to copy shows its plain box
-// (procedure DatabaseBackup of Module GlobalValues).
+// Copies the database to its backup at exit (DbFileLife::backUpAtExit). The earlier backup is replaced
+// only by a complete copy that is a whole database of this program of a version it opens (it opens,
+// holds every table, and passes the database library's quick check), and never by an empty network
+// the run began from the template when the backup holds one. The file is looked at before it is
+// copied (a pipe is never opened, another program's file never read whole); a database file that is
+// gone (text 1702), not whole (1701), of a version this program cannot open (1913), no file (1908),
+// or a backup that cannot be written (1909, 1910) leaves the backup as it was, and a box (title 1704)
+// says so in words and where the backup is (text 1703; 1716 when there is none).
 void DatabaseBackup(AppServices& services);
 
-// Removes from the database's folder what copies of the network cut short left behind: the hidden
-// files of their unfinished names (".DareV-kept.mdb.<random>.partial", with "-journal", "-wal" or
-// "-shm") and nothing else. Answers how many went. CheckDatabase calls it once the run holds the
-// database file, when no other run can be making a copy there.
+// Removes from the database's folder what copies of the network and backups cut short left behind:
+// the hidden files of their unfinished names (".DareV-kept.mdb.<random>.partial", with "-journal",
+// "-wal" or "-shm", and ".VIdA.cdb.<random>.partial"), matched whole, and nothing else. Answers how
+// many went. CheckDatabase calls it once the run holds the database file, when no other run can be
+// making a copy there.
 int removeLeftoverCopies();
 
 // The synchronization stamps, with bound values; failures are dropped. They are the writes of

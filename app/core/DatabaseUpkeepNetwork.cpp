@@ -6,6 +6,7 @@
 
 #include "AppServices.h"
 #include "DatabaseLock.h"
+#include "DbFileLife.h"
 #include "LongWork.h"
 
 #include "zamcore/DbFileCheck.h"
@@ -250,6 +251,11 @@ bool saveNetwork(const AppServices& services, const std::function<void()>& befor
 
 void openNetwork(const AppServices& services, zam::cSystem& network, const QString& path)
 {
+    // Only a file is handed to the database library: it would wait for ever on a named pipe.
+    if (const DbFileLife::Condition found = DbFileLife::examine(path, DbFileLife::Depth::Kind);
+        DbFileLife::reaction(found, DbFileLife::Moment::Open).action == DbFileLife::Action::Refuse)
+        zam::raise(75, QStringLiteral("DatabaseUpkeep.openNetwork"),
+                   native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(services, found, path));
     services.longWork->run(workSpec(services, kOpenTitle, kOpenStage),
                            [&](zam::WorkProgress& progress) { network.OpenDB(path, &progress); });
 }

@@ -10,6 +10,7 @@
 #include "core/BoxMessageSink.h"
 #include "core/BusyState.h"
 #include "core/DatabaseUpkeep.h"
+#include "core/DbFileLife.h"
 #include "core/LogFiles.h"
 #include "core/PasswordMgr.h"
 #include "core/ProgramVersion.h"
@@ -37,6 +38,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
+
+#include <optional>
 
 namespace zamo {
 
@@ -189,13 +192,22 @@ bool MainModule::openNetwork()
     s.system = std::make_shared<zam::cSystem>();
     s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
     s.settingsMgr->setVerifyMgr(s.verifyMgr);
+    // Only a file is opened: a pipe or a folder put in its place since the start's look is refused
+    // without waiting on it.
+    if (!withoutWaitCursor([&] { return DbFileLife::mayOpen(s, path, [this] { closeSplash(); }); })) {
+        s.system.reset();
+        return false;
+    }
+    std::optional<zam::ZamError> refused;
     try {
         // Under the progress window, which has no owner yet: the splash stays.
         DatabaseUpkeep::openNetwork(s, *s.system, path);
-    } catch (const zam::ZamError&) {
-        // Kept by the model as its load problem, told below.
+    } catch (const zam::ZamError& e) {
+        // Kept by the model as its load problem, told below (a file refused before the model read it
+        // is told the same way).
+        refused = e;
     }
-    const zam::ZamError problem = s.system->LoadProblem();
+    const zam::ZamError problem = s.system->LoadProblem().number() == 0 && refused ? *refused : s.system->LoadProblem();
     if (!s.system->LoadedInPart() && problem.number() == 0) return acceptOrphanRemoval();
     // A file that was refused, or read only in part (it could never be saved back), is not worked
     // on; the box says why, naming the table, column and value where one was refused.
@@ -389,6 +401,42 @@ bool MainModule::start(const StartOptions& options)
     return true;
 }
 
+namespace {
+
+// The exit's save, asked for when the network has changes: false when the program stays open (Cancel,
+// or a save that did not go through, with every edit kept).
+bool saveBeforeExit(AppServices& s, QWidget* mainWindow)
+{
+    // Only the Yes and No buttons leave: Escape and the close box answer Cancel, which returns to the
+    // program with every edit, so a key pressed by accident never throws work away.
+    const int save = s.system && s.system->saveDirty()
+                         ? s.boxes->msgBox(s.T(691), MessageBoxes::YesNoCancel, MessageBoxes::Question, s.T(115))
+                         : int(MessageBoxes::No);
+    if (save != MessageBoxes::Yes && save != MessageBoxes::No) return false;
+    if (save == MessageBoxes::No) return true;
+    frmExit exitWindow(s, 0, mainWindow);
+    exitWindow.show();
+    exitWindow.repaint();
+    pump();
+    // The save runs on a worker under the progress window: no timer may start work meanwhile.
+    const BusyScope busy(*s.busy, QStringLiteral("save"));
+    try {
+        // Refused because another program changed the file: said (with the offer to keep the network
+        // in a new file) once the exit window is down.
+        if (!DatabaseUpkeep::saveNetwork(s, [&exitWindow] { exitWindow.close(); })) return false;
+    } catch (const zam::ZamError& e) {
+        // The program stays open with every edit: the user may try again, or leave without saving by
+        // answering No.
+        exitWindow.close();
+        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+        return false;
+    }
+    markSaved(*s.system, s.notifier.get());
+    return true;
+}
+
+} // namespace
+
 ExitAnswer ExitFunction(AppServices& services, QWidget* mainWindow)
 {
     AppServices& s = services;
@@ -401,32 +449,7 @@ ExitAnswer ExitFunction(AppServices& services, QWidget* mainWindow)
         ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
     }
     try {
-        // Only the Yes and No buttons leave: Escape and the close box answer Cancel, which returns to
-        // the program with every edit, so a key pressed by accident never throws work away.
-        const int save = s.system && s.system->saveDirty()
-                             ? s.boxes->msgBox(s.T(691), MessageBoxes::YesNoCancel, MessageBoxes::Question, s.T(115))
-                             : int(MessageBoxes::No);
-        if (save != MessageBoxes::Yes && save != MessageBoxes::No) return ExitAnswer::Stay;
-        if (save == MessageBoxes::Yes) {
-            frmExit exitWindow(s, 0, mainWindow);
-            exitWindow.show();
-            exitWindow.repaint();
-            pump();
-            // The save runs on a worker under the progress window: no timer may start work meanwhile.
-            const BusyScope busy(*s.busy, QStringLiteral("save"));
-            try {
-                // Refused because another program changed the file: said (with the offer to keep
-                // the network in a new file) once the exit window is down.
-                if (!DatabaseUpkeep::saveNetwork(s, [&exitWindow] { exitWindow.close(); })) return ExitAnswer::Stay;
-            } catch (const zam::ZamError& e) {
-                // The program stays open with every edit: the user may try again, or leave without
-                // saving by answering No.
-                exitWindow.close();
-                ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
-                return ExitAnswer::Stay;
-            }
-            markSaved(*s.system, s.notifier.get());
-        }
+        if (!saveBeforeExit(s, mainWindow)) return ExitAnswer::Stay;
         s.exiting = true;
         DatabaseUpkeep::DatabaseBackup(s);
     } catch (const zam::ZamError& e) {

@@ -9,6 +9,7 @@
 
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
+#include "core/ResourceTexts.h"
 #include "core/SecurityStore.h"
 #include "core/SettingsMgr.h"
 #include "core/TextProvider.h"
@@ -25,7 +26,7 @@ namespace zamtest {
 // The English texts of the shell that the tests ask for.
 inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
 {
-    return std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
+    auto texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
         {104, QStringLiteral("&OK")},
         {107, QStringLiteral("Version")},
         {115, QStringLiteral("Brevik's Zamo Central Control")},
@@ -143,6 +144,11 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1718, QStringLiteral("The file is not a whole database: it may have been cut short, overwritten in part or "
                               "replaced by another kind of file.")},
     });
+    // What the database file's life says (DbFileLife), in the program's own English table.
+    const std::shared_ptr<zamo::TextProvider> file = zamo::createTextProvider(0);
+    for (int number = 1900; number < 1940; ++number)
+        if (file->has(number)) texts->set(number, file->text(number));
+    return texts;
 }
 
 // A context of the shell over temporary stores: an INI settings file and a security file of their

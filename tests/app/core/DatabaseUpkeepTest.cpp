@@ -107,22 +107,31 @@ TEST_F(DatabaseUpkeepTest, upgradeTable)
         const char* stored; // "" : no DBVERSION row and the tables of before 1.0
         const char* after;
         bool locationColumn;
-        const char* box; // a box expected, or nullptr
+        int words; // the start ends, its box naming the version with this text (0: it goes on)
         bool appVersion;
     } cases[] = {
-        {"", "1.1", true, nullptr, true},
-        {"1.0", "1.1", true, nullptr, true},
-        // A newer file is not touched at all: the opening refuses it.
-        {"2.0", "2.0", false, nullptr, false},
-        {"abc", "abc", false, "in procedure UpdateDatabase of Module GlobalValues", false},
+        {"", "1.1", true, 0, true},
+        {"1.0", "1.1", true, 0, true},
+        // A newer file, or one whose version is no number, is not touched at all: the start says why.
+        {"2.0", "2.0", false, 1905, false},
+        {"abc", "abc", false, 1906, false},
     };
     for (const Case& tc : cases) {
         SetUp();
         makeOld(QLatin1String(tc.stored));
-        if (tc.box) c.boxes->expectBoxText(BoxKind::Standard, QLatin1String(tc.box), zamo::MessageBoxes::Ok);
-        EXPECT_TRUE(Upkeep::CheckDatabase(c.services)) << tc.stored;
-        Upkeep::StampAppVersion(c.services);
+        const QString words = tc.words == 1905
+                                  ? c.texts->text(1905).arg(QLatin1String(tc.stored), QStringLiteral("1.1"))
+                              : tc.words == 1906 ? c.texts->text(1906).arg(QLatin1String(tc.stored))
+                                                 : QString();
+        if (tc.words) c.boxes->expectBoxText(BoxKind::Standard, words, zamo::MessageBoxes::Ok);
+        EXPECT_EQ(Upkeep::CheckDatabase(c.services), tc.words == 0) << tc.stored;
+        c.services.databaseLock.reset();
+        if (tc.words == 0) Upkeep::StampAppVersion(c.services);
         c.boxes->verify();
+        if (tc.words) {
+            EXPECT_TRUE(c.boxes->shown().back().text.startsWith(c.texts->text(1101)));
+            EXPECT_FALSE(c.boxes->shown().back().text.contains(QStringLiteral("Error 13")));
+        }
         EXPECT_EQ(value(QStringLiteral("DBVERSION")), QLatin1String(tc.after)) << tc.stored;
         EXPECT_EQ(hasColumn(QStringLiteral("Alarms"), QStringLiteral("LocationID")), tc.locationColumn) << tc.stored;
         EXPECT_EQ(value(QStringLiteral("APPVERSION")) != QStringLiteral("<none>"), tc.appVersion) << tc.stored;
@@ -257,6 +266,7 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
         const char* name;
         Damage damage;
         int reason; // 0: the backup is replaced
+        int words;  // what the box says is wrong with the file
     };
     const auto cutTo = [](qint64 size) {
         return [size](const QString& path) { ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0); };
@@ -273,19 +283,19 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
          [](const QString& path) {
              zamtest::exec(path, QStringLiteral("UPDATE Systems SET SystemName = 'Changed since'"));
          },
-         0},
-        {"emptied", cutTo(0), 1701},
-        {"cut to 4096 bytes", cutTo(4096), 1701},
-        {"cut to half", [&](const QString& path) { cutTo(QFileInfo(path).size() / 2)(path); }, 1701},
-        {"replaced by a text file", replacedBy("Site notes, not a database\n"), 1701},
+         0, 0},
+        {"emptied", cutTo(0), 1701, 1717},
+        {"cut to 4096 bytes", cutTo(4096), 1701, 1718},
+        {"cut to half", [&](const QString& path) { cutTo(QFileInfo(path).size() / 2)(path); }, 1701, 1718},
+        {"replaced by a text file", replacedBy("Site notes, not a database\n"), 1701, 1919},
         {"replaced by another program's database",
          [](const QString& path) {
              ASSERT_TRUE(QFile::remove(path));
              zam::db::Schema::createEmpty(path);
              zamtest::exec(path, QStringLiteral("DROP TABLE HistoricalEvents"));
          },
-         1701},
-        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, 1702},
+         1701, 1919},
+        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, 1702, 0},
     };
     const QString db = Upkeep::databasePath();
     const QString backup = Upkeep::backupPath();
@@ -328,9 +338,9 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
             EXPECT_EQ(box.icon, zamo::MessageBoxes::Exclamation);
             EXPECT_TRUE(box.text.startsWith(c.texts->text(k.reason).section(QStringLiteral("%1"), 0, 0)));
             EXPECT_FALSE(box.text.contains(QStringLiteral("Error 75")));
-            // Why, in words: an empty file, or one that is no whole database.
-            if (k.reason == 1701) {
-                EXPECT_TRUE(box.text.contains(c.texts->text(std::string(k.name) == "emptied" ? 1717 : 1718)));
+            // Why, in words: an empty file, one that is no whole database, or another program's.
+            if (k.words) {
+                EXPECT_TRUE(box.text.contains(c.texts->text(k.words)));
             }
             if (earlierBackup) {
                 EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(backup)));
@@ -377,14 +387,17 @@ TEST_F(DatabaseUpkeepTest, start_removesWhatCopiesCutShortLeft_andNothingElse)
     EXPECT_TRUE(QFileInfo::exists(Upkeep::databasePath()));
 }
 
-// A backup that cannot be written (its name is taken by a folder) keeps the plain box of the copy.
-TEST_F(DatabaseUpkeepTest, backup_thatCannotBeWritten_showsItsBox)
+// A backup that cannot be written (its name is taken by a folder) is said in words, and the folder
+// stays as it is.
+TEST_F(DatabaseUpkeepTest, backup_whosePlaceIsAFolder_saysSoInWords)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
     ASSERT_TRUE(QDir().mkpath(Upkeep::backupPath() + QStringLiteral("/inside")));
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure DatabaseBackup of Module GlobalValues"),
-                           zamo::MessageBoxes::Ok);
+    c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1915), zamo::MessageBoxes::Ok);
     Upkeep::DatabaseBackup(c.services);
+    c.boxes->verify();
+    EXPECT_FALSE(c.boxes->shown().back().text.contains(QStringLiteral("Error 75")));
+    EXPECT_EQ(c.boxes->shown().back().title, c.texts->text(1704));
     EXPECT_TRUE(QFileInfo(Upkeep::backupPath() + QStringLiteral("/inside")).isDir());
 }
 

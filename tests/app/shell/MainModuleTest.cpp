@@ -195,15 +195,17 @@ TEST_F(MainModuleTest, unreadableDatabase_saysSo_andEnds)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is not a database");
     f.close();
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure UpdateDatabase"), MessageBoxes::Ok);
     c.boxes->expectBox(BoxKind::Standard, 1101, MessageBoxes::Ok);
     zamo::MainModule module(c.services);
     EXPECT_FALSE(module.Main(options));
     c.boxes->verify();
-    ASSERT_EQ(c.boxes->shown().size(), 2u);
-    // The box says what is wrong with the file rather than that it was not found.
-    EXPECT_EQ(c.boxes->shown()[1].title, QStringLiteral("Database Not Opened"));
-    EXPECT_TRUE(c.boxes->shown()[1].text.contains(QStringLiteral("is not a database")));
+    // One box, before anything is written into the file: what is wrong with it, in words, rather than
+    // that it was not found or the upgrade's error.
+    ASSERT_EQ(c.boxes->shown().size(), 1u);
+    EXPECT_EQ(c.boxes->shown()[0].title, QStringLiteral("Database Not Opened"));
+    EXPECT_TRUE(c.boxes->shown()[0].text.contains(c.texts->text(1919)));
+    EXPECT_FALSE(c.boxes->shown()[0].text.contains(QStringLiteral("Error ")));
+    EXPECT_EQ(contentOf(Upkeep::databasePath()), QByteArray("this is not a database"));
     EXPECT_EQ(module.mainWindow(), nullptr);
 }
 

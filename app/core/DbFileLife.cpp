@@ -1,0 +1,590 @@
+#include "DbFileLife.h"
+
+#include "AppServices.h"
+#include "DatabaseUpkeep.h"
+#include "MessageBoxes.h"
+#include "StandardBoxes.h"
+
+#include "zamcore/DbFileCheck.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/LibraryErrors.h"
+#include "zamcore/SystemDbOps.h"
+#include "zamplatform/ZamError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zamo::DbFileLife {
+
+namespace {
+
+// Text numbers of the file's life.
+constexpr int kCannotUse = 1101; // "The database file cannot be used, so Zamo will end. ..."
+constexpr int kNotOpenedTitle = 1102;
+constexpr int kInUse = 1103;       // "The database file is in use by another program. ..."
+constexpr int kReadOnly = 1414;    // "Zamo cannot write to the database file: ..."
+constexpr int kNotWhole = 1701;    // "The database file looks damaged, so Zamo did not copy it over its backup ..."
+constexpr int kGone = 1702;        // "The database file is no longer there, so Zamo had nothing to copy ..."
+constexpr int kKeptAsItWas = 1703; // "The backup was kept as it was ... %1 ... %2 ..."
+constexpr int kBackupTitle = 1704;
+constexpr int kNoBackupYet = 1716;   // "No earlier backup was found in its place: %1"
+constexpr int kEmptyWords = 1717;    // "The file is empty."
+constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
+constexpr int kFolderTarget = 1720;  // "“%1” is a folder, not a file. ..."
+constexpr int kPipeTarget = 1721;    // "“%1” is a pipe or a device, not a file. ..."
+constexpr int kNoSpace = 1475;
+constexpr int kNotAllowed = 1476;
+constexpr int kDiskReadOnly = 1477;
+constexpr int kNoFolder = 1478;
+constexpr int kMissing = 1900;       // "The database file is missing: %1 ..."
+constexpr int kOfferBackup = 1901;   // "... the backup ... %1 ... Open the network from the backup? ..."
+constexpr int kOfferKept = 1902;     // "... a copy of the network kept in a new file ... %1 ... Open ...?"
+constexpr int kOfferEmpty = 1903;    // "Start with an empty network instead? ..."
+constexpr int kMissingTitle = 1904;  // "Database File Missing"
+constexpr int kNewerWords = 1905;    // "... written by a newer version of Zamo: ... %1 ... up to %2."
+constexpr int kUnknownWords = 1906;  // "The database file's version, “%1”, is no version number ..."
+constexpr int kFromTemplate = 1907;  // "Zamo began this run with an empty network ... did not copy it over the backup."
+constexpr int kNoFileToCopy = 1908;  // "The database file's place holds no file ... did not copy it ...: %1 %2"
+constexpr int kBackupFailed = 1909;  // "Zamo could not write the backup: %1 %2"
+constexpr int kBackupPlace = 1910;   // "In the backup's place there is no file Zamo may replace: %1 %2"
+constexpr int kUnreadable = 1911;    // "The database file cannot be read, so Zamo did not copy it ...: %1 %2"
+constexpr int kRestoreFailed = 1912; // "Zamo could not put the copy in the database file's place: %1 %2 ..."
+constexpr int kCannotOpen = 1913;    // "This version of Zamo cannot open the database file, so ... backup: %1 %2"
+constexpr int kFolderWords = 1915;   // "It is a folder, not a file."
+constexpr int kPipeWords = 1916;     // "It is a named pipe or a socket, not a file."
+constexpr int kDeviceWords = 1917;   // "It is a device, not a file."
+constexpr int kLinkWords = 1918;     // "It is a link to a file that is not there."
+constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
+constexpr int kUnreadableWords = 1921; // "Your user account may not read it."
+
+using C = Condition;
+using M = Moment;
+using A = Action;
+
+struct Row {
+    Condition condition;
+    Moment moment;
+    Action action;
+    int text;
+};
+
+// What the program does with the file at each moment it meets it. A refusal at the start or the
+// opening ends the run with nothing written; the exit's backup is replaced only by a database this
+// version opens, so the user always has one to go back to; a target of an export or a printout that
+// is no file is refused before anything is opened. The save's and the kept copy's rows come with their routing
+// through here.
+constexpr Row kTable[] = {
+    {C::Whole, M::Start, A::Proceed, 0},
+    {C::Missing, M::Start, A::OfferCopies, kMissing},
+    {C::Empty, M::Start, A::Refuse, kCannotUse},
+    {C::Cut, M::Start, A::Refuse, kCannotUse},
+    {C::Foreign, M::Start, A::Refuse, kCannotUse},
+    {C::NewerVersion, M::Start, A::Refuse, kCannotUse},
+    {C::UnknownVersion, M::Start, A::Refuse, kCannotUse},
+    {C::Pipe, M::Start, A::Refuse, kCannotUse},
+    {C::Device, M::Start, A::Refuse, kCannotUse},
+    {C::Folder, M::Start, A::Refuse, kCannotUse},
+    {C::DanglingLink, M::Start, A::Refuse, kCannotUse},
+    {C::Unreadable, M::Start, A::Refuse, kCannotUse},
+    {C::ReadOnly, M::Start, A::Refuse, kReadOnly},
+    {C::Locked, M::Start, A::Refuse, kInUse},
+    // The start looks at the header only; damage deeper in the file is found by the opening.
+    {C::Damaged, M::Start, A::Proceed, 0},
+
+    {C::Whole, M::Open, A::Proceed, 0},
+    {C::Damaged, M::Open, A::Refuse, kCannotUse},
+    {C::Pipe, M::Open, A::Refuse, kCannotUse},
+    {C::Device, M::Open, A::Refuse, kCannotUse},
+    {C::Folder, M::Open, A::Refuse, kCannotUse},
+    {C::DanglingLink, M::Open, A::Refuse, kCannotUse},
+    {C::Locked, M::Open, A::Refuse, kInUse},
+
+    {C::Whole, M::ExitBackup, A::Proceed, 0},
+    {C::Missing, M::ExitBackup, A::KeepBackup, kGone},
+    {C::Empty, M::ExitBackup, A::KeepBackup, kNotWhole},
+    {C::Cut, M::ExitBackup, A::KeepBackup, kNotWhole},
+    {C::Damaged, M::ExitBackup, A::KeepBackup, kNotWhole},
+    {C::Foreign, M::ExitBackup, A::KeepBackup, kNotWhole},
+    {C::NewerVersion, M::ExitBackup, A::KeepBackup, kCannotOpen},
+    {C::UnknownVersion, M::ExitBackup, A::KeepBackup, kCannotOpen},
+    {C::Pipe, M::ExitBackup, A::KeepBackup, kNoFileToCopy},
+    {C::Device, M::ExitBackup, A::KeepBackup, kNoFileToCopy},
+    {C::Folder, M::ExitBackup, A::KeepBackup, kNoFileToCopy},
+    {C::DanglingLink, M::ExitBackup, A::KeepBackup, kGone},
+    {C::Unreadable, M::ExitBackup, A::KeepBackup, kUnreadable},
+    {C::DiskFull, M::ExitBackup, A::KeepBackup, kBackupFailed},
+    {C::ReadOnly, M::ExitBackup, A::KeepBackup, kBackupFailed},
+
+    {C::Folder, M::Export, A::RefuseTarget, kFolderTarget},
+    {C::Pipe, M::Export, A::RefuseTarget, kPipeTarget},
+    {C::Device, M::Export, A::RefuseTarget, kPipeTarget},
+};
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString systemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A text with the path as %1 and, where it has one, the words as %2.
+QString withPathAndWords(const QString& text, const QString& path, const QString& words)
+{
+    return text.contains(QLatin1String("%2")) ? text.arg(native(path), words) : text.arg(native(path));
+}
+
+// A descriptor closed with its scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+Condition kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return C::Folder;
+    if (S_ISFIFO(mode) || S_ISSOCK(mode)) return C::Pipe;
+    if (!S_ISREG(mode)) return C::Device;
+    return C::Whole;
+}
+
+// Opens a regular file for reading without ever waiting: a pipe or a device is found by its
+// descriptor and closed unread. -1 with errno, or with *found set to what was there.
+int openRegular(const QString& path, Condition* found)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (found) *found = errno == ENOENT ? C::Missing : C::Unreadable;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (found) *found = kindOf(st.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    // A regular file never waits; the flag is taken off so that reads behave as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+quint32 bigEndian32(const unsigned char* p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// What the first 100 bytes of a regular file say: an empty file, another program's file, a database
+// file shorter than its header's page count, or one that looks whole so far.
+Condition headerCondition(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return C::Unreadable;
+    if (st.st_size == 0) return C::Empty;
+    static const char kMagic[] = "SQLite format 3"; // with its terminating zero: the file's first 16 bytes
+    std::array<unsigned char, 100> h{};
+    const ssize_t got = ::pread(fd, h.data(), h.size(), 0);
+    if (got < 0) return C::Unreadable;
+    if (std::memcmp(h.data(), kMagic, std::min<size_t>(size_t(got), sizeof kMagic)) != 0) return C::Foreign;
+    if (got < ssize_t(h.size())) return C::Cut;
+    // The page size (bytes 16-17, 1 meaning 65536) and the page count (28-31), which is valid when the
+    // change counter (24-27) equals the number at 92-95.
+    const quint32 pageSize = (quint32(h[16]) << 8 | h[17]) == 1 ? 65536u : (quint32(h[16]) << 8 | h[17]);
+    const quint32 pages = bigEndian32(&h[28]);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return C::Foreign;
+    if (bigEndian32(&h[24]) == bigEndian32(&h[92]) && pages > 0 && st.st_size < qint64(pageSize) * pages) return C::Cut;
+    if (st.st_size % pageSize != 0) return C::Cut;
+    return C::Whole;
+}
+
+// The schema version's condition: newer than this version reads, no version number, or readable.
+Condition versionCondition(const QString& path)
+{
+    QString stored;
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        stored = ops.GetSystemValue(QStringLiteral("DBVERSION"), QStringLiteral("0"));
+    } catch (const zam::ZamError& e) {
+        return e.number() == zam::errFileInUse ? C::Locked : C::Damaged;
+    }
+    if (zam::db::Schema::isNewer(stored)) return C::NewerVersion;
+    bool number = false;
+    QLocale::c().toDouble(stored.trimmed(), &number);
+    return number ? C::Whole : C::UnknownVersion;
+}
+
+QString storedVersion(const QString& path)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        return ops.GetSystemValue(QStringLiteral("DBVERSION"), QStringLiteral("0")).trimmed();
+    } catch (const zam::ZamError&) {
+        return {};
+    }
+}
+
+bool ask(AppServices& services, const QString& text)
+{
+    return services.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, services.T(kMissingTitle)) ==
+           MessageBoxes::Yes;
+}
+
+void refuseAtStart(AppServices& services, const Reaction& r, Condition c, const QString& path,
+                   const std::function<void()>& hideSplash)
+{
+    if (hideSplash) hideSplash();
+    const QString words = conditionInWords(services, c, path);
+    services.boxes->msgBox(services.T(r.text) + QStringLiteral("\n\n") + native(path) +
+                               (words.isEmpty() ? QString() : QLatin1Char('\n') + words),
+                           MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
+}
+
+// Copies the regular file at source into fd, never waiting on it; 0 or the errno of the failure.
+int copyInto(const QString& source, int fd)
+{
+    Condition found = C::Whole;
+    const Descriptor in(openRegular(source, &found));
+    if (in.get() < 0) return found == C::Missing ? ENOENT : (found == C::Unreadable ? EACCES : EINVAL);
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(fd, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) return errno;
+            done += put;
+        }
+    }
+}
+
+QString newPartialName(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(
+        QStringLiteral(".%1.%2.partial")
+            .arg(info.fileName(), QString::number(QRandomGenerator::global()->generate64(), 36)));
+}
+
+} // namespace
+
+Reaction reaction(Condition condition, Moment moment)
+{
+    for (const Row& row : kTable)
+        if (row.condition == condition && row.moment == moment) return {row.action, row.text};
+    return {};
+}
+
+Condition examine(const QString& path, Depth depth)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? C::Missing : C::Unreadable;
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) return C::DanglingLink;
+    if (const Condition kind = kindOf(st.st_mode); kind != C::Whole || depth == Depth::Kind) return kind;
+    Condition found = C::Whole;
+    {
+        const Descriptor fd(openRegular(path, &found));
+        if (fd.get() < 0) return found;
+        found = headerCondition(fd.get());
+    }
+    if (found != C::Whole) return found;
+    found = versionCondition(path);
+    if (found != C::Whole || depth == Depth::Version) return found;
+    const QString problem = zam::db::wholeDatabaseProblem(path);
+    if (problem.isEmpty()) return C::Whole;
+    return problem.contains(QLatin1String(" lacks the tables ")) ? C::Foreign : C::Damaged;
+}
+
+QString conditionInWords(const AppServices& services, Condition condition, const QString& path)
+{
+    switch (condition) {
+    case C::Empty: return services.T(kEmptyWords);
+    case C::Cut:
+    case C::Damaged: return services.T(kNotWholeWords);
+    case C::Foreign: return services.T(kForeignWords);
+    case C::NewerVersion: return services.T(kNewerWords).arg(storedVersion(path), zam::db::Schema::version());
+    case C::UnknownVersion: return services.T(kUnknownWords).arg(storedVersion(path));
+    case C::Pipe: return services.T(kPipeWords);
+    case C::Device: return services.T(kDeviceWords);
+    case C::Folder: return services.T(kFolderWords);
+    case C::DanglingLink: return services.T(kLinkWords);
+    case C::Unreadable: return services.T(kUnreadableWords);
+    default: return {};
+    }
+}
+
+namespace {
+
+// Puts the whole database at source in the database file's place; source stays as it is.
+bool putInPlace(AppServices& services, const QString& source)
+{
+    const QString db = DatabaseUpkeep::databasePath();
+    QDir().mkpath(QFileInfo(db).absolutePath());
+    const Replaced done = replaceFile(
+        db, [&](int fd) { return copyInto(source, fd); },
+        [&](const QString& written) {
+            const Condition c = examine(written, Depth::Version);
+            return c == C::Whole ? QString() : conditionInWords(services, c, source);
+        });
+    if (done.ok()) return true;
+    services.boxes->msgBox(services.T(kRestoreFailed).arg(native(source), done.problem), MessageBoxes::OkOnly,
+                           MessageBoxes::Critical, services.T(kNotOpenedTitle));
+    return false;
+}
+
+// A new database from the template, said only where the template is missing or cannot be copied.
+// chosen: the user chose it over the backup or a kept copy standing beside it.
+bool fromTemplate(AppServices& services, const std::function<void()>& hideSplash, bool chosen)
+{
+    const QString tpl = DatabaseUpkeep::templatePath();
+    if (examine(tpl, Depth::Kind) != C::Whole) {
+        if (hideSplash) hideSplash();
+        ShowPlainBox(services,
+                     services.T(662) + QStringLiteral(": [") + native(tpl) + QStringLiteral("]") + services.T(663));
+        return false;
+    }
+    if (!putInPlace(services, tpl)) return false;
+    services.databaseFromTemplate = chosen;
+    return true;
+}
+
+// The kept copies of the network beside the database ("DareV-kept.mdb", "DareV-kept-2.mdb", ...)
+// that this version opens, the newest first; and whether any file stands at such a name.
+QStringList keptCopies(bool* anyStands)
+{
+    const QFileInfo database(DatabaseUpkeep::databasePath());
+    const QRegularExpression kept(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(database.completeBaseName()) + QStringLiteral("-kept(-[0-9]+)?") +
+        QRegularExpression::escape(database.suffix().isEmpty() ? QString() : QLatin1Char('.') + database.suffix())));
+    QFileInfoList usable;
+    for (const QFileInfo& entry : database.dir().entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time)) {
+        if (!kept.match(entry.fileName()).hasMatch()) continue;
+        if (anyStands) *anyStands = true;
+        if (examine(entry.absoluteFilePath(), Depth::Version) == C::Whole) usable << entry;
+    }
+    QStringList out;
+    for (const QFileInfo& entry : usable) out << entry.absoluteFilePath();
+    return out;
+}
+
+// A start without the database file: silent at a first start (nothing to go back to beside it);
+// otherwise the box says the file is missing and offers the backup, then the newest kept copy, then
+// an empty network. No to all ends the start with nothing changed.
+bool whenMissing(AppServices& services, const std::function<void()>& hideSplash)
+{
+    const QString db = DatabaseUpkeep::databasePath();
+    const QString backup = DatabaseUpkeep::backupPath();
+    bool stands = examine(backup, Depth::Kind) != C::Missing;
+    const QStringList kept = keptCopies(&stands);
+    if (!stands) return fromTemplate(services, hideSplash, false);
+    if (hideSplash) hideSplash();
+    const QString missing = services.T(reaction(C::Missing, M::Start).text).arg(native(db)) + QStringLiteral("\n\n");
+    if (examine(backup, Depth::Version) == C::Whole &&
+        ask(services, missing + services.T(kOfferBackup).arg(native(backup))))
+        return putInPlace(services, backup);
+    if (!kept.isEmpty() && ask(services, missing + services.T(kOfferKept).arg(native(kept.constFirst()))))
+        return putInPlace(services, kept.constFirst());
+    if (!ask(services, missing + services.T(kOfferEmpty))) return false;
+    return fromTemplate(services, hideSplash, true);
+}
+
+} // namespace
+
+bool atStart(AppServices& services, const std::function<void()>& hideSplash)
+{
+    const QString db = DatabaseUpkeep::databasePath();
+    Condition c = examine(db, Depth::Kind);
+    if (c == C::Missing) {
+        if (!whenMissing(services, hideSplash)) return false;
+        c = examine(db, Depth::Kind);
+    }
+    if (reaction(c, M::Start).action == A::Refuse) {
+        refuseAtStart(services, reaction(c, M::Start), c, db, hideSplash);
+        return false;
+    }
+    // A file this run may not write is not worked on: every change made to it would be lost.
+    if (const QString problem = DatabaseUpkeep::writeProblem(db); !problem.isEmpty()) {
+        if (hideSplash) hideSplash();
+        DatabaseUpkeep::ShowDatabaseRefusal(services, reaction(C::ReadOnly, M::Start).text,
+                                            native(db) + QLatin1Char('\n') + problem);
+        return false;
+    }
+    // The file is the run's before anything writes into it, or even reads it whole.
+    if (!DatabaseUpkeep::holdDatabase(services, db)) c = C::Locked;
+    // The header and the version, before the upgrade writes anything into the file.
+    if (c != C::Locked) c = examine(db, Depth::Version);
+    if (const Reaction r = reaction(c, M::Start); r.action == A::Refuse) {
+        refuseAtStart(services, r, c, db, hideSplash);
+        return false;
+    }
+    // No other run works on this folder now: what a copy cut short left in it goes.
+    if (const int removed = DatabaseUpkeep::removeLeftoverCopies(); removed > 0 && services.commLog)
+        services.commLog->WriteCommLog(QStringLiteral("Unfinished copies of the network removed: %1").arg(removed));
+    return DatabaseUpkeep::UpdateDatabase(services, hideSplash);
+}
+
+bool mayOpen(AppServices& services, const QString& path, const std::function<void()>& hideSplash)
+{
+    const Condition c = examine(path, Depth::Kind);
+    const Reaction r = reaction(c, M::Open);
+    if (r.action != A::Refuse) return true;
+    refuseAtStart(services, r, c, path, hideSplash);
+    return false;
+}
+
+namespace {
+
+// The box of an exit that kept the earlier backup: why, then where the backup is and how to go back
+// to it, or that there is none.
+void showBackupKept(AppServices& services, const QString& why)
+{
+    const QString backup = DatabaseUpkeep::backupPath();
+    const QString where =
+        QFileInfo(backup).isFile()
+            ? services.T(kKeptAsItWas).arg(native(backup), QFileInfo(DatabaseUpkeep::databasePath()).fileName())
+            : services.T(kNoBackupYet).arg(native(backup));
+    services.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                           services.T(kBackupTitle));
+}
+
+void keepBackup(AppServices& services, Condition c, const QString& path, const QString& words)
+{
+    const Reaction r = reaction(c, M::ExitBackup);
+    const int text = r.action == A::KeepBackup ? r.text : kNotWhole;
+    showBackupKept(services, withPathAndWords(services.T(text), path, words));
+}
+
+} // namespace
+
+void backUpAtExit(AppServices& services)
+{
+    const QString db = DatabaseUpkeep::databasePath();
+    const QString backup = DatabaseUpkeep::backupPath();
+    // Looked at before anything is copied: a pipe is never opened, another program's file of any
+    // size is never read past its first bytes.
+    if (const Condition c = examine(db, Depth::Version); reaction(c, M::ExitBackup).action == A::KeepBackup) {
+        keepBackup(services, c, db, conditionInWords(services, c, db));
+        return;
+    }
+    // A network begun from the template in this run never takes the place of one from before.
+    if (services.databaseFromTemplate && examine(backup, Depth::Version) == C::Whole) {
+        showBackupKept(services, services.T(kFromTemplate));
+        return;
+    }
+    // A file or a link is replaced; anything else in the backup's place is left as it is.
+    if (const Condition place = examine(backup, Depth::Kind);
+        place != C::Missing && place != C::Whole && place != C::DanglingLink) {
+        showBackupKept(services,
+                       services.T(kBackupPlace).arg(native(backup), conditionInWords(services, place, backup)));
+        return;
+    }
+    Condition damage = C::Whole;
+    const Replaced done = replaceFile(
+        backup, [&](int fd) { return copyInto(db, fd); },
+        [&](const QString& written) {
+            // The copy is what becomes the backup: it must be whole and of a version this one opens.
+            damage = examine(written, Depth::Whole);
+            return damage == C::Whole ? QString() : conditionInWords(services, damage, written);
+        });
+    if (done.ok()) return;
+    if (done.error == 0) {
+        keepBackup(services, damage, db, done.problem);
+        return;
+    }
+    const Condition failure =
+        done.error == ENOSPC || done.error == EDQUOT || done.error == EFBIG ? C::DiskFull : C::ReadOnly;
+    keepBackup(services, failure, backup, errorInWords(services, done.error));
+}
+
+Replaced replaceFile(const QString& target, const std::function<int(int fd)>& write,
+                     const std::function<QString(const QString& written)>& check)
+{
+    // Only a file or a link at the name is replaced (the link itself, never what it leads to).
+    struct stat st {};
+    if (::lstat(QFile::encodeName(target).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return {error, systemWords(error)};
+    }
+    const QString partial = newPartialName(target);
+    const QByteArray name = QFile::encodeName(partial);
+    const auto fail = [&](int error, const QString& problem) {
+        ::unlink(name.constData());
+        return Replaced{error, problem.isEmpty() ? systemWords(error) : problem};
+    };
+    int error = 0;
+    {
+        const Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (fd.get() < 0) return Replaced{errno, systemWords(errno)};
+        error = write(fd.get());
+        if (error == 0 && ::fdatasync(fd.get()) != 0) error = errno;
+    }
+    if (error != 0) return fail(error, {});
+    if (check) {
+        if (const QString why = check(partial); !why.isEmpty()) return fail(0, why);
+    }
+    if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0) return fail(errno, {});
+    // The new name is on the disk too, not only the new content.
+    const Descriptor folder(
+        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+    return {};
+}
+
+QString targetRefusal(const AppServices& services, const QString& target)
+{
+    const Condition c = examine(target, Depth::Kind);
+    const Reaction r = reaction(c, M::Export);
+    if (r.action != A::RefuseTarget) return {};
+    return services.T(r.text).arg(native(target));
+}
+
+QString errorInWords(const AppServices& services, int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return services.T(kNoSpace);
+    case EACCES:
+    case EPERM: return services.T(kNotAllowed);
+    case EROFS: return services.T(kDiskReadOnly);
+    case ENOENT:
+    case ENOTDIR: return services.T(kNoFolder);
+    default: return systemWords(error);
+    }
+}
+
+QString partialNamePattern(const QString& targetName)
+{
+    return QStringLiteral("\\.") + QRegularExpression::escape(targetName) + QStringLiteral("\\.[0-9a-z]+\\.partial");
+}
+
+} // namespace zamo::DbFileLife
