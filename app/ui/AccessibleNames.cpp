@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <vector>
+
 namespace zamo::ui {
 
 namespace {
@@ -25,7 +28,8 @@ QString controlName(const QWidget* part)
 }
 
 // A drop-down list as a screen reader meets it: named as any other field, its value the entry shown,
-// its children the list of entries and, where the list takes typing, its entry line.
+// its children its entry line where the list takes typing and, while it is open, the list of entries
+// (closed, the entries are nowhere on the screen, and the platform's would report them as showing).
 class AccessibleList : public QAccessibleWidget {
 public:
     explicit AccessibleList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
@@ -36,23 +40,30 @@ public:
         const QString own = QAccessibleWidget::text(kind);
         return kind == QAccessible::Name && own.isEmpty() ? controlName(list()) : own;
     }
-    int childCount() const override { return list()->lineEdit() ? 2 : 1; }
+    int childCount() const override { return int(parts().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        if (index == 0) return QAccessible::queryAccessibleInterface(list()->view());
-        if (index == 1 && list()->lineEdit()) return QAccessible::queryAccessibleInterface(list()->lineEdit());
-        return nullptr;
+        const std::vector<QWidget*> shown = parts();
+        return index >= 0 && index < int(shown.size()) ? QAccessible::queryAccessibleInterface(shown[size_t(index)])
+                                                       : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        if (!child) return -1;
-        if (child->object() == list()->view()) return 0;
-        if (list()->lineEdit() && child->object() == list()->lineEdit()) return 1;
-        return -1;
+        const std::vector<QWidget*> shown = parts();
+        const auto it = std::find(shown.begin(), shown.end(), child ? child->object() : nullptr);
+        return it == shown.end() ? -1 : int(it - shown.begin());
     }
 
 private:
     QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+    // The entry line, then the open list.
+    std::vector<QWidget*> parts() const
+    {
+        std::vector<QWidget*> shown;
+        if (list()->lineEdit()) shown.push_back(list()->lineEdit());
+        if (list()->view() && list()->view()->isVisible()) shown.push_back(list()->view());
+        return shown;
+    }
 };
 
 // The value box of the numeric input control: read only, stepped with the arrow keys; named as its
