@@ -3,6 +3,7 @@
 #include "core/TextProvider.h"
 #include "ui/ocxInputDevice.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -86,8 +87,44 @@ public:
     }
 };
 
+// The property that marks a button as one choice of a group (nameAsChoice).
+constexpr char kChoice[] = "zamoChoice";
+
+// A button that is one choice of a group, as a radio button: checked or not, pressed to choose it.
+class AccessibleChoice : public QAccessibleWidget {
+public:
+    explicit AccessibleChoice(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && own.isEmpty() ? withoutAccelerator(button()->text()) : own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && button()->isEnabled()) {
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 QAccessibleInterface* programInterface(const QString& className, QObject* object)
 {
+    if (auto* button = qobject_cast<QAbstractButton*>(object); button && button->property(kChoice).toBool())
+        return new AccessibleChoice(button);
     if (className == QLatin1String("QComboBox")) {
         auto* list = qobject_cast<QComboBox*>(object);
         return list ? new AccessibleList(list) : nullptr;
@@ -133,6 +170,16 @@ void nameInGroup(QWidget* control, const QString& own, const QString& group)
         return text.trimmed();
     };
     control->setAccessibleName(QStringLiteral("%1 (%2)").arg(plain(own), plain(group)));
+}
+
+void nameAsChoice(QAbstractButton* button)
+{
+    button->setProperty(kChoice, true);
+    // An interface the platform made for the button before (as it was named) is dropped, so that the
+    // next one asked for is the choice's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button);
+        made && made->role() != QAccessible::RadioButton)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void installAccessibleNames()
