@@ -3,8 +3,8 @@
 // made; built and shown in the configuration report window's list, on opening and after a change of
 // the model; the window's opening as the user waits for it (BM_ConfigReportOpening: five openings,
 // each the longest time this thread's loop went without turning from creating the window until it
-// is shown and painted, min, median and max); the list scrolled to its end until it holds the whole
-// report (BM_ConfigReportScrolledToTheEnd: the longest wait of a scroll that fetched rows); and the
+// is shown and painted, min, median and max); the list scrolled to its end, which makes the last
+// site's rows (BM_ConfigReportScrolledToTheEnd: the longest wait of that scroll); and the
 // printed Site report of one site of 100 controllers (about 5,000
 // rows) written to a PDF file.
 #include "NetworkFixture.h"
@@ -134,8 +134,8 @@ void BM_ConfigReportOpening(benchmark::State& state)
 }
 BENCHMARK(BM_ConfigReportOpening)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The list scrolled to its end, again and again, until the whole System report is built: each scroll
-// fetches the next sites' rows.
+// The list scrolled to its end at once: the report knows its length, so one scroll reaches the last
+// row and makes the last site's section.
 void BM_ConfigReportScrolledToTheEnd(benchmark::State& state)
 {
     auto& m = Maximal::get();
@@ -149,15 +149,12 @@ void BM_ConfigReportScrolledToTheEnd(benchmark::State& state)
         QApplication::processEvents();
         auto* list = window.findChild<QTreeView*>(QStringLiteral("lvwConfigReport"));
         QScrollBar* scroll = list->verticalScrollBar();
-        scrolls = 0;
-        while (window.presenter().hasMoreRows() && scrolls < 10000) {
-            waits.watched(watch, [&] {
-                scroll->setValue(scroll->maximum());
-                QApplication::processEvents();
-            });
-            ++scrolls;
-        }
-        rows = window.presenter().rows().size();
+        waits.watched(watch, [&] {
+            scroll->setValue(scroll->maximum());
+            QApplication::processEvents();
+        });
+        scrolls = 1;
+        rows = list->model()->rowCount();
     }
     state.counters["scrolls"] = scrolls;
     state.counters["rows"] = double(rows);

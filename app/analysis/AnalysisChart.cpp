@@ -1,5 +1,6 @@
 #include "AnalysisChart.h"
 
+#include "core/Labels.h"
 #include "core/TextProvider.h"
 
 #include "zamplatform/Regional.h"
@@ -44,7 +45,8 @@ AnalysisChart buildAnalysisChart(const DayValues& values, const TextProvider& te
     case eWaterFlow: {
         const QString unit = volumeUnitText(values.flowSetting);
         c.valueTitle = name + QStringLiteral(" (") + unit + QLatin1Char(')');
-        c.titleLine = texts.text(624) + QStringLiteral(":  ") + fixed(c.total, 1) + QLatin1Char(' ') + unit;
+        c.titleLine =
+            colonLabel(texts, texts.text(624)) + QStringLiteral("  ") + fixed(c.total, 1) + QLatin1Char(' ') + unit;
         break;
     }
     case eCost:

@@ -1,5 +1,6 @@
 #include "GlobalValues.h"
 
+#include "Labels.h"
 #include "TextProvider.h"
 
 #include "zamcore/Controllers.h"
@@ -128,6 +129,15 @@ QString GetWeekdayName(int languageSetting, int index)
     }};
     if (languageSetting < 0 || languageSetting > 4) return {};
     return fromWords(kWords[static_cast<size_t>(languageSetting)], index, "GetWeekdayName");
+}
+
+QString WeekdayInLine(int languageSetting, int index)
+{
+    QString word = GetWeekdayName(languageSetting, index);
+    constexpr int kFrench = 1, kItalian = 2, kSpanish = 4;
+    if (!word.isEmpty() && (languageSetting == kFrench || languageSetting == kItalian || languageSetting == kSpanish))
+        word[0] = word[0].toLower();
+    return word;
 }
 
 QString GetAlarmCodeText(const TextProvider& texts, int code)

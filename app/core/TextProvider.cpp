@@ -1,5 +1,7 @@
 #include "TextProvider.h"
 
+#include "Labels.h"
+
 #include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
 
@@ -20,6 +22,21 @@ QString withoutAccelerator(const QString& caption)
         plain += caption[i];
     }
     return plain;
+}
+
+QString colonLabel(const TextProvider& texts, const QString& label)
+{
+    QString bare = label;
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); };
+    while (!bare.isEmpty() && (blank(bare.back()) || bare.back() == u':')) bare.chop(1);
+    // A table without the rule (a test's) writes the colon as English does.
+    const QString rule = texts.has(textNo(1760)) ? texts.text(textNo(1760)) : QStringLiteral("%1:");
+    return rule.arg(bare);
+}
+
+QString labelled(const TextProvider& texts, const QString& label, const QString& value)
+{
+    return colonLabel(texts, label) + QLatin1Char(' ') + value;
 }
 
 QString MapTextProvider::text(int number) const

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
@@ -65,7 +66,7 @@ void frmOnOffDialog::showEvent(QShowEvent* event)
     if (m_initialised) return;
     m_initialised = true;
     m_unload = false;
-    setWindowTitle(m_titleName + QStringLiteral(": ") + m_services.T(235));
+    setWindowTitle(labelled(*m_services.texts, m_titleName, m_services.T(235)));
     m_lblOnOffSelection->setText(m_services.T(906));
     m_lblDisclaimer->setText(m_services.T(238));
     m_opnOnSelection->setText(m_services.T(237));

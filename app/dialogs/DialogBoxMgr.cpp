@@ -6,6 +6,7 @@
 #include "core/CommReport.h"
 #include "core/GlobalValues.h"
 #include "core/HelpMgr.h"
+#include "core/Labels.h"
 #include "frmDisplayList.h"
 #include "frmStatusWindow.h"
 #include "ui/Modal.h"
@@ -183,7 +184,7 @@ int ShowStationSelect(AppServices& services, qint32 controllerID, const QString&
         services.boxes->msgBox(services.T(1086), MessageBoxes::OkOnly, MessageBoxes::Information, services.T(396));
         return -1;
     }
-    dialog.setMessage(name + QStringLiteral(": ") + services.T(399));
+    dialog.setMessage(labelled(*services.texts, name, services.T(399)));
     ui::runModal(services, dialog);
     return dialog.iSelectedStation();
 }

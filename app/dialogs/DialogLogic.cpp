@@ -1,6 +1,7 @@
 #include "DialogLogic.h"
 
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/cNote.h"
@@ -57,7 +58,7 @@ void InputSettingBox::show(const QString& text)
 void InputSettingBox::setRainOffBox(const TextProvider& texts)
 {
     m_kind = RainOff;
-    m_caption = m_deviceName + QStringLiteral(": ") + texts.text(215);
+    m_caption = labelled(texts, m_deviceName, texts.text(215));
     m_message = texts.text(216);
     show(QStringLiteral("0"));
 }
@@ -65,7 +66,7 @@ void InputSettingBox::setRainOffBox(const TextProvider& texts)
 void InputSettingBox::setSeasonAdjustBox(const TextProvider& texts)
 {
     m_kind = SeasonAdjust;
-    m_caption = m_deviceName + QStringLiteral(": ") + texts.text(217);
+    m_caption = labelled(texts, m_deviceName, texts.text(217));
     m_message = texts.text(218);
     m_tag = QString::number(m_value);
     // A system or a site has no season adjust of its own: the box starts blank.

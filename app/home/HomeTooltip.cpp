@@ -4,6 +4,7 @@
 #include "HomeKeys.h"
 
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "ui/Guard.h"
@@ -122,7 +123,7 @@ void controllerHeadLines(zam::cController& c, const TextProvider& texts, TipText
 void controllerSensorLines(zam::cController& c, const TextProvider& texts, QStringList& lines)
 {
     for (qint16 slot = 1; slot <= zam::cController::kSensorSlots; ++slot) {
-        QString line = texts.text(279) + QLatin1Char(' ') + QString::number(slot) + QLatin1Char(':');
+        QString line = colonLabel(texts, texts.text(279) + QLatin1Char(' ') + QString::number(slot));
         line += part([&] {
             const qint16 type = c.SensorType(slot);
             if (type == zam::eNoSensor) return QStringLiteral(" ") + texts.text(680);
@@ -143,7 +144,7 @@ void controllerStatusLines(zam::cController& c, const TextProvider& texts, QStri
         status = texts.text(677) + QStringLiteral(" (") + part([&] { return shortDateOfText(c.DamagedDate()); }) +
                  QLatin1Char(')');
     lines << texts.text(676) + status;
-    QString update = texts.text(993) + QStringLiteral(": ");
+    QString update = colonLabel(texts, texts.text(993)) + QLatin1Char(' ');
     update += part([&] {
         if (c.UpdateDate().isEmpty()) return QString();
         const zam::DateTime date = zam::Regional::parse(c.UpdateDate());

@@ -56,7 +56,8 @@ void ToolbarMgr::AddCommonHeadButtons()
     add(QStringLiteral("Home"), 1025, tbrDefault);
     // The bar's own shorter wordings where a language's full words would not let the whole list show
     // at the window's first size; the tooltips keep the full words.
-    add(QStringLiteral("Back"), 1536, tbrDefault, 1029);
+    // Back's tooltip is the View menu's item: text 1029 is also the wizard's "< Back", a page's step.
+    add(QStringLiteral("Back"), 1536, tbrDefault, 593);
     add(QStringLiteral("Print"), 1030, tbrDefault);
     add(QStringLiteral("Synchronize"), 1537, tbrDefault, 1031);
     // With its access-key marker, as the menu words it.

@@ -56,36 +56,13 @@ void ConfigReportPresenter::chooseEntry(int index)
 void ConfigReportPresenter::refresh()
 {
     if (!modelChanged()) return;
-    // As much of the System report as was there, so that the list keeps its place.
-    const qsizetype built = m_rows.size();
     rebuild();
-    if (m_kind == ReportKind::System) buildRowsTo(built);
     present();
 }
 
 void ConfigReportPresenter::clearRows()
 {
     m_rows.clear();
-    m_pendingSites.clear();
-    m_nextSite = 0;
-}
-
-void ConfigReportPresenter::appendNextSite()
-{
-    // A site's section ends at its own failure, without a message, as in the report made whole.
-    configreport::appendSiteSection(m_rows, m_system, texts(), m_pendingSites[m_nextSite]);
-    ++m_nextSite;
-}
-
-void ConfigReportPresenter::fetchMoreRows()
-{
-    const qsizetype until = m_rows.size() + kFetchRows;
-    while (hasMoreRows() && m_rows.size() < until) appendNextSite();
-}
-
-void ConfigReportPresenter::buildRowsTo(qsizetype count)
-{
-    while (hasMoreRows() && m_rows.size() < count) appendNextSite();
 }
 
 void ConfigReportPresenter::present()
@@ -116,10 +93,8 @@ void ConfigReportPresenter::DisplayReport()
     switch (m_kind) {
     case ReportKind::System:
         m_selectorVisible = false;
-        // The system's own rows raise; the sites' sections then follow as the list needs them.
-        configreport::appendSystemRows(m_rows, system, texts());
-        for (const auto& site : *system.Sites()) m_pendingSites.push_back(site->sitEID());
-        buildRowsTo(kFirstRows);
+        // The system's own rows raise; the sites' sections are counted now and made as the list reads them.
+        configreport::appendSystemReportLater(m_rows, system, texts());
         break;
     case ReportKind::Site:
     case ReportKind::Controller:

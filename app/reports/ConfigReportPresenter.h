@@ -63,26 +63,15 @@ public:
     // the model has changed under, the same site or controller is shown from the refilled selector.
     void chooseEntry(int index);
 
-    // The System report is built as far as the list shows it: its own rows and the first sites'
-    // sections on choosing it, the next sites' sections as the list reaches the end of those built.
-    // Whether sections are still to build, and the next built (nothing when none is left); the rows
-    // are then those the whole report has, in its order.
-    bool hasMoreRows() const { return m_nextSite < m_pendingSites.size(); }
-    void fetchMoreRows();
-    // Builds the System report on until it holds at least that many rows, or is whole.
-    void buildRowsTo(qsizetype count);
-    // The rows a report holds at least once it is chosen (when it has that many), and the least a
-    // fetch adds.
-    static constexpr qsizetype kFirstRows = 200;
-    static constexpr qsizetype kFetchRows = 1000;
+    // The System report knows its length when it is chosen: its own rows are made then, each site's
+    // section is counted then and made when the list first reads one of its rows.
 
     // Whether the model changed since the report was built: what is shown may name a device that is
     // gone.
     bool modelChanged() const;
     // The report of the same kind built again from the model as it is: the same site or controller
     // when it is still there (else the selector's first entry with its first row selected, as a kind
-    // change chooses it); the System report as far as it was built. Nothing when the model did not
-    // change.
+    // change chooses it). Nothing when the model did not change.
     void refresh();
 
     configreport::ReportKind kind() const { return m_kind; }
@@ -110,10 +99,7 @@ private:
     void FillSiteSelector();
     void FillControllerSelector();
     void showEntry(int index);
-    // No rows, and no site's section left to build.
     void clearRows();
-    // Appends the next site's section of the System report.
-    void appendNextSite();
     // The model as the report was built from it.
     void noteModel();
     const TextProvider& texts() const { return *m_seams.texts; }
@@ -125,9 +111,6 @@ private:
     QString m_kindText;
     int m_columns = 0;
     configreport::ReportRows m_rows;
-    // The System report's sites, by sitEID in the collection's order, and the next to build.
-    std::vector<qint32> m_pendingSites;
-    std::size_t m_nextSite = 0;
     int m_selectedRow = -1;
     std::vector<SelectorEntry> m_entries;
     int m_chosenEntry = -1;

@@ -11,6 +11,10 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+
 namespace zamo::configreport {
 
 using GlobalValues::GetCommTypeName;
@@ -131,9 +135,13 @@ void ReportRows::clear()
     m_made.clear();
     m_lines.clear();
     m_stationTexts.reset();
+    m_pieces.clear();
+    m_makers.clear();
+    m_size = 0;
+    m_kept.clear();
 }
 
-ConfigRow ReportRows::at(qsizetype i) const
+ConfigRow ReportRows::lineAt(qsizetype i) const
 {
     const Line& line = m_lines[std::size_t(i)];
     if (line.made >= 0) return m_made[std::size_t(line.made)];
@@ -142,24 +150,63 @@ ConfigRow ReportRows::at(qsizetype i) const
     return stationRow(*station, *m_stationTexts);
 }
 
+const ReportRows& ReportRows::section(qsizetype later) const
+{
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [later](const auto& k) { return k.first == later; });
+    if (kept != m_kept.end()) {
+        // Read again: it becomes the last to go.
+        std::rotate(kept, kept + 1, m_kept.end());
+        return *m_kept.back().second;
+    }
+    auto made = std::make_shared<ReportRows>();
+    m_makers[std::size_t(later)](*made);
+    if (qsizetype(m_kept.size()) >= kSectionsKept) m_kept.erase(m_kept.begin());
+    m_kept.emplace_back(later, std::move(made));
+    return *m_kept.back().second;
+}
+
+ConfigRow ReportRows::at(qsizetype i) const
+{
+    const auto piece = std::prev(std::upper_bound(m_pieces.begin(), m_pieces.end(), i,
+                                                  [](qsizetype row, const Piece& p) { return row < p.first; }));
+    const qsizetype offset = i - piece->first;
+    if (piece->later < 0) return lineAt(piece->line + offset);
+    const ReportRows& rows = section(piece->later);
+    return offset < rows.size() ? rows.at(offset) : ConfigRow{kPictureData, {}};
+}
+
 ConfigRows ReportRows::all() const
 {
     ConfigRows out;
-    out.reserve(m_lines.size());
+    out.reserve(std::size_t(m_size));
     for (qsizetype i = 0; i < size(); ++i) out.push_back(at(i));
     return out;
 }
 
 void ReportRows::append(ConfigRow row)
 {
+    if (m_pieces.empty() || m_pieces.back().later >= 0) m_pieces.push_back({m_size, 0, qsizetype(m_lines.size()), -1});
     m_lines.push_back({qint32(m_made.size()), {}});
     m_made.push_back(std::move(row));
+    ++m_pieces.back().count;
+    ++m_size;
 }
 
 void ReportRows::appendStation(const std::shared_ptr<zam::cStation>& station, std::shared_ptr<const StationTexts> texts)
 {
     if (m_stationTexts != texts) m_stationTexts = std::move(texts);
+    if (m_pieces.empty() || m_pieces.back().later >= 0) m_pieces.push_back({m_size, 0, qsizetype(m_lines.size()), -1});
     m_lines.push_back({-1, station});
+    ++m_pieces.back().count;
+    ++m_size;
+}
+
+void ReportRows::appendLater(qsizetype count, SectionMaker make)
+{
+    if (count <= 0) return;
+    m_pieces.push_back({m_size, count, 0, qsizetype(m_makers.size())});
+    m_makers.push_back(std::move(make));
+    m_size += count;
 }
 
 ReportKind kindOfText(const TextProvider& texts, const QString& text)
@@ -240,6 +287,23 @@ void appendSystemReport(ReportRows& rows, const zam::cSystem& system, const Text
     appendSystemRows(rows, system, texts);
     const auto stationTexts = std::make_shared<const StationTexts>(texts);
     for (const auto& site : *system.Sites()) appendSiteRows(rows, system, texts, stationTexts, site->sitEID());
+}
+
+void appendSystemReportLater(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts)
+{
+    appendSystemRows(rows, system, texts);
+    // A site's section: its header and row, then per controller a header, its row, the station
+    // header and a row per station.
+    std::unordered_map<qint32, qsizetype> controllerRows;
+    for (const auto& controller : *system.Controllers())
+        controllerRows[controller->LocationID()] += 3 + controller->Stations()->count();
+    const auto stationTexts = std::make_shared<const StationTexts>(texts);
+    for (const auto& site : *system.Sites()) {
+        const qint32 id = site->sitEID();
+        rows.appendLater(2 + controllerRows[id], [&system, &texts, stationTexts, id](ReportRows& section) {
+            appendSiteRows(section, system, texts, stationTexts, id);
+        });
+    }
 }
 
 void appendSiteSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,10 +45,18 @@ struct StationTexts;
 // is then. A maximal network's System report holds about half a million station rows, of which the
 // window paints a few dozen. A station removed from its controller since reads as it was, or as an
 // empty row once nothing holds it, until the report is built again.
+//
+// A section may also be counted when the report is built and made only when one of its rows is read
+// (appendLater): the report then knows its length at once, and holds only the sections read last.
+// Such a section reads as it is made from the model then; rows it no longer has read empty, rows it
+// has gained since it was counted are left out, until the report is built again.
 class ReportRows {
 public:
-    qsizetype size() const { return qsizetype(m_lines.size()); }
-    bool empty() const { return m_lines.empty(); }
+    // Appends a section's rows to the (empty) rows given.
+    using SectionMaker = std::function<void(ReportRows&)>;
+
+    qsizetype size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
     void clear();
     ConfigRow at(qsizetype i) const;
     // Every row made (a report to compare or to print whole).
@@ -55,15 +64,36 @@ public:
 
     void append(ConfigRow row);
     void appendStation(const std::shared_ptr<zam::cStation>& station, std::shared_ptr<const StationTexts> texts);
+    // Appends a section of `count` rows that `make` makes when one of them is first read.
+    void appendLater(qsizetype count, SectionMaker make);
+    // How many of the sections appended later are made and kept now.
+    qsizetype sectionsMade() const { return qsizetype(m_kept.size()); }
+    // The most sections appended later that are kept made at once: a screen of rows spans two.
+    static constexpr qsizetype kSectionsKept = 4;
 
 private:
     struct Line {
         qint32 made = -1; // the row in m_made, or -1 for a station's
         std::weak_ptr<const zam::cStation> station;
     };
+    // A run of rows: lines made at once (from `line` in m_lines) or a section made later (its maker).
+    struct Piece {
+        qsizetype first = 0;
+        qsizetype count = 0;
+        qsizetype line = 0;
+        qsizetype later = -1;
+    };
+    ConfigRow lineAt(qsizetype line) const;
+    const ReportRows& section(qsizetype later) const;
+
     ConfigRows m_made;
     std::vector<Line> m_lines;
     std::shared_ptr<const StationTexts> m_stationTexts;
+    std::vector<Piece> m_pieces;
+    std::vector<SectionMaker> m_makers;
+    qsizetype m_size = 0;
+    // The sections made, the one read last at the end.
+    mutable std::vector<std::pair<qsizetype, std::shared_ptr<const ReportRows>>> m_kept;
 };
 
 // The report kinds, as the kind selector names them (texts 178, 180, 181).
@@ -96,6 +126,9 @@ void appendSystemRows(ReportRows& rows, const zam::cSystem& system, const TextPr
 // Appends the whole System report: the system header row, the system row and every site's section.
 // A failure in the system rows raises (no site section follows); site sections handle their own.
 void appendSystemReport(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts);
+// The same, as the window shows it: every site's section counted in one pass over the controllers and
+// made when one of its rows is read. The system and the texts must outlive the rows.
+void appendSystemReportLater(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts);
 
 // The same, every row made at once.
 void appendSiteSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID);

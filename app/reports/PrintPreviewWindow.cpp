@@ -204,7 +204,10 @@ void PreviewPagesView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.fillRect(exposed, kDesk);
-    if (!m_pages) return;
+    if (!m_pages) {
+        paintFocus(painter);
+        return;
+    }
     const int top = verticalScrollBar()->value();
     const auto [first, last] = pageLayout().pagesBetween(top + exposed.top(), top + exposed.bottom());
     for (int page = first; page <= last; ++page) {
@@ -212,6 +215,28 @@ void PreviewPagesView::paintEvent(QPaintEvent* event)
         painter.fillRect(at.translated(kShadowOffset, kShadowOffset), kShadow);
         drawPage(painter, page, at);
     }
+    paintFocus(painter);
+}
+
+void PreviewPagesView::paintFocus(QPainter& painter)
+{
+    // The page area is reached with Tab (its keys scroll the pages): it shows that it has the focus.
+    if (!hasFocus()) return;
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void PreviewPagesView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void PreviewPagesView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void PreviewPagesView::drawPage(QPainter& painter, int index, const QRect& at)
@@ -478,6 +503,9 @@ void PrintPreviewWindow::makeToolBar()
     bar->addSeparator();
     add("actPortrait", Picture::Portrait, Qt::ToolButtonTextBesideIcon);
     add("actLandscape", Picture::Landscape, Qt::ToolButtonTextBesideIcon);
+    // One of the two is chosen at a time: a screen reader meets them as a pair of radio buttons.
+    for (const char* name : {"actPortrait", "actLandscape"})
+        ui::nameAsChoice(qobject_cast<QToolButton*>(bar->widgetForAction(findChild<QAction*>(QLatin1String(name)))));
     bar->addSeparator();
     add("actPrint", std::nullopt, Qt::ToolButtonTextOnly);
     add("actClose", std::nullopt, Qt::ToolButtonTextOnly);

@@ -62,6 +62,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -71,6 +73,8 @@ private:
     void updateScrollBars();
     void setCurrent(int index);
     void drawPage(QPainter& painter, int index, const QRect& at);
+    // A frame in the highlight's colour round the area while it has the focus.
+    void paintFocus(QPainter& painter);
     // The page drawn as an image at the zoom, kept; null when the image would be too large to keep.
     const QImage* keptImage(int index);
 

@@ -10,6 +10,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
@@ -110,22 +112,6 @@ void ConfigReportModel::setRows(const configreport::ReportRows* rows, int column
     endResetModel();
 }
 
-bool ConfigReportModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_rows && m_more && m_more->hasMoreRows();
-}
-
-void ConfigReportModel::fetchMore(const QModelIndex& parent)
-{
-    if (!canFetchMore(parent)) return;
-    m_more->fetchMoreRows();
-    const int built = int(m_rows->size());
-    if (built <= m_count) return;
-    beginInsertRows({}, m_count, built - 1);
-    m_count = built;
-    endInsertRows();
-}
-
 const configreport::ConfigRow& ConfigReportModel::rowAt(int row) const
 {
     if (row != m_cachedRow) {
@@ -189,6 +175,7 @@ frmConfigReport::frmConfigReport(AppServices& services)
         m_cboReportType->setCurrentIndex(0);
     }
     cboReportType_Click();
+    openingSize();
 }
 
 void frmConfigReport::buildControls()
@@ -215,7 +202,6 @@ void frmConfigReport::buildControls()
     place(m_cmdExitConfig, "cmdExitConfig", 7680, 6550, 1215, 375);
 
     m_model = new ConfigReportModel(this);
-    m_model->setMore(&m_presenter);
     m_lvwConfigReport = new QTreeView(this);
     m_lvwConfigReport->setObjectName(QStringLiteral("lvwConfigReport"));
     m_lvwConfigReport->setGeometry(ui::pxRect(this, 120, 840, 8775, 5655));
@@ -242,6 +228,23 @@ void frmConfigReport::buildControls()
     connect(m_cboContSite, qOverload<int>(&QComboBox::activated), this, [this] { cboContSite_Click(); });
     connect(m_cmdPrintConfig, &QPushButton::clicked, this, [this] { cmdPrintConfig_Click(); });
     connect(m_cmdExitConfig, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes the window, as it closes every other window of the program.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void frmConfigReport::openingSize()
+{
+    // The list's columns as the report first shown has them, and its margins, within the screen's room.
+    const int listRoom = m_lvwConfigReport->header()->length() + m_lvwConfigReport->frameWidth() * 2 +
+                         m_lvwConfigReport->verticalScrollBar()->sizeHint().width();
+    const int margins = ui::px(this, kDesignWidth) - m_lvwConfigReport->width();
+    const QSize room = ui::screenRoom(this);
+    const int wanted = std::max(width(), listRoom + margins);
+    // A taller window shows more of the report; two thirds of the screen's height at the most.
+    const int tall = std::max(height(), room.height() * 2 / 3);
+    resize(std::min(wanted, room.width()), std::min(tall, room.height()));
 }
 
 void frmConfigReport::showSelector(const QString& label, const std::vector<configreport::SelectorEntry>& entries,

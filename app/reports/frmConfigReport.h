@@ -17,16 +17,11 @@ struct AppServices;
 
 // The rows of the configuration report for the list: a flat model over the presenter's rows (a
 // maximal network's System report holds about half a million of them), each row's picture on its
-// first cell. The rows not yet built are fetched as the list reaches the end of those it has.
+// first cell. The rows know their number from the start and are made as the list reads them.
 class ConfigReportModel : public QAbstractItemModel {
 public:
     explicit ConfigReportModel(QObject* parent = nullptr) : QAbstractItemModel(parent) {}
     void setRows(const configreport::ReportRows* rows, int columns);
-    // The source of the rows not built yet (none: every row is there).
-    void setMore(ConfigReportPresenter* more) { m_more = more; }
-
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex&) const override { return {}; }
@@ -40,8 +35,6 @@ private:
     const configreport::ConfigRow& rowAt(int row) const;
 
     const configreport::ReportRows* m_rows = nullptr;
-    ConfigReportPresenter* m_more = nullptr;
-    // The rows the list has been told of.
     int m_count = 0;
     int m_columns = 0;
     mutable int m_cachedRow = -1;
@@ -81,6 +74,9 @@ private:
     void showReport(const configreport::ReportRows& rows, int columns, int selectedRow) override;
 
     void buildControls();
+    // The size the window opens at: wide enough for the System report's columns where the screen has
+    // the room.
+    void openingSize();
 
     AppServices& m_services;
     ConfigReportPresenter m_presenter;

@@ -4,6 +4,7 @@
 
 #include "core/AppServices.h"
 #include "core/HelpMgr.h"
+#include "core/Labels.h"
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
 #include "ui/Guard.h"
@@ -110,7 +111,7 @@ frmAbout::frmAbout(AppServices& services, QWidget* owner) : QDialog(owner, ui::t
 
 void frmAbout::refresh()
 {
-    const QString version = m_services.T(107) + QStringLiteral(": ") + programVersion().text();
+    const QString version = labelled(*m_services.texts, m_services.T(107), programVersion().text());
     setWindowTitle(m_services.T(114) + QLatin1Char(' ') + m_services.T(115));
     m_ok->setText(m_services.T(104));
     m_www->setText(m_services.T(103));
@@ -118,8 +119,8 @@ void frmAbout::refresh()
     m_www->setVisible(!webSiteAddress(m_services).isEmpty());
     const QString name = m_services.system ? m_services.system->SpecialistName() : QString();
     const QString phone = m_services.system ? m_services.system->SpecialistPhone() : QString();
-    m_specialistName->setText(m_services.T(117) + QStringLiteral(": ") + name);
-    m_specialistPhone->setText(m_services.T(118) + QStringLiteral(": ") + phone);
+    m_specialistName->setText(labelled(*m_services.texts, m_services.T(117), name));
+    m_specialistPhone->setText(labelled(*m_services.texts, m_services.T(118), phone));
     m_productName->setText(kProgramTitle);
     m_description->setText(m_services.T(863));
     m_version->setText(version);

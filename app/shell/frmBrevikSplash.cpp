@@ -1,6 +1,7 @@
 #include "frmBrevikSplash.h"
 
 #include "core/AppServices.h"
+#include "core/Labels.h"
 #include "core/ProgramVersion.h"
 #include "ui/Twips.h"
 
@@ -61,7 +62,7 @@ frmBrevikSplash::frmBrevikSplash(AppServices& services, QWidget* parent)
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);
     m_version->setFont(f);
-    m_version->setText(services.T(107) + QStringLiteral(": ") + programVersion().text());
+    m_version->setText(labelled(*services.texts, services.T(107), programVersion().text()));
 
     // Right of the version line, in the same look.
     m_status = new QLabel(this);

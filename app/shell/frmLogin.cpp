@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "core/AppServices.h"
+#include "core/Labels.h"
 #include "core/PasswordMgr.h"
 #include "core/StandardBoxes.h"
 #include "ui/AccessibleNames.h"
@@ -63,11 +64,24 @@ void frmLogin::activate()
     setWindowTitle(withoutAccelerator(m_services.T(223)));
     m_ok->setText(m_services.T(104));
     m_cancel->setText(m_services.T(187));
-    // The prompt ends in ": "; a text that already ends in a colon gets the blank only.
-    const QString prompt = m_services.T(225);
-    m_prompt->setText(prompt + (prompt.endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(": ")));
+    // The prompt ends in its colon, set by the language's rule, and a blank.
+    m_prompt->setText(colonLabel(*m_services.texts, m_services.T(225)) + QLatin1Char(' '));
+    fitPrompt();
     m_entry->clear();
     m_entry->setFocus();
+}
+
+void frmLogin::fitPrompt()
+{
+    // A font with taller lines or wider letters than the design's (Nimbus Sans) takes the prompt to a
+    // third line: the window grows by what it needs, the entry and the buttons move down with it.
+    const int extra = m_prompt->heightForWidth(m_prompt->width()) - m_prompt->height();
+    if (extra <= 0) return;
+    m_prompt->resize(m_prompt->width(), m_prompt->height() + extra);
+    for (QWidget* below :
+         {static_cast<QWidget*>(m_entry), static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel)})
+        below->move(below->x(), below->y() + extra);
+    setFixedSize(width(), height() + extra);
 }
 
 void frmLogin::showEvent(QShowEvent* event)

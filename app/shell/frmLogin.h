@@ -31,6 +31,8 @@ protected:
 
 private:
     void onOK();
+    // The prompt's label as high as its lines need, the window with it.
+    void fitPrompt();
 
     AppServices& m_services;
     QLabel* m_prompt;

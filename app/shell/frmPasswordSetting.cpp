@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AppServices.h"
+#include "core/Labels.h"
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
@@ -87,8 +88,8 @@ void frmPasswordSetting::activate()
     m_ok->setText(m_services.T(104));
     m_cancel->setText(m_services.T(125));
     m_instructions->setText(m_services.T(908));
-    m_inputLabel->setText(m_services.T(909) + QStringLiteral(":"));
-    m_verificationLabel->setText(m_services.T(910) + QStringLiteral(":"));
+    m_inputLabel->setText(colonLabel(*m_services.texts, m_services.T(909)));
+    m_verificationLabel->setText(colonLabel(*m_services.texts, m_services.T(910)));
     m_bypass->setText(m_services.T(911));
     fitPromptColumn();
     {

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "core/Labels.h"
 #include "sync/CompileReport.h"
 #include "sync/SyncMgr.h"
 #include "sync/SyncWindows.h"
@@ -394,7 +395,7 @@ void FieldCommands::SyncSystemFull()
         m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_services.T(650));
         return;
     }
-    if (!confirm(m_services.T(806), system().SystemName() + QStringLiteral(": ") + m_services.T(694))) return;
+    if (!confirm(m_services.T(806), labelled(*m_services.texts, system().SystemName(), m_services.T(694)))) return;
     runSystemFullSync();
 }
 

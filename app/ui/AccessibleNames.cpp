@@ -3,12 +3,16 @@
 #include "core/TextProvider.h"
 #include "ui/ocxInputDevice.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <vector>
 
 namespace zamo::ui {
 
@@ -25,7 +29,8 @@ QString controlName(const QWidget* part)
 }
 
 // A drop-down list as a screen reader meets it: named as any other field, its value the entry shown,
-// its children the list of entries and, where the list takes typing, its entry line.
+// its children its entry line where the list takes typing and, while it is open, the list of entries
+// (closed, the entries are nowhere on the screen, and the platform's would report them as showing).
 class AccessibleList : public QAccessibleWidget {
 public:
     explicit AccessibleList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
@@ -36,23 +41,30 @@ public:
         const QString own = QAccessibleWidget::text(kind);
         return kind == QAccessible::Name && own.isEmpty() ? controlName(list()) : own;
     }
-    int childCount() const override { return list()->lineEdit() ? 2 : 1; }
+    int childCount() const override { return int(parts().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        if (index == 0) return QAccessible::queryAccessibleInterface(list()->view());
-        if (index == 1 && list()->lineEdit()) return QAccessible::queryAccessibleInterface(list()->lineEdit());
-        return nullptr;
+        const std::vector<QWidget*> shown = parts();
+        return index >= 0 && index < int(shown.size()) ? QAccessible::queryAccessibleInterface(shown[size_t(index)])
+                                                       : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        if (!child) return -1;
-        if (child->object() == list()->view()) return 0;
-        if (list()->lineEdit() && child->object() == list()->lineEdit()) return 1;
-        return -1;
+        const std::vector<QWidget*> shown = parts();
+        const auto it = std::find(shown.begin(), shown.end(), child ? child->object() : nullptr);
+        return it == shown.end() ? -1 : int(it - shown.begin());
     }
 
 private:
     QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+    // The entry line, then the open list.
+    std::vector<QWidget*> parts() const
+    {
+        std::vector<QWidget*> shown;
+        if (list()->lineEdit()) shown.push_back(list()->lineEdit());
+        if (list()->view() && list()->view()->isVisible()) shown.push_back(list()->view());
+        return shown;
+    }
 };
 
 // The value box of the numeric input control: read only, stepped with the arrow keys; named as its
@@ -75,8 +87,44 @@ public:
     }
 };
 
+// The property that marks a button as one choice of a group (nameAsChoice).
+constexpr char kChoice[] = "zamoChoice";
+
+// A button that is one choice of a group, as a radio button: checked or not, pressed to choose it.
+class AccessibleChoice : public QAccessibleWidget {
+public:
+    explicit AccessibleChoice(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && own.isEmpty() ? withoutAccelerator(button()->text()) : own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && button()->isEnabled()) {
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 QAccessibleInterface* programInterface(const QString& className, QObject* object)
 {
+    if (auto* button = qobject_cast<QAbstractButton*>(object); button && button->property(kChoice).toBool())
+        return new AccessibleChoice(button);
     if (className == QLatin1String("QComboBox")) {
         auto* list = qobject_cast<QComboBox*>(object);
         return list ? new AccessibleList(list) : nullptr;
@@ -122,6 +170,16 @@ void nameInGroup(QWidget* control, const QString& own, const QString& group)
         return text.trimmed();
     };
     control->setAccessibleName(QStringLiteral("%1 (%2)").arg(plain(own), plain(group)));
+}
+
+void nameAsChoice(QAbstractButton* button)
+{
+    button->setProperty(kChoice, true);
+    // An interface the platform made for the button before (as it was named) is dropped, so that the
+    // next one asked for is the choice's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button);
+        made && made->role() != QAccessible::RadioButton)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void installAccessibleNames()

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+class QAbstractButton;
 class QLabel;
 class QString;
 class QWidget;
@@ -34,6 +35,11 @@ void nameAs(QWidget* field, const QString& name);
 // sensor's fields): named by its own caption with its frame's, as "Type of sensor (Sensor 2
 // configuration)". Given again whenever the captions change.
 void nameInGroup(QWidget* control, const QString& own, const QString& group);
+
+// A checkable button of a group of which one is chosen at a time (the preview's Portrait and
+// Landscape): a screen reader meets it as a radio button of the group, checked or not, not as a check
+// box that could be cleared.
+void nameAsChoice(QAbstractButton* button);
 
 // Installs, once per run, the program's accessible interfaces of drop-down lists and of the numeric
 // input control's parts: the platform's own says a list's chosen entry as its name on this desktop,

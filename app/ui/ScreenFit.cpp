@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -50,11 +52,34 @@ void releaseFixedLayout(QWidget* window)
     window->setFixedSize(size);
 }
 
+// A message box sets its size again at each pass of its layout, from the layout's least width and its
+// own estimate of the title (a few characters short of what window managers draw): a spacer across its
+// grid as wide as the title needs makes that least width the title's.
+void holdMessageBoxWidth(QWidget* window, int need)
+{
+    auto* box = qobject_cast<QMessageBox*>(window);
+    auto* grid = box ? qobject_cast<QGridLayout*>(box->layout()) : nullptr;
+    if (!grid) return;
+    static const char* const kSpacer = "zamoTitleSpacer";
+    const QMargins margins = grid->contentsMargins();
+    const int inner = std::max(0, need - margins.left() - margins.right());
+    auto* spacer = reinterpret_cast<QSpacerItem*>(box->property(kSpacer).value<quintptr>());
+    if (!spacer) {
+        spacer = new QSpacerItem(inner, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        grid->addItem(spacer, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        box->setProperty(kSpacer, QVariant::fromValue(reinterpret_cast<quintptr>(spacer)));
+    } else {
+        spacer->changeSize(inner, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    grid->invalidate();
+}
+
 void widenToTitle(QWidget* window, int roomWidth)
 {
     const int need = std::min(titleBarWidth(window, window->windowTitle()), roomWidth);
     const int before = window->width();
     if (before >= need) return;
+    holdMessageBoxWidth(window, need);
     releaseFixedLayout(window);
     if (window->maximumWidth() < need) window->setMaximumWidth(need);
     window->setMinimumWidth(need);

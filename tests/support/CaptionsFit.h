@@ -54,7 +54,8 @@ inline QSize textSize(const QFontMetrics& fm, const QString& text)
 }
 
 // Empty when the tests run on the machine's own fonts or under a font set that is in use; else why the
-// set is not (its fonts are not installed), for the test to skip with.
+// set is not (its fonts are not installed), for the test to skip with. A set named "<fonts>-sans" binds
+// its family as the desktop's sans-serif too: the program's own font then resolves to it as well.
 inline QString fontSetMissing()
 {
     const QString set = qEnvironmentVariable("ZAMO_FONT_SET");
@@ -62,12 +63,19 @@ inline QString fontSetMissing()
     static const QHash<QString, QString> arial{{QStringLiteral("dejavu"), QStringLiteral("DejaVu Sans")},
                                                {QStringLiteral("liberation"), QStringLiteral("Liberation Sans")},
                                                {QStringLiteral("urw"), QStringLiteral("Nimbus Sans")}};
-    const QString wanted = arial.value(set);
-    const QString got = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    const bool asSans = set.endsWith(QStringLiteral("-sans"));
+    const QString fonts = asSans ? set.chopped(5) : set;
+    const QString wanted = arial.value(fonts);
     // A family two foundries give carries the foundry's name: "Nimbus Sans [UKWN]".
-    if (!wanted.isEmpty() && (got == wanted || got.startsWith(wanted + QStringLiteral(" [")))) return {};
-    return QStringLiteral("font set \"%1\" not installed: Arial resolves to %2, not %3 (FONTCONFIG_FILE %4)")
-        .arg(set, got, wanted, qEnvironmentVariable("FONTCONFIG_FILE"));
+    const auto isWanted = [&wanted](const QString& got) {
+        return !wanted.isEmpty() && (got == wanted || got.startsWith(wanted + QStringLiteral(" [")));
+    };
+    const QString got = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    const QString own = QFontInfo(QApplication::font()).family();
+    if (isWanted(got) && (!asSans || isWanted(own))) return {};
+    return QStringLiteral("font set \"%1\" not installed: Arial resolves to %2 and the program's font to %3, not %4 "
+                          "(FONTCONFIG_FILE %5)")
+        .arg(set, got, own, wanted, qEnvironmentVariable("FONTCONFIG_FILE"));
 }
 
 // At the start of a caption test: skips it, saying why, under a font set that is not installed.

@@ -66,7 +66,7 @@ inline QHash<int, QString> englishWindowTexts()
         // toolbar
         {1029, "Back"},
         {1030, "Print"},
-        {1031, "Sync All"},
+        {1031, "Synchronize"},
         {589, "&Save"},
         {144, "Program"},
         {345, "Overview"},
@@ -85,7 +85,7 @@ inline QHash<int, QString> englishWindowTexts()
         {1035, "Help"},
         // the toolbar's own wordings (shorter in some languages)
         {1536, "Back"},
-        {1537, "Sync All"},
+        {1537, "Sync"},
         {1538, "&Save"},
         {1539, "Water"},
         {1540, "Non WW"},

@@ -149,6 +149,8 @@ void ControllerPanel::buildStationFrame()
     m_lstStationList = new QListWidget(frame);
     m_lstStationList->setObjectName(QStringLiteral("lstStationList"));
     m_lstStationList->setMinimumWidth(ui::px(frame, 1300));
+    // No wider than the design's: the labels beside it keep their room under a wider font.
+    m_lstStationList->setMaximumWidth(ui::px(frame, 1500));
     g->addWidget(m_lstStationList, 1, 0, 6, 1);
     m_lblStationNumber = label("lblStationNumber", frame);
     g->addWidget(m_lblStationNumber, 1, 1, 1, 2);

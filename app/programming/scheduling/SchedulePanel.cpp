@@ -80,7 +80,8 @@ void fitCaption(QLabel* l)
         const int need = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, l->text()).width();
         return need + indent <= l->contentsRect().width() - 2 * l->margin();
     };
-    while (!fits(f) && f.pointSizeF() > 6.0) f.setPointSizeF(f.pointSizeF() - 0.5);
+    // Down to 5.5 points: a grid column's one-word heading (German "Sickerzeit" under DejaVu Sans).
+    while (!fits(f) && f.pointSizeF() > 5.5) f.setPointSizeF(f.pointSizeF() - 0.5);
     l->setFont(f);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ControllerModels.h"
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/ModelShape.h"
@@ -372,8 +373,8 @@ ScheduleGrid layoutStartTimeGrid(const ScheduleLayout& layout, const TextProvide
     for (int k = 1; k <= layout.startSlots; ++k) {
         const int r = 3 * (k - 1);
         g.at(r, 0).text = texts.text(1535).arg(k);
-        g.at(r + 1, 0) = {texts.text(776) + QLatin1Char(':'), Shade::Blue};
-        g.at(r + 2, 0) = {texts.text(149) + QLatin1Char(':'), Shade::Blue};
+        g.at(r + 1, 0) = {colonLabel(texts, texts.text(776)), Shade::Blue};
+        g.at(r + 2, 0) = {colonLabel(texts, texts.text(149)), Shade::Blue};
         for (int c = 1; c < 5; ++c) {
             const bool grey = c == 4 && layout.greyStartColumn4;
             for (int d = 0; d < 3; ++d)
@@ -667,7 +668,8 @@ TileContent tileContentOf(const zam::cProgram& program, const QString& header, c
         break;
     }
     const auto next = program.nextWaterDay();
-    t.nextDate = next ? zam::Regional::shortDate(*next) : texts.text(444);
+    // Its own word for none, agreeing with the caption's noun (the next watering), not text 444's.
+    t.nextDate = next ? zam::Regional::shortDate(*next) : texts.text(textNo(2050));
     return t;
 }
 
@@ -729,7 +731,7 @@ QString nextDateLabel(const zam::cProgram& program, const TextProvider& texts)
     const auto next = program.nextWaterDay();
     QString label = texts.text(427) + (next ? zam::Regional::shortDate(*next) : texts.text(1532));
     if (next)
-        label += QStringLiteral(" (") + GlobalValues::GetWeekdayName(texts.languageIndex(), next->weekday() - 1) +
+        label += QStringLiteral(" (") + GlobalValues::WeekdayInLine(texts.languageIndex(), next->weekday() - 1) +
                  QLatin1Char(')');
     return label;
 }

@@ -267,7 +267,7 @@ struct TileContent {
     int scheduleType = 0;          // 0 weekdays, 1 odd, 2 even, 3 interval
     std::array<bool, 7> days = {}; // Sunday first
     QString scheduleText;          // "Odd", "Even", "INT 7"; empty for weekdays
-    QString nextDate;              // short date, or text 444 "None"
+    QString nextDate;              // short date, or text 2050 "None"
     bool disabled = false;
     bool operator==(const TileContent&) const = default;
 };

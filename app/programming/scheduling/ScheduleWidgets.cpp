@@ -263,16 +263,19 @@ std::array<QRect, 7> ocxScheduleSummary::dayCells() const
 
 namespace {
 
-// The largest font, up to the cell's height, in which every initial stands inside its cell's border.
+// The largest font, up to the cell's height, in which every initial stands inside its cell's border,
+// measured as the painter lays the letter out (a broad "M" takes a pixel more than its advance under
+// some fonts).
 QFont initialsFont(const QFont& base, const QStringList& initials, const QRect& cell)
 {
     QFont small = base;
     const QRect inside = cell.adjusted(1, 1, -1, -1);
-    for (int pixels = std::max(6, inside.height() - 1); pixels >= 6; --pixels) {
+    for (int pixels = std::max(5, inside.height() - 1); pixels >= 5; --pixels) {
         small.setPixelSize(pixels);
         const QFontMetrics fm(small);
         const bool fits = std::all_of(initials.cbegin(), initials.cend(), [&](const QString& initial) {
-            return fm.horizontalAdvance(initial) <= inside.width() && fm.height() <= inside.height() + 2;
+            const QSize laid = fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, initial).size();
+            return laid.width() <= inside.width() && fm.height() <= inside.height() + 2;
         });
         if (fits) break;
     }

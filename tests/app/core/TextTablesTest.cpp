@@ -28,7 +28,7 @@ namespace {
 constexpr int kLanguages = 5;
 constexpr int kFirstText = 103;
 // The numbers the text tables may use: the first is the lowest in use, the last the end of the range.
-constexpr int kLastText = 1999;
+constexpr int kLastText = 2099;
 
 const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
 {
@@ -265,6 +265,80 @@ TEST(TextTables, theStationDelay_isNamedAsTheSchedulingTabNamesIt)
                 << "text " << text << " in " << zamo::languageCode(language).toStdString() << ": \""
                 << wording.toStdString() << "\" does not say \"" << name.toStdString() << "\"";
         }
+    }
+}
+
+// Soak has one name in each language: the Scheduling tab's column (text 942) is the word of the
+// wizard's page (295), its field (451) and the printed summary (980), and the printed column head
+// (935) says it too, or shortens it with a dot ("DURÉE INFILTR."); none of the rain delay's texts
+// uses it, so that a user never reads the rain delay's word for soak.
+TEST(TextTables, soak_hasOneNameInEachLanguage_andItIsNotTheRainDelays)
+{
+    for (int language = 0; language < kLanguages; ++language) {
+        const auto& texts = table(language);
+        const QString word = texts.value(942).trimmed();
+        const std::string where = zamo::languageCode(language).toStdString() + " \"" + word.toStdString() + "\"";
+        ASSERT_FALSE(word.isEmpty());
+        for (const int text : {295, 451, 980})
+            EXPECT_TRUE(texts.value(text).contains(word, Qt::CaseInsensitive))
+                << where << ": text " << text << " \"" << texts.value(text).toStdString() << "\"";
+        const QString head = texts.value(935).trimmed();
+        QString shortened = head.split(u' ').last();
+        const bool dotted = shortened.endsWith(u'.');
+        if (dotted) shortened.chop(1);
+        EXPECT_TRUE(head.contains(word, Qt::CaseInsensitive) ||
+                    (dotted && word.toUpper().startsWith(shortened) && shortened.size() >= 4))
+            << where << ": text 935 \"" << head.toStdString() << "\"";
+        for (const int text : {215, 216, 238, 701, 707, 713, 801, 802, 804})
+            EXPECT_FALSE(texts.value(text).contains(word, Qt::CaseInsensitive))
+                << where << ": the rain delay's text " << text << " \"" << texts.value(text).toStdString() << "\"";
+    }
+}
+
+// Italian addresses the user in one form, the impersonal infinitive ("Selezionare meno dispositivi"),
+// never in the plural "voi" ("Selezionate", "avete inserito").
+TEST(TextTables, italian_addressesTheUserInOneForm)
+{
+    static const QRegularExpression sentenceStart(QStringLiteral(R"((^|[.!?:;]\s+)(\p{Lu}\p{Ll}+(ate|ete|ite))\b)"));
+    static const QRegularExpression plural(QStringLiteral(R"(\b(avete|siete|volete|potete|dovete|vostr[oaie])\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (auto it = table(2).cbegin(); it != table(2).cend(); ++it) {
+        EXPECT_FALSE(plural.match(it.value()).hasMatch()) << it.key() << " \"" << it.value().toStdString() << "\"";
+        EXPECT_FALSE(sentenceStart.match(it.value()).hasMatch())
+            << it.key() << " \"" << it.value().toStdString() << "\"";
+    }
+}
+
+// German declines the site interface: "des Standort-Interfaces", never "des Standort-Interface".
+TEST(TextTables, german_theSiteInterfaceTakesItsGenitive)
+{
+    static const QRegularExpression bare(QStringLiteral(R"(\b(des|eines)\s+\S+-Interface\b(?!s))"));
+    for (auto it = table(3).cbegin(); it != table(3).cend(); ++it)
+        EXPECT_FALSE(bare.match(it.value()).hasMatch()) << it.key() << " \"" << it.value().toStdString() << "\"";
+}
+
+// French typography, one rule over the whole table as on paper: a blank before ":", ";", "!" and "?"
+// (not inside a time such as "HH:MM", nor in a port's own name "Com1:"), a blank between a number
+// and "%", and a weekday in lower case inside a line.
+TEST(TextTables, french_setsItsBlanksAndWeekdaysByOneRule)
+{
+    static const QRegularExpression tightPunctuation(QStringLiteral(R"([^\s\x{00A0}\x{202F}][:;!?])"));
+    static const QRegularExpression portName(QStringLiteral(R"(^Com\d:$)"));
+    static const QRegularExpression tightPercent(QStringLiteral(R"(\d%)"));
+    static const QRegularExpression weekdayInLine(
+        QStringLiteral(R"(\S\s+(Lundi|Mardi|Mercredi|Jeudi|Vendredi|Samedi|Dimanche)\b)"));
+    for (auto it = table(1).cbegin(); it != table(1).cend(); ++it) {
+        const QString& text = it.value();
+        const std::string where = std::to_string(it.key()) + " \"" + text.toStdString() + "\"";
+        for (auto m = tightPunctuation.globalMatch(text); m.hasNext();) {
+            const qsizetype mark = m.next().capturedEnd() - 1;
+            // "HH:MM", "6:30", "http://": a colon between two words is no punctuation.
+            const bool inWord = text[mark] == u':' && mark + 1 < text.size() &&
+                                (text[mark + 1].isLetterOrNumber() || text[mark + 1] == u'/');
+            EXPECT_TRUE(inWord || portName.match(text).hasMatch()) << where;
+        }
+        EXPECT_FALSE(tightPercent.match(text).hasMatch()) << where;
+        EXPECT_FALSE(weekdayInLine.match(text).hasMatch()) << where;
     }
 }
 

@@ -1,5 +1,10 @@
 #include "Components.h"
 
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
+#include "mainwindow/MenuMgr.h"
+
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace zamo;
@@ -55,7 +60,7 @@ TEST(ToolbarMgr, captions_comeFromTheirTextNumbers)
     c.toolbar.SetHomeToolbar();
     QStringList captions;
     for (const auto& b : c.view.buttons) captions << b.caption;
-    EXPECT_EQ(captions, (QStringList{"Home", "Back", "Print", "Sync All", "&Save", "", "Program (Home)", "Overview",
+    EXPECT_EQ(captions, (QStringList{"Home", "Back", "Print", "Sync", "&Save", "", "Program (Home)", "Overview",
                                      "Analysis", "", "Login", "Settings", "Help"}));
     c.toolbar.SetOverviewToolbar();
     EXPECT_EQ(c.view.find("Program")->caption, QStringLiteral("Program")); // text 944 there
@@ -72,7 +77,7 @@ TEST(ToolbarMgr, shortCaptions_keepTheFullWordsInTheirTooltips)
         const char* key;
         int caption;
         int full;
-    } cases[] = {{"Back", 1536, 1029}, {"Synchronize", 1537, 1031}, {"Save", 1538, 589},      {"Watering", 1539, 1027},
+    } cases[] = {{"Back", 1536, 593},  {"Synchronize", 1537, 1031}, {"Save", 1538, 589},      {"Watering", 1539, 1027},
                  {"NonWW", 1540, 287}, {"Login", 1541, 1033},       {"Settings", 1542, 1034}, {"Print", 1030, 1030}};
     for (const auto& k : cases) {
         c.ctx.texts->set(k.caption, QStringLiteral("Short %1").arg(k.caption));
@@ -116,14 +121,14 @@ TEST(ToolbarMgr, twoLooks_iconsOnlyWithTooltipsOrCaptionsUnderIcons)
     }
     EXPECT_EQ(buttons, 11);
     EXPECT_EQ(separators, 2);
-    EXPECT_EQ(c.view.find("Synchronize")->toolTip, QStringLiteral("Sync All"));
+    EXPECT_EQ(c.view.find("Synchronize")->toolTip, QStringLiteral("Synchronize"));
 
     c.toolbar.SetToolbarText(true);
     EXPECT_TRUE(c.toolbar.GetToolbarText());
     c.toolbar.RebuildToolbar();
     EXPECT_FALSE(c.view.iconOnly);
     EXPECT_EQ(c.toolbar.GetToolbarHeight(), 720);
-    EXPECT_EQ(c.view.find("Synchronize")->caption, QStringLiteral("Sync All"));
+    EXPECT_EQ(c.view.find("Synchronize")->caption, QStringLiteral("Sync"));
 }
 
 TEST(ToolbarMgr, hiddenToolbar_addsNoButtonsAndHasNoHeight)
@@ -200,5 +205,64 @@ TEST(ToolbarMgr, refreshSettingsButton_refreshesTheActiveScreensOwnButtons)
         c.rec.calls.clear();
         c.toolbar.RefreshSettingsButton();
         EXPECT_EQ(c.rec.calls, calls) << screen;
+    }
+}
+
+namespace {
+
+// The words of a caption as the user reads them, split at blanks and hyphens, in lower case.
+QStringList wordsOf(const QString& caption)
+{
+    return withoutAccelerator(caption).toLower().split(QRegularExpression(QStringLiteral("[\\s-]+")),
+                                                       Qt::SkipEmptyParts);
+}
+
+// Whether a button's word names the menu item's command as the item does: the item's words from one of
+// them on begin with the button's (a trailing dot marks a shortening: "Sync." for "Synchronisieren").
+bool namesAsTheMenu(const QString& button, const QString& item)
+{
+    QString word = withoutAccelerator(button).toLower().trimmed();
+    if (word.endsWith(u'.')) word.chop(1);
+    const QStringList words = wordsOf(item);
+    for (qsizetype i = 0; i < words.size(); ++i)
+        if (words.mid(i).join(u' ').startsWith(word)) return true;
+    return false;
+}
+
+} // namespace
+
+// In every language each button of every screen's bar names its command as the menu item that sends
+// the same key does, in its caption and in its tooltip: one word for one command ("Connexion" on the
+// bar and in the File menu, not "Accès" and "Connexion").
+TEST(ToolbarMgr, eachButton_namesItsCommandAsItsMenuItem_inEveryLanguage)
+{
+    for (int language = 0; language < 5; ++language) {
+        Components c;
+        const auto real = createTextProvider(language);
+        for (auto it = static_cast<const ResourceTextProvider&>(*real).all().begin();
+             it != static_cast<const ResourceTextProvider&>(*real).all().end(); ++it)
+            c.ctx.texts->set(it.key(), it.value());
+        c.toolbar.InitToolbar();
+        c.toolbar.SetToolbarText(true);
+        c.toolbar.ShowToolbar();
+        int compared = 0;
+        for (const EnumScreenType screen : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen}) {
+            c.toolbar.setToolbarForScreen(screen);
+            for (const auto& b : c.view.buttons) {
+                if (b.key.isEmpty()) continue;
+                for (const int menu : MenuMgr::mainMenus())
+                    for (const MenuItemDef& item : MenuMgr::menuDefs(menu)) {
+                        if (item.separator() || b.key != QLatin1String(item.key)) continue;
+                        const QString word = real->text(item.textNumber);
+                        SCOPED_TRACE(languageCode(language).toStdString() + " " + b.key.toStdString());
+                        EXPECT_TRUE(namesAsTheMenu(b.caption, word))
+                            << "bar \"" << b.caption.toStdString() << "\", menu \"" << word.toStdString() << "\"";
+                        EXPECT_TRUE(namesAsTheMenu(b.toolTip, word))
+                            << "tooltip \"" << b.toolTip.toStdString() << "\", menu \"" << word.toStdString() << "\"";
+                        ++compared;
+                    }
+            }
+        }
+        EXPECT_GE(compared, 30) << languageCode(language).toStdString();
     }
 }

@@ -986,6 +986,53 @@ TEST(ScheduleTiles, contentPerScheduleType)
     EXPECT_EQ(t.nextDate, QStringLiteral("None"));
 }
 
+// The start grid's row labels set their colon by the language's rule, as the printouts do: "Départ
+// réel :" and "Heure de fin :" in French, "Actual Start:" in English.
+TEST(ScheduleGrids, startGridLabels_setTheirColonAsTheLanguageDoes)
+{
+    const ScheduleLayout l = scheduleLayoutOf(zam::eVoskController, 8);
+    const struct {
+        int language;
+        const char* actual;
+        const char* end;
+    } cases[] = {{0, "Actual Start:", "End Time:"}, {1, "Départ réel :", "Heure de fin :"}};
+    for (const auto& k : cases) {
+        auto texts = zamo::createTextProvider(k.language);
+        const ScheduleGrid start = layoutStartTimeGrid(l, *texts);
+        EXPECT_EQ(start.at(1, 0).text, QString::fromUtf8(k.actual));
+        EXPECT_EQ(start.at(2, 0).text, QString::fromUtf8(k.end));
+    }
+}
+
+// The next watering date's weekday, inside its line, in lower case where the language writes it so.
+TEST(ScheduleWaterDays, nextDateLabel_writesTheWeekdayAsTheLanguageDoesInsideALine)
+{
+    zamtest::ProgramNetwork net;
+    zam::cProgram p;
+    p.setScheduleType(zam::Weekday_st);
+    p.setMonday(true);
+    EXPECT_TRUE(nextDateLabel(p, *zamo::createTextProvider(1)).endsWith(QStringLiteral("(lundi)")));
+    EXPECT_TRUE(nextDateLabel(p, *zamo::createTextProvider(3)).endsWith(QStringLiteral("(Montag)")));
+    EXPECT_TRUE(nextDateLabel(p, *zamo::createTextProvider(4)).endsWith(QStringLiteral("(lunes)")));
+}
+
+// Without a next date the tile reads "none" in the gender of its caption's noun: "Nächste Bewässerung:
+// Keine", "Prossima irrigazione: Nessuna", not a port's or a sensor type's word.
+TEST(ScheduleTiles, noNextDate_readsNoneAgreeingWithTheCaption)
+{
+    zamtest::ProgramNetwork net;
+    zam::cProgram p;
+    p.setScheduleType(zam::Weekday_st);
+    const struct {
+        int language;
+        const char* none;
+    } cases[] = {{0, "None"}, {1, "Aucun"}, {2, "Nessuna"}, {3, "Keine"}, {4, "Ninguno"}};
+    for (const auto& k : cases) {
+        auto texts = zamo::createTextProvider(k.language);
+        EXPECT_EQ(tileContentOf(p, QStringLiteral("A"), *texts).nextDate, QString::fromUtf8(k.none)) << k.language;
+    }
+}
+
 TEST(ScheduleWaterDays, intervalAndRemainingSteps)
 {
     EXPECT_EQ(steppedInterval(31, 0, +1).interval, 0);

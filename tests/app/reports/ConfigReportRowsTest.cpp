@@ -306,11 +306,11 @@ TEST_F(ConfigReportPresenterTest, eachChoice_showsTheSelectorAndTheReportOnce_aR
     EXPECT_EQ(view.reports.size(), 4u);
 }
 
-// The System report of a large network is built as far as the list shows it: choosing it builds its
-// own rows and the first sites' sections (not every site's), each fetch the next sections; fetched to
-// the end its rows are those of the report made whole, in its order. A refresh after a change builds
-// it as far as it was.
-TEST_F(ConfigReportRowsTest, systemKind_buildsTheFirstSitesOnly_theRestAsFetched_andEndsAsTheWholeReport)
+// The System report of a large network knows its length when it is chosen: its sites' sections are
+// counted, not made; a row read makes its own site's section only, and no more than a few sections
+// are kept made at once. Read whole, its rows are those of the report made whole, in its order; a
+// refresh after a change counts it again, whole.
+TEST_F(ConfigReportRowsTest, systemKind_countsEverySiteAtOnce_andMakesOnlyTheSectionsRead)
 {
     zam::cSystem large;
     zamfixture::buildNetwork(large, {.sites = 40, .controllersPerSite = 6, .stations = 8});
@@ -325,39 +325,54 @@ TEST_F(ConfigReportRowsTest, systemKind_buildsTheFirstSitesOnly_theRestAsFetched
     RecordingView view;
     ConfigReportPresenter presenter{large, {texts.get(), &boxes}, view};
     presenter.DisplayData(QStringLiteral("System"));
-    const qsizetype first = presenter.rows().size();
-    EXPECT_GE(first, ConfigReportPresenter::kFirstRows);
-    EXPECT_LT(first, ConfigReportPresenter::kFirstRows + kSiteRows);
-    EXPECT_TRUE(presenter.hasMoreRows());
+    const ReportRows& rows = presenter.rows();
+    EXPECT_EQ(rows.size(), qsizetype(whole.size()));
+    EXPECT_EQ(rows.sectionsMade(), 0);
     EXPECT_EQ(presenter.selectedRow(), 0);
     ASSERT_EQ(view.reports.size(), 1u);
 
-    presenter.fetchMoreRows();
-    const qsizetype second = presenter.rows().size();
-    EXPECT_GE(second, first + ConfigReportPresenter::kFetchRows);
-    EXPECT_LT(second, first + ConfigReportPresenter::kFetchRows + kSiteRows);
-    // Fetching shows nothing again: the list takes the rows added.
-    EXPECT_EQ(view.reports.size(), 1u);
+    // The last row, read first: the last site's section alone is made.
+    EXPECT_EQ(describeAll({rows.at(rows.size() - 1)}), describeAll({whole.back()}));
+    EXPECT_EQ(rows.sectionsMade(), 1);
+    EXPECT_EQ(describeAll({rows.at(2 + 7 * kSiteRows + 5)}), describeAll({whole[2 + 7 * kSiteRows + 5]}));
+    EXPECT_EQ(rows.sectionsMade(), 2);
 
-    // A change: built again as far as it was.
+    EXPECT_EQ(describeAll(rows.all()), describeAll(whole));
+    EXPECT_LE(rows.sectionsMade(), ReportRows::kSectionsKept);
+
+    // A change: counted again, whole.
     large.setSystemName(QStringLiteral("Renamed"));
     large.setsaveDirty(true);
     presenter.refresh();
-    EXPECT_GE(presenter.rows().size(), second);
-    EXPECT_LT(presenter.rows().size(), second + kSiteRows);
-    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("Renamed"));
-
-    int fetches = 0;
-    while (presenter.hasMoreRows() && fetches < 100) {
-        presenter.fetchMoreRows();
-        ++fetches;
-    }
-    EXPECT_FALSE(presenter.hasMoreRows());
-    whole.clear();
-    appendSystemReport(whole, large, *texts);
-    EXPECT_EQ(describeAll(presenter.rows().all()), describeAll(whole));
-    presenter.fetchMoreRows(); // nothing left: nothing added
     EXPECT_EQ(presenter.rows().size(), qsizetype(whole.size()));
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("Renamed"));
+}
+
+// A section counted and then changed before it is read: rows it no longer has read empty, and the
+// report keeps its length until it is built again.
+TEST(ReportRowsTest, sectionMadeLater_readsTheCountedLength_whateverItsMakerGives)
+{
+    ReportRows rows;
+    rows.append({kPictureSystem, {QStringLiteral("head")}});
+    int made = 0;
+    rows.appendLater(3, [&made](ReportRows& section) {
+        ++made;
+        section.append({kPictureData, {QStringLiteral("a")}});
+    });
+    rows.appendLater(1, [](ReportRows& section) {
+        section.append({kPictureData, {QStringLiteral("b")}});
+        section.append({kPictureData, {QStringLiteral("left out")}});
+    });
+    rows.append({kPictureData, {QStringLiteral("tail")}});
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.at(0).cells, std::vector<QString>{QStringLiteral("head")});
+    EXPECT_EQ(rows.at(1).cells, std::vector<QString>{QStringLiteral("a")});
+    EXPECT_TRUE(rows.at(2).cells.empty());
+    EXPECT_TRUE(rows.at(3).cells.empty());
+    EXPECT_EQ(rows.at(4).cells, std::vector<QString>{QStringLiteral("b")});
+    EXPECT_EQ(rows.at(5).cells, std::vector<QString>{QStringLiteral("tail")});
+    // Read three times, made once.
+    EXPECT_EQ(made, 1);
 }
 
 TEST(ConfigReportLayoutTest, resize_placesTheControls_andStopsWhereAValueWouldBeNegative)

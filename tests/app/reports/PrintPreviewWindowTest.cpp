@@ -10,10 +10,12 @@
 #include "reports/PrintTarget.h"
 #include "reports/PrinterSurface.h"
 #include "reports/QtPrinterSurface.h"
+#include "ui/AccessibleNames.h"
 
 #include "zamcore/WorkProgress.h"
 #include "zamplatform/ZamError.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -618,5 +620,49 @@ TEST(PrintPreviewWindow, toolbar_fitsTheSmallestScreen_inEveryLanguage)
         QApplication::processEvents();
         window.grab().save(QStringLiteral("/tmp/zamo-preview-window-%1.png").arg(language));
         window.hide();
+    }
+}
+
+// The page area takes a Tab stop (its keys scroll the pages): while it has the focus a frame in the
+// highlight's colour runs round it, and none without.
+TEST(PrintPreviewWindow, pageArea_showsWhenItHasTheFocus)
+{
+    const RecordedPages pages = recorded(3);
+    ShownWindow shown(pages);
+    zamo::PreviewPagesView& view = shown.view();
+    ASSERT_TRUE(view.focusPolicy() & Qt::TabFocus);
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    const auto edge = [&view] {
+        const QImage image = view.viewport()->grab().toImage();
+        return image.pixelColor(1, image.height() / 2);
+    };
+    view.clearFocus();
+    QApplication::processEvents();
+    EXPECT_NE(edge(), highlight);
+    QApplication::setActiveWindow(shown.window.get());
+    view.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(view.hasFocus());
+    EXPECT_EQ(edge(), highlight);
+}
+
+// Portrait and Landscape are one choice: a screen reader meets them as two radio buttons, the
+// printout's orientation checked, not as two check boxes.
+TEST(PrintPreviewWindow, orientation_isOneChoiceOfTwoRadioButtons)
+{
+    zamo::ui::installAccessibleNames();
+    const RecordedPages pages = recorded(2, QPageLayout::Landscape);
+    ShownWindow shown(pages);
+    auto* bar = shown.window->findChild<QToolBar*>(QStringLiteral("tbrPreview"));
+    ASSERT_TRUE(bar);
+    for (const char* name : {"actPortrait", "actLandscape"}) {
+        SCOPED_TRACE(name);
+        QWidget* button = bar->widgetForAction(&shown.action(name));
+        ASSERT_TRUE(button);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->role(), QAccessible::RadioButton);
+        EXPECT_TRUE(a->state().checkable);
+        EXPECT_EQ(bool(a->state().checked), QLatin1String(name) == QLatin1String("actLandscape"));
     }
 }

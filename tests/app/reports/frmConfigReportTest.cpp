@@ -14,6 +14,7 @@
 
 #include "core/ResourceTexts.h"
 #include "mainwindow/Operations.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 
 #include "zamplatform/Regional.h"
@@ -25,7 +26,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -118,37 +121,65 @@ TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
     w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-en.png")));
 }
 
-// On a large network the window opens on the System report's first sites only; the list fetches the
-// next ones as it is scrolled to the end of those it has, until it holds the whole report.
-TEST_F(frmConfigReportTest, opening_onALargeNetwork_listsTheFirstSites_andTheRestAsTheListScrollsDown)
+// On an ordinary network (20 sites of 20 controllers, about 10,900 rows) the list knows the whole
+// report's length as it opens, so that its scroll bar is true; one Ctrl+End reaches the last row.
+TEST_F(frmConfigReportTest, opening_onALargeNetwork_knowsTheReportsLength_andOneCtrlEndReachesTheLastRow)
 {
     auto large = std::make_shared<zam::cSystem>();
-    zamfixture::buildNetwork(*large, {.sites = 100, .controllersPerSite = 6, .stations = 8});
-    constexpr int kSiteRows = 2 + 6 * (3 + 8);
-    const int whole = 2 + 100 * kSiteRows;
+    zamfixture::buildNetwork(*large, {.sites = 20, .controllersPerSite = 20, .stations = 24});
+    constexpr int kSiteRows = 2 + 20 * (3 + 24);
+    const int whole = 2 + 20 * kSiteRows;
     app.system = large;
     frmConfigReport w(app);
     w.show();
     QApplication::processEvents();
     auto* list = child<QTreeView>(w, "lvwConfigReport");
-    const int first = list->model()->rowCount();
-    EXPECT_GE(first, int(ConfigReportPresenter::kFirstRows));
-    // (The list may fetch once as it first lays out.)
-    EXPECT_LE(first, int(ConfigReportPresenter::kFirstRows + ConfigReportPresenter::kFetchRows) + 2 * kSiteRows);
+    EXPECT_EQ(list->model()->rowCount(), whole);
     EXPECT_EQ(list->model()->index(1, 0).data().toString(), large->SystemName());
     EXPECT_EQ(list->currentIndex().row(), 0);
-
+    // One row a step: the scroll bar spans every row but those in view.
     QScrollBar* scroll = list->verticalScrollBar();
-    for (int step = 0; step < 100 && list->model()->rowCount() < whole; ++step) {
-        scroll->setValue(scroll->maximum());
-        QApplication::processEvents();
-    }
-    EXPECT_EQ(list->model()->rowCount(), whole);
-    EXPECT_EQ(w.presenter().rows().size(), whole);
-    EXPECT_FALSE(w.presenter().hasMoreRows());
-    // The last site's last controller's eighth station.
-    EXPECT_TRUE(list->model()->index(whole - 1, 0).data().toString().startsWith(QStringLiteral("(08) ")));
-    EXPECT_EQ(list->currentIndex().row(), 0);
+    const int inView = list->viewport()->height() / list->sizeHintForRow(0);
+    EXPECT_GE(scroll->maximum(), whole - inView - 1);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(list->currentIndex().row(), whole - 1);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    // The last site's last controller's 24th station.
+    EXPECT_TRUE(list->currentIndex().data().toString().startsWith(QStringLiteral("(24) ")));
+    EXPECT_LE(w.presenter().rows().sectionsMade(), configreport::ReportRows::kSectionsKept);
+}
+
+// Escape closes the report, as it closes every other window.
+TEST_F(frmConfigReportTest, escape_closesTheWindow)
+{
+    auto* w = new frmConfigReport(app);
+    QPointer<frmConfigReport> alive(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(child<QTreeView>(*w, "lvwConfigReport"), Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    if (alive) delete w;
+}
+
+// On a screen with the room, the window opens wide enough for the System report's columns (and
+// taller than its design), still whole on the screen.
+TEST_F(frmConfigReportTest, opening_onAWideScreen_showsEveryColumn)
+{
+    frmConfigReport w(app);
+    w.show();
+    QApplication::processEvents();
+    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    const QSize room = ui::screenRoom(&w);
+    ASSERT_GE(room.width(), 1600) << "a screen of 1920 x 1080";
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_GT(w.height(), ui::px(&w, 7095));
+    EXPECT_LE(w.width(), room.width());
+    EXPECT_LE(w.height(), room.height());
 }
 
 // The window has no owner, so the main window's F1 cannot reach it: its own F1 opens its page.

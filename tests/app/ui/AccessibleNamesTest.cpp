@@ -151,4 +151,39 @@ TEST_P(AccessibleNames, theControlSaysItsNameAndItsValueApart)
 INSTANTIATE_TEST_SUITE_P(Kit, AccessibleNames, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<NameCase>& info) { return std::to_string(info.index); });
 
+// The entries a screen reader finds under a control, with whether each is reported as showing.
+int entriesReportedShowing(QAccessibleInterface* element, int depth = 0)
+{
+    if (!element || depth > 6) return 0;
+    int showing = 0;
+    for (int i = 0; i < element->childCount(); ++i) {
+        QAccessibleInterface* child = element->child(i);
+        if (!child) continue;
+        if (!child->object() && !child->state().invisible) ++showing; // an entry (no widget of its own)
+        showing += entriesReportedShowing(child, depth + 1);
+    }
+    return showing;
+}
+
+// A closed drop-down list's entries are nowhere on the screen: a screen reader finds none of them
+// under the list (the platform's tree reported them all as showing, at the screen's corner). Open, the
+// list and its entries are there.
+TEST(AccessibleLists, aClosedList_reportsNoEntryAsShowing_anOpenOneItsEntries)
+{
+    zamo::ui::installAccessibleNames();
+    Window w;
+    QComboBox* c = list(w, false);
+    w.top.show();
+    QApplication::processEvents();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(entriesReportedShowing(a), 0);
+    c->showPopup();
+    QApplication::processEvents();
+    EXPECT_GE(entriesReportedShowing(a), 2);
+    c->hidePopup();
+    QApplication::processEvents();
+    EXPECT_EQ(entriesReportedShowing(a), 0);
+}
+
 } // namespace

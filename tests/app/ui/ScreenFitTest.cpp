@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -131,3 +132,22 @@ TEST_F(ScreenFit, aMenu_isLeftAsItIs)
 }
 
 } // namespace
+
+// A message box sets its own size again as its layout settles: it keeps the width its title needs
+// (the exit question's "Zamo Central Irrigation Control" whole in the title bar), also after its text
+// changes.
+TEST_F(ScreenFit, aMessageBox_keepsTheWidthItsTitleNeeds)
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Zamo Central Irrigation Control"));
+    box.setText(QStringLiteral("Exit?"));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.show();
+    settle();
+    const int need = std::min(zamo::ui::titleBarWidth(&box, box.windowTitle()), zamo::ui::screenRoom(&box).width());
+    EXPECT_GE(box.width(), need);
+    box.setText(QStringLiteral("Save?"));
+    settle();
+    EXPECT_GE(box.width(), need);
+    EXPECT_TRUE(onTheScreen(box));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Texts set inside a line by the typography of the program's language.
+
+#include <QString>
+
+namespace zamo {
+
+class TextProvider;
+
+// A label before its value, by the one rule of the language (text 1760), on screen as on paper:
+// French sets a blank before the colon ("Départ réel :"), the others none ("Actual Start:"). A label
+// that has its colon (or blanks after it) already gets it the same way.
+QString colonLabel(const TextProvider& texts, const QString& label);
+// A label and its value after one blank: "Débit total : 280,0 Gal".
+QString labelled(const TextProvider& texts, const QString& label, const QString& value);
+
+namespace GlobalValues {
+// A weekday's name (0 Sunday to 6 Saturday, as GetWeekdayName) inside a line of text: French, Italian
+// and Spanish write it in lower case there ("(lundi)"), English and German as it heads a column.
+QString WeekdayInLine(int languageSetting, int index);
+} // namespace GlobalValues
+
+} // namespace zamo
