@@ -140,7 +140,7 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     }
     // One page: filler to line 53, a line of two blanks, the footer, the end of the document.
     EXPECT_EQ(out.pageEnds(), 0);
-    EXPECT_EQ(line(out, 1, lineY(54)), (std::vector<std::string>{"0:Page 1"}));
+    EXPECT_EQ(line(out, 1, lineY(54)), (std::vector<std::string>{"0:Page 1 of 1"}));
     EXPECT_EQ(line(out, 1, lineY(53)), (std::vector<std::string>{"0:  "}));
     EXPECT_EQ(line(out, 1, lineY(52)), (std::vector<std::string>{"0: "}));
     EXPECT_EQ(out.items().back().kind, Kind::DocEnd);
@@ -337,7 +337,7 @@ TEST_F(ConfigReportPrintTest, french_kindsAndHeadingsInTheLanguage)
     const QString site = texts->text(180);
     const RecordingSurface out = print(site, 10);
     EXPECT_EQ(out.texts()[0].text, texts->text(177) + site);
-    EXPECT_EQ(out.textsOnPage(1).back().text, texts->text(179) + QStringLiteral(" 1"));
+    EXPECT_EQ(out.textsOnPage(1).back().text, QStringLiteral("Page 1 sur 1"));
     EXPECT_EQ(line(out, 1, lineY(5)).front(), "0:" + texts->text(726).toUpper().toStdString());
 }
 

@@ -437,9 +437,10 @@ TEST(PaperSheet, fourWeekdaySchedules_standApart_eachWhole_inEveryLanguage)
         for (std::size_t k = 0; k < lines.size(); ++k) {
             EXPECT_EQ(lines[k].text, line) << languageCode(language.index).toStdString();
             // A blank's room at least between two schedule lines.
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_GE(lines[k].box.left() - lines[k - 1].box.right(), 90.0)
                     << languageCode(language.index).toStdString() << " program " << k;
+            }
         }
     }
     zam::Regional::setLocale(std::nullopt);

@@ -539,6 +539,7 @@ TEST(ShowPrintSetup, pageRangeCopiesAndOrderChosen_areWhatThePdfGets)
         return int(QDialog::Accepted);
     };
     ASSERT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));
+    QFile::remove(file); // written anew, not asked about
     PrintMgr::runOnCurrentTarget(ctx.app, pages);
     const QString text = zamtest::pdfText(file);
     EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("4"));
