@@ -18,6 +18,7 @@ constexpr int kToolsHeight = 2295;
 constexpr int kChartTop = 450;
 constexpr int kChartLeft = 600;
 constexpr int kMinChartHeight = 4200; // room for the axes with upright day labels under the bars
+constexpr int kHoursDecimals = 2;     // a total of run time in hours: see buildAnalysisChart
 
 QString fixed(double value, int decimals)
 {
@@ -56,8 +57,10 @@ AnalysisChart buildAnalysisChart(const DayValues& values, const TextProvider& te
     case eTime: {
         const QString unit = TimeUnitName(texts, values.unitChoice == eMinutes ? eMinutes : eHours);
         c.valueTitle = name + QStringLiteral(" (") + unit + QLatin1Char(')');
-        c.titleLine = texts.text(319) + QStringLiteral("  ") + fixed(c.total, values.unitChoice == eMinutes ? 1 : 0) +
-                      QLatin1Char(' ') + unit;
+        // Hours with two decimals: a hundredth of an hour is 36 s, finer than the whole minutes run times
+        // are counted in, so no total of a minute or more reads 0 and none is off by more than 18 s.
+        c.titleLine = texts.text(319) + QStringLiteral("  ") +
+                      fixed(c.total, values.unitChoice == eMinutes ? 1 : kHoursDecimals) + QLatin1Char(' ') + unit;
         break;
     }
     default: break;

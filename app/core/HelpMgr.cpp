@@ -47,6 +47,7 @@ const std::vector<HelpTopic>& helpTopics()
         {"frmVerifyList", "verification.html", "verify-setup"},
         {"frmVerResults", "verification.html", "results"},
         {"frmConfigReport", "printing.html", "config-report"},
+        {"printPreview", "printing.html", "print-preview"},
         {"frmNoteInput", "overview.html", "notes"},
         {"frmEditList", "overview.html", "notes"},
         {"frmOnOffDialog", "home.html", "commands"},

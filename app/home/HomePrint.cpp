@@ -63,11 +63,7 @@ public:
             ++counter;
         }
     }
-    QString footer() const
-    {
-        return m_texts.text(179) + QLatin1Char(' ') + QString::number(m_page) + QLatin1Char(' ') + m_texts.text(682) +
-               QLatin1Char(' ') + QString::number(m_total);
-    }
+    QString footer() const { return pageNumberText(m_texts.text(179), m_texts.text(682), m_page, m_total); }
     void breakPage()
     {
         counter = 0;

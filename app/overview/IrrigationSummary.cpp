@@ -5,6 +5,7 @@
 
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
+#include "reports/PagedPrintout.h"
 #include "reports/PrinterSurface.h"
 #include "reports/TextFit.h"
 #include "zamcore/Controllers.h"
@@ -68,8 +69,9 @@ QString generalDate(DateTime t)
 
 class SummaryWriter : public zam::PredictedDays::Visitor {
 public:
-    SummaryWriter(PrinterSurface& s, const zam::cSystem& system, const TextProvider& texts, const SummaryOptions& o)
-        : m_s(s), m_system(system), m_texts(texts), m_o(o), m_next(o.startDate.datePart())
+    SummaryWriter(PrinterSurface& s, const zam::cSystem& system, const TextProvider& texts, const SummaryOptions& o,
+                  int pageTotal)
+        : m_s(s), m_system(system), m_texts(texts), m_o(o), m_next(o.startDate.datePart()), m_pageTotal(pageTotal)
     {
         m_width = std::round(s.ScaleWidth());
         m_lineHeight = std::round(s.TextHeight(QStringLiteral("T")));
@@ -199,16 +201,17 @@ private:
             zam::checkCancelled(m_s.progress(), "Print");
             // The day's waterings, by controller and program as the controllers are printed.
             const std::vector<Pending> watering = takePending(day.dayNumber());
-            blockCheck(true);
+            // The day's band stands on the page of the first block under it.
+            blockCheck(true, 3 + firstBlockLines(watering));
             dayBand(day);
             if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms) events(day, watering);
             if (m_o.nonWaterWins) windows(day);
-            if (m_o.notes && m_system.Notes() && m_system.Notes()->count() > 0) notes(day);
+            if (notesShown()) notes(day);
         }
     }
 
     QString T(int n) const { return m_texts.text(n); }
-    QString pageText() const { return T(179) + QLatin1Char(' ') + QString::number(m_page); }
+    QString pageText() const { return pageNumberText(T(179), T(682), m_page, m_pageTotal); }
 
     void centred(const QString& whole)
     {
@@ -251,10 +254,11 @@ private:
     }
 
     // Before a block of three lines: near the foot the page is filled (day band, events) or ended
-    // at once (windows, notes).
-    void blockCheck(bool fill)
+    // at once (windows, notes). keepLines: the lines that must stand on this page with the block's
+    // first, as a row is kept above the foot, so that a heading never ends a page without its row.
+    void blockCheck(bool fill, int keepLines = 1)
     {
-        if (m_count < m_lines - 6) return;
+        if (m_count < m_lines - 6 && m_count + keepLines - 1 < m_lines - 3) return;
         if (fill) {
             fillPage();
             pageEnd(QStringLiteral(" "));
@@ -278,6 +282,27 @@ private:
         m_s.setCurrentX(x);
         m_s.setFontBold(false);
         m_count += 3;
+    }
+
+    // The lines a table's heading takes with the first of its rows (at its most lines), or alone
+    // when the table has none.
+    int headingLines(const QStringList& headings, int columns, bool rows)
+    {
+        m_columnWidth = std::floor(m_width / columns);
+        return 2 + linesOf(wrappedFields(headings, kRowLines)) + (rows ? kRowLines : 0);
+    }
+    QStringList eventHeadings() const { return {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}; }
+    QStringList windowHeadings() const { return {T(148), T(143), T(149), T(150), T(283)}; }
+    QStringList noteHeadings() const { return {T(150), T(732), T(136)}; }
+    bool notesShown() const { return m_o.notes && m_system.Notes() && m_system.Notes()->count() > 0; }
+    // The lines of the first block a day prints, with its first row.
+    int firstBlockLines(const std::vector<Pending>& watering)
+    {
+        if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms)
+            return headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms);
+        if (m_o.nonWaterWins) return headingLines(windowHeadings(), 6, true);
+        if (notesShown()) return headingLines(noteHeadings(), 5, true);
+        return 0;
     }
 
     void heading(const QString& title, const QStringList& headings, int columns)
@@ -404,8 +429,8 @@ private:
     void events(DateTime day, const std::vector<Pending>& watering)
     {
         const QString wateringText = T(730);
-        blockCheck(true);
-        heading(T(725), {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}, 7);
+        blockCheck(true, headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms));
+        heading(T(725), eventHeadings(), 7);
         auto next = watering.begin();
         int position = 0;
         for (const auto& c : *m_system.Controllers()) {
@@ -449,8 +474,8 @@ private:
 
     void windows(DateTime day)
     {
-        blockCheck(false);
-        heading(T(320), {T(148), T(143), T(149), T(150), T(283)}, 6);
+        blockCheck(false, headingLines(windowHeadings(), 6, true));
+        heading(T(320), windowHeadings(), 6);
         for (const auto& c : *m_system.Controllers())
             windowRows(c->NonWaterBlocks().get(), T(1001) + c->ControllerName(), day);
         for (const auto& s : *m_system.Sites()) windowRows(s->NonWaterBlocks().get(), T(1002) + s->SiteName(), day);
@@ -459,8 +484,8 @@ private:
 
     void notes(DateTime day)
     {
-        blockCheck(false);
-        heading(T(164), {T(150), T(732), T(136)}, 5);
+        blockCheck(false, headingLines(noteHeadings(), 5, true));
+        heading(T(164), noteHeadings(), 5);
         for (const auto& n : *m_system.Notes())
             if (noteFallsOn(*n, day, NoteReading::Dialogs))
                 row({GlobalValues::GetRecurrenceName(m_texts, n->Recurrence()), n->NoteMessage(),
@@ -488,6 +513,7 @@ private:
     std::unordered_map<int, QString> m_times;
     std::unordered_map<qint64, QString> m_durations;
     std::array<QString, 4> m_programs;
+    int m_pageTotal; // the pages the printout takes; 0 while they are counted
 };
 
 } // namespace
@@ -496,7 +522,11 @@ void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& s
                                   const SummaryOptions& options, Prediction* prediction, DateTime today)
 {
     try {
-        SummaryWriter(surface, system, texts, options).print(prediction, today);
+        // The pages say how many there are: the printout is laid out once to count them (the watering
+        // predicted again), then printed.
+        printWithPageTotal(surface, [&](PrinterSurface& out, int total) {
+            SummaryWriter(out, system, texts, options, total).print(prediction, today);
+        });
     } catch (...) {
         surface.KillDoc();
         throw;

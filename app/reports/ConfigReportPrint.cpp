@@ -1,6 +1,7 @@
 #include "ConfigReportPrint.h"
 
 #include "ConfigReportRows.h"
+#include "PagedPrintout.h"
 #include "PrinterSurface.h"
 #include "ReportPageEngine.h"
 
@@ -25,8 +26,10 @@ namespace {
 
 class ConfigReportPrinter {
 public:
-    ConfigReportPrinter(PrinterSurface& out, const ConfigPrintSource& source)
-        : m_source(source), m_page(out, source.valueOffsetUnit, source.texts.text(textNo(179)))
+    ConfigReportPrinter(PrinterSurface& out, const ConfigPrintSource& source, int pageTotal)
+        : m_source(source), m_page(out, source.valueOffsetUnit, [&source, pageTotal](int page) {
+              return pageNumberText(source.texts.text(textNo(179)), source.texts.text(textNo(682)), page, pageTotal);
+          })
     {}
 
     void print(const QString& kindText, qint32 id)
@@ -91,6 +94,7 @@ private:
             for (const auto& controller : *s.Controllers()) {
                 m_page.breakTest();
                 if (controller->LocationID() != site->sitEID()) continue;
+                m_page.breakTest(blockLines(*controller));
                 controllerBlock(*controller);
                 stationRows(*controller);
             }
@@ -142,6 +146,19 @@ private:
                                   {number(controller.NumberOfStations())}});
     }
 
+    // The lines a controller's block counts, and the line of its first station row: they stand on one
+    // page, so that the station heading never ends a page whose next opens with its rows.
+    int blockLines(const zam::cController& controller) const
+    {
+        const int row = m_page.wrappedRowLines({{deviceLabel(controller.LocalID(), controller.ControllerName())},
+                                                {controller.Desciption()},
+                                                {ControllerTypeCaption(T(), controller.ControllerType())},
+                                                {PrinterSurface::numberText(controller.WaterFlowSingle()).trimmed()},
+                                                {number(controller.NumberOfStations())}});
+        const bool stations = controller.Stations() && controller.Stations()->count() > 0;
+        return 2 + row + 2 + (stations ? 1 : 0);
+    }
+
     void stationHeaderRow()
     {
         m_page.setBold(true);
@@ -179,6 +196,7 @@ private:
         for (const auto& controller : *system().Controllers()) {
             m_page.breakTest();
             if (controller->LocationID() != sitEID) continue;
+            m_page.breakTest(blockLines(*controller));
             controllerBlock(*controller);
             stationRows(*controller);
         }
@@ -212,7 +230,9 @@ private:
 
 void PrintConfigReport(PrinterSurface& out, const ConfigPrintSource& source, const QString& kindText, qint32 id)
 {
-    ConfigReportPrinter(out, source).print(kindText, id);
+    printWithPageTotal(out, [&](PrinterSurface& surface, int total) {
+        ConfigReportPrinter(surface, source, total).print(kindText, id);
+    });
 }
 
 } // namespace zamo

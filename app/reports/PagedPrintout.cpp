@@ -39,6 +39,12 @@ private:
 
 } // namespace
 
+QString pageNumberText(const QString& pageWord, const QString& ofWord, int page, int total)
+{
+    return pageWord + QLatin1Char(' ') + QString::number(page) + QLatin1Char(' ') + ofWord + QLatin1Char(' ') +
+           QString::number(total);
+}
+
 int countPages(const PrinterSurface& surface, const PagedLayout& layout)
 {
     zam::WorkProgress* progress = surface.progress();

@@ -25,6 +25,10 @@ using PagedLayout = std::function<void(PrinterSurface& out, int total)>;
 // The number of pages the layout takes on the surface's page (nothing is drawn). Where the surface
 // has a progress, the count shows in it (stage kCountingStage) and a stop asked for ends the count
 // at its next page (errCancelled).
+// The one form of a printout's page number, on every printout: "Page 3 of 12", its words the
+// language's (pageWord "Page", ofWord "of").
+QString pageNumberText(const QString& pageWord, const QString& ofWord, int page, int total);
+
 int countPages(const PrinterSurface& surface, const PagedLayout& layout);
 // The layout on the surface, given the number of pages it takes; the progress, where the surface has
 // one, then counts the pages laid out against that number.

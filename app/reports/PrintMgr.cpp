@@ -87,17 +87,19 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
     PrintSetupOutcome outcome;
     QPrinter printer(QPrinter::HighResolution);
     if (app.printTarget)
-        app.printTarget->applyTo(printer);
+        app.printTarget->proposeTo(printer);
     else if (const QString name = systemDefaultPrinter(services(app)); !name.isEmpty())
-        PrintTarget::printer(name).applyTo(printer);
+        currentTarget(app).proposeTo(printer); // the printer's own paper
     else
-        PrintTarget::pdfFile(QString()).applyTo(printer);
+        PrintTarget::pdfFile(QString()).proposeTo(printer);
     // Landscape is proposed each time, whatever was chosen before.
     printer.setPageOrientation(QPageLayout::Landscape);
 
     QPrintDialog dialog(&printer, services(app).dialogParent);
     dialog.setWindowTitle(withoutAccelerator(app.T(738)));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The range of pages, the copies and their order are the printouts' own to make (PageChoice).
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
     // A set-up prints nothing: its confirming button is OK, not Print.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(app.T(104));
@@ -261,7 +263,7 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
                     .arg(QFileInfo(chosen).fileName()),
                 MessageBoxes::YesNo, MessageBoxes::Exclamation, app.T(1306)) == MessageBoxes::Yes;
         if (replace) {
-            const PrintTarget file = PrintTarget::pdfFile(chosen, target.layout());
+            const PrintTarget file = PrintTarget::pdfFile(chosen, target.layout()).withPageChoice(target.pageChoice());
             app.printTarget = std::make_shared<PrintTarget>(file); // the folder used last
             return file;
         }

@@ -10,6 +10,7 @@
 
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/PredictedDays.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace zamo {
 
@@ -33,10 +36,18 @@ void raisePrintFailure(PrintFailure::Cause cause, const QString& device, const Q
     throw PrintFailure(cause, device, description);
 }
 
+QPageSize PrintTarget::regionalPaper()
+{
+    // Letter where the US measures hold (the US and a few others) and in Canada; A4 everywhere else.
+    const QLocale region = zam::Regional::locale();
+    const bool letter =
+        region.measurementSystem() == QLocale::ImperialUSSystem || region.territory() == QLocale::Canada;
+    return QPageSize(letter ? QPageSize::Letter : QPageSize::A4);
+}
+
 QPageLayout PrintTarget::defaultLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(18, 18, 18, 18),
-                       QPageLayout::Point);
+    return QPageLayout(regionalPaper(), QPageLayout::Landscape, QMarginsF(18, 18, 18, 18), QPageLayout::Point);
 }
 
 PrintTarget PrintTarget::ofKind(Kind kind, const QString& device, const QPageLayout& layout)
@@ -72,8 +83,18 @@ PrintTarget PrintTarget::preview(const PrintTarget& of)
 
 PrintTarget PrintTarget::fromPrinter(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat) return pdfFile(printer.outputFileName(), printer.pageLayout());
-    return PrintTarget::printer(printer.printerName(), printer.pageLayout());
+    PageChoice choice;
+    if (printer.printRange() == QPrinter::PageRange) {
+        choice.fromPage = printer.fromPage();
+        choice.toPage = printer.toPage();
+    }
+    choice.copies = std::max(printer.copyCount(), 1);
+    choice.collate = printer.collateCopies();
+    choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    const PrintTarget chosen = printer.outputFormat() == QPrinter::PdfFormat
+                                   ? pdfFile(printer.outputFileName(), printer.pageLayout())
+                                   : PrintTarget::printer(printer.printerName(), printer.pageLayout());
+    return chosen.withPageChoice(choice);
 }
 
 QString PrintTarget::DeviceName() const
@@ -88,6 +109,13 @@ PrintTarget PrintTarget::withLayout(const QPageLayout& layout) const
     return t;
 }
 
+PrintTarget PrintTarget::withPageChoice(const PageChoice& choice) const
+{
+    PrintTarget t = *this;
+    t.m_pageChoice = choice;
+    return t;
+}
+
 void PrintTarget::applyTo(QPrinter& printer) const
 {
     if (m_kind == Kind::PdfFile || m_printerName.isEmpty()) {
@@ -98,6 +126,19 @@ void PrintTarget::applyTo(QPrinter& printer) const
         printer.setPrinterName(m_printerName);
     }
     printer.setPageLayout(m_layout);
+}
+
+void PrintTarget::proposeTo(QPrinter& printer) const
+{
+    applyTo(printer);
+    const bool range = m_pageChoice.fromPage > 0 || m_pageChoice.toPage > 0;
+    printer.setPrintRange(range ? QPrinter::PageRange : QPrinter::AllPages);
+    if (range)
+        printer.setFromTo(std::max(m_pageChoice.fromPage, 1),
+                          std::max(m_pageChoice.toPage, std::max(m_pageChoice.fromPage, 1)));
+    printer.setCopyCount(m_pageChoice.copies);
+    printer.setCollateCopies(m_pageChoice.collate);
+    printer.setPageOrder(m_pageChoice.lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
 }
 
 namespace {
@@ -151,6 +192,12 @@ void writePdf(const QPageLayout& layout, int resolution, const QString& fileName
 
 } // namespace
 
+namespace {
+// The pages chosen of a printout, laid out and recorded first (pages outside the range are laid
+// out, not kept), then printed in the order and copies chosen.
+PrintJob chosenPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress);
+} // namespace
+
 void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -161,6 +208,11 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProg
         (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat))
         raisePrintFailure(PrintFailure::Cause::Printer, target.printerName(),
                           QStringLiteral("Printer error: %1").arg(target.printerName()));
+    if (!target.pageChoice().wholePrintout()) {
+        // The recording is the dry run: a job that fails there sends nothing.
+        printOnTarget(target.withPageChoice({}), chosenPages(target, job, progress), progress);
+        return;
+    }
     if (target.kind() == PrintTarget::Kind::Printer) {
         // A printer can not take back what it was sent, so the job first runs dry on the same page
         // metrics: a job that fails there sends nothing.
@@ -238,18 +290,21 @@ public:
     {
         setMeasureOnly(true);
     }
+    // Only the pages of the choice keep what they draw; the others are laid out and stay empty.
+    void keepOnly(const PageChoice& choice) { m_kept = choice; }
 
 protected:
     void drawText(double x, double y, const QString& text) override
     {
-        m_pages.add({Drawing::Kind::Text, QRectF(x, y, 0.0, 0.0), text, style(), {}, -1});
+        if (kept()) m_pages.add({Drawing::Kind::Text, QRectF(x, y, 0.0, 0.0), text, style(), {}, -1});
     }
     void drawLine(double x1, double y1, double x2, double y2) override
     {
-        m_pages.add({Drawing::Kind::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)), {}, {}, {}, -1});
+        if (kept()) m_pages.add({Drawing::Kind::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)), {}, {}, {}, -1});
     }
     void drawBox(double x1, double y1, double x2, double y2, bool filled, const QColor& colour) override
     {
+        if (!kept()) return;
         m_pages.add({filled ? Drawing::Kind::FilledBox : Drawing::Kind::Box,
                      QRectF(QPointF(x1, y1), QPointF(x2, y2)),
                      {},
@@ -257,8 +312,14 @@ protected:
                      colour,
                      -1});
     }
-    void drawImage(const QImage& image, const QRectF& target) override { m_pages.addImage(image, target); }
-    void drawPicture(const QPicture& picture, const QRectF& target) override { m_pages.addPicture(picture, target); }
+    void drawImage(const QImage& image, const QRectF& target) override
+    {
+        if (kept()) m_pages.addImage(image, target);
+    }
+    void drawPicture(const QPicture& picture, const QRectF& target) override
+    {
+        if (kept()) m_pages.addPicture(picture, target);
+    }
     void pageBreak() override
     {
         m_pages.newPage();
@@ -283,9 +344,12 @@ private:
                        QStringLiteral("The printout's pages take more memory than the preview may hold."));
     }
 
+    bool kept() const { return m_kept.includes(Page()); }
+
     RecordedPages& m_pages;
     qint64 m_availableAtStart;
     int m_pagesSinceCheck = 0;
+    PageChoice m_kept;
 };
 
 // Draws recorded pages as the printout drew them: all of them on a printer, or one onto a painter.
@@ -363,6 +427,52 @@ RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::W
     job(recorder);
     return pages;
 }
+
+namespace {
+
+// Draws recorded pages again through a surface's own commands, as the printout drew them.
+void replayPage(PrinterSurface& out, const RecordedPages& pages, size_t page)
+{
+    for (const Drawing& d : pages.pages()[page]) {
+        const QRectF& at = d.at;
+        switch (d.kind) {
+        case Drawing::Kind::Text:
+            out.setStyle(d.style);
+            out.setCurrentX(at.x());
+            out.setCurrentY(at.y());
+            out.Print(d.text);
+            break;
+        case Drawing::Kind::Line: out.Line(at.left(), at.top(), at.right(), at.bottom()); break;
+        case Drawing::Kind::Box: out.Box(at.left(), at.top(), at.right(), at.bottom()); break;
+        case Drawing::Kind::FilledBox: out.FillBox(at.left(), at.top(), at.right(), at.bottom(), d.colour); break;
+        case Drawing::Kind::Image: out.PaintPicture(pages.images().at(d.item), at); break;
+        case Drawing::Kind::Picture: out.PaintPicture(pages.pictures().at(d.item), at); break;
+        }
+    }
+}
+
+PrintJob chosenPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    target.applyTo(printer);
+    auto pages = std::make_shared<RecordedPages>(printer.pageLayout(), printer.resolution());
+    {
+        PageRecorder recorder(printer, *pages);
+        recorder.keepOnly(target.pageChoice());
+        recorder.setProgress(progress);
+        job(recorder);
+    }
+    const std::vector<int> order = target.pageChoice().sequence(int(pages->pages().size()));
+    return [pages, order](PrinterSurface& out) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0) out.NewPage();
+            replayPage(out, *pages, size_t(order[i] - 1));
+        }
+        out.EndDoc();
+    };
+}
+
+} // namespace
 
 ReleaseAside& pagesRelease()
 {

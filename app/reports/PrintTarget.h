@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageChoice.h"
 #include "PrinterSurface.h"
 
 #include "zamplatform/ZamError.h"
@@ -50,8 +51,11 @@ public:
     // A preview of what would go to a target: its paper and orientation, and the device the preview
     // window's own Print button proposes.
     static PrintTarget preview(const PrintTarget& of);
-    // US Letter, landscape, quarter-inch margins: the page the set-up dialog proposes.
+    // The region's paper, landscape, quarter-inch margins: the page the set-up dialog proposes, and
+    // the page of a printer that does not name its own paper.
     static QPageLayout defaultLayout();
+    // The paper of the region (zam::Regional's locale): Letter in the US and Canada, A4 elsewhere.
+    static QPageSize regionalPaper();
     // What a printer configured by a set-up dialog stands for.
     static PrintTarget fromPrinter(const QPrinter& printer);
 
@@ -64,9 +68,16 @@ public:
 
     // The same target with another page (the paper turned).
     PrintTarget withLayout(const QPageLayout& layout) const;
+    // The pages, their order and the copies Print Setup chose: a printer and a PDF file get those; a
+    // preview shows every page once.
+    const PageChoice& pageChoice() const { return m_pageChoice; }
+    PrintTarget withPageChoice(const PageChoice& choice) const;
 
-    // Gives a printer this target's device, paper and orientation.
+    // Gives a printer this target's device, paper and orientation. The printer prints each page it
+    // is given once: the printout itself makes the pages and copies chosen (printOnTarget).
     void applyTo(QPrinter& printer) const;
+    // The same, and the pages and copies chosen, for a dialog that proposes them.
+    void proposeTo(QPrinter& printer) const;
 
 private:
     // A target of that kind on a device: the printer's name, or for a PDF file its path.
@@ -76,6 +87,7 @@ private:
     QString m_printerName;
     QString m_fileName;
     QPageLayout m_layout;
+    PageChoice m_pageChoice;
 };
 
 // A printout that could not reach its paper for a reason the user can mend: no printer at all, a

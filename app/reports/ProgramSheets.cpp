@@ -285,7 +285,9 @@ private:
         SheetLabel& heading = page.label(SheetPage::item("lblProgramID", i));
         heading.rect = at(left, 510, kProgramWidth, 240);
         heading.text = T(m_layout.headingText) + QLatin1Char(' ') + QChar(u'A' + i);
-        page.label(SheetPage::item("lblScheduleType", i)).rect = at(left, 780, kProgramWidth, 240);
+        SheetLabel& scheduleLine = page.label(SheetPage::item("lblScheduleType", i));
+        scheduleLine.rect = at(left, 780, kProgramWidth, 240);
+        scheduleLine.shrinkToFit = true;
         for (int k = 0; k < kDaysInWeek; ++k) {
             SheetLabel& day = page.label(SheetPage::item("lblWaterday", kDaysInWeek * i + k));
             day.rect = at(left + 45 + 270 * k, 1080, 240, 240);
@@ -387,11 +389,11 @@ private:
         }
     }
 
-    // A start time as the Scheduling tab shows it: an unused one in the word of the language.
+    // A start time as the Scheduling tab shows it (no seconds): an unused one in the word of the language.
     QString startTimeText(const QString& stored) const
     {
         if (stored == QLatin1String("OFF")) return T(textNo(1300));
-        return zam::Regional::longTime(zam::Regional::parse(stored));
+        return zam::Regional::startTime(zam::Regional::parse(stored), m_source.shortTimeFormat);
     }
 
     void schedule(SheetPage& page, int i, const zam::cProgram& program) const

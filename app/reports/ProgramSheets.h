@@ -26,6 +26,8 @@ struct SheetSource {
     // The width of a text in the sheet's font, in twips: the column of the start-time and station
     // captions grows to hold its widest caption. None: the chart's own widths.
     std::function<double(const QString&)> textWidth = {};
+    // The program's short time format, the start times' form on the Scheduling tab ("HH:mm" when empty).
+    QString shortTimeFormat = {};
 };
 
 // The sheet origin: the design box centred on the page (negative on a page smaller than the box).

@@ -10,6 +10,8 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 
+#include "zamcore/modThing.h"
+
 #include <QPointer>
 
 namespace zamo {
@@ -31,10 +33,10 @@ void registerReportOperations(AppServices& services, frmMain& window)
     window.operations().add(op::PrintControllerSheet,
                             [&services](PrinterSurface& out, zam::EnumControllerType model, qint32 id) {
                                 const int language = services.settingsMgr ? services.settingsMgr->LanguageSetting() : 0;
-                                PrintControllerSheet(out,
-                                                     {need(services.system, "PrintControllerSheet"),
-                                                      need(services.texts, "PrintControllerSheet"), language},
-                                                     model, id);
+                                SheetSource source{need(services.system, "PrintControllerSheet"),
+                                                   need(services.texts, "PrintControllerSheet"), language};
+                                source.shortTimeFormat = zam::gShortTimeFormat();
+                                PrintControllerSheet(out, source, model, id);
                             });
     window.operations().add(op::PrintDeviceSheet, [&services](PrinterSurface& out, DeviceRef device) {
         const FlowSetting flowSetting =

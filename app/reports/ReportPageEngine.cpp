@@ -46,8 +46,9 @@ constexpr double kCellGap = 90;
 
 } // namespace
 
-ReportPageEngine::ReportPageEngine(PrinterSurface& out, double valueOffsetUnit, QString pageWord)
-    : m_out(out), m_w(valueOffsetUnit), m_pageWord(std::move(pageWord))
+ReportPageEngine::ReportPageEngine(PrinterSurface& out, double valueOffsetUnit,
+                                   std::function<QString(int page)> pageNumber)
+    : m_out(out), m_w(valueOffsetUnit), m_pageNumber(std::move(pageNumber))
 {
     m_pageWidth = twips(out.ScaleWidth());
     m_lineHeight = std::max(1, twips(out.TextHeight(QStringLiteral("T"))));
@@ -194,6 +195,21 @@ int ReportPageEngine::wrappedRow(std::initializer_list<Cell> cells)
     return lines;
 }
 
+int ReportPageEngine::wrappedRowLines(std::initializer_list<Cell> cells) const
+{
+    constexpr int kMostLines = 3;
+    qsizetype taken = 1;
+    int column = 0;
+    for (const Cell& c : cells) {
+        const bool last = column + 1 == int(cells.size());
+        const double x = column > 0 ? column * m_columnWidth + c.offsetW * m_w : 0.0;
+        const double right = last ? m_pageWidth : (column + 1) * m_columnWidth - kCellGap;
+        taken = std::max(taken, wrappedText(m_out, c.text, std::max(0.0, right - x), kMostLines).size());
+        ++column;
+    }
+    return int(taken);
+}
+
 int ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
 {
     const int left = twips(m_out.CurrentX());
@@ -248,12 +264,12 @@ void ReportPageEngine::fillerAndFooter(const QString& lastLine)
     }
     m_out.Print(lastLine);
     m_out.setCurrentX(0);
-    m_out.Print(m_pageWord + QLatin1Char(' ') + QString::number(m_page));
+    m_out.Print(m_pageNumber(m_page));
 }
 
-void ReportPageEngine::breakTest()
+void ReportPageEngine::breakTest(int keepLines)
 {
-    if (m_lineCount < m_linesPerPage - 6) return;
+    if (m_lineCount + std::max(keepLines, 1) - 1 < m_linesPerPage - 6) return;
     fillerAndFooter(QStringLiteral(" "));
     m_out.NewPage();
     m_lineCount = 0;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -35,7 +36,8 @@ public:
     };
 
     // W: the width of the letter "W" in the report window's font, in twips (numbers move by it).
-    ReportPageEngine(PrinterSurface& out, double valueOffsetUnit, QString pageWord);
+    // pageNumber writes a page's footer from its number (pageNumberText).
+    ReportPageEngine(PrinterSurface& out, double valueOffsetUnit, std::function<QString(int page)> pageNumber);
 
     // Title, date and (when given) name line centred in bold, the two rules under them and two empty
     // lines; line count 5, page 1.
@@ -61,12 +63,16 @@ public:
     // description; at most three): the position ends at the left edge under its last line. Returns
     // the lines it took.
     int wrappedRow(std::initializer_list<Cell> cells);
+    // The lines wrappedRow would take for the cells at the left edge, nothing printed.
+    int wrappedRowLines(std::initializer_list<Cell> cells) const;
     void emptyLine();
     void setBold(bool on);
 
     // The page-break test before a row group: at lines per page - 6 or more, fills the page, prints
-    // its footer and starts the next.
-    void breakTest();
+    // its footer and starts the next. keepLines: the lines (as counted) that must stand on this page
+    // with the group's first, so that a heading and its first row are never parted; the test then
+    // breaks where the last of them would reach lines per page - 6.
+    void breakTest(int keepLines = 1);
     // Filler lines, the footer and the end of the document.
     void endDocument();
 
@@ -98,7 +104,7 @@ private:
 
     PrinterSurface& m_out;
     double m_w;
-    QString m_pageWord;
+    std::function<QString(int)> m_pageNumber;
     int m_pageWidth = 0;
     int m_lineHeight = 1;
     int m_linesPerPage = 0;

@@ -6,6 +6,8 @@
 #include "zamplatform/ZamError.h"
 
 #include <QtMath>
+
+#include <algorithm>
 #include <cmath>
 
 namespace zamo {
@@ -96,6 +98,23 @@ void paintWrapped(PrinterSurface& out, const QRectF& box, const QString& text, S
     const QRectF first(box.left(), box.top() + (box.height() - height) / 2.0, box.width(), height);
     for (qsizetype k = 0; k < wrapped.size(); ++k)
         paintLines(out, first.translated(0, double(k) * height), {wrapped[k]}, align);
+}
+
+// The room of a label kept apart from its neighbours, with the surface's font made smaller where the
+// text would not fit it otherwise.
+QRectF shrunkToFit(PrinterSurface& out, const QRectF& box, const QString& text, PrinterSurface::TextStyle& style)
+{
+    // Room kept free at either end: a blank of the sheet's font, about.
+    constexpr double kLabelGap = 60.0;
+    const QRectF room = box.adjusted(kLabelGap, 0, -kLabelGap, 0);
+    // Fonts do not scale exactly with their size (hinting): a few steps down until the text fits.
+    for (int step = 0; step < 8; ++step) {
+        const double width = out.TextWidth(text);
+        if (width <= room.width() || width <= 0 || style.fontSize <= kSmallestShrunkFont) break;
+        style.fontSize = std::max(kSmallestShrunkFont, std::floor(style.fontSize * room.width() / width * 4.0) / 4.0);
+        out.setStyle(style);
+    }
+    return room;
 }
 
 // A cell's text, wrapped onto the lines its height holds.
@@ -293,6 +312,7 @@ void SheetPage::paint(PrinterSurface& out) const
         if (l.fontSize > 0) labelStyle.fontSize = l.fontSize;
         out.setStyle(labelStyle);
         QRectF box(l.rect);
+        if (l.shrinkToFit) box = shrunkToFit(out, box, l.text, labelStyle);
         if (l.autoSize) {
             const double width = out.TextWidth(l.text);
             box.setSize(QSizeF(l.maxWidth > 0 ? std::min<double>(width, l.maxWidth) : width, out.TextHeight(l.text)));

@@ -32,7 +32,14 @@ struct SheetLabel {
     // Lines a text wider than the box may wrap onto: the first stands where a one-line text would,
     // the others under it, below the box (the sheet keeps that room free).
     int lines = 1;
+    // A label beside others of its kind on one line (the programs' schedule lines): room is kept free
+    // at either end, and a text wider than what is left is printed in a smaller font (down to
+    // kSmallestShrunkFont), so that neighbours never run together and the words stay whole.
+    bool shrinkToFit = false;
 };
+
+// The smallest font, in points, a label shrunk to its box is printed in.
+constexpr double kSmallestShrunkFont = 5.5;
 
 struct SheetShape {
     enum class Kind { RoundedRectangle, Circle };

@@ -322,6 +322,11 @@ QString toText(DateTime t)
     return shortDate(t) + QLatin1Char(' ') + longTime(t);
 }
 
+QString startTime(DateTime t, const QString& shortTimeFormat)
+{
+    return format(t, shortTimeFormat.isEmpty() ? QStringLiteral("HH:mm") : shortTimeFormat);
+}
+
 QString format(DateTime t, const QString& pattern)
 {
     const QString named = pattern.toLower();

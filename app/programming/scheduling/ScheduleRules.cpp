@@ -446,7 +446,7 @@ QString startTimeText(const zam::cStartTime& slot, const QString& shortTimeForma
 
 QString minuteText(zam::MinuteOfDay minute, const QString& shortTimeFormat)
 {
-    return zam::Regional::format(minute.time(), shortTimeFormat);
+    return zam::Regional::startTime(minute.time(), shortTimeFormat);
 }
 
 void fillPredictedRows(ScheduleGrid& grid, int row, int col, const zam::cStartTime& slot, qint64 runMinutes,

@@ -37,6 +37,9 @@ QString longTime(DateTime t);
 QString shortTime(DateTime t);
 // The general text of a date-time: the date alone at midnight, the time alone on day zero, else both.
 QString toText(DateTime t);
+// A programmed start time as every window and printout writes it: in the program's short time format
+// ("HH:mm", "H:mm" or "hh:mm AM/PM"), without seconds; "HH:mm" while the program has none.
+QString startTime(DateTime t, const QString& shortTimeFormat);
 // Format with a pattern in the classic notation ("hh:mm AM/PM", "H:mm", "mm/dd/yyyy", "Short Date").
 QString format(DateTime t, const QString& pattern);
 

@@ -67,6 +67,36 @@ protected:
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
 };
 
+// A total of run time in hours keeps its minutes: 35 minutes are 0.58 hours, not 1, and 20 are not
+// 0; the unit names a length of time in every language, not an hour of the day.
+TEST_F(AnalysisOutputTest, hoursTotal_keepsItsMinutes_andTheUnitNamesADuration)
+{
+    struct Case {
+        int language;
+        QLocale region;
+        double minutes;
+        const char* titleLine;
+    };
+    const Case cases[] = {
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 35, "Total run time:  0.58 Hours"},
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 20, "Total run time:  0.33 Hours"},
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 1, "Total run time:  0.02 Hours"},
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 90, "Total run time:  1.50 Hours"},
+        {1, QLocale(QLocale::French, QLocale::France), 35, "Durée totale d'arrosage :  0,58 Heures"},
+        {4, QLocale(QLocale::Spanish, QLocale::Spain), 35, "Tiempo total de riego:  0,58 Horas"},
+        {3, QLocale(QLocale::German, QLocale::Germany), 35, "Gesamtlaufzeit:  0,58 Stunden"},
+        {2, QLocale(QLocale::Italian, QLocale::Italy), 35, "Tempo totale di irrigazione:  0,58 Ore"},
+    };
+    for (const Case& c : cases) {
+        R::setLocale(c.region);
+        DayValues v = plot(eTime, eHours);
+        // Run time is summed in minutes; the hours entry shows hours.
+        v.values = {c.minutes / 60.0, 0.0, 0.0};
+        const AnalysisChart chart = buildAnalysisChart(v, *zamo::createTextProvider(c.language));
+        EXPECT_EQ(chart.titleLine, QString::fromUtf8(c.titleLine));
+    }
+}
+
 TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
 {
     using enum zamo::FlowSetting;
@@ -85,7 +115,7 @@ TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
         {eWaterFlow, eHours, zamo::flowSettingOf(7), "Water flow ()", "Total water flow:  1355.1 "},
         {eCost, eHours, Gallons, "Cost", "Total cost  1355.07"},
         {eTime, eMinutes, Gallons, "Time (Min)", "Total run time:  1355.1 Min"},
-        {eTime, eHours, Gallons, "Time (Hour)", "Total run time:  1355 Hour"},
+        {eTime, eHours, Gallons, "Time (Hours)", "Total run time:  1355.07 Hours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titleLine);

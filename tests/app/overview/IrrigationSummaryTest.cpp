@@ -138,7 +138,7 @@ TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns
     ASSERT_EQ(rain + " - " + texts->text(895), QStringLiteral("Rain-Tesk/Zavi-Tesk - Sensor 2 off"));
     for (int i = 0; i < 48 - 3 - 21; ++i) expected << " ";
     expected << "  "
-             << "Page 1";
+             << "Page 1 of 1";
     EXPECT_EQ(printed, expected);
 
     // Columns: the events table has seven of 15120 / 7 = 2160 twips, the windows six, the notes five.
@@ -229,7 +229,7 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
     for (int page = 1; page <= pages; ++page) {
         const auto onPage = surface.textsOnPage(page);
         ASSERT_FALSE(onPage.empty()) << page;
-        EXPECT_EQ(onPage.back().text, QStringLiteral("Page %1").arg(page)) << page;
+        EXPECT_EQ(onPage.back().text, QStringLiteral("Page %1 of %2").arg(page).arg(pages)) << page;
         // The foot stands on the page (48 lines of 240 twips).
         EXPECT_LE(onPage.back().y, 11520.0 - 240.0) << page;
         // No day band starts within the last six lines: its first line, the blank one two lines
@@ -249,8 +249,43 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
     PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)), &held, d(2025, 6, 1));
     const QStringList printed = textsOf(empty.texts());
     EXPECT_EQ(printed.count(QStringLiteral(" ")), 48 - 3 - 3);
-    EXPECT_EQ(printed.last(), QStringLiteral("Page 1"));
+    EXPECT_EQ(printed.last(), QStringLiteral("Page 1 of 1"));
     EXPECT_EQ(empty.pageEnds(), 0);
+}
+
+// On any page height a day's band stands on the page of its events' heading and first row, and a
+// table's heading on the page of its first row: no heading ends a page whose next opens with its rows.
+TEST_F(IrrigationSummaryTest, headings_stayWithTheirFirstRow_onEveryPageHeight)
+{
+    const QString date = texts->text(634);
+    const QStringList headingTexts{texts->text(725), texts->text(726), texts->text(296), texts->text(727),
+                                   texts->text(728), texts->text(143), texts->text(729), texts->text(139),
+                                   texts->text(320), texts->text(148), texts->text(149), texts->text(150),
+                                   texts->text(283), texts->text(164), texts->text(732), texts->text(136)};
+    const QStringList newBlock{texts->text(320), texts->text(164)};
+    int checked = 0;
+    for (int lines = 14; lines <= 40; ++lines) {
+        RecordingSurface surface(15120, lines * 240.0, 240);
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 20)), &held,
+                                     d(2025, 6, 1));
+        const std::vector<RecordingSurface::Item> items = surface.texts();
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const bool band = items[k].text.startsWith(date);
+            if (!band && !headingTexts.contains(items[k].text)) continue;
+            // The next text that is no filler or footer: the block's heading, or its first row; a
+            // block that follows one without rows may start a page of its own.
+            std::size_t next = k + 1;
+            while (next < items.size() &&
+                   (items[next].text.trimmed().isEmpty() || items[next].text.startsWith(QStringLiteral("Page "))))
+                ++next;
+            if (next == items.size() || items[next].text.startsWith(date) || newBlock.contains(items[next].text))
+                continue;
+            ++checked;
+            EXPECT_EQ(items[next].page, items[k].page)
+                << lines << " lines: " << items[k].text.toStdString() << " then " << items[next].text.toStdString();
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 // With progress to watch: while a day is predicted the progress counts the prediction (its stage), while
@@ -296,7 +331,8 @@ TEST_F(IrrigationSummaryTest, progress_countsThePredictionAndThePages_andAStopAb
                                  d(2025, 6, 1));
     const int pages = surface.pageEnds() + 1;
     // Before and after each day is laid out the prediction's stage shows, its count as it was.
-    ASSERT_EQ(seen.size(), 2u * 31); // the day before and June's 30 days
+    // The pages are counted first, the watering predicted for the count, then laid out.
+    ASSERT_EQ(seen.size(), 2u * 2u * 31); // the day before and June's 30 days, twice
     EXPECT_EQ(seen.front().stage, zamo::PrinterSurface::kPredictingStage);
     EXPECT_EQ(seen.front().total, 31);
     EXPECT_EQ(seen.back().stage, zamo::PrinterSurface::kPredictingStage);

@@ -140,7 +140,7 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     }
     // One page: filler to line 53, a line of two blanks, the footer, the end of the document.
     EXPECT_EQ(out.pageEnds(), 0);
-    EXPECT_EQ(line(out, 1, lineY(54)), (std::vector<std::string>{"0:Page 1"}));
+    EXPECT_EQ(line(out, 1, lineY(54)), (std::vector<std::string>{"0:Page 1 of 1"}));
     EXPECT_EQ(line(out, 1, lineY(53)), (std::vector<std::string>{"0:  "}));
     EXPECT_EQ(line(out, 1, lineY(52)), (std::vector<std::string>{"0: "}));
     EXPECT_EQ(out.items().back().kind, Kind::DocEnd);
@@ -170,10 +170,11 @@ TEST_F(ConfigReportPrintTest, longNames_wrapOntoTheLineUnder_andTheRowsAfterFoll
 
 TEST_F(ConfigReportPrintTest, pageLayout_56LinesFor15120By270)
 {
+    const auto pageWord = [](int page) { return QStringLiteral("Page %1").arg(page); };
     RecordingSurface out(kWidth, 15120.0, 270.0);
-    EXPECT_EQ(ReportPageEngine(out, kW, QStringLiteral("Page")).linesPerPage(), 56);
+    EXPECT_EQ(ReportPageEngine(out, kW, pageWord).linesPerPage(), 56);
     RecordingSurface small(kWidth, 5000.0, 240.0);
-    EXPECT_EQ(ReportPageEngine(small, kW, QStringLiteral("Page")).linesPerPage(), 20);
+    EXPECT_EQ(ReportPageEngine(small, kW, pageWord).linesPerPage(), 20);
 }
 
 // Station rows of a page: the lines whose first cell is a station's numbered name.
@@ -199,10 +200,10 @@ TEST_F(ConfigReportPrintTest, controllerReport_LMinus20RowsOnPageOne_thenLMinus6
     // Page 1: the controller row counts two and the lines under it four, so its filler starts three
     // printed lines early; the footer follows a blank line.
     const auto lastOfPage1 = out.textsOnPage(1).back();
-    EXPECT_EQ(lastOfPage1.text, QStringLiteral("Page 1"));
+    EXPECT_EQ(lastOfPage1.text, QStringLiteral("Page 1 of 3"));
     EXPECT_EQ(lastOfPage1.y, lineY(L - 5));
     const auto lastOfPage2 = out.textsOnPage(2).back();
-    EXPECT_EQ(lastOfPage2.text, QStringLiteral("Page 2"));
+    EXPECT_EQ(lastOfPage2.text, QStringLiteral("Page 2 of 3"));
     EXPECT_EQ(lastOfPage2.y, lineY(L - 2));
     // The descriptions under "Description", the models under "Model:", as in the other reports.
     EXPECT_EQ(line(out, 1, lineY(5)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model",
@@ -228,7 +229,7 @@ TEST_F(ConfigReportPrintTest, siteReport_headingsRows_andTheTestRunsForOtherSite
     // Orchard's test closes page 1 at once; page 2 holds only its filler and footer.
     EXPECT_EQ(out.pageEnds(), 1);
     for (const Item& i : out.textsOnPage(2))
-        EXPECT_TRUE(i.text.trimmed().isEmpty() || i.text == QStringLiteral("Page 2")) << i.text.toStdString();
+        EXPECT_TRUE(i.text.trimmed().isEmpty() || i.text == QStringLiteral("Page 2 of 2")) << i.text.toStdString();
     EXPECT_EQ(out.textsOnPage(2).back().y, lineY(L - 2));
 }
 
@@ -253,7 +254,7 @@ TEST_F(ConfigReportPrintTest, systemReport_breaksAtLMinus6_withFillerToLMinus3)
     // Every page but the last ends with its footer on line 54; the rows of page 1 stop by line 50.
     for (int page = 1; page <= out.pageEnds(); ++page) {
         const auto texts = out.textsOnPage(page);
-        EXPECT_EQ(texts.back().text, QStringLiteral("Page %1").arg(page));
+        EXPECT_EQ(texts.back().text, QStringLiteral("Page %1 of %2").arg(page).arg(out.pageEnds() + 1));
         EXPECT_EQ(texts.back().y, lineY(54));
         EXPECT_EQ(texts[texts.size() - 2].text, QStringLiteral(" "));
         EXPECT_EQ(texts[texts.size() - 2].y, lineY(53));
@@ -263,6 +264,43 @@ TEST_F(ConfigReportPrintTest, systemReport_breaksAtLMinus6_withFillerToLMinus3)
         if (i.text.trimmed().size() > 0 && !i.text.startsWith(QStringLiteral("Page"))) lastRow = std::max(lastRow, i.y);
     EXPECT_LE(lastRow, lineY(50));
     EXPECT_GT(lastRow, lineY(44));
+}
+
+// Whatever the page's height, a controller's station heading stands on the page of its first
+// station row, and a page never ends with a heading whose rows open the next.
+TEST_F(ConfigReportPrintTest, stationHeading_staysWithItsFirstRow_onEveryPageHeight)
+{
+    for (int i = 0; i < 12; ++i)
+        net.controller(600 + i, 20, 20 + i, zam::eDaxController, QStringLiteral("Many %1").arg(i), 1 + i % 4);
+    const QString stationHeading = QStringLiteral("Station Name");
+    for (const QString& kind : {QStringLiteral("System"), QStringLiteral("Site")}) {
+        for (int L = 20; L <= 45; ++L) {
+            const RecordingSurface out = print(kind, kind == QStringLiteral("Site") ? 20 : 1, L * kLine);
+            const std::vector<Item> texts = out.texts();
+            for (std::size_t k = 0; k < texts.size(); ++k) {
+                if (texts[k].text != stationHeading) continue;
+                // The next text that is neither a filler nor a footer: the controller's first station.
+                std::size_t next = k + 1;
+                while (next < texts.size() &&
+                       (texts[next].text.trimmed().isEmpty() || texts[next].text.startsWith(QStringLiteral("Page "))))
+                    ++next;
+                if (next == texts.size() || !texts[next].text.startsWith(QLatin1Char('('))) continue;
+                EXPECT_EQ(texts[next].page, texts[k].page)
+                    << kind.toStdString() << " L=" << L << ": " << texts[next].text.toStdString();
+            }
+        }
+    }
+}
+
+// Every page's footer says how many pages there are, as every printout's does.
+TEST_F(ConfigReportPrintTest, footer_pageOfTotal)
+{
+    net.controller(600, 20, 9, zam::eDaxController, QStringLiteral("Many"), 80);
+    const RecordingSurface out = print(QStringLiteral("System"), 1);
+    const int pages = out.pageEnds() + 1;
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(out.textsOnPage(page).back().text, QStringLiteral("Page %1 of %2").arg(page).arg(pages));
 }
 
 TEST_F(ConfigReportPrintTest, unknownSite_raises_andAnotherKindText_printsTitleAndFooterOnly)
@@ -278,7 +316,7 @@ TEST_F(ConfigReportPrintTest, unknownSite_raises_andAnotherKindText_printsTitleA
         if (i.kind == Kind::Line) {
             EXPECT_LT(i.y, lineY(3));
         }
-    EXPECT_EQ(other.textsOnPage(1).back().text, QStringLiteral("Page 1"));
+    EXPECT_EQ(other.textsOnPage(1).back().text, QStringLiteral("Page 1 of 1"));
 }
 
 // Flows print with the region's decimal sign, as the report window shows them.
@@ -299,7 +337,7 @@ TEST_F(ConfigReportPrintTest, french_kindsAndHeadingsInTheLanguage)
     const QString site = texts->text(180);
     const RecordingSurface out = print(site, 10);
     EXPECT_EQ(out.texts()[0].text, texts->text(177) + site);
-    EXPECT_EQ(out.textsOnPage(1).back().text, texts->text(179) + QStringLiteral(" 1"));
+    EXPECT_EQ(out.textsOnPage(1).back().text, QStringLiteral("Page 1 sur 1"));
     EXPECT_EQ(line(out, 1, lineY(5)).front(), "0:" + texts->text(726).toUpper().toStdString());
 }
 

@@ -342,8 +342,12 @@ const Sheet kSheets[] = {
      }},
 };
 
-// The printable area of the default page in points: US Letter across less margins of 18 points.
-const QRectF kPrintable(18, 18, 756, 576);
+// The printable area of the default page in points: the region's paper across (A4, or US Letter in
+// the US and Canada) less margins of 18 points.
+QRectF printableArea()
+{
+    return zamo::PrintTarget::defaultLayout().paintRect(QPageLayout::Point);
+}
 
 class PaperWalk : public ::testing::TestWithParam<Sheet> {
 protected:
@@ -364,7 +368,7 @@ protected:
         keepForALook(file, name);
 
         zamtest::PaperRules rules;
-        rules.printable = kPrintable;
+        rules.printable = printableArea();
         if (language.index != 0) rules.refusedWords = refused(language.index);
         // The network's own names, and the models of controllers and sensors: names, the same in
         // every language.
@@ -407,6 +411,39 @@ TEST_P(PaperWalk, everyLanguage_nothingCut_nothingOver_noEnglishWord)
         EXPECT_TRUE(faults.isEmpty()) << languageCode(language.index).toStdString() << ": " << faults.size()
                                       << " faults\n  " << faults.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
     }
+}
+
+// The program sheet's schedule lines of four programs on the days of the week stand apart, each
+// whole, in every language: the Italian "Giorno della settimana:" is wider than its program's column.
+TEST(PaperSheet, fourWeekdaySchedules_standApart_eachWhole_inEveryLanguage)
+{
+    QTemporaryDir dir;
+    for (const Language& language : kLanguages) {
+        zam::Regional::setLocale(language.locale);
+        const auto texts = createTextProvider(language.index);
+        PaperNetwork net;
+        for (const auto& program : *net.vosk->Programs()) program->setScheduleType(zam::Weekday_st);
+        const QString file = dir.filePath(QStringLiteral("weekdays-%1.pdf").arg(languageCode(language.index)));
+        const auto drawn = zamtest::printToPdf(file, [&](PrinterSurface& out) {
+            PrintControllerSheet(out, {*net.system, *texts, language.index}, zam::eVoskController, 101);
+        });
+        const QString line = texts->text(311);
+        std::vector<zamtest::DrawnText> lines;
+        for (const auto& d : drawn)
+            if (d.text.startsWith(line.left(4))) lines.push_back(d);
+        ASSERT_EQ(lines.size(), 4U) << languageCode(language.index).toStdString();
+        std::sort(lines.begin(), lines.end(),
+                  [](const zamtest::DrawnText& a, const zamtest::DrawnText& b) { return a.box.left() < b.box.left(); });
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k].text, line) << languageCode(language.index).toStdString();
+            // A blank's room at least between two schedule lines.
+            if (k > 0) {
+                EXPECT_GE(lines[k].box.left() - lines[k - 1].box.right(), 90.0)
+                    << languageCode(language.index).toStdString() << " program " << k;
+            }
+        }
+    }
+    zam::Regional::setLocale(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Printouts, PaperWalk, ::testing::ValuesIn(kSheets),

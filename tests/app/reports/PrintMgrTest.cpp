@@ -502,6 +502,55 @@ TEST(ShowPrintSetup, printDialog_landscapeEachTime_choosesPdf_cancelIsSilent)
     EXPECT_TRUE(zamtest::pdfText(file).contains(QStringLiteral("after setup")));
 }
 
+TEST(ShowPrintSetup, pageRangeCopiesAndOrderChosen_areWhatThePdfGets)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("range.pdf"));
+    zamtest::PrintContext ctx;
+    ctx.app.execDialog = [&](QDialog& dialog) {
+        auto* setup = qobject_cast<QPrintDialog*>(&dialog);
+        if (!setup) return int(QDialog::Rejected);
+        // The dialog offers the range and the collation it is to honour.
+        EXPECT_TRUE(setup->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_TRUE(setup->testOption(QAbstractPrintDialog::PrintCollateCopies));
+        QPrinter& printer = *setup->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(1, 1);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));
+    const zamo::PrintJob pages = zamtest::numberedPages(5, 2, QStringLiteral("Sheet %1"));
+    PrintMgr::runOnCurrentTarget(ctx.app, pages);
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_TRUE(zamtest::pdfText(file).contains(QStringLiteral("Sheet 1")));
+
+    // The next set-up proposes the choice again; three to four, last first, two sets.
+    ctx.app.execDialog = [&](QDialog& dialog) {
+        QPrinter& printer = *qobject_cast<QPrintDialog*>(&dialog)->printer();
+        EXPECT_EQ(printer.printRange(), QPrinter::PageRange);
+        EXPECT_EQ(printer.fromPage(), 1);
+        EXPECT_EQ(printer.toPage(), 1);
+        printer.setFromTo(3, 4);
+        printer.setPageOrder(QPrinter::LastPageFirst);
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));
+    QFile::remove(file); // written anew, not asked about
+    PrintMgr::runOnCurrentTarget(ctx.app, pages);
+    const QString text = zamtest::pdfText(file);
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("4"));
+    const QStringList sheets = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QStringList firstLines;
+    for (const QString& page : sheets)
+        if (!page.trimmed().isEmpty()) firstLines << page.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    EXPECT_EQ(firstLines, (QStringList{QStringLiteral("Sheet 4"), QStringLiteral("Sheet 3"), QStringLiteral("Sheet 4"),
+                                       QStringLiteral("Sheet 3")}));
+}
+
 TEST(DoPrintPreview, closedMainWindow_previewOpensWithoutParent)
 {
     ScreensFixture f(false);

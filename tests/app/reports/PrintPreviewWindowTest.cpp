@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -665,4 +666,35 @@ TEST(PrintPreviewWindow, orientation_isOneChoiceOfTwoRadioButtons)
         EXPECT_TRUE(a->state().checkable);
         EXPECT_EQ(bool(a->state().checked), QLatin1String(name) == QLatin1String("actLandscape"));
     }
+}
+
+// F1 in the preview opens the manual's section on its controls, not the manual's first page.
+TEST(PrintPreviewWindow, f1_opensTheManualsSectionOnThePreview)
+{
+    QTemporaryDir manual;
+    QDir().mkpath(manual.filePath(QStringLiteral("en")));
+    for (const char* page : {"index.html", "printing.html"}) {
+        QFile f(manual.filePath(QStringLiteral("en/") + QLatin1String(page)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+    zamtest::PrintContext ctx;
+    ctx.app.helpFolders = {manual.path()};
+    QList<QUrl> opened;
+    ctx.app.openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    ctx.app.execDialog = [](QDialog& dialog) {
+        auto* help = dialog.findChild<QShortcut*>(QStringLiteral("helpShortcut"));
+        if (!help) return -1;
+        EXPECT_EQ(help->key(), QKeySequence(Qt::Key_F1));
+        emit help->activated();
+        return int(QDialog::Rejected);
+    };
+    zamo::previewOnTarget(ctx.app, PrintTarget::preview(QString()), zamtest::numberedPages(2), nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/en/printing.html")))
+        << opened[0].toString().toStdString();
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("print-preview"));
 }

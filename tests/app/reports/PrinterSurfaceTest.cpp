@@ -1,3 +1,4 @@
+#include "PdfLayout.h"
 #include "PrintTestSupport.h"
 #include "TestErrors.h"
 
@@ -635,4 +636,44 @@ TEST(QtPrinterSurface, textsDrawnTogether_keepTheirOrderWithBoxes_andTheLastReac
     EXPECT_EQ(darkPixels(page, 0, 0, width, line), 0);
     EXPECT_GT(darkPixels(page, 0, line, width, line), 100);
     EXPECT_GT(darkPixels(page, 0, 2 * line, width, line), 100);
+}
+
+TEST(PrintTarget, paperOfTheRegion_a4OrLetter_andThePdfIsWrittenOnIt)
+{
+    struct PaperCase {
+        QLocale region;
+        const char* pdfSize; // landscape, as pdfinfo writes it
+        double paperHeight;  // points
+    };
+    const PaperCase cases[] = {
+        {QLocale(QLocale::French, QLocale::France), "842 x 595 pts", 595},
+        {QLocale(QLocale::German, QLocale::Germany), "842 x 595 pts", 595},
+        {QLocale(QLocale::Italian, QLocale::Italy), "842 x 595 pts", 595},
+        {QLocale(QLocale::Spanish, QLocale::Spain), "842 x 595 pts", 595},
+        {QLocale(QLocale::Spanish, QLocale::Mexico), "842 x 595 pts", 595},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "842 x 595 pts", 595},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "792 x 612 pts", 612},
+        {QLocale(QLocale::English, QLocale::Canada), "792 x 612 pts", 612},
+        {QLocale(QLocale::French, QLocale::Canada), "792 x 612 pts", 612},
+    };
+    const QLocale before = zam::Regional::locale();
+    for (const PaperCase& c : cases) {
+        zam::Regional::setLocale(c.region);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("paper.pdf"));
+        // A line at the foot of the printable page stands at the paper's foot, less its margin.
+        zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [](PrinterSurface& s) {
+            s.Print(QStringLiteral("head"));
+            s.setCurrentY(s.ScaleHeight() - s.TextHeight());
+            s.Print(QStringLiteral("foot"));
+            s.EndDoc();
+        });
+        EXPECT_TRUE(zamtest::pdfInfo(file, QStringLiteral("Page size")).startsWith(QLatin1String(c.pdfSize)))
+            << c.region.name().toStdString();
+        const auto words = zamtest::pdfWords(file);
+        ASSERT_EQ(words.size(), 2U) << c.region.name().toStdString();
+        EXPECT_EQ(words[1].page, 1);
+        EXPECT_NEAR(words[1].box.bottom(), c.paperHeight - 18.0, 4.0) << c.region.name().toStdString();
+    }
+    zam::Regional::setLocale(before);
 }

@@ -163,6 +163,31 @@ TEST_F(SheetsTest, programSheet_captionAndMasterValveColumns_growToTheirTexts)
     }
 }
 
+// A start time on paper has the Scheduling tab's form in every time format the program takes.
+TEST_F(SheetsTest, startTimes_inTheSchedulingTabsForm_withoutSeconds)
+{
+    struct FormatCase {
+        const char* format;
+        const char* morning;
+        const char* evening;
+    };
+    const FormatCase cases[] = {{"", "06:00", "18:30"},
+                                {"HH:mm", "06:00", "18:30"},
+                                {"H:mm", "6:00", "18:30"},
+                                {"hh:mm AM/PM", "06:00 AM", "06:30 PM"}};
+    auto a = program(101, 1);
+    a->StartTimes()->Item(1)->setStartTime(QStringLiteral("6:00 AM"));
+    a->StartTimes()->Item(2)->setStartTime(QStringLiteral("18:30:00"));
+    for (const FormatCase& c : cases) {
+        SheetSource sheet = source();
+        sheet.shortTimeFormat = QLatin1String(c.format);
+        const auto pages = VoskSheet(sheet, 101, kPageWidth, kPageHeight);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(cell(pages[0], "mfgStartTime", 0, 1), QLatin1String(c.morning)) << c.format;
+        EXPECT_EQ(cell(pages[0], "mfgStartTime", 1, 1), QLatin1String(c.evening)) << c.format;
+    }
+}
+
 TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
 {
     auto a = program(101, 1);
@@ -200,7 +225,8 @@ TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
     EXPECT_EQ(labelText(p, "lblScheduleType", 1), QStringLiteral("Interval (7)"));
     EXPECT_EQ(labelText(p, "lblScheduleType", 2), QStringLiteral("Odd/Even"));
     EXPECT_TRUE(p.findLabel(SheetPage::item("lblOddEven", 5))->visible);
-    EXPECT_EQ(cell(p, "mfgStartTime", 0, 1), QStringLiteral("6:00:00 AM"));
+    // As the Scheduling tab shows it: no seconds ("HH:mm" where the program has no time format).
+    EXPECT_EQ(cell(p, "mfgStartTime", 0, 1), QStringLiteral("06:00"));
     EXPECT_EQ(cell(p, "mfgStartTime", 1, 1), QStringLiteral("OFF"));
     EXPECT_EQ(cell(p, "mfgStartTime", 7, 0), QStringLiteral("Start Time 8:"));
     EXPECT_EQ(cell(p, "mfgStartTime", 7, 1), QString());

@@ -253,7 +253,7 @@ TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
     EXPECT_TRUE(system.contains(QStringLiteral("Configuration Summary - System"))) << system.toStdString();
     // "Job/Account:" is wider than its column of eleven: it wraps after the slash.
     for (const char* text : {"Green Valley", "Job/", "Account:", "SITE NAME", "(07) North", "(12) Lawn",
-                             "(01) Front lawn", "(00) South", "(01) Orchard", "Page 1"})
+                             "(01) Front lawn", "(00) South", "(01) Orchard", "Page 1 of 1"})
         EXPECT_TRUE(system.contains(QLatin1String(text))) << text;
 
     choose(w, "cboReportType", 1);

@@ -141,6 +141,8 @@ TEST(HelpManual, namesTheControlsItExplains_asTheProgramCaptionsThem)
         {"verification.html", {192}},                                       // the results window
         {"overview.html", {567, 569, 570, 1026, 160, 1027, 322, 151, 287}}, // buttons, views, kinds
         {"devices.html", {564, 163, 1012, 142}},                            // Add, Delete, Hardware, Station
+        // The print preview's commands and page box.
+        {"printing.html", {1810, 1811, 1812, 1813, 1814, 1815, 1816, 1817, 1819, 1820, 1821, 193, 194}},
     };
     for (const QString& lang : manualLanguages()) {
         const auto texts = createTextProvider(int(kLanguages.indexOf(lang))); // the settings' order
