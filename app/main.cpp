@@ -17,6 +17,43 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// "--screenshot FILE": start as usual, save a picture of the main window once it is up, and end
+// without the exit question (nothing is saved). For looking at the window without a display.
+// Takes the switch out of the arguments: the file, empty when none is named.
+QString takeScreenshot(QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
+    if (at < 0 || at + 1 >= arguments.size()) return QString();
+    const QString file = arguments.at(at + 1);
+    arguments.remove(at, 2);
+    return file;
+}
+
+// The program's names, the icon and the desktop entry the installation puts in the desktop's menu
+// (zamo.desktop).
+void nameTheProgram()
+{
+    QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
+    QApplication::setApplicationName(QStringLiteral("Zamo"));
+    QApplication::setWindowIcon(zamo::Icons::application());
+    QGuiApplication::setDesktopFileName(QStringLiteral("zamo"));
+}
+
+// Saves the picture of the main window a second after the start, and ends the program.
+void saveScreenshotSoon(zamo::MainModule& module, const QString& screenshot)
+{
+    QTimer::singleShot(1000, &module, [&module, screenshot] {
+        QMainWindow* window = module.mainWindow();
+        const bool saved = window && window->grab().save(screenshot);
+        std::fprintf(stderr, "%s %s\n", saved ? "Saved" : "Could not save", qPrintable(screenshot));
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     zamo::setAllocatorThresholds();
@@ -24,12 +61,10 @@ int main(int argc, char** argv)
         QTextStream in(stdin), out(stdout), err(stderr);
         return zamo::MainModule::passwordDigestCommand(in, out, err);
     }
-    // "--screenshot FILE": start as usual, save a picture of the main window once it is up, and
-    // end without the exit question (nothing is saved). For looking at the window without a display.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
-    const qsizetype shotAt = rawArguments.indexOf(QStringLiteral("--screenshot"));
-    const bool screenshotOnly = shotAt >= 0 && shotAt + 1 < rawArguments.size();
+    QStringList withoutShot = rawArguments;
+    const bool screenshotOnly = !takeScreenshot(withoutShot).isEmpty();
     switch (zamo::ui::chooseDisplay(rawArguments, QProcessEnvironment::systemEnvironment(), screenshotOnly)) {
     case zamo::ui::DisplayChoice::AsGiven: break;
     case zamo::ui::DisplayChoice::Offscreen: qputenv("QT_QPA_PLATFORM", "offscreen"); break;
@@ -42,23 +77,14 @@ int main(int argc, char** argv)
     // With ZAMO_EVENT_LOOP_LOG naming a file, the waits of the user-interface thread's event loop are
     // logged there (README: "Measuring the windows").
     const std::unique_ptr<zamo::ui::EventLoopLog> loopLog = zamo::ui::EventLoopLog::fromEnvironment();
-    QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
-    QApplication::setApplicationName(QStringLiteral("Zamo"));
-    // The icon and the desktop entry the installation puts in the desktop's menu (zamo.desktop).
-    QApplication::setWindowIcon(zamo::Icons::application());
-    QGuiApplication::setDesktopFileName(QStringLiteral("zamo"));
-
+    nameTheProgram();
     // An installed program starts on a per-user program folder: give it the template database.
     zam::ProgramFolder::provideFile(QStringLiteral("Data/DareVSample.mdb"));
-
     QStringList arguments = QApplication::arguments().mid(1);
-    QString screenshot;
-    const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
-    if (at >= 0 && at + 1 < arguments.size()) {
-        screenshot = arguments.at(at + 1);
-        arguments.remove(at, 2);
-    }
+    const QString screenshot = takeScreenshot(arguments);
 
+    // The run's context ends before the application object, made first: what it holds (the print
+    // previews' pages still being let go, among others) is done with while the application is there.
     zamo::AppServices services;
     app.reportTo(services);
     const zamo::LibraryLogRouting libraryLog(services);
@@ -71,13 +97,6 @@ int main(int argc, char** argv)
         if (module.handedOver()) std::fprintf(stderr, "%s\n", qPrintable(module.handOverMessage()));
         return 0;
     }
-    if (!screenshot.isEmpty()) {
-        QTimer::singleShot(1000, &module, [&module, screenshot] {
-            QMainWindow* window = module.mainWindow();
-            const bool saved = window && window->grab().save(screenshot);
-            std::fprintf(stderr, "%s %s\n", saved ? "Saved" : "Could not save", qPrintable(screenshot));
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }
+    if (!screenshot.isEmpty()) saveScreenshotSoon(module, screenshot);
     return QApplication::exec();
 }

@@ -39,9 +39,13 @@ class LinkControls;
 class PrintServices;
 class PrintTarget;
 class PasswordMgr;
+class ReleaseAside;
 class SecurityStore;
 class SettingsMgr;
 class SyncMgr;
+
+// A releaser of data on a thread of its own (ReleaseAside.h), made where its thread machinery is.
+std::shared_ptr<ReleaseAside> newReleaseAside();
 
 // The one context of a run: what every screen, dialog and command of the program reaches the outside
 // world and the open network through. It is made whole once, by the composition root (MainModule's
@@ -91,6 +95,11 @@ struct AppServices {
     // printer. The print services of the run (screens' print entries, set-up and status seams).
     std::shared_ptr<PrintTarget> printTarget;
     std::shared_ptr<PrintServices> printing;
+    // Where the pages a print preview showed are let go once its window is closed, on a thread of
+    // their own (a whole site's day is some thousand pages of texts, which took the screen's thread
+    // a fifth of a second to free). The run's context holds it, so that the last release is waited
+    // for when the context ends, before the application object does. Never empty.
+    std::shared_ptr<ReleaseAside> pagesRelease = newReleaseAside();
     // Hands an address (the manual's page, a web site) to the desktop's handler; false when nothing
     // could open it. The program wires QDesktopServices::openUrl; empty opens nothing (tests record).
     std::function<bool(const QUrl&)> openUrl;

@@ -46,58 +46,22 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
         {"Print", {check, [](D& d) { d.m_ops.run(op::DoPrint); }}},
         {"PrintPreview", {check, [](D& d) { d.m_ops.run(op::DoPrintPreview); }}},
         {"PrintSetup", {noCheck, [](D& d) { d.m_ops.run(op::ShowPrintSetup); }}},
-        {"Synchronize",
-         {check,
-          [](D& d) {
-              d.m_ops.run(op::GoToHome);
-              d.m_ops.run(op::SyncSystemFull);
-          }}},
-        {"Exit",
-         {noCheck,
-          [](D& d) {
-              if (d.m_window) d.m_window->closeWindow();
-          }}},
+        {"Synchronize", {check, [](D& d) { d.synchronize(); }}},
+        {"Exit", {noCheck, [](D& d) { d.closeWindow(); }}},
         {"Login", {noCheck, [](D& d) { d.login(); }}},
-        {"Settings",
-         {noCheck,
-          [](D& d) {
-              d.m_ops.run(op::ShowSettingsDialog);
-              d.m_toolbar.RefreshSettingsButton();
-          }}},
+        {"Settings", {noCheck, [](D& d) { d.showSettings(); }}},
         {"Help", {noCheck, [](D& d) { d.m_ops.run(op::ShowHelp); }}},
         {"About", {noCheck, [](D& d) { d.m_ops.run(op::ShowAboutDialog); }}},
         {"Icons", {noCheck, [](D& d) { d.m_ops.run(op::ClickIconsHomeToolbar); }}},
         {"List", {noCheck, [](D& d) { d.m_ops.run(op::ClickListHomeToolbar); }}},
         {"Controllers", {noCheck, [](D& d) { d.m_ops.run(op::ClickControllersHomeToolbar); }}},
         {"Sensors", {noCheck, [](D& d) { d.m_ops.run(op::ClickSensorsHomeToolbar); }}},
-        {"Alarms",
-         {noCheck,
-          [](D& d) {
-              if (d.m_screens.GetSBActiveScreen() == eHomeScreen)
-                  d.m_ops.run(op::ClickAlarmsHomeToolbar);
-              else
-                  d.m_ops.run(op::ToggleAlarms);
-          }}},
+        {"Alarms", {noCheck, [](D& d) { d.alarms(); }}},
         {"Off", {noCheck, [](D& d) { d.m_ops.run(op::ClickOffHomeToolbar); }}},
         {"Repairs", {noCheck, [](D& d) { d.m_ops.run(op::ClickRepairsHomeToolbar); }}},
-        {"Program",
-         {noCheck,
-          [](D& d) {
-              const Device device = d.programDevice();
-              d.m_ops.run(op::GoToProgram, device);
-          }}},
-        {"Hardware",
-         {check,
-          [](D& d) {
-              const Device device = d.hardwareDevice();
-              d.m_ops.run(op::GoToProgram, device);
-              d.m_ops.run(op::ShowHardwareTab);
-          }}},
-        {"Overview",
-         {check,
-          [](D& d) {
-              d.m_ops.run(op::GoToOverview, {Level::System, d.systemID()}, false);
-          }}},
+        {"Program", {noCheck, [](D& d) { d.m_ops.run(op::GoToProgram, d.programDevice()); }}},
+        {"Hardware", {check, [](D& d) { d.openHardware(); }}},
+        {"Overview", {check, [](D& d) { d.openOverview(); }}},
         {"Analysis", {check, [](D& d) { d.m_ops.run(op::GoToAnalysis); }}},
         {"Save", {check, [](D& d) { d.save(); }}},
         {"Add", {check, [](D& d) { d.m_ops.run(op::AddDevice); }}},
@@ -267,6 +231,44 @@ void CommandDispatcher::run(const QString& key)
     if (it == commands().constEnd()) return;
     if (it->leaveCheck) leaveControllerCheck();
     it->steps(*this);
+}
+
+void CommandDispatcher::synchronize()
+{
+    m_ops.run(op::GoToHome);
+    m_ops.run(op::SyncSystemFull);
+}
+
+void CommandDispatcher::closeWindow()
+{
+    if (m_window) m_window->closeWindow();
+}
+
+void CommandDispatcher::showSettings()
+{
+    m_ops.run(op::ShowSettingsDialog);
+    m_toolbar.RefreshSettingsButton();
+}
+
+void CommandDispatcher::alarms()
+{
+    // The Home screen's Alarms button; elsewhere the Overview's alarms shown or hidden.
+    if (m_screens.GetSBActiveScreen() == eHomeScreen)
+        m_ops.run(op::ClickAlarmsHomeToolbar);
+    else
+        m_ops.run(op::ToggleAlarms);
+}
+
+void CommandDispatcher::openHardware()
+{
+    const Device device = hardwareDevice();
+    m_ops.run(op::GoToProgram, device);
+    m_ops.run(op::ShowHardwareTab);
+}
+
+void CommandDispatcher::openOverview()
+{
+    m_ops.run(op::GoToOverview, {Level::System, systemID()}, false);
 }
 
 void CommandDispatcher::login()

@@ -65,6 +65,13 @@ private:
     static const QHash<QString, Command>& commands();
 
     void run(const QString& key);
+    // The steps of the commands that take more than one.
+    void synchronize();
+    void closeWindow();
+    void showSettings();
+    void alarms();
+    void openHardware();
+    void openOverview();
     void login();
     bool refusedWhileBusy() const;
     void leaveControllerCheck();

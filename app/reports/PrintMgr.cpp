@@ -1,5 +1,6 @@
 #include "PrintMgr.h"
 
+#include "PrintPreviewWindow.h"
 #include "PrinterSurface.h"
 #include "QtPrinterSurface.h"
 
@@ -287,20 +288,41 @@ bool printFromPreview(AppServices& app, const QString& documentName, const QPage
     return printed;
 }
 
+// A preview's buttons when its printout runs here: the paper turned lays it out again on this
+// thread, and Print prints it here onto the target printouts go to now.
+class HereActions : public PreviewActions {
+public:
+    HereActions(AppServices& app, const PrintTarget& preview, const PrintJob& job, const QString& documentName)
+        : m_app(app), m_preview(preview), m_job(job), m_documentName(documentName)
+    {}
+
+    std::optional<RecordedPages> relayout(const QPageLayout& layout) override
+    {
+        return std::optional<RecordedPages>(recordPages(m_preview.withLayout(layout), m_job));
+    }
+    bool print(const QPageLayout& layout) override
+    {
+        return printFromPreview(m_app, m_documentName, layout, [&](const PrintTarget& target) {
+            runOnTarget(target, m_job);
+            return true;
+        });
+    }
+
+private:
+    AppServices& m_app;
+    const PrintTarget& m_preview;
+    const PrintJob& m_job;
+    const QString& m_documentName;
+};
+
 // A preview of a printout that only this thread may draw (the Analysis chart), or one run under the
 // status window: its pages are recorded here, and its Print runs the job here.
 void previewHere(AppServices& app, const PrintJob& job, const QString& documentName)
 {
     const PrintTarget preview = PrintTarget::preview(currentTarget(app));
-    PreviewActions actions;
-    actions.print = [&](const QPageLayout& layout) {
-        return printFromPreview(app, documentName, layout, [&](const PrintTarget& target) {
-            runOnTarget(target, job);
-            return true;
-        });
-    };
+    HereActions actions(app, preview, job, documentName);
     tellPrintFailures(app, preview, [&] {
-        previewOnTarget(app, preview, job, services(app).dialogParent, recordPages(preview, job), actions);
+        previewOnTarget(app, preview, job, services(app).dialogParent, recordPages(preview, job), &actions);
     });
 }
 
@@ -353,30 +375,39 @@ namespace {
 
 // A preview's buttons when its printout runs as long work: the paper turned lays it out again under
 // the progress window (Cancel keeps the pages shown), and Print prints it there as runAsLongWork does.
-PreviewActions longWorkActions(AppServices& app, const QString& title, const PrintJob& job)
-{
-    PreviewActions actions;
-    actions.relayout = [&app, title, job](const QPageLayout& layout) {
-        const PrintTarget turned = PrintTarget::preview(currentTarget(app)).withLayout(layout);
+class LongWorkActions : public PreviewActions {
+public:
+    LongWorkActions(AppServices& app, const QString& title, const PrintJob& job)
+        : m_app(app), m_title(title), m_job(job)
+    {}
+
+    std::optional<RecordedPages> relayout(const QPageLayout& layout) override
+    {
+        const PrintTarget turned = PrintTarget::preview(currentTarget(m_app)).withLayout(layout);
         std::optional<RecordedPages> pages;
         const LongWorkEnd end =
-            need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
-                pages.emplace(recordPages(turned, job, &progress));
+            need(m_app.longWork, "PrintMgr").run(printoutWork(m_app, m_title), [&](zam::WorkProgress& progress) {
+                pages.emplace(recordPages(turned, m_job, &progress));
             });
         if (end == LongWorkEnd::Cancelled) pages.reset();
         return pages;
-    };
-    actions.print = [&app, title, job](const QPageLayout& layout) {
-        return printFromPreview(app, title, layout, [&](const PrintTarget& target) {
+    }
+    bool print(const QPageLayout& layout) override
+    {
+        return printFromPreview(m_app, m_title, layout, [&](const PrintTarget& target) {
             const LongWorkEnd end =
-                need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
-                    runOnTarget(target, job, &progress);
+                need(m_app.longWork, "PrintMgr").run(printoutWork(m_app, m_title), [&](zam::WorkProgress& progress) {
+                    runOnTarget(target, m_job, &progress);
                 });
             return end == LongWorkEnd::Done;
         });
-    };
-    return actions;
-}
+    }
+
+private:
+    AppServices& m_app;
+    const QString& m_title;
+    const PrintJob& m_job;
+};
 
 } // namespace
 
@@ -392,8 +423,8 @@ bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& j
                 pages.emplace(recordPages(preview, job, &progress));
             });
         if (end == LongWorkEnd::Cancelled || !pages) return;
-        previewOnTarget(app, preview, job, services(app).dialogParent, std::move(*pages),
-                        longWorkActions(app, title, job));
+        LongWorkActions actions(app, title, job);
+        previewOnTarget(app, preview, job, services(app).dialogParent, std::move(*pages), &actions);
     });
 }
 

@@ -1,8 +1,10 @@
 #include "PrintPreviewWindow.h"
 
 #include "core/AppServices.h"
+#include "core/ReleaseAside.h"
 #include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
+#include "ui/Modal.h"
 #include "ui/ScreenFit.h"
 
 #include "zamplatform/ZamError.h"
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QPrinter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QToolBar>
@@ -24,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 
 namespace zamo {
 
@@ -374,9 +379,9 @@ std::optional<RecordedPages> PrintPreviewWindow::takeTurned()
     return std::optional<RecordedPages>(std::move(*m_turned));
 }
 
-PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions actions,
+PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions* actions,
                                        QWidget* parent)
-    : QDialog(parent), m_services(services), m_actions(std::move(actions))
+    : QDialog(parent), m_services(services), m_actions(actions)
 {
     setObjectName(QStringLiteral("printPreview"));
     setWindowTitle(withoutAccelerator(services.T(kTitleText)));
@@ -557,14 +562,14 @@ bool PrintPreviewWindow::runAction(const std::function<void()>& action)
 
 void PrintPreviewWindow::turn(QPageLayout::Orientation orientation)
 {
-    if (!m_view->pages() || !m_actions.relayout || orientation == pages().layout().orientation()) {
+    if (!m_view->pages() || !m_actions || orientation == pages().layout().orientation()) {
         showPlace();
         return;
     }
     QPageLayout layout = pages().layout();
     layout.setOrientation(orientation);
     std::optional<RecordedPages> turned;
-    if (!runAction([&] { turned = m_actions.relayout(layout); })) return;
+    if (!runAction([&] { turned = m_actions->relayout(layout); })) return;
     // Cancelled: the pages stay as they were.
     if (turned) {
         const int page = m_view->currentPage();
@@ -578,9 +583,79 @@ void PrintPreviewWindow::turn(QPageLayout::Orientation orientation)
 
 void PrintPreviewWindow::print()
 {
-    if (!m_actions.print || !m_view->pages()) return;
+    if (!m_actions || !m_view->pages()) return;
     bool printed = false;
-    if (runAction([&] { printed = m_actions.print(pages().layout()); }) && printed) accept();
+    if (runAction([&] { printed = m_actions->print(pages().layout()); }) && printed) accept();
+}
+
+namespace {
+
+// A preview's actions when who shows it gives none: the job runs again here, laid out on the page
+// turned, or printed onto the printer the preview stands for, or the PDF file it names.
+class JobHereActions : public PreviewActions {
+public:
+    JobHereActions(const PrintTarget& target, const PrintJob& job) : m_target(target), m_job(job) {}
+
+    std::optional<RecordedPages> relayout(const QPageLayout& layout) override
+    {
+        return std::optional<RecordedPages>(recordPages(m_target.withLayout(layout), m_job));
+    }
+    bool print(const QPageLayout& layout) override
+    {
+        printOnTarget(m_target.fileName().isEmpty() ? PrintTarget::printer(m_target.printerName(), layout)
+                                                    : PrintTarget::pdfFile(m_target.fileName(), layout),
+                      m_job);
+        return true;
+    }
+
+private:
+    const PrintTarget& m_target;
+    const PrintJob& m_job;
+};
+
+// The preview window over the pages recorded, or over `held` when it has pages, or over pages
+// recorded here; the pages it showed are let go aside once it is closed.
+void previewHeld(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                 const RecordedPages* recorded, std::optional<RecordedPages>& held, PreviewActions* actions)
+{
+    if (held) recorded = &*held;
+    if (recorded) {
+        QPrinter printer(QPrinter::HighResolution);
+        target.applyTo(printer);
+        if (!recorded->fits(printer, printer.resolution())) recorded = nullptr;
+    }
+    if (!recorded) recorded = &held.emplace(recordPages(target, job));
+    JobHereActions here(target, job);
+    struct Shown {
+        std::optional<RecordedPages> first, turned;
+    };
+    auto shown = std::make_unique<Shown>();
+    std::exception_ptr failure;
+    {
+        PrintPreviewWindow window(services, *recorded, actions ? actions : &here, parent);
+        ui::runModal(services, window);
+        failure = window.failure();
+        shown->turned = window.takeTurned();
+    }
+    shown->first = std::move(held);
+    services.pagesRelease->release(std::move(shown));
+    if (failure) std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     const RecordedPages* recorded, PreviewActions* actions)
+{
+    std::optional<RecordedPages> none;
+    previewHeld(services, target, job, parent, recorded, none, actions);
+}
+
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     RecordedPages&& recorded, PreviewActions* actions)
+{
+    std::optional<RecordedPages> held(std::move(recorded));
+    previewHeld(services, target, job, parent, nullptr, held, actions);
 }
 
 } // namespace zamo

@@ -93,6 +93,18 @@ private:
     qsizetype m_keptBytes = 0;
 };
 
+// What a preview window's own buttons do, given by who shows it.
+class PreviewActions {
+public:
+    virtual ~PreviewActions() = default;
+    // Lays the printout out again on another page (the paper turned): the pages, none when the user
+    // cancelled.
+    virtual std::optional<RecordedPages> relayout(const QPageLayout& layout) = 0;
+    // Prints the printout on the page shown: false when nothing was printed (the user cancelled, or
+    // was told why not).
+    virtual bool print(const QPageLayout& layout) = 0;
+};
+
 // A print preview: the printout's pages recorded, with zoom, page turning, the page's orientation
 // and Print. A change of orientation lays the printout out again through the preview's actions
 // (the pages stay as they were when the user cancels); Print prints it and closes the window. A
@@ -100,7 +112,8 @@ private:
 class PrintPreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions actions,
+    // Without actions, the paper is not turned and Print prints nothing.
+    PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions* actions,
                        QWidget* parent = nullptr);
     // The pages laid out again when the paper was turned, moved out (the window shows none after).
     std::optional<RecordedPages> takeTurned();
@@ -129,7 +142,7 @@ private:
     bool runAction(const std::function<void()>& action);
 
     AppServices& m_services;
-    PreviewActions m_actions;
+    PreviewActions* m_actions;
     std::optional<RecordedPages> m_turned; // the pages laid out again, once the page is turned
     PreviewPagesView* m_view = nullptr;
     QLineEdit* m_txtPage = nullptr;
@@ -139,5 +152,19 @@ private:
     std::exception_ptr m_failure;
     bool m_opened = false;
 };
+
+// Shows a printout's pages in the program's print-preview window (modal, through the program's
+// dialog hook), from which the user prints or closes. The window shows the pages recorded, when
+// given and laid out on the target's page; otherwise the job is recorded here first. The window
+// draws only the pages in view. The window's actions, when none are given, run the job again here:
+// the paper turned lays it out again, and Print prints it onto the preview's printer, or its PDF
+// file. A failure of the job, or of the window's actions, closes the window and passes on to the
+// caller. The pages shown are let go once the window is closed, on a thread of their own
+// (AppServices::pagesRelease).
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     const RecordedPages* recorded = nullptr, PreviewActions* actions = nullptr);
+// The same with the pages handed over: they are let go with the window's own.
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+                     RecordedPages&& recorded, PreviewActions* actions);
 
 } // namespace zamo

@@ -1,12 +1,8 @@
 #include "PrintTarget.h"
 
-#include "PrintPreviewWindow.h"
 #include "QtPrinterSurface.h"
 
-#include "core/AppServices.h"
-#include "core/ReleaseAside.h"
 #include "core/WriteTarget.h"
-#include "ui/Modal.h"
 
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/PredictedDays.h"
@@ -20,7 +16,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 
 namespace zamo {
@@ -473,72 +468,5 @@ PrintJob chosenPages(const PrintTarget& target, const PrintJob& job, zam::WorkPr
 }
 
 } // namespace
-
-ReleaseAside& pagesRelease()
-{
-    static ReleaseAside release;
-    return release;
-}
-
-namespace {
-
-// The preview window over the pages recorded, or over `held` when it has pages, or over pages
-// recorded here; the pages it showed are let go aside once it is closed.
-void previewHeld(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                 const RecordedPages* recorded, std::optional<RecordedPages>& held, const PreviewActions& actions)
-{
-    if (held) recorded = &*held;
-    if (recorded) {
-        QPrinter printer(QPrinter::HighResolution);
-        target.applyTo(printer);
-        if (!recorded->fits(printer, printer.resolution())) recorded = nullptr;
-    }
-    if (!recorded) recorded = &held.emplace(recordPages(target, job));
-    PreviewActions done = actions;
-    if (!done.relayout) {
-        done.relayout = [&](const QPageLayout& layout) {
-            return std::optional<RecordedPages>(recordPages(target.withLayout(layout), job));
-        };
-    }
-    if (!done.print) {
-        // The printer the preview stands for, or the PDF file it names.
-        done.print = [&](const QPageLayout& layout) {
-            printOnTarget(target.fileName().isEmpty() ? PrintTarget::printer(target.printerName(), layout)
-                                                      : PrintTarget::pdfFile(target.fileName(), layout),
-                          job);
-            return true;
-        };
-    }
-    struct Shown {
-        std::optional<RecordedPages> first, turned;
-    };
-    auto shown = std::make_unique<Shown>();
-    std::exception_ptr failure;
-    {
-        PrintPreviewWindow window(services, *recorded, done, parent);
-        ui::runModal(services, window);
-        failure = window.failure();
-        shown->turned = window.takeTurned();
-    }
-    shown->first = std::move(held);
-    pagesRelease().release(std::move(shown));
-    if (failure) std::rethrow_exception(failure);
-}
-
-} // namespace
-
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                     const RecordedPages* recorded, const PreviewActions& actions)
-{
-    std::optional<RecordedPages> none;
-    previewHeld(services, target, job, parent, recorded, none, actions);
-}
-
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                     RecordedPages&& recorded, const PreviewActions& actions)
-{
-    std::optional<RecordedPages> held(std::move(recorded));
-    previewHeld(services, target, job, parent, nullptr, held, actions);
-}
 
 } // namespace zamo

@@ -15,13 +15,11 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
-class QWidget;
 
 namespace zam {
 class WorkProgress;
@@ -29,9 +27,6 @@ class WorkProgress;
 
 namespace zamo {
 
-class ReleaseAside;
-
-struct AppServices;
 class PrinterSurface;
 
 // What a printout draws: a job paints its pages on the surface it is given. Jobs only read the
@@ -174,31 +169,5 @@ private:
 // Runs a job on the page of a preview of the target, recording its pages. The progress, when given,
 // counts the pages laid out, and a stop asked of it fails the job (errCancelled) at its next page.
 RecordedPages recordPages(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
-
-// The releaser of the preview window's pages: they are let go on a thread of their own once the
-// window is closed (a whole site's day is some thousand pages of texts, which took the screen's
-// thread a fifth of a second to free). Its destructor, at the program's end, waits for the last.
-ReleaseAside& pagesRelease();
-
-// What a preview window's own buttons do, given by who shows it.
-struct PreviewActions {
-    // Lays the printout out again on another page (the paper turned): the pages, none when the user
-    // cancelled. Empty: the job runs again here.
-    std::function<std::optional<RecordedPages>(const QPageLayout& layout)> relayout;
-    // Prints the printout on the page shown: false when nothing was printed (the user cancelled, or
-    // was told why not). Empty: the job runs here onto the preview's printer, or its PDF file.
-    std::function<bool(const QPageLayout& layout)> print;
-};
-
-// Shows a printout's pages in the program's print-preview window (modal, through the program's
-// dialog hook), from which the user prints or closes. The window shows the pages recorded, when
-// given and laid out on the target's page; otherwise the job is recorded here first. The window
-// draws only the pages in view. A failure of the job, or of the window's actions, closes the window
-// and passes on to the caller.
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                     const RecordedPages* recorded = nullptr, const PreviewActions& actions = {});
-// The same with the pages handed over: they are let go with the window's own (pagesRelease).
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
-                     RecordedPages&& recorded, const PreviewActions& actions);
 
 } // namespace zamo

@@ -9,10 +9,16 @@ namespace zamo {
 
 void startSyncServices(AppServices& services)
 {
-    AppServices& s = services;
-    need(s.linkControls, "SyncServices");
-    need(s.syncMgr, "SyncServices").InitializeSyncMgr();
-    s.closeAllHubs = std::make_shared<SyncHubCloser>(s);
+    need(services.linkControls, "SyncServices");
+    startHubClosing(services);
+}
+
+bool startHubClosing(AppServices& services)
+{
+    if (services.closeAllHubs) return false;
+    if (services.linkControls) need(services.syncMgr, "SyncServices").InitializeSyncMgr();
+    services.closeAllHubs = std::make_shared<SyncHubCloser>(services);
+    return true;
 }
 
 void SyncHubCloser::CloseAllHubs()

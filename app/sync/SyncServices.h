@@ -22,5 +22,9 @@ private:
 // object's port at exit (AppServices::closeAllHubs). The synchronization commands register their
 // routines on top.
 void startSyncServices(AppServices& services);
+// The closing of every link object's port at exit (AppServices::closeAllHubs), with the manager's
+// first link object where the run has the shared serial port: the one place the exit's step is set.
+// A run whose start-up set it already keeps it: false.
+bool startHubClosing(AppServices& services);
 
 } // namespace zamo

@@ -43,12 +43,8 @@ void SyncModule::attachTo(frmMain& window)
 {
     registerOperations(window.operations());
     setSyncTimer(window.quentaSync());
-    if (!m_services.closeAllHubs) {
-        // Start-up has not set the link up (a program without its start-up, a test): do it here.
-        if (m_services.linkControls) m_mgr->InitializeSyncMgr();
-        m_services.closeAllHubs = std::make_shared<SyncHubCloser>(m_services);
-        m_ownsExitHook = true;
-    }
+    // Where start-up has not set the link up (a program without its start-up, a test), it is done here.
+    if (startHubClosing(m_services)) m_ownsExitHook = true;
 }
 
 void SyncModule::registerOperations(Operations& ops)

@@ -27,9 +27,9 @@ constexpr int kStoppingText = 1408; // "Stopping…"
 
 } // namespace
 
-LongWorkWindow::LongWorkWindow(AppServices& services, const LongWorkSpec& spec, zam::WorkProgress& progress,
+LongWorkWindow::LongWorkWindow(const TextProvider& texts, const LongWorkSpec& spec, zam::WorkProgress& progress,
                                QWidget* owner)
-    : QDialog(owner, titleOnlyFlags()), m_services(services), m_spec(spec), m_progress(progress)
+    : QDialog(owner, titleOnlyFlags()), m_texts(texts), m_spec(spec), m_progress(progress)
 {
     setObjectName(QStringLiteral("frmLongWork"));
     setWindowTitle(spec.title);
@@ -47,7 +47,7 @@ LongWorkWindow::LongWorkWindow(AppServices& services, const LongWorkSpec& spec, 
     layout->addWidget(m_meter);
     if (spec.cancel == Cancel::Allowed) {
         m_cmdCancel = dialogButton(this, "cmdCancel");
-        m_cmdCancel->setText(services.T(kCancelText));
+        m_cmdCancel->setText(texts.text(kCancelText));
         connect(m_cmdCancel, &QPushButton::clicked, this, &LongWorkWindow::cancelWork);
         layout->addLayout(buttonRow({m_cmdCancel}));
     }
@@ -78,7 +78,7 @@ void LongWorkWindow::cancelWork()
     if (!m_cmdCancel || m_progress.cancelled()) return;
     m_progress.cancel();
     m_cmdCancel->setEnabled(false);
-    m_cmdCancel->setText(m_services.T(kStoppingText));
+    m_cmdCancel->setText(m_texts.text(kStoppingText));
 }
 
 void LongWorkWindow::reject()
@@ -93,7 +93,7 @@ LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
     std::atomic<bool> finished{false};
     QEventLoop loop;
 
-    LongWorkWindow window(m_services, spec, progress, dialogOwnerOf(m_services));
+    LongWorkWindow window(*m_services.texts, spec, progress, dialogOwnerOf(m_services));
     QTimer refresh;
     refresh.setInterval(m_refreshEvery);
     QObject::connect(&refresh, &QTimer::timeout, &window, [&] {

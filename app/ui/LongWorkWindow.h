@@ -18,6 +18,7 @@ class QPushButton;
 namespace zamo {
 
 struct AppServices;
+class TextProvider;
 
 namespace ui {
 
@@ -26,7 +27,8 @@ class WorkMeter;
 class LongWorkWindow : public QDialog {
     Q_OBJECT
 public:
-    LongWorkWindow(AppServices& services, const LongWorkSpec& spec, zam::WorkProgress& progress,
+    // texts: the program's texts, for the window's buttons.
+    LongWorkWindow(const TextProvider& texts, const LongWorkSpec& spec, zam::WorkProgress& progress,
                    QWidget* owner = nullptr);
 
     // Shows what the work has done by now.
@@ -39,7 +41,7 @@ protected:
     void reject() override; // Esc: Cancel where the work allows it, else nothing
 
 private:
-    AppServices& m_services;
+    const TextProvider& m_texts;
     LongWorkSpec m_spec;
     zam::WorkProgress& m_progress;
     QLabel* m_caption = nullptr;

@@ -39,9 +39,12 @@ bool isNewer(const QString& storedVersion)
     return major > knownMajor || (major == knownMajor && minor > knownMinor);
 }
 
-const QStringList& statements()
+namespace {
+
+// The tables of the network's devices: the system, its sites, controllers and stations.
+QStringList deviceTables()
 {
-    static const QStringList list = {
+    return {
         QStringLiteral("CREATE TABLE Systems ("
                        "SystemID INTEGER PRIMARY KEY, SystemName TEXT, BaseUnitPort INTEGER, ModemPort INTEGER, "
                        "syncPeriod INTEGER, SyncStartTime REAL, LastSyncDate REAL, LastSyncTime REAL, "
@@ -70,6 +73,13 @@ const QStringList& statements()
                        "StationID INTEGER PRIMARY KEY, LocalID INTEGER, ControllerID INTEGER, StationName TEXT, "
                        "WaterFlow REAL, WaterFlowUnits INTEGER NULL, MasterValve INTEGER, CycleTime INTEGER, "
                        "SoakTime INTEGER, ActiveFlag INTEGER, ModifiedFlag INTEGER)"),
+    };
+}
+
+// The tables of what the devices hold and did: alarms, programs, events, windows, notes, history.
+QStringList scheduleTables()
+{
+    return {
         QStringLiteral("CREATE TABLE Alarms ("
                        "AlarmID INTEGER PRIMARY KEY, LocalID INTEGER, ControllerID INTEGER, Type INTEGER, "
                        "Date TEXT, StartTime TEXT, Duration INTEGER, CompleteFlag INTEGER, NotReadFlag INTEGER, "
@@ -106,6 +116,13 @@ const QStringList& statements()
         QStringLiteral("CREATE INDEX HistoricalEventsByController ON HistoricalEvents (LocalID, StartTime)"),
         QStringLiteral("CREATE INDEX HistoricalEventsByDate ON HistoricalEvents (EventDate)"),
     };
+}
+
+} // namespace
+
+const QStringList& statements()
+{
+    static const QStringList list = deviceTables() + scheduleTables();
     return list;
 }
 

@@ -20,8 +20,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace zamo::overview;
 using zam::DateTime;
@@ -347,9 +350,58 @@ TEST(OverMgr, dayWatering_pastTheLinesItsListShows_saysSoInABox_andListsNothing)
     }
 }
 
-// Update Overview on the program's own engine: the library's prediction works in the network on the
-// worker while the stored watering is read on a thread of its own from what was copied of the network
-// before (CI runs this under ThreadSanitizer, which reports any access of the two to the same data).
+namespace {
+
+// The engine's prediction, which first takes the network as its thread's own, as the library's thread
+// rule lets it (a model belongs to one thread at a time): it changes and puts back what a read of the
+// devices would look at to find whose watering to read (each site's name, each controller's site),
+// beside what the prediction itself writes (each site's and controller's exclusion mark, the
+// programs' events).
+class OwningPrediction : public Prediction {
+public:
+    OwningPrediction(zam::cVerFunctions& engine, const std::shared_ptr<zam::cSystem>& network)
+        : m_engine(engine, network, std::make_shared<zam::CVerifyMgr>()), m_network(*network)
+    {}
+    void predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) override
+    {
+        // A moment for the read beside to begin, so that these writes fall among its accesses; nothing
+        // between the two threads (no lock, no signal) orders the one before the other.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        own();
+        m_engine.predict(request, visitor);
+    }
+
+private:
+    void own()
+    {
+        // Each value changed and put back: a value written again unchanged is no write the compiler
+        // keeps.
+        for (const auto& site : *m_network.Sites()) {
+            const QString name = site->SiteName();
+            site->setSiteName(name + QLatin1Char(' '));
+            site->setSiteName(name);
+        }
+        for (const auto& c : *m_network.Controllers()) {
+            const qint32 site = c->LocationID();
+            c->setLocationID(-site);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            c->setLocationID(site);
+        }
+    }
+
+    EnginePrediction m_engine;
+    zam::cSystem& m_network;
+};
+
+} // namespace
+
+// Update Overview on the program's own engine: the prediction works in the network on the worker
+// while the stored watering is read on a thread of its own. What this guards, under ThreadSanitizer
+// in CI (a report fails the test): the read thread touches nothing of the network while the
+// prediction owns it. A read that looked at the devices itself (their names, their sites) or at
+// anything the prediction writes is a data race with the writes above and is reported; the read
+// passes only by following the plan copied from the network before its thread starts. Without
+// ThreadSanitizer the test checks only what the update shows.
 // Lawn waters every evening from 11:30 PM; June's 3rd and 5th hold stored watering.
 TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
 {
@@ -364,7 +416,7 @@ TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
     const DateTime now = DateTime::fromParts(2025, 6, 10, 9);
     zam::setClock(std::make_shared<zam::FixedClock>(now));
     zam::cVerFunctions engine;
-    EnginePrediction prediction{engine, net.system, std::make_shared<zam::CVerifyMgr>()};
+    OwningPrediction prediction(engine, net.system);
     zamtest::RecordingOverviewView view;
     zamtest::OverviewPorts ports;
     OverMgr mgr{{*net.system, prediction, *ports.longWork, ports.notifier, ports.ops, *ports.busy},

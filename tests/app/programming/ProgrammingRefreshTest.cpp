@@ -3,6 +3,7 @@
 // shown that the user worked on.
 
 #include "ProgramWindow.h"
+#include "WidgetFinders.h"
 
 #include "home/HomeScreen.h"
 #include "programming/device/HardwarePanel.h"
@@ -28,18 +29,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using zamtest::child;
 using zamtest::ProgramWindow;
 namespace op = zamo::op;
 
 namespace {
-
-template <class T = QWidget>
-T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
 
 QString selectedTabKey(QTabBar* tabs)
 {

@@ -3,6 +3,7 @@
 // non-water windows with their dialog, and screenshots in English and French.
 
 #include "ProgramWindow.h"
+#include "WidgetFinders.h"
 
 #include "home/HomeScreen.h"
 #include "mainwindow/MenuMgr.h"
@@ -42,18 +43,11 @@
 #include <array>
 #include <gtest/gtest.h>
 
+using zamtest::child;
 using zamtest::ProgramWindow;
 namespace op = zamo::op;
 
 namespace {
-
-template <class T = QWidget>
-T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
 
 QStringList tabCaptions(QTabBar* tabs)
 {

@@ -52,9 +52,10 @@ struct ShownWindow {
     zamtest::PrintContext ctx;
     std::unique_ptr<PrintPreviewWindow> window;
 
-    explicit ShownWindow(const RecordedPages& pages, zamo::PreviewActions actions = {}, QSize size = QSize(900, 700))
+    explicit ShownWindow(const RecordedPages& pages, zamo::PreviewActions* actions = nullptr,
+                         QSize size = QSize(900, 700))
     {
-        window = std::make_unique<PrintPreviewWindow>(ctx.app, pages, std::move(actions));
+        window = std::make_unique<PrintPreviewWindow>(ctx.app, pages, actions);
         window->setWindowState(Qt::WindowNoState);
         window->resize(size);
         window->show();
@@ -484,14 +485,11 @@ TEST(PrintPreviewWindow, turningThePaper_laysThePrintoutOutAgainAsLongWork_aCanc
 {
     std::mutex lock;
     std::vector<std::thread::id> releasedOn;
-    zamo::pagesRelease().setReleased([&] {
+    PreviewCommand command(40);
+    command.ctx.app.pagesRelease->setReleased([&] {
         const std::lock_guard hold(lock);
         releasedOn.push_back(std::this_thread::get_id());
     });
-    struct Restore {
-        ~Restore() { zamo::pagesRelease().setReleased({}); }
-    } restore;
-    PreviewCommand command(40);
     command.preview([&](PrintPreviewWindow& window) {
         const RecordedPages* first = &window.pages();
         EXPECT_EQ(first->layout().orientation(), QPageLayout::Landscape);
@@ -523,7 +521,7 @@ TEST(PrintPreviewWindow, turningThePaper_laysThePrintoutOutAgainAsLongWork_aCanc
     EXPECT_EQ(command.work->titles, (std::vector<QString>(3, QStringLiteral("Print Home"))));
     // Once the window is closed, both sets of pages, the turned and the first, are let go together off
     // this thread.
-    zamo::pagesRelease().wait();
+    command.ctx.app.pagesRelease->wait();
     const std::lock_guard hold(lock);
     ASSERT_EQ(releasedOn.size(), 1u);
     for (const auto& thread : releasedOn) EXPECT_NE(thread, std::this_thread::get_id());

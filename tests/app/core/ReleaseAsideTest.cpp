@@ -1,6 +1,7 @@
 // Letting go of data on a thread of its own: where the data's destructor runs, one release at a
 // time, and nothing left when the releaser goes.
 #include "core/ReleaseAside.h"
+#include "core/AppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,29 @@ TEST(ReleaseAside, aReleaseStillRunning_isWaitedForByTheNext_andByTheReleasersEn
     ASSERT_EQ(threads.size(), 2u);
     EXPECT_NE(threads[0], std::this_thread::get_id());
     EXPECT_NE(threads[1], std::this_thread::get_id());
+}
+
+// The run's context holds the releaser of the print previews' pages: a release still running when
+// the context ends (before the application object, which is made first) is waited for there.
+TEST(ReleaseAside, theRunsContextHoldsAReleaserOfItsOwn_andItsEndWaitsForTheLastRelease)
+{
+    std::vector<std::thread::id> threads;
+    std::mutex mutex;
+    std::atomic<bool> hold{true};
+    std::thread letGo;
+    {
+        zamo::AppServices services;
+        ASSERT_NE(services.pagesRelease, nullptr);
+        EXPECT_NE(services.pagesRelease, zamo::AppServices().pagesRelease);
+        services.pagesRelease->release(std::make_unique<Noted>(&threads, &mutex, &hold));
+        letGo = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            hold = false;
+        });
+    }
+    // The context's end waited for the release held above.
+    const std::vector<std::thread::id> released = threads;
+    letGo.join();
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_NE(released[0], std::this_thread::get_id());
 }
