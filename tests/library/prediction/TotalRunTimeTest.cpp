@@ -124,8 +124,8 @@ TEST_F(WorkedExample, startTextThatIsNoTime_endsTheEventsOfEachCycleThere)
 // the minute; an "OFF" slot filed as a minute waters too.
 TEST_F(WorkedExample, events_followTheSlotsTime_notItsText)
 {
-    const auto slots = {std::pair{1, QStringLiteral("garbage")}, std::pair{2, QStringLiteral("OFF")}};
-    for (const auto& [slot, text] : slots)
+    const auto filed = {std::pair{1, QStringLiteral("garbage")}, std::pair{2, QStringLiteral("OFF")}};
+    for (const auto& [slot, text] : filed)
         ModelInternals::shareStartTime(*program->StartTimes()->Item(slot),
                                        SlotTime::at(*MinuteOfDay::of(8 * 60 * slot)), SharedText(text));
     EXPECT_EQ(program->ReturnTotalRunTime(stations, kBuild, 10, kDay), 1720);
