@@ -9,7 +9,8 @@
 namespace zam {
 
 // A time of day in whole minutes after midnight, 0 to 1439: what a start slot holds when it has a
-// time (SlotTime; the slot's text is the published form of it, in the short time format).
+// time (SlotTime, which also holds "off" and "none"; the slot's text is the published form of it,
+// in the short time format).
 class MinuteOfDay {
 public:
     static constexpr int kPerDay = 1440;
