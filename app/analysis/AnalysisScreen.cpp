@@ -428,7 +428,7 @@ void AnalysisScreen::showPeriod(zam::DateTime start, zam::DateTime end)
 
 void AnalysisScreen::showEvaluationType(analysis::EvalTypes type)
 {
-    if (auto* option = m_evalGroup->button(type)) option->setChecked(true);
+    if (auto* option = m_evalGroup->button(qToUnderlying(type))) option->setChecked(true);
 }
 
 void AnalysisScreen::showUnits(const analysis::UnitGroup& group, int chosen)

@@ -18,11 +18,14 @@ class TextProvider;
 
 namespace analysis {
 
-// Evaluation types: the day's water, its cost, its run time.
-enum EvalTypes : qint32 { eWaterFlow = 0, eCost = 1, eTime = 2 };
+// Evaluation types: the day's water, its cost, its run time. The published names stand in the
+// namespace as before; a type is no number (qToUnderlying gives its position in the list).
+enum class EvalTypes : qint32 { eWaterFlow = 0, eCost = 1, eTime = 2 };
+using enum EvalTypes;
 // The units run times are plotted in, by their position in the time unit list. The water and cost
 // lists hold one unit each, at the first position (eHours).
-enum TimeUnits : qint32 { eHours = 0, eMinutes = 1 };
+enum class TimeUnits : qint32 { eHours = 0, eMinutes = 1 };
+using enum TimeUnits;
 
 // The nine items the screen keeps and Back restores. The site and controller choices are IDs
 // (0: all), never list positions.

@@ -382,7 +382,7 @@ private:
             schedule(page, i, *program);
             int slot = 0;
             for (const auto& start : *program->StartTimes()) {
-                page.grid(QStringLiteral("mfgStartTime")).setText(slot, i + 1, startTimeText(start->StartTime()));
+                page.grid(QStringLiteral("mfgStartTime")).setText(slot, i + 1, startTimeText(*start));
                 ++slot;
             }
             ++i;
@@ -390,10 +390,14 @@ private:
     }
 
     // A start time as the Scheduling tab shows it (no seconds): an unused one in the word of the language.
-    QString startTimeText(const QString& stored) const
+    QString startTimeText(const zam::cStartTime& slot) const
     {
-        if (stored == QLatin1String("OFF")) return T(textNo(1300));
-        return zam::Regional::startTime(zam::Regional::parse(stored), m_source.shortTimeFormat);
+        const zam::SlotTime time = slot.slotTime();
+        if (time.isOff()) return T(textNo(1300));
+        if (const std::optional<zam::MinuteOfDay> minute = time.minute())
+            return zam::Regional::startTime(minute->time(), m_source.shortTimeFormat);
+        // A text that is no time of day is refused as reading it always was.
+        return zam::Regional::startTime(zam::Regional::parse(slot.StartTime()), m_source.shortTimeFormat);
     }
 
     void schedule(SheetPage& page, int i, const zam::cProgram& program) const

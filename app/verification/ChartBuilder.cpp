@@ -150,7 +150,7 @@ void ChartBuilder::programBars(int row, zam::cController& controller, zam::cProg
         if (!water) return;
         const qint64 day = water->dayNumber();
         for (const auto& slot : *program.StartTimes()) {
-            if (slot->StartTime().compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) continue;
+            if (slot->isOff()) continue;
             const qint32 start = startMinuteOf(*slot, true);
             if (start < 0) continue;
             const qint32 end = endMinute(start, total);
@@ -250,7 +250,7 @@ void ChartBuilder::DisplayProgramReport(qint32 controllerID, std::optional<qint3
         const qint32 total = program->ReturnTotalRunTime(controller->Stations(), 2, controller->ValveDelay(),
                                                          zam::DateTime::noDate(), controller->SeasonAdjust());
         for (const auto& slot : *program->StartTimes()) {
-            if (slot->StartTime().compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) continue;
+            if (slot->isOff()) continue;
             const int slotRow = m_chart.addRow(QStringLiteral("  Start Time: ") + QString::number(slot->LocalID()));
             const qint32 start = startMinuteOf(*slot, false);
             if (start < 0) continue;

@@ -137,13 +137,13 @@ public:
 
     // An opening's rows take the texts they share with other rows (SharedText) as they are.
     static void shareStationName(cStation& station, const SharedText& name) { station.m_StationName = name; }
-    // A start time's text as the rows are read (the minute in it is read when the slot is filed).
+    // A start time's text as the rows are read (the time in it is read when the slot is filed).
     static void shareStartTime(cStartTime& startTime, const SharedText& text) { startTime.m_StartTime = text; }
-    // The text a slot is filed with and the minute of day the opening read in it (none: "OFF").
-    static void shareStartTime(cStartTime& startTime, const SharedText& text, std::optional<MinuteOfDay> minute)
+    // The time a slot is filed with and its text in the opening's format.
+    static void shareStartTime(cStartTime& startTime, SlotTime time, const SharedText& text)
     {
+        startTime.m_time = time;
         startTime.m_StartTime = text;
-        startTime.m_minute = minute ? qint16(minute->minutes()) : cStartTime::kOff;
     }
 
     static void setPredictedStart(cStartTime& startTime, const QString& text) { startTime.SetPredictedStart(text); }

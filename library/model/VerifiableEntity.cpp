@@ -64,8 +64,8 @@ QStringView ViolationRowsWriter::Escaped::of(const QString& value)
 ViolationList::RowWriter::Values ViolationRowsWriter::values(const ViolationRecord& r, QStringView name)
 {
     return {m_entityType.of(r.EntityType),     r.entityID,     name,
-            startTexts().of(r.ViolationStart), r.ViolationEnd, m_type.of(r.ViolationType),
-            m_level.of(r.ViolationLevel)};
+            startTexts().of(r.ViolationStart), r.ViolationEnd, m_type.of(r.ViolationType()),
+            m_level.of(r.ViolationLevel())};
 }
 
 namespace {
@@ -103,14 +103,34 @@ QVariant VerifiableEntity::Verify(qint32 lParam)
 QVariant VerifiableEntity::AddViolation(const QString& EntityType, qint32 entityID, const QString& ViolationLevel,
                                         QString& ViolationType, DateTime ViolationStart, DateTime ViolationEnd)
 {
+    ViolationRecord r{EntityType,
+                      entityID,
+                      verify::levelOf(ViolationLevel),
+                      verify::kindOf(ViolationType),
+                      ViolationStart,
+                      ViolationEnd,
+                      {},
+                      {}};
+    if (!r.level) r.otherLevel = ViolationLevel;
+    if (!r.kind) r.otherType = ViolationType;
+    addViolationRecord(r);
+    return {};
+}
+
+void VerifiableEntity::addViolation(const QString& EntityType, qint32 entityID, verify::MarkLevel level,
+                                    verify::MarkKind kind, DateTime ViolationStart, DateTime ViolationEnd)
+{
+    addViolationRecord(ViolationRecord{EntityType, entityID, level, kind, ViolationStart, ViolationEnd, {}, {}});
+}
+
+void VerifiableEntity::addViolationRecord(const ViolationRecord& record)
+{
     if (m_violationCount == std::numeric_limits<qint32>::max())
         raiseRuntime(errOverflow, QStringLiteral("IVerify.AddViolation"));
     const qint32 position = m_violationCount + 1;
     if (position > static_cast<qint32>(m_records.size())) m_records.resize(static_cast<size_t>(position) + kGrowth - 1);
     m_violationCount = position;
-    m_records[static_cast<size_t>(position - 1)] =
-        ViolationRecord{EntityType, entityID, ViolationLevel, ViolationType, ViolationStart, ViolationEnd};
-    return {};
+    m_records[static_cast<size_t>(position - 1)] = record;
 }
 
 QString VerifiableEntity::Violations()
@@ -178,8 +198,8 @@ void VerifiableEntity::appendViolationListRows(ViolationRows& rows) const
     for (qint32 i = 0; i < m_violationCount; ++i) {
         const ViolationRecord& r = m_records[static_cast<size_t>(i)];
         rows.push_back(ViolationRow{r.EntityType, r.entityID, name, ViolationList::startText(r.ViolationStart),
-                                    r.ViolationEnd, r.ViolationType, r.ViolationLevel, verify::kindOf(r.ViolationType),
-                                    verify::levelOf(r.ViolationLevel), r.ViolationStart});
+                                    r.ViolationEnd, r.ViolationType(), r.ViolationLevel(), r.kind, r.level,
+                                    r.ViolationStart});
     }
 }
 

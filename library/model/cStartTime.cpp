@@ -4,48 +4,21 @@
 
 namespace zam {
 
-qint32 cStartTime::StartTimeSAM() const
-{
-    // "OFF", an empty slot or any text that is no time of day has no start.
-    DateTime t;
-    if (!Regional::tryParse(m_StartTime.text(), t)) return -1;
-    return t.secondsOfDay();
-}
-
-qint16 cStartTime::minuteOf(const QString& text)
-{
-    if (text == QLatin1String("OFF")) return kOff;
-    DateTime t;
-    if (!Regional::tryParse(text, t)) return kNoTime;
-    return qint16(MinuteOfDay::ofTime(t).minutes());
-}
-
 void cStartTime::setStartTime(const QString& v)
 {
     m_StartTime.set(v);
-    m_minute = minuteOf(v);
+    m_time = SlotTime::read(v);
 }
 
-std::optional<MinuteOfDay> cStartTime::StartMinute() const
+void cStartTime::setSlotTime(SlotTime time, const QString& shortTimeFormat)
 {
-    if (m_minute < 0) return std::nullopt;
-    return MinuteOfDay::of(m_minute);
-}
-
-void cStartTime::setStartMinute(std::optional<MinuteOfDay> minute, const QString& shortTimeFormat)
-{
-    if (minute) {
-        m_StartTime.set(Regional::format(minute->time(), shortTimeFormat));
-        m_minute = qint16(minute->minutes());
-    } else {
-        m_StartTime.set(QStringLiteral("OFF"));
-        m_minute = kOff;
-    }
+    m_StartTime.set(time.text(shortTimeFormat));
+    m_time = time;
 }
 
 cStartTime::cStartTime(const cStartTime& other)
     : m_StartTimeID(other.m_StartTimeID), m_LocalID(other.m_LocalID), m_ProgramID(other.m_ProgramID),
-      m_ModifiedFlag(other.m_ModifiedFlag), m_minute(other.m_minute), m_StartTime(other.m_StartTime),
+      m_ModifiedFlag(other.m_ModifiedFlag), m_time(other.m_time), m_StartTime(other.m_StartTime),
       m_Predicted(other.m_Predicted ? std::make_unique<Predicted>(*other.m_Predicted) : nullptr)
 {}
 

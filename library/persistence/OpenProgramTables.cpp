@@ -48,9 +48,10 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
         cStartTime& st = rows[i];
         st.setLocalID(static_cast<qint32>(i + 1));
         if (i < times.size())
-            ModelInternals::shareStartTime(st, m_startTexts.textOf(times[i]), MinuteOfDay::ofTime(times[i]));
+            ModelInternals::shareStartTime(st, SlotTime::at(MinuteOfDay::ofTime(times[i])),
+                                           m_startTexts.textOf(times[i]));
         else
-            ModelInternals::shareStartTime(st, m_startTexts.off(), std::nullopt);
+            ModelInternals::shareStartTime(st, SlotTime::off(), m_startTexts.off());
         ModelInternals::addWithKey(*sts, "STT", st.StartTimeID(), m_startTimes->item(st));
     }
     return sts;

@@ -47,18 +47,11 @@ QString timeOfDayText(qint64 seconds)
 } // namespace
 
 struct PredictedStartsCache::Room {
-    QHash<QString, qint32> secondsOfText; // a start time's text: its StartTimeSAM
     QHash<qint64, QString> textOfSeconds; // timeOfDayText
     std::vector<PredictedStartSlot> list;
     std::vector<DateTime> days;
     std::vector<std::pair<cProgram*, std::vector<StackedStart>>> moves;
 
-    qint32 startSeconds(const cStartTime& st)
-    {
-        const auto it = secondsOfText.constFind(st.StartTime());
-        if (it != secondsOfText.constEnd()) return *it;
-        return *secondsOfText.insert(st.StartTime(), st.StartTimeSAM());
-    }
     const QString& text(qint64 seconds)
     {
         const auto it = textOfSeconds.constFind(seconds);
@@ -120,9 +113,8 @@ void stackSlots(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_
             rundate = next->datePart();
         }
         for (const auto& st : *program->StartTimes()) {
-            if (st->StartTime() == QLatin1String("OFF")) continue;
-            const qint32 sam = room.startSeconds(*st);
-            if (sam < 0) continue; // not a time of day: nothing to stack or predict
+            const qint32 sam = st->slotTime().secondsOfDay();
+            if (sam < 0) continue; // off or none: nothing to stack or predict
             PredictedStartSlot e;
             e.program = program.get();
             e.startTime = st.get();

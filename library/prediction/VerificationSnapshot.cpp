@@ -59,10 +59,7 @@ struct EntityState {
         // a clearing starts a new generation).
         if (v.violationGeneration() != generation || v.ViolationCount() != qint32(records.size())) {
             v.ClearViolationData();
-            for (const ViolationRecord& r : records) {
-                QString type = r.ViolationType;
-                v.AddViolation(r.EntityType, r.entityID, r.ViolationLevel, type, r.ViolationStart, r.ViolationEnd);
-            }
+            for (const ViolationRecord& r : records) v.addViolationRecord(r);
         }
         if (v.StoredViolations() != storedList) v.setViolations(storedList);
         v.setExclude(exclude);

@@ -22,8 +22,6 @@ namespace {
 
 const QString& kController = verify::levelText(MarkLevel::Controller);
 const QString& kSite = verify::levelText(MarkLevel::Site);
-const QString& kMaximumFlow = verify::kindText(MarkKind::Flow);
-const QString& kNonWaterWindow = verify::kindText(MarkKind::Window);
 
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
@@ -244,9 +242,8 @@ void cVerFunctions::CheckWindowViolation(Run& run, ControllerSlot& slot, bool in
         c.setWindowViolation(false);
         c.setWindowViolationEnd(t);
         if (c.WindowViolationEnd() >= c.WindowViolationStart()) {
-            QString kind = kNonWaterWindow;
-            c.AddViolation(kController, c.ControllerID(), kController, kind, c.WindowViolationStart(),
-                           c.WindowViolationEnd());
+            c.addViolation(kController, c.ControllerID(), MarkLevel::Controller, MarkKind::Window,
+                           c.WindowViolationStart(), c.WindowViolationEnd());
             if (!run.manager) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.CheckViolations"));
             markViolation(run, MarkLevel::Site, MarkKind::Window, c.LocationID());
             markViolation(run, MarkLevel::Controller, MarkKind::Window, c.ControllerID());
@@ -266,7 +263,8 @@ void cVerFunctions::markViolation(Run& run, MarkLevel level, MarkKind kind, qint
 void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID,
                                        qint32 locationID, DateTime t, bool forceClose)
 {
-    const QString& kind = isSite ? kSite : kController;
+    const QString& entityType = isSite ? kSite : kController;
+    const MarkLevel level = isSite ? MarkLevel::Site : MarkLevel::Controller;
     const qint32 flow = entity.SimFlow();
     const qint32 limit = entity.WaterFlow();
     if (!entity.FlowViolation()) {
@@ -280,8 +278,8 @@ void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool 
     if (!forceClose && !belowLimit(flow, limit)) return;
     entity.setFlowViolation(false);
     entity.setFlowViolationEnd(t);
-    QString type = kMaximumFlow;
-    entity.AddViolation(kind, entityID, kind, type, entity.FlowViolationStart(), entity.FlowViolationEnd());
+    entity.addViolation(entityType, entityID, level, MarkKind::Flow, entity.FlowViolationStart(),
+                        entity.FlowViolationEnd());
     if (!run.manager) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.CheckFlowViolation"));
     if (isSite) {
         markViolation(run, MarkLevel::Site, MarkKind::Flow, entityID);

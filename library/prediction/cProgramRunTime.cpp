@@ -309,19 +309,18 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
 {
     struct Start {
         qint32 id;
-        qint32 seconds; // -1: not a time of day
-        bool off;
+        qint32 seconds;
     };
+    // The starts of a day: the slots' minutes up to the first slot that is none, the off ones skipped.
     std::vector<Start> starts;
-    for (const auto& st : *program.StartTimes())
-        starts.push_back(Start{st->StartTimeID(), st->StartTimeSAM(), st->StartTime() == QLatin1String("OFF")});
-    // A day's events are filed into room taken at once.
-    qsizetype perCycle = 0;
-    for (const Start& s : starts) {
-        if (s.off) continue;
-        if (s.seconds < 0) break;
-        ++perCycle;
+    for (const auto& st : *program.StartTimes()) {
+        const SlotTime time = st->slotTime();
+        if (time.isOff()) continue;
+        if (time.isNone()) break;
+        starts.push_back(Start{st->StartTimeID(), time.secondsOfDay()});
     }
+    // A day's events are filed into room taken at once.
+    const auto perCycle = static_cast<qsizetype>(starts.size());
     Events& events = *program.Events_prg();
     const ModelInternals::FilingBatch batch(events, perCycle * static_cast<qsizetype>(placements.size()));
     // Each event draws its ID from the library's sequence, so the IDs the next events ask for are
@@ -335,8 +334,6 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
         const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
         const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));
         for (const Start& s : starts) {
-            if (s.off) continue;
-            if (s.seconds < 0) break; // a slot that is not a time of day ends this cycle's events
             const DateTime start = waterDay.addSeconds(static_cast<qint64>(s.seconds) + pl.offset);
             if (ahead) {
                 *ahead = LcgRandom::step(*ahead);
@@ -377,11 +374,12 @@ qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, 
     } catch (const ZamError&) {
         return 0;
     }
-    // As fileEvents: the start times of day up to the first that is not one, the "OFF" ones skipped.
+    // As fileEvents: the slots' minutes up to the first slot that is none, the off ones skipped.
     qint64 starts = 0;
     for (const auto& st : *program.StartTimes()) {
-        if (st->StartTime() == QLatin1String("OFF")) continue;
-        if (st->StartTimeSAM() < 0) break;
+        const SlotTime time = st->slotTime();
+        if (time.isOff()) continue;
+        if (time.isNone()) break;
         ++starts;
     }
     return starts * plan.cycleCount;
@@ -437,7 +435,7 @@ qint64 predictedSeconds(const cStartTime& st, qint32 plannedStartSeconds)
 void ensurePlacement(ModelInternals::EventRecord& ev, const cStartTime& st)
 {
     if (ev.placed()) return;
-    const qint32 planned = st.StartTimeSAM();
+    const qint32 planned = st.slotTime().secondsOfDay();
     if (planned < 0) raiseRuntime(errTypeMismatch, QStringLiteral("cProgram.ApplyPredictedStartTimes"));
     DateTime day = ev.startTime.datePart();
     qint64 offset = static_cast<qint64>(ev.startTime.secondsOfDay()) - planned;

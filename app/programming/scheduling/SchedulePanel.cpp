@@ -496,7 +496,7 @@ void SchedulePanel::loadEditor(QWidget* editor)
     const QString cellText = cells.contains(m_openRow, m_openCol) ? cells.at(m_openRow, m_openCol).text : QString();
     switch (m_open) {
     case EditorKind::StartTime:
-        static_cast<StartTimeEntry*>(editor)->setTimetext(m_mgr->startTimeOnOpening(m_openRow, m_openCol));
+        static_cast<StartTimeEntry*>(editor)->setMinute(m_mgr->startTimeOnOpening(m_openRow, m_openCol));
         break;
     case EditorKind::RunTime:
         if (const auto minutes = m_mgr->runTimeOnOpening(m_openRow, m_openCol))

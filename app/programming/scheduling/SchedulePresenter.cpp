@@ -216,11 +216,10 @@ zam::cStartTime* SchedulePresenter::slotAt(int row, int col) const
     return st;
 }
 
-QString SchedulePresenter::startTimeOnOpening(int row, int col) const
+std::optional<zam::MinuteOfDay> SchedulePresenter::startTimeOnOpening(int row, int col) const
 {
     const zam::cStartTime* st = slotAt(row, col);
-    const std::optional<zam::MinuteOfDay> minute = st ? st->StartMinute() : std::nullopt;
-    return minute ? minuteText(*minute, QStringLiteral("hh:mm")) : QStringLiteral("OFF");
+    return st ? st->StartMinute() : std::nullopt;
 }
 
 void SchedulePresenter::refuse(const QString& text)
@@ -247,8 +246,9 @@ void SchedulePresenter::EditSummaryStartTime(int row, int col, std::optional<zam
     if (!st) return;
     zam::cController& c = *controller();
     zam::cProgram& p = *program(col);
-    if (minute != st->StartMinute() || (!minute && !st->isOff())) markVerificationDue();
-    st->setStartMinute(minute, shortFormat());
+    const zam::SlotTime time = zam::SlotTime::minuteOrOff(minute);
+    if (time != st->slotTime()) markVerificationDue();
+    st->setSlotTime(time, shortFormat());
     scheduleEdited();
     ScheduleGrid& g = m_content.startGrid;
     g.at(row, col).text = st->StartTime();

@@ -86,11 +86,11 @@ public:
     // Which editor a cell gets: none for a normal user, a refused or grey cell.
     EditorChoice editorAt(WhichGrid grid, int row, int col) const;
 
-    // Start times: the entry's text on opening ("hh:mm" or "OFF"; nothing is committed). What the
+    // Start times: the slot's minute the entry opens with (none: empty; nothing is committed). What the
     // user typed is read whole when the entry closes (CommitStartTime): written, or refused with a
     // box that says what is allowed (the slot keeps its time). EditSummaryStartTime writes a time
     // already read (none: "OFF"); EndStartTimeEdit orders the slots when the entry closes.
-    QString startTimeOnOpening(int row, int col) const;
+    std::optional<zam::MinuteOfDay> startTimeOnOpening(int row, int col) const;
     bool CommitStartTime(int row, int col, const QString& typed);
     void EditSummaryStartTime(int row, int col, std::optional<zam::MinuteOfDay> minute);
     void EndStartTimeEdit();

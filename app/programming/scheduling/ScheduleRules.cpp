@@ -431,13 +431,6 @@ void setVoskExclusiveCells(ScheduleGrid& grid, int row, zam::EnumControllerType 
     }
 }
 
-QString formatTimeText(const QString& text, const QString& shortTimeFormat)
-{
-    zam::DateTime t;
-    if (text.isEmpty() || !zam::Regional::tryParse(text, t)) return text;
-    return zam::Regional::format(t, shortTimeFormat);
-}
-
 QString startTimeText(const zam::cStartTime& slot, const QString& shortTimeFormat)
 {
     if (const auto minute = slot.StartMinute()) return minuteText(*minute, shortTimeFormat);

@@ -207,8 +207,6 @@ void setVoskExclusiveCells(ScheduleGrid& grid, int row, zam::EnumControllerType 
 // controller's season adjust. A run that rounds to no minute shows empty predicted rows.
 void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller, zam::cVerFunctions& prediction,
                                 const QString& shortTimeFormat);
-// A time of day text in the short format, or the text as it stands when it is no time.
-QString formatTimeText(const QString& text, const QString& shortTimeFormat);
 // A minute of the day in the short format.
 QString minuteText(zam::MinuteOfDay minute, const QString& shortTimeFormat);
 // A slot's start as the grid shows it: its minute in the short format, "OFF", or a text that is no

@@ -68,10 +68,9 @@ QString StartTimeEntry::typedText() const
     return text().trimmed().compare(m_emptyText, Qt::CaseInsensitive) == 0 ? QStringLiteral("OFF") : text();
 }
 
-void StartTimeEntry::setTimetext(const QString& text)
+void StartTimeEntry::setMinute(std::optional<zam::MinuteOfDay> minute)
 {
-    zam::DateTime t;
-    show(text != QLatin1String("OFF") && zam::Regional::tryParse(text, t) ? t.secondsOfDay() / 60 : -1);
+    show(minute ? minute->minutes() : -1);
 }
 
 void StartTimeEntry::show(int minutesOfDay)

@@ -46,8 +46,8 @@ class StartTimeEntry : public QLineEdit {
     Q_OBJECT
 public:
     explicit StartTimeEntry(QWidget* parent);
-    // "hh:mm" (24-hour) or "OFF"; shown in the entry's form.
-    void setTimetext(const QString& text);
+    // The minute shown in the entry's form; none shows the empty slot's word.
+    void setMinute(std::optional<zam::MinuteOfDay> minute);
     // What an empty slot shows (the stored "OFF" in the program's language); typed, it empties the slot
     // as "OFF" does.
     void setEmptyText(const QString& text) { m_emptyText = text; }

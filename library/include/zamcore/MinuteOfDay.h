@@ -8,9 +8,9 @@
 
 namespace zam {
 
-// A time of day in whole minutes after midnight, 0 to 1439: what a start slot holds once it is read
-// (the slot's text is the published form of it, in the short time format). A slot without a time
-// ("OFF") is an empty std::optional<MinuteOfDay>.
+// A time of day in whole minutes after midnight, 0 to 1439: what a start slot holds when it has a
+// time (SlotTime, which also holds "off" and "none"; the slot's text is the published form of it,
+// in the short time format).
 class MinuteOfDay {
 public:
     static constexpr int kPerDay = 1440;

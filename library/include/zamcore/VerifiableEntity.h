@@ -7,19 +7,28 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
 namespace zam {
 
-// One finished violation as an entity records it.
+// One finished violation as an entity records it: the level and kind as the engine's codes.
 struct ViolationRecord {
     QString EntityType;
     qint32 entityID = 0;
-    QString ViolationLevel;
-    QString ViolationType;
+    std::optional<verify::MarkLevel> level; // none: otherLevel
+    std::optional<verify::MarkKind> kind;   // none: otherType
     DateTime ViolationStart;
     DateTime ViolationEnd;
+    // A level or kind given through the published AddViolation as a text the engine does not write,
+    // kept as it was given for the list to show; empty beside a code.
+    QString otherLevel;
+    QString otherType;
+
+    // The texts a list shows for the level and the kind.
+    const QString& ViolationLevel() const { return level ? verify::levelText(*level) : otherLevel; }
+    const QString& ViolationType() const { return kind ? verify::kindText(*kind) : otherType; }
 
     friend bool operator==(const ViolationRecord&, const ViolationRecord&) = default;
 };
@@ -63,9 +72,15 @@ public:
     QVariant ClearViolationData() override;
     // Entities are verified by the run only: tells the user so.
     QVariant Verify(qint32 lParam) override;
-    // Appends one finished violation (the store grows five records at a time).
+    // Appends one finished violation (the store grows five records at a time). The level and kind
+    // texts are read into the engine's codes here, once.
     QVariant AddViolation(const QString& EntityType, qint32 entityID, const QString& ViolationLevel,
                           QString& ViolationType, DateTime ViolationStart, DateTime ViolationEnd) override;
+    // The same for the engine, which has the codes.
+    void addViolation(const QString& EntityType, qint32 entityID, verify::MarkLevel level, verify::MarkKind kind,
+                      DateTime ViolationStart, DateTime ViolationEnd);
+    // Appends a record as it was read from a store (ViolationRecordAt).
+    void addViolationRecord(const ViolationRecord& record);
 
     bool Exclude() const override { return m_exclude; }
     void setExclude(bool value) override { m_exclude = value; }

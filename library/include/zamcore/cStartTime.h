@@ -4,6 +4,7 @@
 #include "zamcore/KeyedCollection.h"
 #include "zamcore/MinuteOfDay.h"
 #include "zamcore/SharedText.h"
+#include "zamcore/SlotTime.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -27,22 +28,28 @@ public:
     // Send mark: the slot must be sent to the controller.
     bool ModifiedFlag() const { return m_ModifiedFlag; }
     void setModifiedFlag(bool v) { m_ModifiedFlag = v; }
-    // Seconds after midnight of StartTime; -1 when it is "OFF", empty or not a time of day.
-    qint32 StartTimeSAM() const;
-    // A time of day in the short time format, or "OFF".
+    // Seconds after midnight of the slot's minute; -1 when it is off or none.
+    qint32 StartTimeSAM() const { return m_time.secondsOfDay(); }
+    // A time of day in the short time format, or "OFF": the text of the slot's time as the file and
+    // callers read it, made when the time was set.
     const QString& StartTime() const { return m_StartTime.text(); }
-    // Sets the text; the time of day in it is read once, here.
+    // Sets the time a text stands for (SlotTime::read), the text being kept as given.
     void setStartTime(const QString& v);
 
-    // The time of day the program reads and writes: the minute StartTime stands for, none for "OFF".
-    // A text that is neither (only setStartTime can put one there) has no minute either: isOff()
-    // tells the two apart.
-    std::optional<MinuteOfDay> StartMinute() const;
-    // Sets the time of day, StartTime becoming its text in the short time format given ("OFF" for
-    // none).
-    void setStartMinute(std::optional<MinuteOfDay> minute, const QString& shortTimeFormat);
-    // Whether the slot is empty: StartTime is exactly "OFF".
-    bool isOff() const { return m_minute == kOff; }
+    // The time of the slot: what the library reads.
+    SlotTime slotTime() const { return m_time; }
+    // Sets the time, StartTime becoming its text in the short time format given ("OFF" for off; no
+    // text for none).
+    void setSlotTime(SlotTime time, const QString& shortTimeFormat);
+    // The slot's minute; none for off and none.
+    std::optional<MinuteOfDay> StartMinute() const { return m_time.minute(); }
+    // Sets a minute, or off for none (setSlotTime).
+    void setStartMinute(std::optional<MinuteOfDay> minute, const QString& shortTimeFormat)
+    {
+        setSlotTime(SlotTime::minuteOrOff(minute), shortTimeFormat);
+    }
+    // Whether the slot is empty ("OFF").
+    bool isOff() const { return m_time.isOff(); }
     qint32 ProgramID() const { return m_ProgramID; }
     void setProgramID(qint32 v) { m_ProgramID = v; }
     // Slot number within the program, from 1.
@@ -63,8 +70,6 @@ public:
 
 private:
     friend class ModelInternals;
-    // The minute a text stands for, kOff or kNoTime.
-    static qint16 minuteOf(const QString& text);
     // Set by the prediction only. The predicted start text alone (no known day or absolute seconds).
     void SetPredictedStart(const QString& text);
     // The predicted start with the stacked start in seconds after the midnight of its run date (it
@@ -85,10 +90,9 @@ private:
     qint32 m_LocalID = 0;
     qint32 m_ProgramID = 0;
     bool m_ModifiedFlag = false;
-    // StartTime read: its minute of day, or one of these.
-    static constexpr qint16 kOff = -1, kNoTime = -2;
-    qint16 m_minute = kNoTime;
-    SharedText m_StartTime; // an opening gives the slots of one time the same text
+    SlotTime m_time;
+    // The text of m_time (an opening gives the slots of one time the same text).
+    SharedText m_StartTime;
     std::unique_ptr<Predicted> m_Predicted;
 };
 static_assert(sizeof(void*) != 8 || sizeof(cStartTime) <= 32);

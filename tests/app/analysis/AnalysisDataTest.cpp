@@ -50,7 +50,10 @@ struct RecordedAnalysisView : AnalysisView {
     {
         shown << QStringLiteral("period %1..%2").arg(start.dayNumber()).arg(end.dayNumber());
     }
-    void showEvaluationType(zamo::analysis::EvalTypes type) override { shown << QStringLiteral("type %1").arg(type); }
+    void showEvaluationType(zamo::analysis::EvalTypes type) override
+    {
+        shown << QStringLiteral("type %1").arg(qToUnderlying(type));
+    }
     void showSites(const std::vector<ListEntry>& list, int chosen) override
     {
         shown << "sites " + entries(list, chosen);

@@ -201,7 +201,7 @@ TEST_F(AnalysisHistorySumTest, everyDaysSum_isTheReferencesToTheLastBit_forEvery
         SCOPED_TRACE(QStringLiteral("site %1 controller %2 type %3")
                          .arg(c.filter.site)
                          .arg(c.filter.controller)
-                         .arg(c.evalType)
+                         .arg(qToUnderlying(c.evalType))
                          .toStdString());
         const DayValues v = data->BuildArray(c.evalType, c.unitChoice, first, last, c.filter).values;
         const std::vector<double> expected =

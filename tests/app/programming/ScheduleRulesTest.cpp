@@ -730,7 +730,7 @@ TEST(ScheduleEditors, startTimeCommitOpeningAndEnd)
     t.clearMarks();
     const int colA = startCol(1);
     // Opening an "OFF" cell commits nothing.
-    EXPECT_EQ(t.mgr->startTimeOnOpening(0, colA), QStringLiteral("OFF"));
+    EXPECT_EQ(t.mgr->startTimeOnOpening(0, colA), std::nullopt);
     EXPECT_FALSE(t.net.system->saveDirty());
     EXPECT_FALSE(t.net.verify->NeedToRunVer());
 

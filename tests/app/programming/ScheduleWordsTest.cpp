@@ -39,7 +39,7 @@ TEST(ScheduleWords, emptyStartSlot_shownInTheLanguage_storedAndTakenAsOFF)
         // The entry shows the word, and its host reads the word (in any case) as the stored "OFF".
         zamo::programming::StartTimeEntry entry(nullptr);
         entry.setEmptyText(word);
-        entry.setTimetext(QStringLiteral("OFF"));
+        entry.setMinute(std::nullopt);
         EXPECT_EQ(entry.text(), word);
         EXPECT_EQ(entry.typedText(), QStringLiteral("OFF"));
         entry.setText(word.toLower());

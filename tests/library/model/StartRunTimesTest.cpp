@@ -16,7 +16,8 @@ struct SamCase {
 
 class StartTimeSAM : public ::testing::TestWithParam<SamCase> {};
 
-TEST_P(StartTimeSAM, text_givesSecondsAfterMidnightOrMinusOne)
+// The seconds of the slot's minute: a text's seconds are not kept.
+TEST_P(StartTimeSAM, text_givesSecondsAfterMidnightOfItsMinuteOrMinusOne)
 {
     cStartTime st;
     st.setStartTime(QString::fromUtf8(GetParam().text));
@@ -27,11 +28,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, StartTimeSAM,
                          ::testing::Values(SamCase{"OFF", -1}, SamCase{"", -1}, SamCase{"not a time", -1},
                                            SamCase{"12:00 AM", 0}, SamCase{"12:30 PM", 45000},
                                            SamCase{"6:30 PM", 66600}, SamCase{"18:30", 66600},
-                                           SamCase{"11:59 PM", 86340}, SamCase{"07:15:30", 26130},
+                                           SamCase{"11:59 PM", 86340}, SamCase{"07:15:30", 26100},
                                            SamCase{"3/4/2024 6:30 PM", 66600}));
 
-// The typed twin of StartTime: the minute of the day the text stands for (seconds dropped), none
-// for "OFF" and for a text that is no time of day, which isOff tells apart.
+// The slot's minute of day as a text sets it (seconds dropped), none for "OFF" and for a text that
+// is no time of day, which isOff tells apart.
 struct MinuteCase {
     const char* text;
     int minute; // -1: none
@@ -86,6 +87,49 @@ INSTANTIATE_TEST_SUITE_P(Minutes, SetStartMinute,
                                            SetMinuteCase{1110, "hh:mm AM/PM", "06:30 PM"},
                                            SetMinuteCase{0, "hh:mm AM/PM", "12:00 AM"},
                                            SetMinuteCase{1439, "hh:mm AM/PM", "11:59 PM"}));
+
+// What a slot holds, read from a text and written back in a short time format.
+TEST(SlotTime, read_offNoneOrTheMinute_andItsText)
+{
+    struct {
+        const char* text;
+        int minute; // -1: none
+        bool off;
+        const char* written; // in "HH:mm"
+    } cases[] = {
+        {"OFF", -1, true, "OFF"},
+        {"off", -1, false, ""},
+        {"", -1, false, ""},
+        {"lunch", -1, false, ""},
+        {"6:30 PM", 1110, false, "18:30"},
+        {"00:00", 0, false, "00:00"},
+        {"07:15:30", 435, false, "07:15"},
+        {"11:59 PM", 1439, false, "23:59"},
+    };
+    for (const auto& c : cases) {
+        const SlotTime t = SlotTime::read(QString::fromUtf8(c.text));
+        EXPECT_EQ(t.minute() ? t.minute()->minutes() : -1, c.minute) << c.text;
+        EXPECT_EQ(t.isOff(), c.off) << c.text;
+        EXPECT_EQ(t.isNone(), !c.off && c.minute < 0) << c.text;
+        EXPECT_EQ(t.secondsOfDay(), c.minute < 0 ? -1 : c.minute * 60) << c.text;
+        EXPECT_EQ(t.text(QStringLiteral("HH:mm")), QString::fromUtf8(c.written)) << c.text;
+    }
+    EXPECT_EQ(SlotTime(), SlotTime::none());
+    EXPECT_EQ(SlotTime::minuteOrOff(std::nullopt), SlotTime::off());
+    EXPECT_EQ(SlotTime::minuteOrOff(MinuteOfDay::of(90)), SlotTime::at(*MinuteOfDay::of(90)));
+    EXPECT_TRUE(SlotTime::none().text(QStringLiteral("HH:mm")).isNull());
+}
+
+TEST(cStartTime, setSlotTime_none_leavesNoTextAndNoStart)
+{
+    cStartTime st;
+    st.setStartTime(QStringLiteral("6:00 AM"));
+    st.setSlotTime(SlotTime::none(), QStringLiteral("HH:mm"));
+    EXPECT_TRUE(st.StartTime().isNull());
+    EXPECT_EQ(st.slotTime(), SlotTime::none());
+    EXPECT_EQ(st.StartTimeSAM(), -1);
+    EXPECT_FALSE(st.isOff());
+}
 
 // The predicted start's twin: the minute of its stacked seconds (a start pushed past midnight on
 // the next day), or of its text when only a text is known; none before a prediction and for "NONE".

@@ -1,3 +1,5 @@
+#include "ModelInternals.h"
+#include "PredictedStartTimes.h"
 #include "ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,22 @@ TEST_F(WorkedExample, startTextThatIsNoTime_endsTheEventsOfEachCycleThere)
     addStart(*program, 3, QStringLiteral("8:00 PM"));
     EXPECT_EQ(program->ReturnTotalRunTime(stations, kBuild, 10, kDay), 1720);
     EXPECT_EQ(program->Events_prg()->count(), 5);
+}
+
+// The events follow the slot's time as it was read when set, never its text read again: a slot
+// filed with a minute and a text that says something else (as no opening makes one) starts at
+// the minute; an "OFF" slot filed as a minute waters too.
+TEST_F(WorkedExample, events_followTheSlotsTime_notItsText)
+{
+    const auto filed = {std::pair{1, QStringLiteral("garbage")}, std::pair{2, QStringLiteral("OFF")}};
+    for (const auto& [slot, text] : filed)
+        ModelInternals::shareStartTime(*program->StartTimes()->Item(slot),
+                                       SlotTime::at(*MinuteOfDay::of(8 * 60 * slot)), SharedText(text));
+    EXPECT_EQ(program->ReturnTotalRunTime(stations, kBuild, 10, kDay), 1720);
+    ASSERT_EQ(program->Events_prg()->count(), 10);
+    EXPECT_EQ(fx::sortedEvents(*program->Events_prg()).front()->StartTime(), at(kDay, 8, 0));
+    EXPECT_EQ(fx::sortedEvents(*program->Events_prg()).back()->StartTime(), at(kDay, 16, 20, 30));
+    EXPECT_EQ(DayEventCount(*program, stations.get(), kDay, 100), 10);
 }
 
 TEST_F(WorkedExample, bitFourAloneRemovesOldEventsAndWithEightyKeepsThem)

@@ -107,6 +107,49 @@ TEST(VerificationEntity, storeGrowsFiveAtATime_andClearLeavesAPlaceholder)
     EXPECT_THROW(e.ViolationRecordAt(0), ZamError);
 }
 
+// A record holds the engine's codes for the level and kind; the texts the published interface takes
+// are read once, and a text the engine does not write is kept as given and listed so.
+TEST(VerificationEntity, record_holdsTheCodes_andListsTheirTexts)
+{
+    using verify::MarkKind;
+    using verify::MarkLevel;
+    const struct {
+        const char* level;
+        const char* kind;
+        std::optional<MarkLevel> code;
+        std::optional<MarkKind> kindCode;
+    } cases[] = {
+        {"Site", "Maximum Flow", MarkLevel::Site, MarkKind::Flow},
+        {"Controller", "Non Water Window", MarkLevel::Controller, MarkKind::Window},
+        {"site", "Leak", std::nullopt, std::nullopt},
+        {"", "", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Entity e(3, "North");
+        add(e, c.level, 7, c.kind, 10, 20);
+        const ViolationRecord& r = e.ViolationRecordAt(1);
+        EXPECT_EQ(r.level, c.code) << c.level;
+        EXPECT_EQ(r.kind, c.kindCode) << c.kind;
+        EXPECT_EQ(r.ViolationLevel(), QString::fromLatin1(c.level));
+        EXPECT_EQ(r.ViolationType(), QString::fromLatin1(c.kind));
+        const ViolationRows rows = e.ViolationListRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].violationlevel, QString::fromLatin1(c.level));
+        EXPECT_EQ(rows[0].violationtype, QString::fromLatin1(c.kind));
+        EXPECT_EQ(rows[0].level, c.code);
+        EXPECT_EQ(rows[0].kind, c.kindCode);
+        // The list text says the same as a list made from the rows.
+        EXPECT_EQ(e.Violations(), ViolationList::toXml(rows)) << c.level;
+    }
+    // The engine's own entry takes the codes: the same record as through the texts.
+    Entity typed(3, "North"), texts(3, "North");
+    typed.addViolation(QStringLiteral("Site"), 7, MarkLevel::Site, MarkKind::Flow, kDay.addMinutes(10),
+                       kDay.addMinutes(20));
+    add(texts, "Site", 7, "Maximum Flow", 10, 20);
+    EXPECT_EQ(typed.ViolationRecordAt(1), texts.ViolationRecordAt(1));
+    EXPECT_EQ(typed.Violations(), texts.Violations());
+}
+
 TEST(VerificationEntity, clear_resetsStoreAndFlowOnly)
 {
     Entity e(1, "A");
