@@ -43,6 +43,8 @@ public:
         state.counters["progress_frames"] = double(m_frames) / runs;
         state.counters["progress_percent"] = m_percent;
         state.counters["longest_still_ms"] = double(m_longestStillMs);
+        // Where it stood still, for the eye: the caption it showed meanwhile.
+        if (!m_stillCaption.isEmpty()) state.SetLabel(m_stillCaption.toStdString());
     }
 
 private:
@@ -53,7 +55,9 @@ private:
             m_sinceChange.start();
             return;
         }
-        m_longestStillMs = std::max(m_longestStillMs, m_sinceChange.elapsed());
+        if (m_sinceChange.elapsed() <= m_longestStillMs) return;
+        m_longestStillMs = m_sinceChange.elapsed();
+        m_stillCaption = caption;
     }
 
     zamo::ui::WindowLongWork& m_runner;
@@ -63,6 +67,7 @@ private:
     QString m_caption;
     QElapsedTimer m_sinceChange;
     qint64 m_longestStillMs = 0;
+    QString m_stillCaption;
 };
 
 } // namespace zambench
