@@ -2,6 +2,7 @@
 
 #include "DatabaseLock.h"
 #include "DbFileLife.h"
+#include "LongWork.h"
 
 #include "AppServices.h"
 #include "ProgramVersion.h"
@@ -35,6 +36,9 @@ namespace {
 const QString kDbVersion = QStringLiteral("DBVERSION");
 const QString kAppVersion = QStringLiteral("APPVERSION");
 const QString kTargetVersion = QStringLiteral("1.1");
+// The progress window of the version stamp, shown only when its write waits on the disk.
+constexpr int kStampTitle = 1412; // "Opening the Network"
+constexpr int kStampStage = 1980; // "Writing the program's version into the database file"
 
 // The schema version text as a whole number, rounded as the classic conversion does; a text that is
 // no number raises the type-mismatch error.
@@ -159,19 +163,40 @@ bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRe
     return true;
 }
 
+namespace {
+
+// The version the file should be stamped with, or none when it holds it already or takes none: a file
+// whose version this program does not know (a version text that is no number was reported by the
+// upgrade, which then writes no program version) or a newer one. Read only: a start of the program
+// that stamped the file last writes nothing into it.
+std::optional<QString> versionToStamp(const zam::SystemDbOps& ops)
+{
+    const QString stored = ops.GetSystemValue(kDbVersion, QStringLiteral("0"));
+    bool known = false;
+    QLocale::c().toDouble(stored.trimmed(), &known);
+    if (!known || zam::db::Schema::isNewer(stored)) return std::nullopt;
+    const QString version = programVersion().text();
+    if (ops.GetSystemValue(kAppVersion, QString()) == version) return std::nullopt;
+    return version;
+}
+
+// The stamp's write, on the worker of long work: its commit waits on the disk (the journal and the
+// file are synced), which on a busy disk or a large file takes seconds the window must not wait.
+void writeVersionStamp(const AppServices& services, zam::SystemDbOps& ops, const QString& version)
+{
+    const LongWorkSpec spec{services.T(kStampTitle), {services.T(kStampStage)}, Cancel::NotAllowed};
+    services.longWork->run(spec, [&](zam::WorkProgress&) { ops.SetSystemValue(kAppVersion, version); });
+}
+
+} // namespace
+
 void StampAppVersion(AppServices& services)
 {
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
         ops.setOwner(services.system.get());
-        // Only a file whose version this program knows (a version text that is no number was
-        // reported by the upgrade, which then writes no program version).
-        const QString stored = ops.GetSystemValue(kDbVersion, QStringLiteral("0"));
-        bool known = false;
-        QLocale::c().toDouble(stored.trimmed(), &known);
-        if (!known || zam::db::Schema::isNewer(stored)) return;
-        ops.SetSystemValue(kAppVersion, programVersion().text());
+        if (const std::optional<QString> version = versionToStamp(ops)) writeVersionStamp(services, ops, *version);
     } catch (const zam::ZamError& e) {
         ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues")));
     }

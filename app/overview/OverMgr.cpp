@@ -32,7 +32,10 @@ const QString kDrawing = QStringLiteral("Overview drawing");
 constexpr int kOverviewTitle = 345; // "Overview"
 constexpr int kUpdateTitle = 567;   // "Update Overview"
 constexpr int kWateringTitle = 141; // "Watering Event Information"
-constexpr int kPredictingStage = 1450;
+// The month's prediction counts each controller-day twice, predicted and handed over; a day's list
+// counts it once.
+constexpr int kPredictingStage = 1981;
+constexpr int kDayPredictingStage = 1450;
 constexpr int kReadingStage = 1451;
 constexpr int kSortingStage = 1452;
 constexpr int kTooManyDayLines = 1830; // "... more than the %1 lines its list shows ..."
@@ -510,7 +513,7 @@ bool OverMgr::runDayWatering(zam::DateTime day, const std::function<void(std::ve
 {
     m_state.date = day;
     const BusyScope drawing(m_ports.busy, kDrawing);
-    LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kPredictingStage) : QString()});
+    LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kDayPredictingStage) : QString()});
     s.title = m_seams.texts ? m_seams.texts->text(kWateringTitle) : QString();
     const QString path = m_seams.databasePath ? m_seams.databasePath() : QString();
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();

@@ -375,10 +375,12 @@ void OverviewScreen::buildScreen()
 
 void OverviewScreen::resizeScreen()
 {
+    // A resize, a maximise or a move lays out what the screen already shows: only a change of what is
+    // shown (the month, the devices, the view) reads the stored watering or predicts again, and a
+    // whole network's month takes minutes to read.
     m_splitterLeft =
         overview::OverviewLayout::resizedSplitter(m_splitterLeft, ui::twipsOf(page(), m_frame->width()), m_leastTree);
     layoutPage();
-    if (!m_mgr.busy() && m_context.screens.GetSBActiveScreen() == eOverviewScreen) showStatus();
 }
 
 void OverviewScreen::layoutPage()
@@ -434,10 +436,9 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
         if (m_dragging) {
             m_dragging = false;
             m_splitter->setStyleSheet(kBarStyle);
-            ui::guarded(*m_services.boxes, kShape, QStringLiteral("picOverviewSplitter_MouseUp, frmMain"), [this] {
-                layoutPage();
-                if (!m_mgr.busy()) showStatus();
-            });
+            // As a resize: the views take their new places with what they show.
+            ui::guarded(*m_services.boxes, kShape, QStringLiteral("picOverviewSplitter_MouseUp, frmMain"),
+                        [this] { layoutPage(); });
         }
         return true;
     default: return QObject::eventFilter(watched, event);

@@ -103,6 +103,12 @@ public:
     // sets, the published list and number of violations, and the results window of the last run.
     void verify(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days);
 
+    // The results window's System report drawn aside, on the thread of long work: the run's first, and
+    // again where a closed window let go of it (none: it showed something).
+    static std::shared_ptr<ScheduleChartModel> drawSystemReport(const zam::cSystem& target,
+                                                                const zam::ViolationRows& rows, zam::DateTime start,
+                                                                int days, const QString& systemCaption);
+
 private:
     // Every site and controller of the network takes part and the earlier results are cleared.
     static void clearForAutomaticRun(zam::cSystem& system);
@@ -122,10 +128,6 @@ private:
     // The days one by one on the long work's thread, then the list they found.
     void verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
                     zam::WorkProgress& progress, Found& found);
-    // The results window's first report drawn aside, on the run's thread (none: it showed something).
-    static std::shared_ptr<ScheduleChartModel> drawSystemReport(const zam::cSystem& target,
-                                                                const zam::ViolationRows& rows, zam::DateTime start,
-                                                                int days, const QString& systemCaption);
     // The published list, the number of violations, the results and the status window.
     void finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
                 Found& found);

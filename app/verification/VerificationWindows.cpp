@@ -4,6 +4,7 @@
 #include "frmVerifyReminder.h"
 
 #include "core/AppServices.h"
+#include "core/LongWork.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/frmStatusWindow.h"
@@ -17,6 +18,8 @@ namespace zamo {
 namespace {
 // Pause after clearing the data, so that the screens repaint before the run starts.
 constexpr int kRepaintPauseMs = 250;
+constexpr int kResultsTitle = 341;   // the verification's title, as the run's progress window has it
+constexpr int kSystemCaption = 1303; // the System report's first row
 } // namespace
 
 VerificationWindows::VerificationWindows(AppServices& services) : m_services(services)
@@ -71,7 +74,35 @@ void VerificationWindows::showResults(verification::RunResult result, bool show)
     results->setDrawnSystemReport(std::move(result.systemChart));
     results->ShowForm(m_services.system);
     m_results = results.release();
-    if (show) ui::runModal(m_services, *m_results);
+    if (show) showAndLetGo();
+}
+
+void VerificationWindows::showAndLetGo()
+{
+    ui::runModal(m_services, *m_results);
+    // Closed: the chart it showed goes aside with the free room of the heaps, so that the memory only
+    // the window held goes back to the system. The list and the choices stay for the next showing.
+    if (m_results) m_release.release(m_results->takeChart());
+}
+
+void VerificationWindows::redrawLetGo()
+{
+    const std::optional<verification::ReportRequest> request = m_results->chartToRedraw();
+    if (!request) return;
+    std::shared_ptr<verification::ScheduleChartModel> drawn;
+    // The System report covers the whole network: drawn as long work, as the run draws it.
+    if (request->kind == verification::kSystemReport && m_services.system && m_services.longWork) {
+        const verification::VerResultsPresenter& shown = m_results->presenter();
+        const zam::ViolationRows none;
+        const zam::ViolationRows* rows = shown.violationRows() ? shown.violationRows() : &none;
+        const QString caption = m_services.texts ? m_services.T(kSystemCaption) : QString();
+        const zam::cSystem& system = *m_services.system;
+        m_services.longWork->run({m_services.T(kResultsTitle), {}, Cancel::NotAllowed}, [&](zam::WorkProgress&) {
+            drawn = verification::VerificationRunner::drawSystemReport(
+                system, *rows, shown.VerificationDay(), int(shown.lastDay() - shown.firstDay()), caption);
+        });
+    }
+    m_results->redrawChart(std::move(drawn));
 }
 
 frmVerResults* VerificationWindows::lastResults() const
@@ -81,7 +112,9 @@ frmVerResults* VerificationWindows::lastResults() const
 
 void VerificationWindows::showLastResults()
 {
-    if (m_results) ui::runModal(m_services, *m_results);
+    if (!m_results) return;
+    redrawLetGo();
+    showAndLetGo();
 }
 
 void VerificationWindows::showStatusWindow(const std::shared_ptr<zam::cSystem>& target)

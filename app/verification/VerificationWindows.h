@@ -50,6 +50,11 @@ public:
     ReleaseAside& release() { return m_release; }
 
 private:
+    // Shows the results window modally; once it closed, lets go of its chart aside.
+    void showAndLetGo();
+    // Draws again the report whose chart was let go, before the window shows again.
+    void redrawLetGo();
+
     AppServices& m_services;
     QPointer<frmVerifyReminder> m_reminder;
     QPointer<frmVerResults> m_results;

@@ -244,6 +244,8 @@ void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
 void frmVerResults::drawReport(const verification::ReportRequest& request)
 {
     if (!m_system) return;
+    m_drawn = request;
+    m_chartTaken = false;
     // The run's System report, drawn while the run held the network, is shown as it was drawn.
     const std::shared_ptr<verification::ScheduleChartModel> drawn = std::exchange(m_drawnSystemReport, nullptr);
     auto& model = m_chart->model();
@@ -299,6 +301,30 @@ std::unique_ptr<frmVerResults::Held> frmVerResults::takeHeld()
     held->drawnSystemReport = std::exchange(m_drawnSystemReport, nullptr);
     m_chart->refresh();
     return held;
+}
+
+std::unique_ptr<frmVerResults::Held> frmVerResults::takeChart()
+{
+    auto held = std::make_unique<Held>();
+    held->chartRows = m_chart->model().takeAllRows();
+    held->drawnSystemReport = std::exchange(m_drawnSystemReport, nullptr);
+    m_chartTaken = m_drawn.has_value();
+    m_chart->refresh();
+    return held;
+}
+
+std::optional<verification::ReportRequest> frmVerResults::chartToRedraw() const
+{
+    return m_chartTaken ? m_drawn : std::nullopt;
+}
+
+void frmVerResults::redrawChart(std::shared_ptr<verification::ScheduleChartModel> drawn)
+{
+    const std::optional<verification::ReportRequest> request = chartToRedraw();
+    if (!request) return;
+    m_drawnSystemReport = std::move(drawn);
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdRunReport_Click of Form frmVerResults"),
+                [&] { drawReport(*request); });
 }
 
 void frmVerResults::setXMLViolationList(const QString& xml)

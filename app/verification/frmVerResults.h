@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -58,6 +59,14 @@ public:
     // Takes it out whole, to be let go elsewhere (a whole network's takes a while): the window then
     // shows no rows, no chart and no list, and holds nothing of what was taken.
     std::unique_ptr<Held> takeHeld();
+    // The chart of the report shown, taken out once the window has closed (a whole network's System
+    // report is a bar for every run of every controller): the window keeps its list and its choices,
+    // and draws the report again before it shows again (chartToRedraw, redrawChart).
+    std::unique_ptr<Held> takeChart();
+    // The report whose chart was taken, to be drawn again; none when the chart is still there.
+    std::optional<verification::ReportRequest> chartToRedraw() const;
+    // Draws it again; drawn, when given, is its System report drawn elsewhere over the same days.
+    void redrawChart(std::shared_ptr<verification::ScheduleChartModel> drawn = nullptr);
 
     const verification::VerResultsPresenter& presenter() const { return m_presenter; }
     TimeBarChart& chart() { return *m_chart; }
@@ -93,6 +102,9 @@ private:
     verification::ViolationTableModel* m_grid = nullptr;
     bool m_stylesMade = false;
     std::shared_ptr<verification::ScheduleChartModel> m_drawnSystemReport;
+    // The report last drawn, and whether its chart was taken since.
+    std::optional<verification::ReportRequest> m_drawn;
+    bool m_chartTaken = false;
     TimeBarChart* m_chart = nullptr;
     QTableView* m_dgdViolations = nullptr;
     QLabel* m_txtNoViolations = nullptr;

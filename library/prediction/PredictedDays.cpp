@@ -72,7 +72,9 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     int days = 0;
     QString violations;
     const qint64 taken = std::count_if(taking.begin(), taking.end(), [](const auto& t) { return t.second; });
-    if (request.progress) request.progress->setTotal(taken * (last.dayNumber() - first.dayNumber() + 2));
+    // The steps of one day: each controller taking part predicted, and handed over when that counts.
+    const qint64 perDay = request.handOverCounted ? 2 * taken : taken;
+    if (request.progress) request.progress->setTotal(perDay * (last.dayNumber() - first.dayNumber() + 2));
     // The engine counts each controller as it is predicted and sees a stop between two of them; the
     // controllers a day leaves out (off, or not running past the day before's midnight) count
     // once the day is done.
@@ -92,7 +94,7 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
         ++days;
         handOver(request, visitor);
         visitor.dayDone(day);
-        if (request.progress) request.progress->setDone(taken * days);
+        if (request.progress) request.progress->setDone(perDay * days);
     }
     return days;
 }
@@ -130,6 +132,8 @@ void PredictedDays::handOver(const Request& request, Visitor& visitor) const
                 },
                 [](size_t) {});
         }
+        // Its events are handed over (those the day leaves out count with the day's end).
+        if (request.handOverCounted && request.progress) request.progress->advance();
     }
 }
 

@@ -143,6 +143,7 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1717, QStringLiteral("The file is empty.")},
         {1718, QStringLiteral("The file is not a whole database: it may have been cut short, overwritten in part or "
                               "replaced by another kind of file.")},
+        {1980, QStringLiteral("Writing the program version into the database file")},
     });
     // What the database file's life says (DbFileLife), in the program's own English table.
     const std::shared_ptr<zamo::TextProvider> file = zamo::createTextProvider(0);

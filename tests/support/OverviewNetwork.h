@@ -65,11 +65,12 @@ struct OverviewNetwork : NetworkBuilder {
         return c;
     }
 
-    // Lawn's program A waters every day from `start`: stations 1 to 3 for 25 minutes each, one after
-    // the other, at 10 a minute (from 11:30 PM: 23:30, 23:55 and 00:20, the run ending at 00:45).
-    void eveningRun(const QString& start = QStringLiteral("11:30 PM"))
+    // Lawn's program A (or that of another controller) waters every day from `start`: stations 1 to 3
+    // for 25 minutes each, one after the other, at 10 a minute (from 11:30 PM: 23:30, 23:55 and 00:20,
+    // the run ending at 00:45).
+    void eveningRun(const QString& start = QStringLiteral("11:30 PM"), qint32 controllerID = 101)
     {
-        auto lawn = con(101);
+        auto lawn = con(controllerID);
         lawn->setPowerState(true);
         auto program = lawn->Programs()->Item(1);
         for (auto set : {&zam::cProgram::setSunday, &zam::cProgram::setMonday, &zam::cProgram::setTuesday,
@@ -129,6 +130,7 @@ inline std::shared_ptr<zamo::MapTextProvider> overviewTexts()
                             {345, QStringLiteral("Overview")},
                             {567, QStringLiteral("Update Overview")},
                             {1450, QStringLiteral("%1 of %2 predicted")},
+                            {1981, QStringLiteral("%1 of %2 steps predicted")},
                             {1451, QStringLiteral("%1 of %2 read")},
                             {1452, QStringLiteral("%1 of %2 sorted")}});
 }

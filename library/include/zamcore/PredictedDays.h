@@ -69,6 +69,11 @@ public:
         // done); a stop raises errCancelled between two controllers, as they are predicted and as
         // their events are handed over, with the programs emptied as on any failure.
         WorkProgress* progress = nullptr;
+        // Whether each day's hand-over counts as well: then every controller-day is two steps, one as
+        // the engine predicts it and one as its events are handed over (the total doubles). A large
+        // network's day is millions of events, which take seconds to hand over; counted, the work
+        // shows it moves meanwhile.
+        bool handOverCounted = false;
     };
 
     // What the caller does with the events. Events come day by day in the order of the prediction:

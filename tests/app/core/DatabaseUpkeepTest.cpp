@@ -5,6 +5,7 @@
 #include "library/NetworkFixture.h"
 
 #include "core/DatabaseUpkeep.h"
+#include "core/LongWork.h"
 #include "core/ProgramVersion.h"
 
 #include "zamcore/LibraryErrors.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using zamtest::BoxKind;
 using zamtest::CoreServices;
@@ -237,6 +239,78 @@ TEST_F(DatabaseUpkeepTest, stamps_ofTheOpenNetwork_doNotStopItsSave)
             }
         }
     }
+}
+
+namespace {
+
+// The database library's change count of the file (its header's bytes 24 to 27): every commit moves
+// it, also one that writes a value the file holds already.
+quint32 changeCountOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray header = file.read(28);
+    if (header.size() < 28) return 0;
+    quint32 count = 0;
+    for (int i = 24; i < 28; ++i) count = (count << 8) | quint8(header[i]);
+    return count;
+}
+
+// Runs long work on the calling thread and notes each run's title and the file's change count as
+// the run began.
+struct WatchedLongWork : zamo::LongWork {
+    zamo::DirectLongWork direct;
+    QStringList titles;
+    std::vector<quint32> countsAtStart;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        titles << spec.title;
+        countsAtStart.push_back(changeCountOf(Upkeep::databasePath()));
+        return direct.run(spec, work);
+    }
+};
+
+} // namespace
+
+// The start writes the program's version only where the file does not hold it (a new file, a start
+// after a save, which takes the stamp away, or a program of another version), and then as long work,
+// which the program runs on a worker thread under its progress window: the commit's waits on the
+// disk never hold the window. A start of the program that stamped the file writes nothing.
+TEST_F(DatabaseUpkeepTest, versionStamp_writtenOnlyWhereMissing_andOnlyAsLongWork)
+{
+    const QString db = Upkeep::databasePath();
+    zam::db::Schema::createTemplate(db);
+    ASSERT_TRUE(Upkeep::CheckDatabase(c.services));
+    auto work = std::make_shared<WatchedLongWork>();
+    c.services.longWork = work;
+    struct Case {
+        const char* stored; // the APPVERSION the file holds, or nullptr for none
+        bool written;
+    } cases[] = {{nullptr, true}, {"0.0.1", true}, {"", true}, {"same", false}};
+    for (const Case& tc : cases) {
+        const QString stored = tc.stored && QLatin1String(tc.stored) == QLatin1String("same")
+                                   ? zamo::programVersion().text()
+                                   : QString::fromLatin1(tc.stored);
+        SCOPED_TRACE(tc.stored ? tc.stored : "none");
+        zamtest::exec(db, QStringLiteral("DELETE FROM SystemValues WHERE ItemKey = 'APPVERSION'"));
+        if (tc.stored)
+            zamtest::exec(db, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES ('APPVERSION', ?)"),
+                          {stored});
+        work->titles.clear();
+        work->countsAtStart.clear();
+        const quint32 before = changeCountOf(db);
+        Upkeep::StampAppVersion(c.services);
+        EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
+        EXPECT_EQ(changeCountOf(db) != before, tc.written);
+        if (tc.written) {
+            // Nothing was written before the work began: the write is the work's alone.
+            ASSERT_EQ(work->titles, QStringList{c.services.T(1412)});
+            EXPECT_EQ(work->countsAtStart, std::vector<quint32>{before});
+        } else {
+            EXPECT_TRUE(work->titles.isEmpty());
+        }
+    }
+    EXPECT_TRUE(c.boxes->shown().empty());
 }
 
 TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)

@@ -11,6 +11,7 @@
 #include "overview/OverviewMonth.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -434,6 +436,107 @@ TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
     EXPECT_TRUE(mgr.predicted().find(101)->marks[9].set);  // the 10th
     EXPECT_TRUE(mgr.predicted().find(101)->marks[29].set); // the 30th
     EXPECT_FALSE(ports.busy->held());
+}
+
+// What the progress window would show, read at every event the prediction hands over.
+struct HandOverWatch {
+    qint64 events = 0;
+    // The most controllers whose events came while the count stood still.
+    int mostStill = 0;
+    int still = 0;
+    qint64 lastDone = -1;
+    const zam::cController* lastController = nullptr;
+    bool backwards = false;
+    QString caption;
+    void see(const zam::cController& c, const zam::WorkProgress& progress, const zamo::LongWorkSpec& spec)
+    {
+        ++events;
+        const qint64 done = progress.done();
+        backwards = backwards || done < lastDone;
+        if (done != lastDone) {
+            still = 0;
+            lastController = nullptr;
+        }
+        if (&c != lastController) mostStill = std::max(mostStill, ++still);
+        lastController = &c;
+        lastDone = done;
+        caption = zamo::longWorkCaption(spec, progress);
+    }
+};
+// Runs the work on the caller, as in the program, and keeps what the window would show.
+struct SpecKeeping : zamo::LongWork {
+    zamo::LongWorkSpec spec;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& s, const Work& work) override
+    {
+        spec = s;
+        return zamo::DirectLongWork().run(s, work);
+    }
+};
+// Passes each event on to the Overview's keeper, the count seen first.
+struct WatchingVisitor : zam::PredictedDays::Visitor {
+    zam::PredictedDays::Visitor& inner;
+    const zam::WorkProgress& progress;
+    const zamo::LongWorkSpec& spec;
+    HandOverWatch& watched;
+    WatchingVisitor(zam::PredictedDays::Visitor& v, const zam::WorkProgress& p, const zamo::LongWorkSpec& s,
+                    HandOverWatch& w)
+        : inner(v), progress(p), spec(s), watched(w)
+    {}
+    void event(const zam::cController& c, int cp, const zam::cProgram& p, int pp, const zam::PredictedEvent& e) override
+    {
+        watched.see(c, progress, spec);
+        inner.event(c, cp, p, pp, e);
+    }
+    void dayDone(DateTime day) override { inner.dayDone(day); }
+};
+
+// Update Overview on the engine counts while each day's predicted watering is handed over, not only
+// while the engine predicts: a whole network's day is millions of events, which take seconds, and a
+// count that stood still through them would look like work that stopped. Watched at every event
+// handed over, the count never stays the same across the events of two controllers, in either view,
+// and the caption counts the steps (two per controller-day) up to all of them.
+TEST(OverMgr, update_onTheEngine_countsWhileEachDaysWateringIsHandedOver)
+{
+    for (const EnumOverviewView shownView : {eMonthView, eReportView}) {
+        SCOPED_TRACE(int(shownView));
+        zamtest::OverviewNetwork net;
+        for (const qint32 id : {101, 102, 70001}) net.eveningRun(QStringLiteral("6:00 AM"), id);
+        auto texts = zamtest::overviewTexts();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+        zam::db::Schema::createTemplate(path);
+        const DateTime now = DateTime::fromParts(2025, 6, 10, 9);
+        zam::setClock(std::make_shared<zam::FixedClock>(now));
+        zam::cVerFunctions engine;
+        EnginePrediction onEngine{engine, net.system, std::make_shared<zam::CVerifyMgr>()};
+        SpecKeeping longWork;
+        HandOverWatch watched;
+        zamtest::RecordingOverviewView view;
+        zamtest::OverviewPorts ports;
+        ports.longWork = &longWork;
+        ports.prediction.fn = [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+            ASSERT_NE(r.progress, nullptr);
+            WatchingVisitor watching(v, *r.progress, longWork.spec, watched);
+            onEngine.predict(r, watching);
+        };
+        OverMgr mgr{
+            ports.of(*net.system), {texts.get(), nullptr, [now] { return now; }, [&path] { return path; }}, view};
+        mgr.open({zamo::Level::System, 1}, false);
+        mgr.setState({shownView, {}, d(2025, 6, 10)});
+        mgr.setAllChecks(true);
+        const bool done = mgr.update();
+        zam::setClock(nullptr);
+        ASSERT_TRUE(done);
+        // Three controllers from the 10th to the 30th: Lawn and Orchard water three stations a day, Beds two.
+        EXPECT_EQ(watched.events, (3 + 2 + 3) * 21);
+        EXPECT_EQ(watched.mostStill, 1);
+        EXPECT_FALSE(watched.backwards);
+        // The count at the last event: the two steps of each controller on the 21 days before the
+        // last, the last day's three predicted and two handed over; of two steps for each of three
+        // controllers on 22 days (the day before the 10th counted).
+        EXPECT_EQ(watched.caption, QStringLiteral("%1 of %2 steps predicted").arg(2 * 3 * 21 + 3 + 2).arg(2 * 3 * 22));
+        EXPECT_FALSE(ports.busy->held());
+    }
 }
 
 // When the prediction fails and the stored watering cannot be read either, the prediction's error is

@@ -2,7 +2,7 @@
 // its watch recording each frame and pressing Cancel at a chosen point): Update Overview and the
 // Report view's fill show how far the prediction is, and a Cancel leaves the presenter and the window
 // (the month, its marks, the rows) as they were. The prediction is a stand-in that counts as the
-// engine does (controllers by days) and waits after each day until the window has shown it, so that
+// engine does (two steps per controller-day) and waits after each day until the window has shown it, so that
 // every step is seen and a Cancel lands where the test wants it.
 #include "OverviewNetwork.h"
 #include "OverviewTestPorts.h"
@@ -43,7 +43,9 @@ struct SteppedPrediction {
         for (const auto& c : *system->Controllers())
             if (!r.included || r.included(*c)) taking.push_back(c.get());
         zam::WorkProgress* p = r.progress;
-        const qint64 total = qint64(taking.size()) * (r.last.dayNumber() - r.first.dayNumber() + 2);
+        // Two steps per controller-day when the hand-over counts too, as on the engine.
+        const qint64 perDay = qint64(taking.size()) * (r.handOverCounted ? 2 : 1);
+        const qint64 total = perDay * (r.last.dayNumber() - r.first.dayNumber() + 2);
         if (p) p->setTotal(total);
         for (DateTime day = r.first.addDays(-1); day <= r.last; day = day.addDays(1)) {
             zam::checkCancelled(p, "SteppedPrediction");
@@ -59,7 +61,7 @@ struct SteppedPrediction {
             v.dayDone(day);
             ++days;
             if (!p) continue;
-            p->advance(qint64(taking.size()));
+            p->advance(perDay);
             const int percent = int(p->done() * 100 / total);
             for (int i = 0; i < 10000 && shownPercent.load() < percent && !p->cancelled(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -120,7 +122,7 @@ protected:
     zamtest::OverviewNetwork net;
     std::shared_ptr<zamo::MapTextProvider> texts = [] {
         auto t = zamtest::overviewTexts();
-        t->set(1450, QStringLiteral("predicted %1 of %2"));
+        t->set(1981, QStringLiteral("predicted %1 of %2"));
         return t;
     }();
     zamo::AppServices services;

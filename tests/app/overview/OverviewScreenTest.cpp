@@ -46,6 +46,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -56,6 +57,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 using zam::DateTime;
@@ -446,6 +449,92 @@ TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
     for (const char* expected :
          {"System Irrigation Summary", "Date: 6/9/2025", "Date: 6/10/2025", "Alarm", "Lawn", "Page 1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
+// Runs long work on the calling thread as the direct runner does and counts the runs.
+struct CountingLongWork : zamo::LongWork {
+    zamo::DirectLongWork direct;
+    int runs = 0;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        ++runs;
+        return direct.run(spec, work);
+    }
+};
+
+// What changes the window's size or place, or the splitter's: each lays out what the screen shows.
+struct LayoutChange {
+    const char* name;
+    std::function<void(OverviewWindow&)> apply;
+};
+
+void dragSplitter(OverviewWindow& w)
+{
+    auto* bar = w.overview->page()->findChild<QWidget*>(QStringLiteral("picOverviewSplitter"));
+    ASSERT_NE(bar, nullptr);
+    for (const auto& [type, x] : {std::pair{QEvent::MouseButtonPress, 2}, std::pair{QEvent::MouseMove, -40},
+                                  std::pair{QEvent::MouseButtonRelease, -40}}) {
+        QMouseEvent event(type, QPointF(x, 5), bar->mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    }
+}
+
+const LayoutChange kLayoutChanges[] = {
+    {"resize", [](OverviewWindow& w) { w.window->resize(1300, 820); }},
+    {"resize smaller", [](OverviewWindow& w) { w.window->resize(1000, 640); }},
+    {"maximise", [](OverviewWindow& w) { w.window->showMaximized(); }},
+    {"move", [](OverviewWindow& w) { w.window->move(w.window->pos() + QPoint(40, 30)); }},
+    {"splitter drag", dragSplitter},
+};
+
+// A resize, a maximise, a move or a splitter drag lays out what the screen has: nothing is read or
+// predicted again, in either view. Watering stored behind the screen's back after the refresh stays
+// unseen until what is shown changes (here the view).
+TEST(OverviewScreenTest, aResizeOrAMove_laysOutWhatIsShown_andNeverReadsOrPredictsAgain)
+{
+    for (const auto& change : kLayoutChanges) {
+        for (const auto view : {zamo::overview::eMonthView, zamo::overview::eReportView}) {
+            SCOPED_TRACE(std::string(change.name) + (view == zamo::overview::eMonthView ? ", month" : ", report"));
+            std::shared_ptr<CountingLongWork> counting;
+            OverviewWindow w(0, [&counting](zamo::AppServices&) {
+                counting = std::make_shared<CountingLongWork>();
+                return counting;
+            });
+            w.addHistory(101, 1, d(2025, 6, 11, 6), 1800, 120);
+            w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
+            if (view == zamo::overview::eReportView) w.run(zamo::op::ShowReportView);
+            w.button("cmdOverviewShowAll")->click();
+            w.button("cmdUpdateOverview")->click();
+            const int listed = w.overview->reportModel()->rowCount();
+            if (view == zamo::overview::eMonthView) {
+                EXPECT_TRUE(w.cell(d(2025, 6, 11))->Watering());
+            }
+            w.addHistory(101, 2, d(2025, 6, 13, 6), 1800, 120);
+            const int runs = counting->runs;
+            const QRect tree = w.overview->tree()->geometry();
+
+            change.apply(w);
+            QApplication::processEvents();
+
+            EXPECT_EQ(counting->runs, runs);
+            EXPECT_FALSE(w.services.busy->held());
+            EXPECT_TRUE(w.boxes->shown().empty());
+            if (view == zamo::overview::eMonthView) {
+                EXPECT_TRUE(w.overview->calendar()->isVisible());
+                EXPECT_TRUE(w.cell(d(2025, 6, 11))->Watering());
+                EXPECT_FALSE(w.cell(d(2025, 6, 13))->Watering());
+            } else {
+                EXPECT_TRUE(w.overview->report()->isVisible());
+                EXPECT_GT(listed, 0);
+                EXPECT_EQ(w.overview->reportModel()->rowCount(), listed);
+            }
+            // The layout followed: the tree spans the frame's new height, or the splitter's new place.
+            if (std::string(change.name) != "move") {
+                EXPECT_NE(w.overview->tree()->geometry(), tree);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -235,6 +235,51 @@ TEST_F(AutoVerification, secondRun_theEarlierWindowsResultsAreLetGoOffThisThread
     EXPECT_NE(releasedOn.front(), std::this_thread::get_id());
 }
 
+// A run by hand: once its results window closes, the chart it showed is let go on a thread other
+// than this one (the list and the choices stay); shown again, the window draws the same report again
+// first.
+TEST_F(AutoVerification, byHand_closedResultsLetGoOfTheirChart_andDrawItAgainWhenShownAgain)
+{
+    mgr().setRunningAuto(false);
+    std::mutex mutex;
+    std::vector<std::thread::id> releasedOn;
+    runs->windows.release().setReleased([&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        releasedOn.push_back(std::this_thread::get_id());
+    });
+    const auto shape = [](const std::vector<zamo::verification::ChartRow>& rows) {
+        QStringList out;
+        for (const auto& r : rows) out << r.caption + QLatin1Char('/') + QString::number(r.bars.size());
+        return out;
+    };
+    std::vector<QStringList> shown;
+    const auto noteChart = [&](QDialog& d) {
+        shown.push_back(shape(results()->chart().model().rows()));
+        d.hide();
+    };
+    onShow(QStringLiteral("frmVerResults"), noteChart);
+    ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
+    ASSERT_NE(results(), nullptr);
+    runs->windows.release().wait();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].isEmpty());
+    EXPECT_TRUE(results()->chart().model().rows().empty());
+    EXPECT_EQ(results()->presenter().totalViolations(), 2);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_EQ(releasedOn.size(), 1u);
+        EXPECT_NE(releasedOn.front(), std::this_thread::get_id());
+    }
+
+    onShow(QStringLiteral("frmVerResults"), noteChart);
+    ops.run(op::ShowVerResults);
+    runs->windows.release().wait();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_TRUE(results()->chart().model().rows().empty());
+    EXPECT_EQ(releasedOn.size(), 2u);
+}
+
 namespace {
 
 // The library's generator, which holds each draw (each predicted event draws its ID) until the

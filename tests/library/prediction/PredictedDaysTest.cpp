@@ -180,6 +180,41 @@ TEST(PredictedDays, aWatchedRun_countsControllerDays_andStopsBetweenDaysWhenAske
     EXPECT_EQ(n.net.eventCount(n.morning), 0);
 }
 
+// Asked to count the hand-over too, a run counts two steps per controller-day: the engine's
+// prediction of the controller, then the hand-over of its events, so that the count moves between
+// two controllers of a day's hand-over (a whole network's day takes seconds to hand over).
+TEST(PredictedDays, aRunCountingTheHandOver_movesBetweenTwoControllersOfADay)
+{
+    EveningNetwork n;
+    struct Counts : Recorder {
+        const WorkProgress& progress;
+        // The count at each controller's first event of a day, by day and controller.
+        std::map<std::pair<qint64, qint32>, qint64> atFirst;
+        explicit Counts(const WorkProgress& p) : progress(p) {}
+        void event(const cController& c, int position, const cProgram& program, int programPosition,
+                   const PredictedEvent& e) override
+        {
+            Recorder::event(c, position, program, programPosition, e);
+            atFirst.try_emplace({qint64(done.size()), c.ControllerID()}, progress.done());
+        }
+    };
+    WorkProgress progress;
+    Counts counts(progress);
+    PredictedDays::Request request{day(1), day(3), {}, &progress};
+    request.handOverCounted = true;
+    n.predictor().run(request, counts);
+    EXPECT_EQ(progress.total(), 2 * 2 * 4);
+    EXPECT_EQ(progress.done(), progress.total());
+    // On each of the period's days the morning's events come after the evening's were counted.
+    for (qint64 d = 1; d <= 3; ++d) {
+        SCOPED_TRACE(d);
+        ASSERT_TRUE(counts.atFirst.contains({d, n.evening->ControllerID()}));
+        ASSERT_TRUE(counts.atFirst.contains({d, n.morning->ControllerID()}));
+        EXPECT_EQ(counts.atFirst.at({d, n.morning->ControllerID()}),
+                  counts.atFirst.at({d, n.evening->ControllerID()}) + 1);
+    }
+}
+
 // A stop asked for while a day's events are handed over is seen before the next controller's: none of
 // the controllers after the one being handed over comes, and the run ends with errCancelled.
 TEST(PredictedDays, aStopWhileADayIsHandedOver_endsItBeforeTheNextController)
