@@ -467,6 +467,13 @@ private:
     std::function<void()> m_step;
 };
 
+// The texts of a save held by another program or onto a full disk, as the program has them.
+void addSaveTexts(zamo::MapTextProvider& texts)
+{
+    const auto english = zamo::createTextProvider(0);
+    for (const int n : {1941, 1942, 1943, 1944}) texts.set(n, english->text(n));
+}
+
 const QStringList kTechnical = {QStringLiteral("ToolbarMgr"), QStringLiteral("ClickToolbar"),
                                 QStringLiteral("is locked"),  QStringLiteral("disk is full"),
                                 QStringLiteral("Unable to"),  QStringLiteral("DELETE FROM"),
@@ -488,6 +495,7 @@ TEST_F(NetworkFile, aSaveWhileAnotherProgramHoldsTheFile_saysSo_offersToTryAgain
     };
     const Case cases[] = {{"tried again once it let go", MessageBoxes::Yes, true},
                           {"kept in a new file", MessageBoxes::No, false}};
+    addSaveTexts(*c.texts);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         TearDown();
@@ -540,6 +548,7 @@ TEST_F(NetworkFile, aSaveOntoAFullDisk_saysSo_keepsTheFile_andKeepsTheNetworkEls
     zamtest::SmallDisk disk(data, 4 * 1024 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
     SetUp();
+    addSaveTexts(*c.texts);
     const QStringList before = zamtest::dump(db());
     ASSERT_TRUE(disk.fillLeaving(0));
     const QTemporaryDir chosen;

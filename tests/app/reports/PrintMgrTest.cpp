@@ -188,7 +188,11 @@ TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
         f.boxes->verify();
         ASSERT_EQ(f.boxes->shown().size(), 1u);
         const auto& box = f.boxes->shown()[0];
-        EXPECT_EQ(box.text, text);
+        // A file not written also gives the system's reason: here its folder is missing.
+        const QString reason = c.trouble == Trouble::FileUnwritable
+                                   ? QStringLiteral("\n\n") + f.texts->text(1940).arg(f.texts->text(1478))
+                                   : QString();
+        EXPECT_EQ(box.text, text + reason);
         EXPECT_EQ(box.title, f.texts->text(c.title));
         EXPECT_EQ(box.icon, zamo::MessageBoxes::Critical);
         EXPECT_FALSE(QFile::exists(unwritable));
@@ -976,8 +980,10 @@ TEST(PrintRoutes, aSmallPdfOntoAFullDisk_keepsTheEarlierFile_andTheBoxSaysWhy)
         bool earlier;
         int reason;
     };
-    const Disk disks[] = {{"full, earlier file", 0, true, 1475},     {"full, no file", 0, false, 1475},
-                          {"nearly full, earlier file", 2048, true, 1475}, {"nearly full, no file", 2048, false, 1475},
+    const Disk disks[] = {{"full, earlier file", 0, true, 1475},
+                          {"full, no file", 0, false, 1475},
+                          {"nearly full, earlier file", 2048, true, 1475},
+                          {"nearly full, no file", 2048, false, 1475},
                           {"size limit, earlier file", -1, true, 1479}};
     for (const Disk& d : disks) {
         for (const Route route : {Route::Home, Route::Window, Route::Preview}) {
