@@ -1006,6 +1006,9 @@ TEST(PrintRoutes, aSmallPdfOntoAFullDisk_keepsTheEarlierFile_andTheBoxSaysWhy)
             }
             ScreensFixture f(false);
             f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(path));
+            // The file question asks before the earlier file is replaced: Yes.
+            if (d.earlier)
+                f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("already exists"), zamo::MessageBoxes::Yes);
             f.boxes->expectBoxText(BoxKind::Standard,
                                    f.texts->text(1581).arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") +
                                        f.texts->text(1940).arg(f.texts->text(d.reason)),
@@ -1032,8 +1035,8 @@ TEST(PrintRoutes, aSmallPdfOntoAFullDisk_keepsTheEarlierFile_andTheBoxSaysWhy)
                 }
             }
             f.boxes->verify();
-            ASSERT_EQ(f.boxes->shown().size(), 1u);
-            EXPECT_EQ(f.boxes->shown()[0].title, f.texts->text(1582));
+            ASSERT_EQ(f.boxes->shown().size(), d.earlier ? 2u : 1u);
+            EXPECT_EQ(f.boxes->shown().back().title, f.texts->text(1582));
             EXPECT_FALSE(previewClosedAsPrinted);
             EXPECT_EQ(contentOf(path), d.earlier ? QByteArray("earlier") : QByteArray("<missing>"));
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
