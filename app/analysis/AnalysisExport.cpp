@@ -7,10 +7,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
-
-#include <cerrno>
 
 namespace zamo::analysis {
 
@@ -57,58 +54,14 @@ QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-namespace {
-
-// The system's error number of the step that just failed (the file's own category when the system
-// left none), and its words.
-FileFailure failureOf(const QFileDevice& file, int code)
-{
-    if (code == 0 && file.error() == QFileDevice::ResourceError) code = ENOSPC;
-    if (code == 0 && file.error() == QFileDevice::PermissionsError) code = EACCES;
-    return {code, file.errorString()};
-}
-
-// Text numbers of the reasons.
-constexpr int kNoSpace = 1475;
-constexpr int kNotAllowed = 1476;
-constexpr int kReadOnly = 1477;
-constexpr int kNoFolder = 1478;
-constexpr int kTooLarge = 1479;
-constexpr int kOtherReason = 1480;
-
-} // namespace
-
 bool writeTextFile(const QString& path, const QString& text, FileFailure* failure)
 {
-    if (const WriteTarget target = writeTargetAt(path); !writable(target)) {
-        if (failure) *failure = {0, QString(), target};
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    errno = 0;
-    // The flush is checked before the commit: a commit after a failed flush (a full disk, a file size
-    // limit) can still replace the old file with the part written.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
-        return true;
-    if (failure) *failure = failureOf(file, errno);
-    file.cancelWriting();
-    return false;
+    return CheckedFile::writeWhole(path, text.toUtf8(), failure);
 }
 
 QString fileFailureReason(const TextProvider& texts, const FileFailure& failure)
 {
-    switch (failure.code) {
-    case ENOSPC:
-    case EDQUOT: return texts.text(kNoSpace);
-    case EACCES:
-    case EPERM: return texts.text(kNotAllowed);
-    case EROFS: return texts.text(kReadOnly);
-    case ENOENT:
-    case ENOTDIR: return texts.text(kNoFolder);
-    case EFBIG: return texts.text(kTooLarge);
-    default: return texts.text(kOtherReason).arg(failure.code).arg(failure.systemText);
-    }
+    return writeFailureReason(texts, failure);
 }
 
 QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)

@@ -5,6 +5,7 @@
 
 #include "AnalysisData.h"
 
+#include "core/CheckedFile.h"
 #include "core/WriteTarget.h"
 
 #include <QString>
@@ -22,15 +23,11 @@ namespace analysis {
 // holding a comma or a quote is quoted, its quotes doubled.
 QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam::DateTime exportDay);
 
-// Why a file could not be written: what stood at the path, and as the system told it, its error
-// number (errno; 0 when it gave none) and its own words for it.
-struct FileFailure {
-    int code = 0;
-    QString systemText;
-    WriteTarget target = WriteTarget::File; // a folder, a pipe or a device is not even opened
-};
+// Why a file could not be written (core/CheckedFile.h).
+using FileFailure = WriteFailure;
 
-// Writes the text as UTF-8 through a temporary file that replaces the old one only when complete.
+// Writes the text as UTF-8 through a temporary file that replaces the old one only when complete
+// and on the disk (CheckedFile).
 // Only a file is written (writeTargetAt): a folder, a pipe or a device is refused before anything is
 // opened, so that nothing waits for a reader and nothing replaces the device. False with the reason
 // when it could not.

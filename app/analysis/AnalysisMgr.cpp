@@ -15,6 +15,9 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+
+#include <QLocale>
 
 #include <algorithm>
 
@@ -66,6 +69,7 @@ constexpr int kMemoryTitle = 1260; // "Not Enough Memory"
 constexpr int kMemoryMessage = 1473;
 constexpr int kTypedCostQuestion = 1722; // "The price typed (%1 per %2) is not in the network yet: ..."
 constexpr int kTypedCostTitle = 1723;    // "Water Price"
+constexpr int kNoUnitSize = 1945;        // "The water price typed, %1, cannot be kept: the unit size is %2 ..."
 
 // The sites' and controllers' exclusion marks, which a prediction sets for the days it predicts:
 // kept before a plot and put back when the plot is stopped, so that a stopped plot leaves the
@@ -242,8 +246,25 @@ bool AnalysisMgr::costTypedNotPlotted(const QString& priceText, const QString& u
     return cost && (cost->price != system.WaterCost() || cost->unitSize != system.WaterCostUnitSize());
 }
 
+bool AnalysisMgr::priceTypedWithoutUnitSize(const QString& priceText, const QString& unitSizeText) const
+{
+    if (m_state.EvalType != eCost) return false;
+    const QLocale locale = zam::Regional::locale();
+    const NumberReading price = readNumber(priceText, kWaterPriceRule, locale);
+    if (!price.ok() || float(*price.value) == m_ports.network.system.WaterCost()) return false;
+    return !readNumber(unitSizeText, kWaterAmountRule, locale).ok();
+}
+
 bool AnalysisMgr::AskToPlotTypedCost(const QString& priceText, const QString& unitSizeText)
 {
+    if (priceTypedWithoutUnitSize(priceText, unitSizeText)) {
+        // No cost can be worked out over a unit size that is no amount (0 in every network made from
+        // the template): the price is refused in words, never dropped without one.
+        m_seams.boxes->msgBox(m_ports.texts.text(kNoUnitSize).arg(priceText, unitSizeText), MessageBoxes::OkOnly,
+                              MessageBoxes::Exclamation, m_ports.texts.text(kTypedCostTitle));
+        showUnits();
+        return false;
+    }
     if (!costTypedNotPlotted(priceText, unitSizeText)) return false;
     const TextProvider& t = m_ports.texts;
     if (m_seams.boxes->msgBox(t.text(kTypedCostQuestion).arg(priceText, unitSizeText), MessageBoxes::YesNo,

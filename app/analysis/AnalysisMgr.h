@@ -145,9 +145,14 @@ public:
     // The price and amount goes into the network only with a cost plot: true while the cost is shown
     // and its fields read as a price or an amount the network does not hold (typed, not plotted yet).
     bool costTypedNotPlotted(const QString& priceText, const QString& unitSizeText) const;
+    // True while the cost is shown and its price field reads as a price the network does not hold,
+    // but the unit size field reads as no amount (0, as in every network made from the template).
+    bool priceTypedWithoutUnitSize(const QString& priceText, const QString& unitSizeText) const;
     // A typed price or amount not plotted, before the screen is left or a command runs: asks whether
     // to plot the cost with it now; true for Yes (the caller plots, which writes it into the network).
-    // No shows the network's price and amount in the fields again. False when nothing was pending.
+    // No shows the network's price and amount in the fields again. A price typed over a unit size
+    // that is no amount is refused in words (text 1945) and the network's values shown again. False
+    // when nothing was pending.
     bool AskToPlotTypedCost(const QString& priceText, const QString& unitSizeText);
 
     // The Export command on the last plot (AnalysisExport.h).

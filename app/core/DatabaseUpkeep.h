@@ -76,11 +76,12 @@ bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, co
 
 // A save that could not write the database file at path because the file is gone (text 1705), its
 // folder is gone (1706), it is no whole database of this program (1707, with damageInWords) or it is
-// read-only (1708): that text and the same offer as ShowSaveRefusal's, beside the database (text
-// 1709) or in a chosen folder (1710); the new file is said by text 1711. beforeBox is called before
-// the first box. False, and nothing shown, when the file is as a save expects it (the failure is of
-// another kind) or the network was read only in part.
-bool ShowSaveFailure(const AppServices& services, const QString& path, const std::function<void()>& beforeBox = {});
+// read-only (1708), or, with diskFull, its disk had no room left (1942): that text and the same offer
+// as ShowSaveRefusal's, beside the database (text 1709) or in a chosen folder (1710); the new file is
+// said by text 1711. beforeBox is called before the first box. False, and nothing shown, when the
+// file is as a save expects it (the failure is of another kind) or the network was read only in part.
+bool ShowSaveFailure(const AppServices& services, const QString& path, const std::function<void()>& beforeBox = {},
+                     bool diskFull = false);
 
 // Where a network refused its database file is kept: beside it, the first free name of
 // "DareV-kept.mdb", "DareV-kept-2.mdb", ... (a file or a link there, even to nothing, takes it).
@@ -89,8 +90,11 @@ QString keptNetworkPath();
 // The network's save into the database file under the progress window (title 1410, the records
 // written of the total, text 1411; no Cancel: a save is whole or not at all). A save refused because
 // another program changed the file is said by ShowSaveRefusal, one that could not write the file
-// because it is gone, damaged or read-only by ShowSaveFailure, each with beforeBox called first, and
-// gives false; any other failure is raised and leaves the file as it was. True once saved.
+// because it is gone, damaged or read-only or its disk is full by ShowSaveFailure, each with
+// beforeBox called first, and gives false. A file another program's write holds (its lock outlasted
+// the wait) is said by text 1941 with Yes (the save is tried again), No (the network is kept in a
+// new file, beside the database: text 1943, or in a folder the user chooses: 1944) and Cancel
+// (false). Any other failure is raised and leaves the file as it was. True once saved.
 bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox = {});
 
 // Opens the database file at path into network under the progress window (title 1412, the records

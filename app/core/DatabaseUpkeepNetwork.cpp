@@ -53,6 +53,10 @@ constexpr int kWithHistory = 1712;  // "The new file also holds the watering his
 constexpr int kNoHistory = 1713;    // "The new file holds the network without its stored watering ..."
 constexpr int kFolderFailed = 1714; // "The new file could not be written in the folder: %1 %2 Choose another folder?"
 constexpr int kChooseFolder = 1715; // "Choose a Folder for the New File"
+constexpr int kHeldByOther = 1941;  // "... another program is writing to the database file ... %1 ... Yes ... No ..."
+constexpr int kDiskFull = 1942;     // "... no space left on the disk of the database file ... %1 ..."
+constexpr int kKeepBeside = 1943;   // "No keeps your network in a new file beside the database file: %1"
+constexpr int kKeepInFolder = 1944; // "No keeps your network in a new file in a folder you choose."
 
 const QString kSaveSource = QStringLiteral("DatabaseUpkeep.saveNetwork");
 
@@ -200,6 +204,40 @@ void offerKeptCopy(const AppServices& services, const QString& what, int besideO
     keepNetwork(services, beside ? kept : chosenTarget(services), keptText);
 }
 
+// The save into the database file under the progress window; raises what it raises.
+void saveUnderProgress(const AppServices& services, zam::cSystem& network, const QString& path)
+{
+    services.longWork->run(workSpec(services, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
+        if (!network.SaveDB(path, &progress))
+            zam::raise(zam::errDatabase, kSaveSource, QStringLiteral("The database was not saved"));
+    });
+}
+
+// A save that found the database file held by another program's write (its lock outlasted the
+// wait): said in words, with the way on: Yes tries again, No keeps the network in a new file
+// (beside the database where its folder can take one, else in a folder the user chooses), Cancel
+// goes back with every change. Answers whether to try again.
+bool offerRetryOrKeep(const AppServices& services, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool beside = folderProblem(services, folder).isEmpty();
+    const QString kept = beside ? keptNetworkPath() : QString();
+    const QString text = services.T(kHeldByOther).arg(native(path)) + QStringLiteral("\n\n") +
+                         (beside ? services.T(kKeepBeside).arg(native(kept)) : services.T(kKeepInFolder));
+    const int answer =
+        services.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, services.T(kRefusedTitle));
+    if (answer == MessageBoxes::Yes) return true;
+    if (answer == MessageBoxes::No) keepNetwork(services, beside ? kept : chosenTarget(services), kNetworkKept);
+    return false;
+}
+
+// Whether a failed save met a full disk: the database library says so, or the folder has less room
+// than the file and its journal need.
+bool diskFull(const AppServices& services, const QString& path, const zam::ZamError& error)
+{
+    return folderProblem(services, QFileInfo(path).absolutePath(), error.description()) == services.T(kNoSpace);
+}
+
 } // namespace
 
 QString keptNetworkPath()
@@ -215,11 +253,13 @@ bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, co
     return true;
 }
 
-bool ShowSaveFailure(const AppServices& services, const QString& path, const std::function<void()>& beforeBox)
+bool ShowSaveFailure(const AppServices& services, const QString& path, const std::function<void()>& beforeBox,
+                     bool diskFull)
 {
     // A network read only in part is kept nowhere: it would stand for the whole one.
     if (services.system && services.system->LoadedInPart()) return false;
-    const QString what = fileTrouble(services, path);
+    QString what = fileTrouble(services, path);
+    if (what.isEmpty() && diskFull) what = services.T(kDiskFull).arg(native(path));
     if (what.isEmpty()) return false;
     if (beforeBox) beforeBox();
     offerKeptCopy(services, what, kBesideOffer, kNetworkKept);
@@ -230,23 +270,31 @@ bool saveNetwork(const AppServices& services, const std::function<void()>& befor
 {
     zam::cSystem& network = openNetworkOf(services);
     const QString path = databasePath();
-    try {
-        services.longWork->run(workSpec(services, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
-            if (!network.SaveDB(path, &progress))
-                zam::raise(zam::errDatabase, kSaveSource, QStringLiteral("The database was not saved"));
-        });
-    } catch (const zam::ZamError& e) {
-        if (e.number() == zam::errSavedElsewhere) {
-            if (beforeBox) beforeBox();
-            ShowSaveRefusal(services, e, path);
+    for (bool boxShown = false;; boxShown = true) {
+        const auto firstBox = [&] {
+            if (beforeBox && !boxShown) beforeBox();
+        };
+        try {
+            saveUnderProgress(services, network, path);
+            return true;
+        } catch (const zam::ZamError& e) {
+            if (e.number() == zam::errSavedElsewhere) {
+                firstBox();
+                ShowSaveRefusal(services, e, path);
+                return false;
+            }
+            // Another program's write holds the file: nothing was written; the user may try again.
+            if (e.number() == zam::errFileInUse) {
+                firstBox();
+                if (offerRetryOrKeep(services, path)) continue;
+                return false;
+            }
+            // The file is gone, damaged or read-only, or its disk is full: the network in memory is
+            // the only whole copy; the file was left as it was.
+            if (!ShowSaveFailure(services, path, firstBox, diskFull(services, path, e))) throw;
             return false;
         }
-        // The file is gone, damaged or read-only: the network in memory is the only whole copy. (A
-        // file another program holds is said as such: it is neither.)
-        if (e.number() == zam::errFileInUse || !ShowSaveFailure(services, path, beforeBox)) throw;
-        return false;
     }
-    return true;
 }
 
 void openNetwork(const AppServices& services, zam::cSystem& network, const QString& path)

@@ -1,8 +1,9 @@
 #include "PrivateFile.h"
 
+#include "CheckedFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -133,17 +134,10 @@ bool replaceAtomically(const QString& path, const QByteArray& data, QString* err
         setError(error, notAFileReason(place));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size() || !file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    WriteFailure failure;
+    if (CheckedFile::writeWhole(path, data, &failure, 0600)) return true;
+    setError(error, failure.systemText);
+    return false;
 }
 
 bool ensureFolder(const QString& path, QString* error)

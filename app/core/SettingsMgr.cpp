@@ -29,6 +29,9 @@ void SettingsMgr::SetDefaultSettings()
     m_timeFormat = 0;
     m_waterFlowUnit = FlowSetting::Gallons;
     m_sortMode = 0;
+    // The first start writes the settings as they stand here: one day is a value the days box takes
+    // (1 to 31); 0 would show as no day at all.
+    m_daysToVerify = 1;
 }
 
 void SettingsMgr::SetVerifyMode(zamo::VerifyMode mode)

@@ -42,7 +42,7 @@ QString comPortDeviceName(int portNumber);
 // the programming screen, written back by SaveSettings.
 class SettingsMgr {
 public:
-    // Language 0, date format 1, time format 0, water-flow unit 0, sort mode 0.
+    // Language 0, date format 1, time format 0, water-flow unit 0, sort mode 0, one day to verify.
     void SetDefaultSettings();
 
     // 0 English, 1 French, 2 Italian, 3 German, 4 Spanish (not range-checked here).

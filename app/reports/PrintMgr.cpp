@@ -5,6 +5,7 @@
 #include "QtPrinterSurface.h"
 
 #include "core/AppServices.h"
+#include "core/CheckedFile.h"
 #include "core/TextProvider.h"
 #include "core/WriteTarget.h"
 #include "ui/Guard.h"
@@ -450,6 +451,15 @@ PrintFailure asPrintFailure(const zam::ZamError& e, const PrintTarget& target)
                         target.DeviceName(), e.description());
 }
 
+// The box's words for a PDF file that could not be written, with the system's reason where the
+// write told it.
+QString fileFailureText(const AppServices& app, const zam::ZamError& e, const QString& path)
+{
+    const QString reason = carriedWriteReason(*app.texts, e);
+    return app.T(1581).arg(QDir::toNativeSeparators(path)) +
+           (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason);
+}
+
 } // namespace
 
 bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::function<void()>& work)
@@ -479,8 +489,8 @@ bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::f
                               MessageBoxes::Exclamation, app.T(kFileTitle));
             break;
         case PrintFailure::Cause::File:
-            app.boxes->msgBox(app.T(1581).arg(QDir::toNativeSeparators(failure.device())), MessageBoxes::OkOnly,
-                              MessageBoxes::Critical, app.T(1582));
+            app.boxes->msgBox(fileFailureText(app, e, failure.device()), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                              app.T(1582));
             break;
         }
         return false;

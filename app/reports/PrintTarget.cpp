@@ -2,6 +2,7 @@
 
 #include "QtPrinterSurface.h"
 
+#include "core/CheckedFile.h"
 #include "core/WriteTarget.h"
 
 #include "zamcore/LibraryErrors.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -150,25 +150,36 @@ void runJob(QtPrinterSurface& surface, const PrintJob& job)
     }
 }
 
-[[noreturn]] void raiseCannotWrite(const QString& path, const QString& why)
+// A PDF file that could not be written, with the system's reason for the box.
+class PdfWriteFailure final : public PrintFailure, public CarriesWriteFailure {
+public:
+    PdfWriteFailure(const QString& path, const WriteFailure& failure)
+        : PrintFailure(Cause::File, path, QStringLiteral("Cannot write %1: %2").arg(path, failure.systemText)),
+          CarriesWriteFailure(failure)
+    {}
+};
+
+[[noreturn]] void raiseCannotWrite(const QString& path, const WriteFailure& failure)
 {
-    raisePrintFailure(PrintFailure::Cause::File, path, QStringLiteral("Cannot write %1: %2").arg(path, why));
+    throw PdfWriteFailure(path, failure);
 }
 
 // A PDF file is written beside its place under a temporary name and put in place only once every
-// byte of it reached the disk: a printout that fails, or a disk that fills up under it, leaves the
-// earlier file (or none) in its place, and the failure is raised. A printout that draws nothing
-// writes no file, and one meant for anything but a file is refused before it begins.
+// byte of it is on the disk (core/CheckedFile.h): a printout that fails, or a disk that fills up
+// under it, leaves the earlier file (or none) in its place, and the failure is raised with the
+// system's reason. A printout that draws nothing writes no file, and one meant for anything but a
+// file is refused before it begins.
 void writePdf(const QPageLayout& layout, int resolution, const QString& fileName, const PrintJob& job,
               zam::WorkProgress* progress = nullptr)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    // A folder, a pipe or a device is not opened at all.
-    if (!writable(writeTargetAt(path)))
-        raisePrintFailure(PrintFailure::Cause::NotAFile, path, QStringLiteral("Not a file: %1").arg(path));
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) raiseCannotWrite(path, file.errorString());
+    CheckedFile file(path);
+    if (!file.open()) {
+        // A folder, a pipe or a device is not opened at all.
+        if (!writable(file.failure().target))
+            raisePrintFailure(PrintFailure::Cause::NotAFile, path, QStringLiteral("Not a file: %1").arg(path));
+        raiseCannotWrite(path, file.failure());
+    }
     QPdfWriter writer(&file);
     writer.setResolution(resolution);
     writer.setPageLayout(layout);
@@ -177,12 +188,11 @@ void writePdf(const QPageLayout& layout, int resolution, const QString& fileName
     surface.setProgress(progress);
     runJob(surface, job); // a failure leaves the temporary file to go with `file`
     if (!surface.began()) {
-        file.cancelWriting();
+        file.discard();
         return;
     }
-    // The writer does not report a failed write; the file does, and commit puts it in place only
-    // when everything was written and flushed to the disk.
-    if (!file.commit()) raiseCannotWrite(path, file.errorString());
+    // The writer does not report a failed write; the file does, at the latest when it is committed.
+    if (!file.commit()) raiseCannotWrite(path, file.failure());
 }
 
 } // namespace

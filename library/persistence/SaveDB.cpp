@@ -601,7 +601,7 @@ bool cSystem::SaveDB(const QString& fileName, WorkProgress* progress)
         // The write lock is held: the copy is the file as it was before this save.
         if (removesOrphans) db::keepCopy(fileName, OrphanCopyPath());
         writeNetwork(*this, cn, dates, trims, counted);
-        saves = db::nextSaveCount(before.saves);
+        saves = db::newSaveToken(before.saves);
         db::setSaveCount(cn, saves);
         tx.commit();
     });

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <sys/stat.h>
 
@@ -32,10 +33,15 @@ void setSaveCount(Connection& cn, qint32 count)
     cn.exec(QStringLiteral("PRAGMA user_version = %1").arg(count));
 }
 
-qint32 nextSaveCount(qint32 count)
+qint32 newSaveToken(qint32 last)
 {
-    // The count only has to differ from the last one: past the largest it starts again from the smallest.
-    return static_cast<qint32>(static_cast<quint32>(count) + 1u);
+    // Drawn, not counted: two copies of one file saved as many times each would otherwise carry the
+    // same number, and one put over the other would pass for it. Never the last one, never 0 (a file
+    // no save of this program has written yet).
+    for (;;) {
+        const auto token = static_cast<qint32>(QRandomGenerator::system()->generate());
+        if (token != last && token != 0) return token;
+    }
 }
 
 std::optional<quint32> changeCount(Connection& cn)

@@ -7,11 +7,14 @@
 
 // What ties a model to the database file it was last read from or saved to: the path it was
 // reached by, the file itself (its device and inode, whatever path or link leads to it), the file's
-// save count, which every save of this program advances inside its own transaction (SQLite's user
-// version of the file, which no table holds), and the file's change count, which the database
-// library advances at every commit of any program (the file's header, bytes 24 to 27). A save into
-// that same file that finds another count was preceded by another program's write; a save into
-// that path that finds another file there would write over a file this model never read.
+// save token, which every save of this program draws anew inside its own transaction (SQLite's user
+// version of the file, which no table holds, so the file's shape is the same for every reader), and
+// the file's change count, which the database library advances at every commit of any program (the
+// file's header, bytes 24 to 27). A save into that same file that finds another token or count was
+// preceded by another program's write, or another copy of the network was written over the file in
+// place (a synchronizing tool, a copy onto it): the token is drawn at random, so that two copies
+// saved as many times since their common original do not carry the same one. A save into that
+// path that finds another file there would write over a file this model never read.
 namespace zam {
 class cSystem;
 }
@@ -30,10 +33,11 @@ struct FileIdentity {
 // The file at path as the system knows it; none when it cannot be examined.
 std::optional<FileIdentity> fileIdentity(const QString& path);
 
-// The file's save count, and the count a save writes after it.
+// The file's save token (named a count for the files of earlier versions, whose saves counted), and
+// a new one for a save to write after `last`: drawn at random, never `last`, never 0.
 qint32 saveCount(Connection& cn);
 void setSaveCount(Connection& cn, qint32 count);
-qint32 nextSaveCount(qint32 count);
+qint32 newSaveToken(qint32 last);
 
 // The file's change count as the last commit left it: read under a transaction of cn (the file is
 // then open and no commit can land), through the connection's own open file. (A descriptor of this

@@ -3,6 +3,7 @@
 // What the printing tests share: a run context with the texts they need and scripted boxes, and
 // reading back a PDF with the poppler tools.
 
+#include "FullDisk.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
@@ -18,38 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace zamtest {
-
-// A disk that fills up after `bytes` more bytes of any file this process writes, for as long as
-// it lives: the soft file-size limit, with the signal of a write past it ignored, so that the write
-// fails as on a full disk (EFBIG instead of ENOSPC).
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    bool set() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = SIG_DFL;
-    bool m_set = false;
-};
 
 inline QHash<int, QString> englishPrintTexts()
 {
@@ -102,6 +72,14 @@ inline QHash<int, QString> englishPrintTexts()
             {1580, printer},
             {1581, file},
             {1582, QStringLiteral("File Not Written")},
+            // The system's reasons for a file not written.
+            {1475, QStringLiteral("There is no space left on the disk.")},
+            {1476, QStringLiteral("You are not allowed to write to this folder or file.")},
+            {1477, QStringLiteral("The disk or folder can only be read.")},
+            {1478, QStringLiteral("The folder does not exist.")},
+            {1479, QStringLiteral("The file would be larger than the system allows.")},
+            {1480, QStringLiteral("The system reported error %1: %2")},
+            {1940, QStringLiteral("What the system said: %1")},
             // The preview window's.
             {193, QStringLiteral("&Print")},
             {194, QStringLiteral("&Close")},

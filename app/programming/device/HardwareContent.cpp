@@ -58,6 +58,9 @@ void layoutSystem(HardwareLayoutContent& c, const TextProvider& t)
     caption(c, "optVerify0", t.text(1066));
     caption(c, "optVerify1", t.text(1067));
     caption(c, "lblDaysToVerify", t.text(1088));
+    // What the days box says when the setting is 0 (stored by an earlier version's first start): no
+    // day is verified. The box itself takes 1 to 31.
+    caption(c, "meDaysToVerify", t.text(1946));
 }
 
 void layoutSensorFrame(HardwareLayoutContent& c, Level level, const TextProvider& t)

@@ -461,6 +461,9 @@ void HardwarePanel::showLayout(const HardwareLayoutContent& layout)
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
             // A check box's caption takes more lines where a language's is longer than its frame.
             ui::wrapCaptionToParent(b, it.value(), ui::px(this, 2 * 120) + 4);
+        else if (auto* entry = qobject_cast<QLineEdit*>(w))
+            // An entry's words for the value it shows empty.
+            entry->setPlaceholderText(it.value());
     }
     const auto fill = [](QComboBox* list, const QStringList& entries) {
         const QSignalBlocker blocker(list);
@@ -516,7 +519,7 @@ void HardwarePanel::showSystem(const SystemHardwareFill& fill)
     selectOption(m_murnPorts, fill.murnPort);
     selectOption(m_modemPorts, fill.modemPort);
     m_optVerify[fill.verifyOn ? 0 : 1]->setChecked(true);
-    m_meDaysToVerify->setValue(fill.daysToVerify);
+    setDaysToVerify(fill.daysToVerify);
 }
 
 void HardwarePanel::showSite(const SiteHardwareFill& fill)
@@ -629,6 +632,9 @@ void HardwarePanel::setSyncPeriod(const QString& text)
 void HardwarePanel::setDaysToVerify(int days)
 {
     m_meDaysToVerify->setValue(days);
+    // 0 is no day verified: the box shows its words for it (its placeholder), not a number it would
+    // refuse if typed.
+    if (days == 0) m_meDaysToVerify->setText(QString());
 }
 
 void HardwarePanel::setTesting(bool testing)

@@ -350,6 +350,36 @@ TEST_F(AnalysisDataTest, typedPriceNotPlotted_isAskedAbout_yesPlots_noShowsTheNe
     EXPECT_EQ(zamo::createTextProvider(3)->text(1723), QStringLiteral("Wasserpreis"));
 }
 
+// A network made from the template has a unit size of 0: a price typed there is refused in words
+// before the screen is left or a command runs (Save among them), never dropped without one; the
+// fields show the network's values again. The network's price and unit size are unchanged.
+TEST_F(AnalysisDataTest, typedPriceOverAUnitSizeOfZero_isRefusedInWords)
+{
+    net.system->setWaterCost(0.0f);
+    net.system->setWaterCostUnitSize(0);
+    net.system->setsaveDirty(false);
+    RecordedAnalysisView view;
+    const auto mgr = presenter(view);
+    mgr->initialize(clock->now());
+    mgr->ChangeEvaluationType(eCost);
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("0"), QStringLiteral("0"))); // nothing typed
+    EXPECT_TRUE(boxes->shown().empty());
+    for (const char* unitSize : {"0", "", "abc"}) {
+        SCOPED_TRACE(unitSize);
+        const QString refused = texts->text(1945).arg(QStringLiteral("2.50"), QString::fromLatin1(unitSize));
+        boxes->expectBoxText(BoxKind::Standard, refused, zamo::MessageBoxes::Ok);
+        view.shown.clear();
+        EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("2.50"), QString::fromLatin1(unitSize)));
+        boxes->verify();
+        EXPECT_EQ(boxes->shown().back().title, texts->text(1723));
+        EXPECT_EQ(view.shown.size(), 1);
+    }
+    EXPECT_FLOAT_EQ(net.system->WaterCost(), 0.0f);
+    EXPECT_EQ(net.system->WaterCostUnitSize(), 0);
+    EXPECT_FALSE(net.system->saveDirty());
+    EXPECT_EQ(zamo::createTextProvider(3)->text(1945).left(27), QStringLiteral("Der eingegebene Wasserpreis"));
+}
+
 TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andTheSums)
 {
     net.con(102)->Stations()->byID(5)->setWaterFlowUnits(1);

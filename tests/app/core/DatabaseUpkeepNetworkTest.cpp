@@ -2,6 +2,7 @@
 // records; and a save refused because the database file changed under the program, with the offer
 // to keep the network in a new file beside it.
 #include "CoreFixture.h"
+#include "SmallDisk.h"
 #include "Unwritable.h"
 
 #include "library/DbTestUtil.h"
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -439,3 +441,135 @@ TEST_F(NetworkFile, open_underTheProgressWindow)
 }
 
 } // namespace
+
+namespace {
+
+// The scripted boxes, with a step run as the first box is shown (before its answer): what the user
+// does meanwhile in another program.
+class BoxesWithStep final : public MessageBoxes {
+public:
+    BoxesWithStep(std::shared_ptr<MessageBoxes> inner, std::function<void()> step)
+        : m_inner(std::move(inner)), m_step(std::move(step))
+    {}
+    int msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override
+    {
+        if (m_step) std::exchange(m_step, {})();
+        return m_inner->msgBox(text, buttons, icon, title);
+    }
+    int showDialog(const QString& text, const QString& title, int style, int alignment, int timeoutSeconds,
+                   int picture) override
+    {
+        return m_inner->showDialog(text, title, style, alignment, timeoutSeconds, picture);
+    }
+
+private:
+    std::shared_ptr<MessageBoxes> m_inner;
+    std::function<void()> m_step;
+};
+
+// The texts of a save held by another program or onto a full disk, as the program has them.
+void addSaveTexts(zamo::MapTextProvider& texts)
+{
+    const auto english = zamo::createTextProvider(0);
+    for (const int n : {1941, 1942, 1943, 1944}) texts.set(n, english->text(n));
+}
+
+const QStringList kTechnical = {QStringLiteral("ToolbarMgr"), QStringLiteral("ClickToolbar"),
+                                QStringLiteral("is locked"),  QStringLiteral("disk is full"),
+                                QStringLiteral("Unable to"),  QStringLiteral("DELETE FROM"),
+                                QStringLiteral("Error "),     QStringLiteral(".partial")};
+
+} // namespace
+
+// A save while another program holds a write lock on the file (its lock outlasts the wait): the box
+// says so in words, names the file, and offers to try again (Yes), to keep the network in a new file
+// beside the database (No) or to go back (Cancel). Tried again once the other program let go, the
+// save goes through; No keeps the network whole in the new file and leaves the database as the
+// other program has it.
+TEST_F(NetworkFile, aSaveWhileAnotherProgramHoldsTheFile_saysSo_offersToTryAgainOrKeepACopy)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool saved;
+    };
+    const Case cases[] = {{"tried again once it let go", MessageBoxes::Yes, true},
+                          {"kept in a new file", MessageBoxes::No, false}};
+    addSaveTexts(*c.texts);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        const QString before = firstControllerName(db());
+        auto other = std::make_unique<PlainClient>(db(), QStringLiteral("other"));
+        ASSERT_TRUE(other->run(QStringLiteral("BEGIN IMMEDIATE")));
+        // The other program lets go while the user reads the box.
+        c.services.boxes = std::make_shared<BoxesWithStep>(c.boxes, [&] {
+            other->run(QStringLiteral("ROLLBACK"));
+            other.reset();
+        });
+        const QString heldText = c.texts->text(1941).arg(QDir::toNativeSeparators(db()));
+        c.boxes->expectBoxText(BoxKind::Standard, heldText, k.answer);
+        if (!k.saved) {
+            c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1711).section(QStringLiteral("%1"), 0, 0),
+                                   MessageBoxes::Ok);
+        }
+        EXPECT_EQ(Upkeep::saveNetwork(c.services), k.saved);
+        c.boxes->verify();
+        const zamtest::ShownBox& held = c.boxes->shown().front();
+        EXPECT_EQ(held.buttonsOrStyle, MessageBoxes::YesNoCancel);
+        EXPECT_EQ(held.title, c.texts->text(1231));
+        EXPECT_TRUE(held.text.contains(
+            c.texts->text(1943).arg(QDir::toNativeSeparators(kept(QStringLiteral("DareV-kept.mdb"))))));
+        for (const QString& technical : kTechnical)
+            EXPECT_FALSE(held.text.contains(technical)) << technical.toStdString();
+        if (k.saved) {
+            EXPECT_EQ(firstControllerName(db()), QStringLiteral("Renamed here"));
+        } else {
+            EXPECT_EQ(firstControllerName(db()), before);
+            zam::cSystem keptNetwork;
+            ASSERT_TRUE(keptNetwork.OpenDB(kept(QStringLiteral("DareV-kept.mdb"))));
+            zamfixture::expectSameNetwork(edited(), keptNetwork);
+            EXPECT_TRUE(edited().saveDirty());
+        }
+        c.services.boxes = c.boxes;
+    }
+}
+
+// A save onto a full disk: the box says in words that the disk is full and names the file, which
+// stays as it was; the database's folder cannot take a new file either, so a folder the user chooses
+// is offered, and the network is kept whole there. The disk is a small one mounted on the
+// database's folder for the test.
+TEST_F(NetworkFile, aSaveOntoAFullDisk_saysSo_keepsTheFile_andKeepsTheNetworkElsewhere)
+{
+    TearDown();
+    const QString data = QFileInfo(db()).absolutePath();
+    QDir().mkpath(data);
+    zamtest::SmallDisk disk(data, 4 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
+    SetUp();
+    addSaveTexts(*c.texts);
+    const QStringList before = zamtest::dump(db());
+    ASSERT_TRUE(disk.fillLeaving(0));
+    const QTemporaryDir chosen;
+    c.services.chooseFolder = [&](const QString&, const QString&) { return chosen.path(); };
+    const QString target = QDir(chosen.path()).filePath(QStringLiteral("DareV-kept.mdb"));
+    c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1942).arg(QDir::toNativeSeparators(db())),
+                           MessageBoxes::Yes);
+    c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
+    EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+    c.boxes->verify();
+    ASSERT_EQ(c.boxes->shown().size(), 2u);
+    const zamtest::ShownBox& full = c.boxes->shown().front();
+    EXPECT_EQ(full.buttonsOrStyle, MessageBoxes::YesNo);
+    EXPECT_TRUE(full.text.contains(c.texts->text(1710)));
+    for (const QString& technical : kTechnical) EXPECT_FALSE(full.text.contains(technical)) << technical.toStdString();
+    EXPECT_EQ(zamtest::dump(db()), before);
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DareV.mdb")});
+    zam::cSystem keptNetwork;
+    ASSERT_TRUE(keptNetwork.OpenDB(target));
+    zamfixture::expectSameNetwork(edited(), keptNetwork);
+    EXPECT_EQ(history(target), storedHistory());
+    EXPECT_TRUE(edited().saveDirty());
+    c.services.databaseLock.reset();
+}

@@ -1,9 +1,11 @@
 #include "CoreFixture.h"
+#include "FullDisk.h"
 
 #include "core/LogFiles.h"
 
 #include "zamplatform/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -91,4 +93,29 @@ TEST(LogFiles, autoSynchLog_oneFilePerMonth_andStemCannotLeaveTheFolder)
     zamo::WriteAutoSynchLog(*c.boxes, QStringLiteral("../outside"), QStringLiteral("x"));
     c.boxes->verify();
     EXPECT_FALSE(QFile::exists(zam::ProgramFolder::file(QStringLiteral("../outside_AutoSynchLog.txt"))));
+}
+
+// A log written anew onto a disk that fills up under it: the old log stays whole, nothing is left
+// beside it, and the failure says why. (The disk is a file-size limit: no write past 16 bytes.)
+TEST(LogFiles, commLog_startOnAFullDisk_keepsTheOldLog_andSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CommLog.txt"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the last run's log\r\n");
+    }
+    zamo::FileCommLog log(path, clockAt(2026, 12, 1, 9, 30), [](const QString&) {});
+    QString error;
+    bool started = true;
+    {
+        const zamtest::FullDisk full(16);
+        ASSERT_TRUE(full.set());
+        started = log.start(QStringLiteral("Zamo Communication Log: "), &error);
+    }
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+    EXPECT_EQ(contentOf(path), QByteArray("the last run's log\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("CommLog.txt")});
 }

@@ -128,7 +128,10 @@ TEST(SettingsMgr, firstStart_writesDefaultsWithoutABox)
     EXPECT_TRUE(c.boxes->shown().empty());
     EXPECT_TRUE(Registry::SettingsKeyExists(c.services));
     EXPECT_TRUE(Registry::SecurityKeyExists(c.services));
+    // The days to verify as the Programming screen's box takes them (1 to 31), not a 0 it refuses.
+    EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("DaysToVerify")), QStringLiteral("1"));
     EXPECT_TRUE(Registry::LoadSettings(c.services));
+    EXPECT_EQ(c.services.settingsMgr->DaysToVerify(), 1);
 }
 
 TEST(SettingsMgr, securityFile_isPrivate_andHoldsNoPasswordInTheClear)

@@ -339,6 +339,34 @@ TEST(ProgrammingScreen, daysToVerify_aWholeNumberFrom1To31_elseRefusedAndKept)
     EXPECT_FALSE(child<zamo::ocxInputDevice>(w.screen->page(), "txtSystemSyncPeriod")->toolTip().isEmpty());
 }
 
+// A stored 0 (no day is verified; an earlier version's first start wrote it) shows as the words for
+// it, in the program's language, not as a number the box would refuse; a day typed then is taken.
+TEST(ProgrammingScreen, daysToVerify_aStoredZero_showsAsNone_andADayTypedIsTaken)
+{
+    for (const int language : {0, 3}) {
+        SCOPED_TRACE(language);
+        ProgramWindow w(language);
+        w.services.settingsMgr->SetDaysToVerify(0);
+        w.go(zamo::Level::System, 1);
+        w.window->operations().run(op::ShowHardwareTab);
+        auto* days = child<zamo::MultiEntry>(w.screen->page(), "meDaysToVerify");
+        ASSERT_TRUE(days->isVisible());
+        EXPECT_EQ(days->text(), QString());
+        EXPECT_EQ(days->placeholderText(), w.services.texts->text(1946));
+        EXPECT_EQ(w.services.settingsMgr->DaysToVerify(), 0);
+        // Leaving the box untouched changes nothing.
+        days->setFocus();
+        key(days, Qt::Key_Return);
+        EXPECT_EQ(w.services.settingsMgr->DaysToVerify(), 0);
+        days->selectAll();
+        type(days, "5");
+        key(days, Qt::Key_Return);
+        EXPECT_EQ(w.services.settingsMgr->DaysToVerify(), 5);
+        EXPECT_EQ(days->text(), "5");
+    }
+    EXPECT_EQ(zamo::createTextProvider(3)->text(1946), QStringLiteral("keine"));
+}
+
 TEST(ProgrammingScreen, sensorEdits_askOnceAtTheNextTreeFocus_yesSynchronizesTheSite)
 {
     ProgramWindow w;

@@ -1,4 +1,5 @@
 #include "PrintTestSupport.h"
+#include "SmallDisk.h"
 #include "TestErrors.h"
 #include "WriteTargets.h"
 
@@ -187,7 +188,11 @@ TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
         f.boxes->verify();
         ASSERT_EQ(f.boxes->shown().size(), 1u);
         const auto& box = f.boxes->shown()[0];
-        EXPECT_EQ(box.text, text);
+        // A file not written also gives the system's reason: here its folder is missing.
+        const QString reason = c.trouble == Trouble::FileUnwritable
+                                   ? QStringLiteral("\n\n") + f.texts->text(1940).arg(f.texts->text(1478))
+                                   : QString();
+        EXPECT_EQ(box.text, text + reason);
         EXPECT_EQ(box.title, f.texts->text(c.title));
         EXPECT_EQ(box.icon, zamo::MessageBoxes::Critical);
         EXPECT_FALSE(QFile::exists(unwritable));
@@ -206,7 +211,9 @@ TEST(PrintRoutes, previewPrintedToAnUnwritableFile_isToldInTheFileBox)
         preview->print();
         return dialog.result();
     };
-    f.boxes->expectBoxText(BoxKind::Standard, f.texts->text(1581).arg(QDir::toNativeSeparators(unwritable)),
+    f.boxes->expectBoxText(BoxKind::Standard,
+                           f.texts->text(1581).arg(QDir::toNativeSeparators(unwritable)) + QStringLiteral("\n\n") +
+                               f.texts->text(1940).arg(f.texts->text(1478)),
                            zamo::MessageBoxes::Ok);
     PrintMgr::DoPrintPreview(f.app, zamo::eProgramScreen);
     f.boxes->verify();
@@ -994,5 +1001,95 @@ TEST(DoPrintPreview, cancelWhileThePagesAreLaidOut_opensNoPreview)
         EXPECT_TRUE(f.boxes->shown().empty());
         EXPECT_FALSE(f.app.busy->held());
         EXPECT_FALSE(PrintMgr::services(f.app).previewing);
+    }
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// A small printout (its whole file fits in a writer's buffer until the end) onto a full or nearly
+// full disk, by the routes a printout takes: a screen's printout, a window's, and Print from the
+// preview window. The earlier PDF stays as it was (no file where there was none; never an empty
+// one), nothing is left beside it, and the box names the file and the system's reason; the preview
+// does not close as if it had printed. The disk is a small one mounted for the test, or, where
+// mounting is not allowed, a file-size limit.
+TEST(PrintRoutes, aSmallPdfOntoAFullDisk_keepsTheEarlierFile_andTheBoxSaysWhy)
+{
+    enum class Route { Home, Window, Preview };
+    struct Disk {
+        const char* name;
+        qint64 leave; // room left on a small disk; -1: a file-size limit of 2 KB instead
+        bool earlier;
+        int reason;
+    };
+    const Disk disks[] = {{"full, earlier file", 0, true, 1475},
+                          {"full, no file", 0, false, 1475},
+                          {"nearly full, earlier file", 2048, true, 1475},
+                          {"nearly full, no file", 2048, false, 1475},
+                          {"size limit, earlier file", -1, true, 1479}};
+    for (const Disk& d : disks) {
+        for (const Route route : {Route::Home, Route::Window, Route::Preview}) {
+            SCOPED_TRACE(testing::Message() << d.name << ", route " << int(route));
+            zamtest::SmallDisk disk(256 * 1024);
+            QTemporaryDir plain;
+            if (d.leave >= 0 && !disk.mounted()) {
+                std::cerr << "[  SKIPPED ] " << d.name << ": " << zamtest::SmallDisk::cannotMount() << "\n";
+                continue;
+            }
+            const QString folder = d.leave >= 0 ? disk.path() : plain.path();
+            const QString path = QDir(folder).filePath(QStringLiteral("Print Home.pdf"));
+            if (d.earlier) {
+                QFile earlier(path);
+                ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+                earlier.write("earlier");
+            }
+            if (d.leave >= 0) {
+                ASSERT_TRUE(disk.fillLeaving(d.leave));
+            }
+            ScreensFixture f(false);
+            f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(path));
+            // The file question asks before the earlier file is replaced: Yes.
+            if (d.earlier)
+                f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("already exists"), zamo::MessageBoxes::Yes);
+            f.boxes->expectBoxText(BoxKind::Standard,
+                                   f.texts->text(1581).arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") +
+                                       f.texts->text(1940).arg(f.texts->text(d.reason)),
+                                   zamo::MessageBoxes::Ok);
+            bool previewClosedAsPrinted = false;
+            f.app.execDialog = [&](QDialog& dialog) {
+                auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
+                if (!preview) return int(QDialog::Rejected);
+                preview->print();
+                previewClosedAsPrinted = dialog.result() == QDialog::Accepted;
+                return dialog.result();
+            };
+            const auto job = [](zamo::PrinterSurface& s) {
+                s.Print(QStringLiteral("a line"));
+                s.EndDoc();
+            };
+            {
+                const zamtest::FullDisk limit(d.leave >= 0 ? RLIM_INFINITY : 2048);
+                ASSERT_TRUE(limit.set());
+                switch (route) {
+                case Route::Home: PrintMgr::DoPrint(f.app, zamo::eHomeScreen); break;
+                case Route::Window: PrintMgr::runOnCurrentTarget(f.app, job, QStringLiteral("Report")); break;
+                case Route::Preview: PrintMgr::DoPrintPreview(f.app, zamo::eProgramScreen); break;
+                }
+            }
+            f.boxes->verify();
+            ASSERT_EQ(f.boxes->shown().size(), d.earlier ? 2u : 1u);
+            EXPECT_EQ(f.boxes->shown().back().title, f.texts->text(1582));
+            EXPECT_FALSE(previewClosedAsPrinted);
+            EXPECT_EQ(contentOf(path), d.earlier ? QByteArray("earlier") : QByteArray("<missing>"));
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      d.earlier ? QStringList{QStringLiteral("Print Home.pdf")} : QStringList());
+        }
     }
 }

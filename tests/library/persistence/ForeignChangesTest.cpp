@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -169,6 +170,59 @@ TEST_F(ForeignChanges, aSaveAfterAnyForeignChange_isRefused_andTheChangeSurvives
         GTEST_SKIP() << "the file's change count cannot be read through this SQLite library, so these cases "
                         "cannot be told: "
                      << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// Another copy of the network written over the file in place, as a copy onto it or a synchronizing
+// tool writing in place does: the same file (device and inode) and the same size, and, both copies
+// saved as many times since their common original, the same change count. Each save draws a token
+// of its own, so A's save tells the copy from its own file: it is refused, the copy's work
+// survives, and A keeps its edit.
+TEST_F(ForeignChanges, anotherCopySavedAsOften_copiedOverInPlace_isRefused)
+{
+    const QString other = m_dir.filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(QFile::copy(m_path, other)); // the common original
+    ASSERT_TRUE(m_a.SaveDB(m_path));
+    cSystem b;
+    ASSERT_TRUE(b.OpenDB(other));
+    for (const auto& c : *b.Controllers()) c->setControllerName(QStringLiteral("Foreign"));
+    ASSERT_TRUE(b.SaveDB(other));
+    m_a.Controllers()->Item(1)->setControllerName(QStringLiteral("Again by A"));
+    m_a.setsaveDirty(true);
+
+    const auto fileBefore = db::fileIdentity(m_path);
+    QFile source(other);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray copy = source.readAll();
+    {
+        QFile target(m_path); // cp other.mdb DareV.mdb: truncated and written, the same file
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(target.write(copy), copy.size());
+    }
+    ASSERT_EQ(db::fileIdentity(m_path), fileBefore);
+    ASSERT_EQ(firstControllerName(m_path), QStringLiteral("Foreign"));
+    const QStringList theirs = dump(m_path);
+
+    const ZamError refused = errorOf([&] { m_a.SaveDB(m_path); });
+    EXPECT_EQ(refused.number(), errSavedElsewhere) << refused.what();
+    EXPECT_EQ(dump(m_path), theirs);
+    EXPECT_EQ(m_a.Controllers()->Item(1)->ControllerName(), QStringLiteral("Again by A"));
+    EXPECT_TRUE(m_a.saveDirty());
+}
+
+// Every save draws a token of its own: never the one before it, never 0.
+TEST(SaveToken, isNewAtEverySave)
+{
+    QSet<qint32> seen;
+    qint32 last = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const qint32 token = db::newSaveToken(last);
+        EXPECT_NE(token, last);
+        EXPECT_NE(token, 0);
+        seen.insert(token);
+        last = token;
+    }
+    // Drawn, not counted: a thousand draws of 32 bits hardly ever meet.
+    EXPECT_GT(seen.size(), 990);
 }
 
 struct OwnCase {
