@@ -443,7 +443,8 @@ inline const std::vector<Place>& places()
                    zam::WorkProgress progress;
                    progress.setStage(3, 3);
                    progress.setDone(2);
-                   zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(s, 7), progress, w.window);
+                   zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(s, 7), progress,
+                                                   w.window);
                    window.refresh();
                    zamo::ui::runModal(s, window);
                }),
