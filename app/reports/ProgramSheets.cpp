@@ -354,6 +354,8 @@ private:
                                   : at(right(m_layout.settingHeadings[h].left) + m_valveGrowth, top,
                                        m_layout.settingHeadingWidth, 240);
             heading.text = T(m_layout.settingHeadings[h].text);
+            // Cycle and soak keep the chart's narrow columns: a long word steps its font down.
+            heading.shrinkToFit = h > 0;
         }
     }
 

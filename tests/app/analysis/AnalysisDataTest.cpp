@@ -514,7 +514,7 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
     mgr.ChangeEvaluationType(eTime);
     EXPECT_EQ(mgr.state().UnitChoice, eHours);
     const UnitGroup time = unitGroup(eTime, zamo::FlowSetting::Gallons, *texts);
-    EXPECT_EQ(time.units, (QStringList{"Hour", "Min"}));
+    EXPECT_EQ(time.units, (QStringList{"Hours", "Min"}));
     EXPECT_EQ(unitGroup(eCost, zamo::FlowSetting::Gallons, *texts).units, QStringList{"G"});
     EXPECT_TRUE(unitGroup(eCost, zamo::FlowSetting::CubicMetres, *texts).costFields);
     EXPECT_EQ(unitGroup(eWaterFlow, zamo::FlowSetting::Litres, *texts).units, QStringList{"L"});
@@ -550,7 +550,7 @@ TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValid
     mgr.ChangeEvaluationType(eTime);
     settings.setWaterFlowUnitSetting(zamo::FlowSetting::CubicMetres);
     mgr.ChangeEvaluationType(eCost);
-    EXPECT_EQ(view.shown, (QStringList{"units Hour,Min @0", "units m³ @0 cost"}));
+    EXPECT_EQ(view.shown, (QStringList{"units Hours,Min @0", "units m³ @0 cost"}));
 
     // A restored state: its unit beyond the list is shown as the last one, its controller that is
     // no longer of the chosen site falls back to "all".
@@ -566,7 +566,7 @@ TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValid
     mgr.showState();
     const qint64 first = d(2025, 6, 1).dayNumber();
     EXPECT_EQ(view.shown, (QStringList{QStringLiteral("period %1..%2").arg(first).arg(first + 11), "type 2",
-                                       "units Hour,Min @1", "sites 0,10,20,100000 @1", "controllers 0,101,102 @0"}));
+                                       "units Hours,Min @1", "sites 0,10,20,100000 @1", "controllers 0,101,102 @0"}));
     EXPECT_EQ(mgr.state().ControllerChoice, 0);
 }
 
