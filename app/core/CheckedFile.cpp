@@ -2,6 +2,7 @@
 
 #include "TextProvider.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
