@@ -140,6 +140,19 @@ void ControllerPanel::buildControllerFrame()
     });
 }
 
+// Cycle and soak are edited on the Scheduling tab: their fields stay hidden here.
+void ControllerPanel::buildHiddenCycleSoak(QGroupBox* frame)
+{
+    for (const char* name : {"txtStationCycleTime", "txtStationSoakTime"}) {
+        auto* box = new ocxInputDevice(frame, name);
+        m_cycleSoak << box;
+    }
+    for (const char* name :
+         {"lblStationCycleTime", "lblStationSoakTime", "lblStationCycleTimeMinutes", "lblStationSoakTimeMinutes"})
+        m_cycleSoak << label(name, frame);
+    for (QWidget* w : std::as_const(m_cycleSoak)) w->hide();
+}
+
 void ControllerPanel::buildStationFrame()
 {
     QGroupBox* frame = m_hardware.stationFrame();
@@ -175,15 +188,7 @@ void ControllerPanel::buildStationFrame()
     g->setColumnStretch(0, 2);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
-    // Cycle and soak are edited on the Scheduling tab: their fields stay hidden here.
-    for (const char* name : {"txtStationCycleTime", "txtStationSoakTime"}) {
-        auto* box = new ocxInputDevice(frame, name);
-        m_cycleSoak << box;
-    }
-    for (const char* name :
-         {"lblStationCycleTime", "lblStationSoakTime", "lblStationCycleTimeMinutes", "lblStationSoakTimeMinutes"})
-        m_cycleSoak << label(name, frame);
-    for (QWidget* w : std::as_const(m_cycleSoak)) w->hide();
+    buildHiddenCycleSoak(frame);
 
     // The row the user moves to, by click or arrow key, shows its station.
     connect(m_lstStationList, &QListWidget::currentRowChanged, this, [this](int row) {

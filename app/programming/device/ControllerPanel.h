@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -55,6 +56,7 @@ protected:
 private:
     void buildControllerFrame();
     void buildStationFrame();
+    void buildHiddenCycleSoak(QGroupBox* frame);
     void guarded(const char* procedure, const std::function<void()>& fn);
     void commitStationName();
 
