@@ -30,7 +30,7 @@ QString header(const DayValues& v, const TextProvider& texts)
         break;
     case eCost: value = texts.text(970); break;
     default:
-        value = texts.text(137) + QStringLiteral(" (") +
+        value = texts.text(2051) + QStringLiteral(" (") +
                 TimeUnitName(texts, v.unitChoice == eMinutes ? eMinutes : eHours).trimmed() + QLatin1Char(')');
         break;
     }

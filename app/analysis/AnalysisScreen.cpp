@@ -186,7 +186,7 @@ void AnalysisScreen::nameControls()
                               {"lblLabels(4)", "cmbAnalysisLocation"},
                               {"lblLabels(5)", "cmbAnalysisController"}});
     // The evaluation buttons show a picture only; their labels beside them say what each is.
-    const int evaluations[3] = {textNo(955), textNo(575), textNo(137)};
+    const int evaluations[3] = {textNo(955), textNo(575), textNo(2051)};
     for (int i = 0; i < 3; ++i) ui::nameAs(m_evalGroup->button(i), m_services.T(evaluations[i]));
     ui::nameAs(m_cost, m_services.T(1646));
     ui::nameAs(m_unitSize, m_services.T(1647));

@@ -23,7 +23,7 @@ QString EvaluationName(const TextProvider& texts, EvalTypes type)
     switch (type) {
     case eWaterFlow: return texts.text(456);
     case eCost: return texts.text(970);
-    case eTime: return texts.text(137);
+    case eTime: return texts.text(2051);
     default: zam::raiseRuntime(zam::errInvalidProcedureCall, QStringLiteral("EvaluationName"));
     }
 }

@@ -46,7 +46,7 @@ struct AnalysisState {
 // of the root object.
 AnalysisState initialAnalysisState(zam::DateTime today, const zam::cSystem* system);
 
-// Text 456 "Water flow", 970 "Cost" or 137 "Time"; another type raises (invalid procedure call).
+// Text 456 "Water flow", 970 "Cost" or 2051 "Time" (a length of time); another type raises (invalid procedure call).
 QString EvaluationName(const TextProvider& texts, EvalTypes type);
 // Text 973 "Hour" or 974 "Min"; another position raises.
 QString TimeUnitName(const TextProvider& texts, TimeUnits position);

@@ -181,7 +181,7 @@ const std::vector<CaptionSection>& mainWindowCaptionSections()
          {
              {"fraAnalysisScreen", 573},
              {"cmdAnalysisUpdate", 574},
-             {"lblEvalLabel(2)", 137},
+             {"lblEvalLabel(2)", 2051},
              {"lblEvalLabel(1)", 575},
              {"lblEvalLabel(0)", 955},
              {"lblCostPerUnit", 576},
