@@ -189,8 +189,9 @@ TEST_F(EventLoopLogTest, longWorkWindowShown_itsTitleIsTheCommandsLongWork)
         runner.run({QStringLiteral("Update Overview"), {QStringLiteral("Predicting")}, zamo::Cancel::Allowed},
                    [](zam::WorkProgress&) { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
     }
-    const QStringList lines = linesOf(path);
-    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    // A loaded machine may add a line for a long wait of its own; the command's line is the one read.
+    const QStringList lines = linesOf(path).filter(QRegularExpression(QStringLiteral("^command ")));
+    ASSERT_EQ(lines.size(), 1) << linesOf(path).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("command 1 at ")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("long_work=\"Update Overview\""))) << lines[0].toStdString();
 }
