@@ -8,8 +8,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
 
 #include <algorithm>
 #include <vector>
@@ -87,6 +90,67 @@ public:
     }
 };
 
+// A stack of pages of which one shows at a time (the main window's screens, a tab's pages): a screen
+// reader meets the page that shows and none of the others. The platform's offers every page; a hidden
+// page says it is hidden, but the rows and cells of the lists on it say they show (where their list
+// would stand), so that the Home list was read out under the Programming screen.
+class AccessibleStack : public QAccessibleWidget {
+public:
+    explicit AccessibleStack(QStackedWidget* stack) : QAccessibleWidget(stack, QAccessible::LayeredPane) {}
+
+    int childCount() const override { return shown() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && shown() ? QAccessible::queryAccessibleInterface(shown()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && shown() && child->object() == shown() ? 0 : -1;
+    }
+
+private:
+    QWidget* shown() const { return static_cast<QStackedWidget*>(widget())->currentWidget(); }
+};
+
+// A plain container (a frame, a panel) as a screen reader meets it: it offers the controls it holds
+// that show, and none while it is hidden itself. The platform's offers hidden ones as well; they say
+// they are hidden, but the rows and cells of a hidden list or grid say they show (where their list
+// would stand), so that a tab's grids were read out under another tab.
+class AccessibleContainer : public QAccessibleWidget {
+public:
+    explicit AccessibleContainer(QWidget* container)
+        : QAccessibleWidget(container, container->isWindow() ? QAccessible::Window : QAccessible::Client)
+    {}
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QWidgetList parts = shown();
+        return index >= 0 && index < parts.size() ? QAccessible::queryAccessibleInterface(parts.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(shown().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
+private:
+    // The child controls a reader may meet, as the platform lists them, those hidden left out.
+    QWidgetList shown() const
+    {
+        QWidgetList parts;
+        if (!widget()->isVisible()) return parts;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || w->isHidden() || qobject_cast<QFocusFrame*>(w) || qobject_cast<QMenu*>(w))
+                continue;
+            const QString name = w->objectName();
+            if (name == QLatin1String("qt_rubberband") || name == QLatin1String("qt_spinbox_lineedit")) continue;
+            parts << w;
+        }
+        return parts;
+    }
+};
+
 // The property that marks a button as one choice of a group (nameAsChoice).
 constexpr char kChoice[] = "zamoChoice";
 
@@ -125,6 +189,14 @@ QAccessibleInterface* programInterface(const QString& className, QObject* object
 {
     if (auto* button = qobject_cast<QAbstractButton*>(object); button && button->property(kChoice).toBool())
         return new AccessibleChoice(button);
+    if (className == QLatin1String("QWidget") || className == QLatin1String("QFrame")) {
+        auto* container = qobject_cast<QWidget*>(object);
+        return container ? new AccessibleContainer(container) : nullptr;
+    }
+    if (className == QLatin1String("QStackedWidget")) {
+        auto* stack = qobject_cast<QStackedWidget*>(object);
+        return stack ? new AccessibleStack(stack) : nullptr;
+    }
     if (className == QLatin1String("QComboBox")) {
         auto* list = qobject_cast<QComboBox*>(object);
         return list ? new AccessibleList(list) : nullptr;

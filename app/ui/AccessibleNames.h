@@ -41,11 +41,11 @@ void nameInGroup(QWidget* control, const QString& own, const QString& group);
 // box that could be cleared.
 void nameAsChoice(QAbstractButton* button);
 
-// Installs, once per run, the program's accessible interfaces of drop-down lists and of the numeric
-// input control's parts: the platform's own says a list's chosen entry as its name on this desktop,
-// so that every list would be read out as its value, and the input control's value box has no name;
-// ours say the control's name (its own, its label's, or its frame's title) and give the chosen entry
-// or the shown value as the value.
+// Installs, once per run, the program's accessible interfaces of drop-down lists, of the numeric
+// input control's parts and of stacks of pages: the platform's own says a list's chosen entry as its
+// name on this desktop, so that every list would be read out as its value, and the input control's
+// value box has no name; ours say the control's name (its own, its label's, or its frame's title) and
+// give the chosen entry or the shown value as the value. A stack offers only the page that shows.
 void installAccessibleNames();
 
 } // namespace zamo::ui

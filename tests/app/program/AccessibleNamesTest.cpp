@@ -125,17 +125,50 @@ QStringList nameFaults(QWidget& window, const LanguageWords& language, int& cont
     return faults;
 }
 
+// The path of an element of the accessible tree one step below its parent's.
+QString stepTo(QAccessibleInterface* child, int index)
+{
+    const QObject* o = child->object();
+    return o && !o->objectName().isEmpty() ? o->objectName() : QString::number(index);
+}
+
+// What a hidden control holds, as a screen reader meets it: every part of it, a list's rows and cells
+// as well, must say it is hidden. A reader goes into a hidden control all the same (it asks for the
+// children of whatever it was given), and a row that says it shows is read out where its list would
+// stand, at the window's corner.
+void hiddenFaults(QAccessibleInterface* element, const QString& path, QStringList& faults, int depth)
+{
+    if (!element || !element->isValid() || depth > 40) return;
+    if (!element->state().invisible) {
+        const QRect at = element->rect();
+        faults << path + QStringLiteral(" (role %1): reported as showing inside a hidden control, at %2,%3 (%4x%5)")
+                             .arg(int(element->role()))
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height());
+        return;
+    }
+    for (int i = 0; i < element->childCount(); ++i)
+        if (QAccessibleInterface* child = element->child(i))
+            hiddenFaults(child, path + u'/' + stepTo(child, i), faults, depth + 1);
+}
+
 // What a screen reader meets in the window's accessible tree that it should not: a control reported as
-// showing that is hidden or has no size (a second button laid out at 0x0), or one it can move to that
-// has no name (a part of a control as well as the control). The tree is walked as a reader walks it,
-// from the window down, into what shows only; the rows and cells of lists and grids are the views'
-// own (an empty cell has no name) and are not looked at.
+// showing that is hidden or has no size (a second button laid out at 0x0), one it can move to that
+// has no name (a part of a control as well as the control), or a part of a hidden control that says
+// it shows. The tree is walked as a reader walks it, from the window down; the rows and cells of the
+// lists and grids that show are the views' own (an empty cell has no name) and are not looked at.
 void readerFaults(QAccessibleInterface* element, const QString& path, QStringList& faults, int depth = 0)
 {
     if (!element || !element->isValid() || depth > 40) return;
     const auto* widget = qobject_cast<const QWidget*>(element->object());
     const QAccessible::State state = element->state();
-    if (!widget || state.invisible) return;
+    if (!widget) return;
+    if (state.invisible) {
+        hiddenFaults(element, path, faults, depth);
+        return;
+    }
     const QString name = element->text(QAccessible::Name).trimmed();
     const QString where = path + QStringLiteral(" (") + QString::fromLatin1(widget->metaObject()->className()) + u')';
     const QRect at = element->rect();
@@ -143,13 +176,9 @@ void readerFaults(QAccessibleInterface* element, const QString& path, QStringLis
         faults << where + QStringLiteral(": reported as showing, but hidden (%1x%2)").arg(at.width()).arg(at.height());
     else if (state.focusable && name.isEmpty())
         faults << where + QStringLiteral(": reached without a name");
-    for (int i = 0; i < element->childCount(); ++i) {
-        QAccessibleInterface* child = element->child(i);
-        if (!child) continue;
-        const QObject* o = child->object();
-        const QString step = o && !o->objectName().isEmpty() ? o->objectName() : QString::number(i);
-        readerFaults(child, path + u'/' + step, faults, depth + 1);
-    }
+    for (int i = 0; i < element->childCount(); ++i)
+        if (QAccessibleInterface* child = element->child(i))
+            readerFaults(child, path + u'/' + stepTo(child, i), faults, depth + 1);
 }
 
 // The dialogs of the Programming screen's Scheduling tab: a new non-water window, and a program's water

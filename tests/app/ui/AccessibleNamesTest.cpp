@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,46 @@ TEST(AccessibleLists, aClosedList_reportsNoEntryAsShowing_anOpenOneItsEntries)
     c->hidePopup();
     QApplication::processEvents();
     EXPECT_EQ(entriesReportedShowing(a), 0);
+}
+
+// A list on a page of a stack that is not the one showing, or in a frame that is hidden, is nowhere on
+// the screen: a screen reader finds none of its rows from the window down (the platform's tree reported
+// them as showing, where the list would stand). Shown, the list's rows are there.
+TEST(AccessibleLists, aListOnAHiddenPageOrInAHiddenFrame_reportsNoRowAsShowing_shownItsRows)
+{
+    zamo::ui::installAccessibleNames();
+    QWidget top;
+    auto* layout = new QVBoxLayout(&top);
+    auto* stack = new QStackedWidget(&top);
+    auto* frame = new QFrame(&top);
+    layout->addWidget(stack);
+    layout->addWidget(frame);
+    const auto listIn = [](QWidget* parent) {
+        auto* l = new QListWidget(parent);
+        l->addItems({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+        (new QVBoxLayout(parent))->addWidget(l);
+        return l;
+    };
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    listIn(first);
+    listIn(second);
+    listIn(frame);
+    stack->addWidget(first);
+    stack->addWidget(second);
+    top.show();
+    QApplication::processEvents();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&top);
+    ASSERT_NE(window, nullptr);
+    // The first page's list and the frame's: two rows each.
+    EXPECT_EQ(entriesReportedShowing(window), 4);
+    frame->hide();
+    stack->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(entriesReportedShowing(window), 2);
+    stack->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(entriesReportedShowing(window), 0);
 }
 
 } // namespace
