@@ -19,14 +19,19 @@
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
 
 #include <QColor>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -58,8 +63,10 @@ namespace {
 
 // Room kept free between a field's text and the next column.
 constexpr double kFieldGap = 90;
-// A row's fields wrap onto at most this many lines (a long description or note), then are cut.
+// A row's fields wrap onto at most this many lines (a long description or note), then are cut; a
+// device's name is printed whole, on as many lines as its column needs, and its row grows with it.
 constexpr int kRowLines = 3;
+constexpr int kWholeText = std::numeric_limits<int>::max();
 
 // The general date: the short date, and the long time unless it is midnight.
 QString generalDate(DateTime t)
@@ -67,26 +74,140 @@ QString generalDate(DateTime t)
     return t.secondsOfDay() == 0 ? R::shortDate(t) : R::shortDate(t) + QLatin1Char(' ') + R::longTime(t);
 }
 
+// A row of a printed table: its fields, the first `names` of them device names printed whole.
+struct TableRow {
+    QStringList texts;
+    qsizetype names = 0;
+};
+
+// A predicted watering waiting for its day to be printed.
+struct Pending {
+    int controllerPosition = 0;
+    int programPosition = 0;
+    qint32 controllerID = 0;
+    WateringRecord row;
+
+    // The order the controllers and their programs are printed in.
+    bool before(const Pending& other) const
+    {
+        return std::tie(controllerPosition, programPosition) <
+               std::tie(other.controllerPosition, other.programPosition);
+    }
+};
+
+// The waterings of the printed days as the first pass takes them from the prediction, day after day,
+// kept in a temporary file for the second pass to read back in the same order: the printout predicts
+// its days once, and holds no more than one day's waterings in memory. A row keeps what a printed
+// watering shows (24 bytes: a maximal network's day some 370 MB), written and read a block at a time.
+// A spool that cannot be written, or would pass kSpoolLimit (about three days of a maximal network),
+// is given up: the second pass then predicts again.
+class DaySpool {
+public:
+    static constexpr qint64 kSpoolLimit = qint64(1) << 30;
+
+    DaySpool() { m_usable = m_file.open(); }
+    // Whether the second pass can read every day the first one wrote.
+    bool complete() const { return m_usable && m_written; }
+
+    void write(const std::vector<Pending>& day)
+    {
+        const qint64 count = qint64(day.size());
+        m_size += qint64(sizeof count) + count * qint64(sizeof(Row));
+        m_usable = m_usable && m_size <= kSpoolLimit && put(&count, sizeof count);
+        std::vector<Row> block;
+        for (size_t from = 0; m_usable && from < day.size(); from += kBlock) {
+            block.clear();
+            for (size_t k = from; k < std::min(day.size(), from + kBlock); ++k) {
+                const Pending& p = day[k];
+                block.push_back(
+                    {p.row.start.value(), p.controllerPosition, p.row.duration, p.row.stationID, p.row.program});
+            }
+            m_usable = put(block.data(), block.size() * sizeof(Row));
+        }
+        // What was written of a spool given up goes at once.
+        if (!m_usable) m_file.resize(0);
+    }
+    // The first pass has written its last day: the file is read from its start.
+    void finishWriting()
+    {
+        m_written = m_usable && m_file.flush() && m_file.seek(0);
+        m_usable = m_written;
+    }
+    // The next day's waterings, in the order they were written.
+    std::vector<Pending> read()
+    {
+        qint64 count = 0;
+        get(&count, sizeof count);
+        if (count < 0) zam::raiseRuntime(zam::errFileNotFound, QStringLiteral("Print"));
+        std::vector<Pending> day;
+        day.reserve(size_t(count));
+        std::vector<Row> block;
+        while (qint64(day.size()) < count) {
+            block.resize(std::min(kBlock, size_t(count) - day.size()));
+            get(block.data(), block.size() * sizeof(Row));
+            for (const Row& r : block) {
+                Pending p;
+                p.controllerPosition = r.controllerPosition;
+                p.row = {DateTime(r.start), r.duration, 0, r.stationID, r.program};
+                day.push_back(p);
+            }
+        }
+        return day;
+    }
+
+private:
+    struct Row {
+        double start;
+        qint32 controllerPosition, duration, stationID, program;
+    };
+    static_assert(sizeof(Row) == 24 && std::is_trivially_copyable_v<Row>, "rows are written as they lie in memory");
+    static constexpr size_t kBlock = 65536; // rows written or read at a time
+
+    bool put(const void* data, size_t bytes)
+    {
+        return m_file.write(static_cast<const char*>(data), qint64(bytes)) == qint64(bytes);
+    }
+    // The file read back is the one just written: a read fails only when it was taken away meanwhile.
+    void get(void* data, size_t bytes)
+    {
+        if (m_file.read(static_cast<char*>(data), qint64(bytes)) != qint64(bytes))
+            zam::raiseRuntime(zam::errFileNotFound, QStringLiteral("Print"));
+    }
+
+    QTemporaryFile m_file;
+    qint64 m_size = 0;
+    bool m_usable = false;
+    bool m_written = false;
+};
+
 class SummaryWriter : public zam::PredictedDays::Visitor {
 public:
+    // What the writer does with the spool: keeps each day's predicted watering in it, or reads the
+    // days back from it instead of predicting them.
+    enum class SpoolUse { None, Keep, ReadBack };
+
     SummaryWriter(PrinterSurface& s, const zam::cSystem& system, const TextProvider& texts, const SummaryOptions& o,
-                  int pageTotal)
-        : m_s(s), m_system(system), m_texts(texts), m_o(o), m_next(o.startDate.datePart()), m_pageTotal(pageTotal)
+                  int pageTotal, DaySpool* spool = nullptr, SpoolUse use = SpoolUse::None)
+        : m_s(s), m_system(system), m_texts(texts), m_o(o), m_next(o.startDate.datePart()), m_pageTotal(pageTotal),
+          m_spool(spool), m_spoolUse(spool ? use : SpoolUse::None)
     {
         m_width = std::round(s.ScaleWidth());
         m_lineHeight = std::round(s.TextHeight(QStringLiteral("T")));
         m_lines = qint64(std::round(s.ScaleHeight() - s.ScaleTop())) / qint64(std::max(1.0, m_lineHeight));
+        m_wateringText = T(730);
     }
 
     void print(Prediction* prediction, DateTime today)
     {
-        // The pages are counted from the start; while a day is predicted the window counts that.
+        // The pages are counted from the start (read back from the spool, against the total counted);
+        // while a day is predicted the window counts that.
         zam::WorkProgress* progress = m_s.progress();
-        if (progress) progress->setStage(PrinterSurface::kPagesStage, 0);
+        if (progress && m_spoolUse != SpoolUse::ReadBack) progress->setStage(PrinterSurface::kPagesStage, 0);
         title();
         // Each day is printed once the prediction has handed over every watering starting on it.
         const DateTime from = std::max(m_o.startDate.datePart(), today.datePart());
-        if (m_o.wateringEvents && prediction && from.dayNumber() <= m_o.endDate.dayNumber()) {
+        if (m_o.wateringEvents && prediction && m_spoolUse != SpoolUse::ReadBack &&
+            from.dayNumber() <= m_o.endDate.dayNumber()) {
             m_predictedFrom = from.dayNumber();
             zam::PredictedDays::Request request;
             request.first = from;
@@ -136,20 +257,6 @@ public:
     }
 
 private:
-    // A predicted watering waiting for its day to be printed.
-    struct Pending {
-        int controllerPosition = 0;
-        int programPosition = 0;
-        qint32 controllerID = 0;
-        WateringRecord row;
-
-        // The order the controllers and their programs are printed in.
-        bool before(const Pending& other) const
-        {
-            return std::tie(controllerPosition, programPosition) <
-                   std::tie(other.controllerPosition, other.programPosition);
-        }
-    };
     // The waterings waiting for one day, as handed over: each hand-over comes in the printed order,
     // so the day is a few runs in that order (the day before's runs past midnight, then its own).
     struct PendingDay {
@@ -193,6 +300,16 @@ private:
         return std::move(rows);
     }
 
+    // The day's waterings: taken from those the prediction handed over (and kept in the spool for the
+    // next pass), or read back from the spool.
+    std::vector<Pending> takeDay(qint64 day)
+    {
+        if (m_spoolUse == SpoolUse::ReadBack) return m_spool->read();
+        std::vector<Pending> rows = takePending(day);
+        if (m_spoolUse == SpoolUse::Keep) m_spool->write(rows);
+        return rows;
+    }
+
     void printDaysUntil(qint64 last)
     {
         for (; m_next.dayNumber() <= std::min(last, m_o.endDate.dayNumber()); m_next = m_next.addDays(1)) {
@@ -200,9 +317,9 @@ private:
             // A stop asked for while the day was handed over ends the printout before it is laid out.
             zam::checkCancelled(m_s.progress(), "Print");
             // The day's waterings, by controller and program as the controllers are printed.
-            const std::vector<Pending> watering = takePending(day.dayNumber());
+            const std::vector<Pending> watering = takeDay(day.dayNumber());
             // The day's band stands on the page of the first block under it.
-            blockCheck(true, 3 + firstBlockLines(watering));
+            blockCheck(true, 3 + firstBlockLines(day, watering));
             dayBand(day);
             if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms) events(day, watering);
             if (m_o.nonWaterWins) windows(day);
@@ -284,24 +401,26 @@ private:
         m_count += 3;
     }
 
-    // The lines a table's heading takes with the first of its rows (at its most lines), or alone
+    // The lines a table's heading takes with the first of its rows (at least as many as a row of
+    // cut fields may take, as many as the first row takes where it is given and takes more), or alone
     // when the table has none.
-    int headingLines(const QStringList& headings, int columns, bool rows)
+    int headingLines(const QStringList& headings, int columns, bool rows, const std::optional<TableRow>& first = {})
     {
         m_columnWidth = std::floor(m_width / columns);
-        return 2 + linesOf(wrappedFields(headings, kRowLines)) + (rows ? kRowLines : 0);
+        const int firstLines = first ? linesOf(wrappedRow(*first)) : 0;
+        return 2 + linesOf(wrappedFields(headings, kRowLines)) + (rows ? std::max(kRowLines, firstLines) : 0);
     }
     QStringList eventHeadings() const { return {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}; }
     QStringList windowHeadings() const { return {T(148), T(143), T(149), T(150), T(283)}; }
     QStringList noteHeadings() const { return {T(150), T(732), T(136)}; }
     bool notesShown() const { return m_o.notes && m_system.Notes() && m_system.Notes()->count() > 0; }
     // The lines of the first block a day prints, with its first row.
-    int firstBlockLines(const std::vector<Pending>& watering)
+    int firstBlockLines(DateTime day, const std::vector<Pending>& watering)
     {
         if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms)
-            return headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms);
-        if (m_o.nonWaterWins) return headingLines(windowHeadings(), 6, true);
-        if (notesShown()) return headingLines(noteHeadings(), 5, true);
+            return headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms, firstEventRow(day, watering));
+        if (m_o.nonWaterWins) return headingLines(windowHeadings(), 6, true, firstOf(windowRows(day)));
+        if (notesShown()) return headingLines(noteHeadings(), 5, true, firstOf(noteRows(day)));
         return 0;
     }
 
@@ -327,14 +446,19 @@ private:
 
     // The fields of a line wrapped to their columns: field k from k * C up to the next column, the
     // last field up to the page's right edge, each on at most maxLines lines.
-    std::vector<QStringList> wrappedFields(const QStringList& texts, int maxLines) const
+    // The first `whole` fields (device names) are wrapped whole, on as many lines as they take.
+    std::vector<QStringList> wrappedFields(const QStringList& texts, int maxLines, qsizetype whole = 0) const
     {
         std::vector<QStringList> out;
         for (qsizetype k = 0; k < texts.size(); ++k) {
             const double room = k + 1 == texts.size() ? m_width - double(k) * m_columnWidth : m_columnWidth - kFieldGap;
-            out.push_back(wrappedText(m_s, texts[k], std::max(0.0, room), maxLines));
+            out.push_back(wrappedText(m_s, texts[k], std::max(0.0, room), k < whole ? kWholeText : maxLines));
         }
         return out;
+    }
+    std::vector<QStringList> wrappedRow(const TableRow& row) const
+    {
+        return wrappedFields(row.texts, kRowLines, row.names);
     }
 
     static int linesOf(const std::vector<QStringList>& fields)
@@ -366,9 +490,9 @@ private:
     }
 
     // A row of a table: it starts a new page when its lines would reach the page's foot.
-    void row(const QStringList& texts)
+    void row(const TableRow& texts)
     {
-        const std::vector<QStringList> wrapped = wrappedFields(texts, kRowLines);
+        const std::vector<QStringList> wrapped = wrappedRow(texts);
         const int lines = linesOf(wrapped);
         if (m_count + lines - 1 >= m_lines - 3) pageEnd(QStringLiteral(" "));
         printWrapped(wrapped);
@@ -426,38 +550,69 @@ private:
         return GlobalValues::GetProgramName(m_texts, program - 1);
     }
 
+    TableRow wateringRow(const zam::cController& c, const Pending& p)
+    {
+        const WateringRecord& e = p.row;
+        Names& names = namesOf(c);
+        return {{names.site, names.controller, stationName(names, c, e.stationID), m_wateringText, timeText(e.start),
+                 durationText(e.duration / 60), programName(e.program)},
+                3};
+    }
+    TableRow alarmRow(const zam::cController& c, const zam::cAlarm& a, DateTime start)
+    {
+        const auto site = m_system.Sites()->byID(c.LocationID());
+        // The sensor named as the Overview's alarm list names it, in the program's language.
+        return {{site->SiteName(), c.ControllerName(), QStringLiteral(" "), T(731), R::longTime(start),
+                 runTimeText(a.Duration()),
+                 alarmSensorTexts(m_system, m_texts, a.AlarmType(), zam::Controllers::keyOf(c.ControllerID())).prefix +
+                     GlobalValues::GetAlarmCodeText(m_texts, a.AlarmType())},
+                2};
+    }
+    // The controller's alarms of the day with their start, when the printout lists alarms.
+    std::vector<std::pair<const zam::cAlarm*, DateTime>> alarmsOn(const zam::cController& c, DateTime day) const
+    {
+        std::vector<std::pair<const zam::cAlarm*, DateTime>> out;
+        if (!m_o.alarms) return out;
+        for (const auto& a : *c.Alarms()) {
+            const DateTime start = R::parse(a->StartTime());
+            if (start.dayNumber() == day.dayNumber()) out.emplace_back(a.get(), start);
+        }
+        return out;
+    }
+    // The events table's first row: each controller lists its waterings, then its alarms.
+    std::optional<TableRow> firstEventRow(DateTime day, const std::vector<Pending>& watering)
+    {
+        int position = 0;
+        for (const auto& c : *m_system.Controllers()) {
+            ++position;
+            if (!watering.empty() && watering.front().controllerPosition == position)
+                return wateringRow(*c, watering.front());
+            const auto alarms = alarmsOn(*c, day);
+            if (!alarms.empty()) return alarmRow(*c, *alarms.front().first, alarms.front().second);
+        }
+        return std::nullopt;
+    }
+    static std::optional<TableRow> firstOf(const std::vector<TableRow>& rows)
+    {
+        return rows.empty() ? std::nullopt : std::optional<TableRow>(rows.front());
+    }
+
     void events(DateTime day, const std::vector<Pending>& watering)
     {
-        const QString wateringText = T(730);
-        blockCheck(true, headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms));
+        blockCheck(true,
+                   headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms, firstEventRow(day, watering)));
         heading(T(725), eventHeadings(), 7);
         auto next = watering.begin();
         int position = 0;
         for (const auto& c : *m_system.Controllers()) {
             ++position;
-            for (; next != watering.end() && next->controllerPosition == position; ++next) {
-                const WateringRecord& e = next->row;
-                Names& names = namesOf(*c);
-                row({names.site, names.controller, stationName(names, *c, e.stationID), wateringText, timeText(e.start),
-                     durationText(e.duration / 60), programName(e.program)});
-            }
-            if (m_o.alarms) {
-                for (const auto& a : *c->Alarms()) {
-                    const DateTime start = R::parse(a->StartTime());
-                    if (start.dayNumber() != day.dayNumber()) continue;
-                    const auto site = m_system.Sites()->byID(c->LocationID());
-                    // The sensor named as the Overview's alarm list names it, in the program's language.
-                    row({site->SiteName(), c->ControllerName(), QStringLiteral(" "), T(731), R::longTime(start),
-                         runTimeText(a->Duration()),
-                         alarmSensorTexts(m_system, m_texts, a->AlarmType(), zam::Controllers::keyOf(c->ControllerID()))
-                                 .prefix +
-                             GlobalValues::GetAlarmCodeText(m_texts, a->AlarmType())});
-                }
-            }
+            for (; next != watering.end() && next->controllerPosition == position; ++next) row(wateringRow(*c, *next));
+            for (const auto& [a, start] : alarmsOn(*c, day)) row(alarmRow(*c, *a, start));
         }
     }
 
-    void windowRows(const zam::NonWaterWindows* windows, const QString& owner, DateTime day)
+    void addWindowRows(std::vector<TableRow>& rows, const zam::NonWaterWindows* windows, const QString& owner,
+                       DateTime day) const
     {
         if (!windows) return;
         const QString weekly = T(228);
@@ -468,28 +623,45 @@ private:
                 return repeats == weekly ? R::format(t, QStringLiteral("dddd")) + QLatin1Char(' ') + R::longTime(t)
                                          : generalDate(t);
             };
-            row({owner, when(w->StartTime()), when(w->EndTime()), repeats, w->Note()});
+            rows.push_back({{owner, when(w->StartTime()), when(w->EndTime()), repeats, w->Note()}, 1});
         }
+    }
+    // The day's windows: the controllers', the sites', then the system's.
+    std::vector<TableRow> windowRows(DateTime day) const
+    {
+        std::vector<TableRow> rows;
+        for (const auto& c : *m_system.Controllers())
+            addWindowRows(rows, c->NonWaterBlocks().get(), T(1001) + c->ControllerName(), day);
+        for (const auto& s : *m_system.Sites())
+            addWindowRows(rows, s->NonWaterBlocks().get(), T(1002) + s->SiteName(), day);
+        addWindowRows(rows, m_system.NonWaterBlocks().get(), T(1003) + m_system.SystemName(), day);
+        return rows;
     }
 
     void windows(DateTime day)
     {
-        blockCheck(false, headingLines(windowHeadings(), 6, true));
+        const std::vector<TableRow> rows = windowRows(day);
+        blockCheck(false, headingLines(windowHeadings(), 6, true, firstOf(rows)));
         heading(T(320), windowHeadings(), 6);
-        for (const auto& c : *m_system.Controllers())
-            windowRows(c->NonWaterBlocks().get(), T(1001) + c->ControllerName(), day);
-        for (const auto& s : *m_system.Sites()) windowRows(s->NonWaterBlocks().get(), T(1002) + s->SiteName(), day);
-        windowRows(m_system.NonWaterBlocks().get(), T(1003) + m_system.SystemName(), day);
+        for (const TableRow& r : rows) row(r);
+    }
+
+    std::vector<TableRow> noteRows(DateTime day) const
+    {
+        std::vector<TableRow> rows;
+        for (const auto& n : *m_system.Notes())
+            if (noteFallsOn(*n, day, NoteReading::Dialogs))
+                rows.push_back({{GlobalValues::GetRecurrenceName(m_texts, n->Recurrence()), n->NoteMessage(),
+                                 generalDate(n->NoteDate())}});
+        return rows;
     }
 
     void notes(DateTime day)
     {
-        blockCheck(false, headingLines(noteHeadings(), 5, true));
+        const std::vector<TableRow> rows = noteRows(day);
+        blockCheck(false, headingLines(noteHeadings(), 5, true, firstOf(rows)));
         heading(T(164), noteHeadings(), 5);
-        for (const auto& n : *m_system.Notes())
-            if (noteFallsOn(*n, day, NoteReading::Dialogs))
-                row({GlobalValues::GetRecurrenceName(m_texts, n->Recurrence()), n->NoteMessage(),
-                     generalDate(n->NoteDate())});
+        for (const TableRow& r : rows) row(r);
     }
 
     PrinterSurface& m_s;
@@ -513,7 +685,10 @@ private:
     std::unordered_map<int, QString> m_times;
     std::unordered_map<qint64, QString> m_durations;
     std::array<QString, 4> m_programs;
-    int m_pageTotal; // the pages the printout takes; 0 while they are counted
+    QString m_wateringText; // a watering row's event type
+    int m_pageTotal;        // the pages the printout takes; 0 while they are counted
+    DaySpool* m_spool;
+    SpoolUse m_spoolUse;
 };
 
 } // namespace
@@ -522,10 +697,17 @@ void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& s
                                   const SummaryOptions& options, Prediction* prediction, DateTime today)
 {
     try {
-        // The pages say how many there are: the printout is laid out once to count them (the watering
-        // predicted again), then printed.
+        // The pages say how many there are: the printout is laid out once to count them, the watering
+        // predicted and kept, then printed from what was kept (predicted again only when it could not
+        // be kept).
+        DaySpool spool;
+        bool counted = false;
         printWithPageTotal(surface, [&](PrinterSurface& out, int total) {
-            SummaryWriter(out, system, texts, options, total).print(prediction, today);
+            using Use = SummaryWriter::SpoolUse;
+            const Use use = !counted ? Use::Keep : spool.complete() ? Use::ReadBack : Use::None;
+            SummaryWriter(out, system, texts, options, total, &spool, use).print(prediction, today);
+            if (!counted) spool.finishWriting();
+            counted = true;
         });
     } catch (...) {
         surface.KillDoc();

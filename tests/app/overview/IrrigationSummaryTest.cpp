@@ -331,8 +331,9 @@ TEST_F(IrrigationSummaryTest, progress_countsThePredictionAndThePages_andAStopAb
                                  d(2025, 6, 1));
     const int pages = surface.pageEnds() + 1;
     // Before and after each day is laid out the prediction's stage shows, its count as it was.
-    // The pages are counted first, the watering predicted for the count, then laid out.
-    ASSERT_EQ(seen.size(), 2u * 2u * 31); // the day before and June's 30 days, twice
+    // The pages are counted first, the watering predicted for the count, then laid out from what the
+    // count kept: the days are predicted once.
+    ASSERT_EQ(seen.size(), 2u * 31); // the day before and June's 30 days
     EXPECT_EQ(seen.front().stage, zamo::PrinterSurface::kPredictingStage);
     EXPECT_EQ(seen.front().total, 31);
     EXPECT_EQ(seen.back().stage, zamo::PrinterSurface::kPredictingStage);
@@ -354,6 +355,71 @@ TEST_F(IrrigationSummaryTest, progress_countsThePredictionAndThePages_andAStopAb
     }
     EXPECT_EQ(abandoned.pageEnds(), 0);
     EXPECT_EQ(abandoned.items().back().kind, RecordingSurface::Kind::Abort);
+}
+
+// The pages say how many there are, which takes a first pass over the printout; the watering is
+// predicted on that pass only and the pages are printed from what it kept: each day of the range is
+// predicted once, its rows printed all the same.
+TEST_F(IrrigationSummaryTest, aPrintout_predictsItsDaysOnce_andPrintsTheirRowsOnEveryNumberedPage)
+{
+    int predictions = 0;
+    const auto daysHandedOver = std::make_shared<int>(0);
+    zamtest::FunctionPrediction counting([&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+        ++predictions;
+        zamtest::heldPrediction(net.system, daysHandedOver)(r, v);
+    });
+    RecordingSurface surface(15120, 11520, 240);
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)), &counting,
+                                 d(2025, 6, 1));
+    EXPECT_EQ(predictions, 1);
+    EXPECT_EQ(*daysHandedOver, 31); // the day before and June's 30 days
+    const int pages = surface.pageEnds() + 1;
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(surface.textsOnPage(page).back().text, QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+    // The two waterings filed, on their days, as the prediction handed them over.
+    const QStringList printed = textsOf(surface.texts());
+    EXPECT_EQ(printed.count(R::longTime(d(2025, 6, 10, 5))), 2); // both start at five
+    EXPECT_EQ(printed.count(texts->text(730)), 2);               // "Watering event"
+}
+
+// A day of more waterings than the kept watering is written and read back in at a time: every one of
+// them is printed, once, in the order handed over.
+TEST_F(IrrigationSummaryTest, aDayOfManyWaterings_isPrintedWholeFromWhatTheCountKept)
+{
+    constexpr int kWaterings = 70000;
+    int predictions = 0;
+    zamtest::FunctionPrediction many([&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+        ++predictions;
+        const auto lawn = net.con(101);
+        const auto program = lawn->Programs()->Item(1);
+        zam::PredictedEvent e;
+        e.eventDate = r.first;
+        e.stationID = 1; // "(01) Valve 1"
+        e.programLocalID = 1;
+        int position = 1;
+        for (const auto& c : *net.system->Controllers()) {
+            if (c == lawn) break;
+            ++position;
+        }
+        for (int i = 0; i < kWaterings; ++i) {
+            e.startTime = r.first.addSeconds(i % 86400);
+            e.duration = 60 * (1 + i % 7);
+            v.event(*lawn, position, *program, 1, e);
+        }
+        v.dayDone(r.first);
+    });
+    RecordingSurface surface(15120, 11520, 240);
+    SummaryOptions o = days(d(2025, 6, 10), d(2025, 6, 10));
+    o.alarms = o.nonWaterWins = o.notes = false;
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, o, &many, d(2025, 6, 10));
+    EXPECT_EQ(predictions, 1);
+    std::vector<QString> runTimes;
+    const auto items = surface.texts();
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (items[k].text == texts->text(730) && k + 2 < items.size()) runTimes.push_back(items[k + 2].text);
+    ASSERT_EQ(runTimes.size(), std::size_t(kWaterings));
+    for (int i : {0, 1, 65535, 65536, 65537, kWaterings - 1})
+        EXPECT_EQ(runTimes[std::size_t(i)], QStringLiteral("0:0%1").arg(1 + i % 7)) << i;
 }
 
 // A stop asked for while a large day is handed over, or as its first page begins to be laid out, ends

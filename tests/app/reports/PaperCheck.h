@@ -47,9 +47,10 @@ private:
     std::vector<DrawnText> m_drawn;
 };
 
-// Prints a job to a PDF file on the default page (US Letter across, margins of 18 points), as a
-// printout to a PDF file is written; the texts it drew.
-inline std::vector<DrawnText> printToPdf(const QString& fileName, const zamo::PrintJob& job)
+// Prints a job to a PDF file on a page (by default the region's paper across, margins of 18 points),
+// as a printout to a PDF file is written; the texts it drew.
+inline std::vector<DrawnText> printToPdf(const QString& fileName, const zamo::PrintJob& job,
+                                         const QPageLayout& layout = zamo::PrintTarget::defaultLayout())
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -58,7 +59,7 @@ inline std::vector<DrawnText> printToPdf(const QString& fileName, const zamo::Pr
     }
     QPdfWriter writer(&file);
     writer.setResolution(1200);
-    writer.setPageLayout(zamo::PrintTarget::defaultLayout());
+    writer.setPageLayout(layout);
     DrawingRecorder surface(writer, fileName);
     job(surface);
     surface.finish();

@@ -446,6 +446,85 @@ TEST(PaperSheet, fourWeekdaySchedules_standApart_eachWhole_inEveryLanguage)
     zam::Regional::setLocale(std::nullopt);
 }
 
+// A cell's text as a printout drew it, from its first line down the lines under it (at the same
+// left, one line apart) until it holds as many letters as the text wanted, its blanks left out: a
+// wrapped text read back whole, or as far as it was printed.
+QString cellText(const std::vector<zamtest::DrawnText>& drawn, const zamtest::DrawnText& first, const QString& wanted)
+{
+    const QString letters = QString(wanted).remove(u' ');
+    QString text = QString(first.text).remove(u' ');
+    double y = first.box.top();
+    for (bool found = true; found && text.size() < letters.size();) {
+        found = false;
+        for (const auto& d : drawn)
+            if (d.page == first.page && qAbs(d.box.left() - first.box.left()) < 1 &&
+                qAbs(d.box.top() - (y + first.box.height())) < 1) {
+                text += QString(d.text).remove(u' ');
+                y = d.box.top();
+                found = true;
+                break;
+            }
+    }
+    return text;
+}
+
+// A controller's name as long as its field takes (50 characters: several words, capitals, one word
+// with no blank) stands whole in its column of the irrigation summary, on as many lines as it needs,
+// the row as tall as its tallest cell: in every language, on A4 and Letter, upright and across.
+TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_inEveryLanguage)
+{
+    const QString names[] = {QStringLiteral("Programmateur des rosiers et des massifs du parc 7"),
+                             QStringLiteral("PROGRAMMATEUR DES ROSIERS ET DES MASSIFS DU PARC 7"),
+                             QStringLiteral("Programmateurdesrosiersetdesmassifsduparcdelouest7")};
+    const QPageSize papers[] = {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)};
+    QTemporaryDir dir;
+    for (const QString& name : names) {
+        ASSERT_EQ(name.size(), 50);
+        for (const QPageSize& paper : papers)
+            for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
+                for (const Language& language : kLanguages) {
+                    const QPageLayout layout(paper, orientation, QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+                    const std::string at = QStringLiteral("%1 %2 %3 %4")
+                                               .arg(languageCode(language.index), paper.key(),
+                                                    orientation == QPageLayout::Portrait ? QStringLiteral("upright")
+                                                                                         : QStringLiteral("across"),
+                                                    name)
+                                               .toStdString();
+                    zam::Regional::setLocale(language.locale);
+                    const auto texts = createTextProvider(language.index);
+                    PaperNetwork net;
+                    net.kelvo->setControllerName(name);
+                    const QString file = dir.filePath(QStringLiteral("summary.pdf"));
+                    const auto drawn = zamtest::printToPdf(
+                        file,
+                        [&](PrinterSurface& out) {
+                            overview::SummaryOptions options;
+                            options.startDate = options.endDate = kDay;
+                            zamtest::FunctionPrediction held{zamtest::heldPrediction(net.system)};
+                            overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, &held, kDay);
+                        },
+                        layout);
+                    zamtest::PaperRules rules;
+                    rules.printable = layout.paintRect(QPageLayout::Point);
+                    const QStringList faults =
+                        zamtest::pdfWordFaults(zamtest::pdfWords(file), rules) + zamtest::drawnTextFaults(drawn);
+                    EXPECT_TRUE(faults.isEmpty())
+                        << at << "\n  " << faults.mid(0, 8).join(QStringLiteral("\n  ")).toStdString();
+                    // Each of the Kelvo's three waterings names it whole, on the lines under its label.
+                    const QString label = deviceLabel(3, name);
+                    int rows = 0;
+                    for (const auto& d : drawn) {
+                        if (!label.startsWith(d.text) || !d.text.startsWith(QStringLiteral("(03)"))) continue;
+                        ++rows;
+                        EXPECT_EQ(cellText(drawn, d, label).toStdString(), QString(label).remove(u' ').toStdString())
+                            << at;
+                    }
+                    EXPECT_EQ(rows, 3) << at;
+                }
+    }
+    zam::Regional::setLocale(std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Printouts, PaperWalk, ::testing::ValuesIn(kSheets),
                          [](const ::testing::TestParamInfo<Sheet>& info) {
                              QString name = QLatin1String(info.param.name);
