@@ -40,8 +40,12 @@ SummaryOptions defaultSummaryOptions(int viewMode, zam::DateTime overviewDate);
 // is predicted and the pages laid out (stage kPagesStage) while a day is printed, and a stop asked of
 // it ends the printout (errCancelled) between two days or two pages. Pages hold
 // as many lines as fit; a day band or an events heading that would start within six lines of the
-// foot fills the page first, a window or notes heading ends it at once, and each page ends with
-// "Page n". A failure abandons the document (nothing of it is printed) and is raised again.
+// foot fills the page first, a window or notes heading ends it at once, a heading stands on the page
+// of its first row, and each page ends with "Page n of m". A device's name is printed whole, its row
+// as tall as the name needs; other fields take at most three lines. The pages are counted by a first
+// pass, which predicts the days and keeps their watering in a temporary file; the second prints
+// from it without predicting again. A failure abandons the document (nothing of it is printed) and is
+// raised again.
 void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& system, const TextProvider& texts,
                                   const SummaryOptions& options, Prediction* prediction, zam::DateTime today);
 
