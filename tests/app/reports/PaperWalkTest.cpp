@@ -469,8 +469,9 @@ QString cellText(const std::vector<zamtest::DrawnText>& drawn, const zamtest::Dr
 }
 
 // A controller's name as long as its field takes (50 characters: several words, capitals, one word
-// with no blank) stands whole in its column of the irrigation summary, on as many lines as it needs,
-// the row as tall as its tallest cell: in every language, on A4 and Letter, upright and across.
+// with no blank) stands whole in its column of the irrigation summary (a watering's, an alarm's and a
+// window's row), on as many lines as it needs, the row as tall as its tallest cell: in every
+// language, on A4 and Letter, upright and across.
 TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_inEveryLanguage)
 {
     const QString names[] = {QStringLiteral("Programmateur des rosiers et des massifs du parc 7"),
@@ -493,7 +494,9 @@ TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_i
                     zam::Regional::setLocale(language.locale);
                     const auto texts = createTextProvider(language.index);
                     PaperNetwork net;
+                    // The Kelvo's name on its waterings, the Vosk's also on its alarm and its window.
                     net.kelvo->setControllerName(name);
+                    net.vosk->setControllerName(name);
                     const QString file = dir.filePath(QStringLiteral("summary.pdf"));
                     const auto drawn = zamtest::printToPdf(
                         file,
