@@ -108,6 +108,7 @@ QString damageInWords(const AppServices& services, const QString& path);
 // the run began from the template when the backup holds one. The file is looked at before it is
 // copied (a pipe is never opened, another program's file never read whole); a database file that is
 // gone (text 1702), not whole (1701), of a version this program cannot open (1913), no file (1908),
+// held by another program's write (2121),
 // or a backup that cannot be written (1909, 1910) leaves the backup as it was, and a box (title 1704)
 // says so in words and where the backup is (text 1703; 1716 when there is none).
 void DatabaseBackup(AppServices& services);

@@ -44,10 +44,6 @@ constexpr int kEmptyWords = 1717;    // "The file is empty."
 constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
 constexpr int kFolderTarget = 1720;  // "“%1” is a folder, not a file. ..."
 constexpr int kPipeTarget = 1721;    // "“%1” is a pipe or a device, not a file. ..."
-constexpr int kNoSpace = 1475;
-constexpr int kNotAllowed = 1476;
-constexpr int kDiskReadOnly = 1477;
-constexpr int kNoFolder = 1478;
 constexpr int kMissing = 1900;       // "The database file is missing: %1 ..."
 constexpr int kOfferBackup = 1901;   // "... the backup ... %1 ... Open the network from the backup? ..."
 constexpr int kOfferKept = 1902;     // "... a copy of the network kept in a new file ... %1 ... Open ...?"
@@ -640,21 +636,6 @@ std::optional<WriteFailure> copyChecked(const QString& source, const QString& ta
     }
     if (!file.commit()) return file.failure();
     return std::nullopt;
-}
-
-QString errorInWords(const AppServices& services, int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return services.T(kNoSpace);
-    case EACCES:
-    case EPERM: return services.T(kNotAllowed);
-    case EROFS: return services.T(kDiskReadOnly);
-    case ENOENT:
-    case ENOTDIR: return services.T(kNoFolder);
-    default: return systemWords(error);
-    }
 }
 
 } // namespace zamo::DbFileLife

@@ -15,15 +15,16 @@
 //                    the newest kept copy before an empty network; a file this version cannot read
 //                    is refused in words before anything is written to it.
 //   mayOpen()        the opening: only a regular file is handed to the database library.
-//   atSave()         the save (DatabaseUpkeep::saveNetwork): what stands at the database's name
-//                    before the save, and what a failed save found (saveFailureCondition).
+//   saveFailureCondition()  the save (DatabaseUpkeep::saveNetwork, which looks at the name with
+//                    examine() before the save): what a failed save found, as the table's condition.
 //   backUpAtExit()   the exit's backup (DatabaseUpkeep::DatabaseBackup): checked before it is copied,
 //                    copied through a descriptor that never waits, checked again, put in place in
 //                    one step; every failure said in words, the earlier backup kept.
 //   copyChecked()    a regular file copied through the checked write, the copy checked before it
 //                    takes the target's place.
-//   writeFailureCondition()  a checked write's failure as the table's condition.
-//   errorInWords()   a write's failure (errno) in the user's words.
+//   writeFailureCondition()  a checked write's failure as the table's condition; failedWriteText()
+//                    the text of an export's or a printout's failed write.
+//   (a write's failure in the user's words is CheckedFile's writeFailureReason())
 
 #include "CheckedFile.h"
 
@@ -140,10 +141,6 @@ int failedWriteText(const WriteFailure& failure, Moment moment);
 // source is opened without waiting and never followed past a link at its name.
 std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, unsigned mode,
                                         const CheckedFile::Check& check);
-
-// A write's failure (errno) in the user's words: no space, not allowed, read-only, no folder, or the
-// system's own words.
-QString errorInWords(const AppServices& services, int error);
 
 } // namespace DbFileLife
 
