@@ -42,7 +42,7 @@ struct WriteFailure {
     int code = 0;
     QString systemText;
     WriteTarget target = WriteTarget::File; // a folder, a pipe or a device is not even opened
-    QString refusal;                        // the check's words when it refused the written file (code 0)
+    QString refusal = {};                   // the check's words when it refused the written file (code 0)
 };
 
 // The reason of a failed write in the program's language: no space left, no permission, a disk that
