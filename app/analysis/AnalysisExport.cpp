@@ -1,5 +1,6 @@
 #include "AnalysisExport.h"
 
+#include "core/DbFileLife.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 
@@ -84,8 +85,8 @@ QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
                             MessageBoxes::Exclamation, texts.text(636));
             return {};
         }
-        s.boxes->msgBox(texts.text(635) + QLatin1Char(' ') + path + QStringLiteral("\n\n") +
-                            fileFailureReason(texts, failure),
+        s.boxes->msgBox(texts.text(DbFileLife::failedWriteText(failure, DbFileLife::Moment::Export)) +
+                            QLatin1Char(' ') + path + QStringLiteral("\n\n") + fileFailureReason(texts, failure),
                         MessageBoxes::OkOnly, MessageBoxes::Critical, texts.text(636));
         return {};
     }

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@ constexpr int kReadOnly = textNo(1477);
 constexpr int kNoFolder = textNo(1478);
 constexpr int kTooLarge = textNo(1479);
 constexpr int kOtherReason = textNo(1480);
+constexpr int kNameTaken = textNo(2120);     // "A file of that name is there already."
 constexpr int kSystemsReason = textNo(1940); // "The system gave this reason: %1"
 
 // What is written is handed to the system in pieces of this size.
@@ -45,19 +47,38 @@ QString placeOf(const QString& path)
 }
 
 // A name beside place that no file has yet: hidden, and ending as only this program's temporary
-// files end.
+// files end (temporaryNamePattern).
 QString temporaryBeside(const QString& place)
 {
     const QFileInfo file(place);
     return file.dir().filePath(
-        QStringLiteral(".%1.%2.writing")
+        QStringLiteral(".%1.%2.partial")
             .arg(file.fileName(), QString::number(QRandomGenerator::global()->generate64(), 36)));
+}
+
+bool taken(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Gives the file at from the name to only while nothing has that name: a hard link where the file
+// system has them, else a rename that refuses to replace. 0 or the errno of the failure.
+int giveNewName(const QByteArray& from, const QByteArray& to)
+{
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 } // namespace
 
 QString writeFailureReason(const TextProvider& texts, const WriteFailure& failure)
 {
+    if (failure.code == 0 && !failure.refusal.isEmpty()) return failure.refusal;
     switch (failure.code) {
     case ENOSPC:
     case EDQUOT: return texts.text(kNoSpace);
@@ -67,6 +88,7 @@ QString writeFailureReason(const TextProvider& texts, const WriteFailure& failur
     case ENOENT:
     case ENOTDIR: return texts.text(kNoFolder);
     case EFBIG: return texts.text(kTooLarge);
+    case EEXIST: return texts.text(kNameTaken);
     default: return texts.text(kOtherReason).arg(failure.code).arg(failure.systemText);
     }
 }
@@ -78,7 +100,12 @@ QString carriedWriteReason(const TextProvider& texts, const std::exception& erro
     return texts.text(kSystemsReason).arg(writeFailureReason(texts, carried->writeFailure()));
 }
 
-CheckedFile::CheckedFile(const QString& path, std::optional<unsigned> mode) : m_path(path), m_mode(mode)
+CheckedFile::CheckedFile(const QString& path, std::optional<unsigned> mode) : m_path(path)
+{
+    m_options.mode = mode;
+}
+
+CheckedFile::CheckedFile(const QString& path, Options options) : m_path(path), m_options(std::move(options))
 {}
 
 CheckedFile::~CheckedFile()
@@ -94,7 +121,13 @@ const WriteFailure& CheckedFile::failure() const
 
 bool CheckedFile::fail(int code)
 {
-    if (!m_failure) m_failure = WriteFailure{code, systemText(code)};
+    if (!m_failure) m_failure = WriteFailure{code, systemText(code), WriteTarget::File, QString()};
+    return false;
+}
+
+bool CheckedFile::refuse(const QString& why)
+{
+    if (!m_failure) m_failure = WriteFailure{0, QString(), WriteTarget::File, why};
     return false;
 }
 
@@ -104,10 +137,13 @@ bool CheckedFile::open(OpenMode mode)
     m_failure.reset();
     const WriteTarget target = writeTargetAt(m_path);
     if (!writable(target)) {
-        m_failure = WriteFailure{0, QString(), target};
+        m_failure = WriteFailure{0, QString(), target, QString()};
         return false;
     }
-    m_place = placeOf(m_path);
+    const bool newName = m_options.place == Place::NewNameOnly;
+    // A new name only is never reached through a link, not even one to nothing.
+    if (newName && taken(m_path)) return fail(EEXIST);
+    m_place = newName ? QFileInfo(m_path).absoluteFilePath() : placeOf(m_path);
     struct stat old {};
     const bool replacing = ::stat(QFile::encodeName(m_place).constData(), &old) == 0;
     // Made anew, never through a link, never a name another file took in the meantime.
@@ -120,8 +156,9 @@ bool CheckedFile::open(OpenMode mode)
             return fail(errno);
         }
     }
-    const unsigned permissions = m_mode ? *m_mode : replacing ? unsigned(old.st_mode & 07777) : 0u;
-    if ((m_mode || replacing) && ::fchmod(m_fd, mode_t(permissions)) != 0) {
+    const std::optional<unsigned>& wanted = m_options.mode;
+    const unsigned permissions = wanted ? *wanted : replacing ? unsigned(old.st_mode & 07777) : 0u;
+    if ((wanted || replacing) && ::fchmod(m_fd, mode_t(permissions)) != 0) {
         const int code = errno;
         removeTemporary();
         return fail(code);
@@ -189,8 +226,11 @@ bool CheckedFile::commit()
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && ok) ok = fail(errno);
-    if (ok && ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_place).constData()) != 0)
-        ok = fail(errno);
+    // The file is looked at whole where it lies, before it takes anything's place.
+    if (ok && m_options.check) {
+        if (const QString why = m_options.check(m_temporary); !why.isEmpty()) ok = refuse(why);
+    }
+    ok = ok && putInPlace();
     QIODevice::close();
     if (!ok) {
         removeTemporary();
@@ -206,6 +246,17 @@ bool CheckedFile::commit()
         ::close(folder);
     }
     return true;
+}
+
+bool CheckedFile::putInPlace()
+{
+    const QByteArray from = QFile::encodeName(m_temporary);
+    const QByteArray to = QFile::encodeName(m_place);
+    if (m_options.place == Place::NewNameOnly) {
+        const int error = giveNewName(from, to);
+        return error == 0 || fail(error);
+    }
+    return ::rename(from.constData(), to.constData()) == 0 || fail(errno);
 }
 
 void CheckedFile::discard()
@@ -232,6 +283,11 @@ bool CheckedFile::writeWhole(const QString& path, const QByteArray& data, WriteF
     const bool ok = file.open(WriteOnly) && file.write(data) == data.size() && file.commit();
     if (!ok && failure) *failure = file.failure();
     return ok;
+}
+
+QString CheckedFile::temporaryNamePattern(const QString& namePattern)
+{
+    return QStringLiteral("\\.(?:%1)\\.[0-9a-z]+\\.partial").arg(namePattern);
 }
 
 } // namespace zamo

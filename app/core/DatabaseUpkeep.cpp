@@ -1,5 +1,6 @@
 #include "DatabaseUpkeep.h"
 
+#include "CheckedFile.h"
 #include "DatabaseLock.h"
 #include "DbFileLife.h"
 #include "LongWork.h"
@@ -256,14 +257,17 @@ void DatabaseBackup(AppServices& services)
 int removeLeftoverCopies()
 {
     const QFileInfo database(databasePath());
-    // The names the network's copy and the backup are made under before they get their own (a copy
-    // cut short by the end of the process leaves one, with the database library's side files),
-    // matched whole: a name with anything after it, even a line break, is someone else's.
+    // The hidden names the checked write gives the database put back, the network's copy and the
+    // backup before they get their own (a write cut short by the end of the process leaves one, with
+    // the database library's side files), matched whole: a name with anything after it, even a line
+    // break, is someone else's.
     const QString suffix = database.suffix().isEmpty() ? QString() : QLatin1Char('.') + database.suffix();
-    const QRegularExpression own(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.%1-kept(-[0-9]+)?%2\\.[0-9a-z]+\\.partial(-journal|-wal|-shm)?|%3")
+    const QString names =
+        QStringLiteral("%1(-kept(-[0-9]+)?)?%2|%3")
             .arg(QRegularExpression::escape(database.completeBaseName()), QRegularExpression::escape(suffix),
-                 DbFileLife::partialNamePattern(QFileInfo(backupPath()).fileName()))));
+                 QRegularExpression::escape(QFileInfo(backupPath()).fileName()));
+    const QRegularExpression own(QRegularExpression::anchoredPattern(CheckedFile::temporaryNamePattern(names) +
+                                                                     QStringLiteral("(-journal|-wal|-shm)?")));
     int removed = 0;
     const QDir folder = database.dir();
     for (const QFileInfo& entry :

@@ -62,39 +62,27 @@ void StampAppVersion(AppServices& services);
 // path and the reason), with the critical icon and the title text 1102.
 void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail);
 
-// A save of the file at path that another program's change to it stopped (the library's
-// errSavedElsewhere): text 1230, a blank line, the path, a blank line and text 1415 offering to save
-// the network into a new file beside the database instead (keptNetworkPath, named in the text),
-// with Yes and No, the exclamation icon and the title text 1231. Where the database's folder cannot
-// take a new file, text 1710 offers a folder the user chooses (AppServices::chooseFolder) instead.
-// Yes saves it there under the progress window, with the stored watering history where it can
-// still be read, and says where and whether the history went with it (text 1416 with 1712 or 1713,
-// title 1417); the database file is left as it is. A folder that refuses the new file is named with
-// the reason (text 1714), offering another folder; any other failure of that save is raised. False,
-// and nothing shown, for any other failure.
-bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path);
-
-// A save that could not write the database file at path because the file is gone (text 1705), its
-// folder is gone (1706), it is no whole database of this program (1707, with damageInWords) or it is
-// read-only (1708), or, with diskFull, its disk had no room left (1942): that text and the same offer
-// as ShowSaveRefusal's, beside the database (text 1709) or in a chosen folder (1710); the new file is
-// said by text 1711. beforeBox is called before the first box. False, and nothing shown, when the
-// file is as a save expects it (the failure is of another kind) or the network was read only in part.
-bool ShowSaveFailure(const AppServices& services, const QString& path, const std::function<void()>& beforeBox = {},
-                     bool diskFull = false);
-
 // Where a network refused its database file is kept: beside it, the first free name of
 // "DareV-kept.mdb", "DareV-kept-2.mdb", ... (a file or a link there, even to nothing, takes it).
 QString keptNetworkPath();
 
 // The network's save into the database file under the progress window (title 1410, the records
-// written of the total, text 1411; no Cancel: a save is whole or not at all). A save refused because
-// another program changed the file is said by ShowSaveRefusal, one that could not write the file
-// because it is gone, damaged or read-only or its disk is full by ShowSaveFailure, each with
-// beforeBox called first, and gives false. A file another program's write holds (its lock outlasted
-// the wait) is said by text 1941 with Yes (the save is tried again), No (the network is kept in a
-// new file, beside the database: text 1943, or in a folder the user chooses: 1944) and Cancel
-// (false). Any other failure is raised and leaves the file as it was. True once saved.
+// written of the total, text 1411; no Cancel: a save is whole or not at all). What stands at the
+// file's name is looked at first (DbFileLife::examine: nothing but a regular file is handed to the
+// database library), and a save that stops says what it met as DbFileLife's table says it at the
+// save, with beforeBox called before the first box, and gives false: another program changed the
+// file (text 1230, offering to keep the network in a new file beside the database, text 1415, said
+// by text 1416 with 1712 or 1713, title 1417); the file is gone (1705), its folder is gone (1706),
+// it is no whole database of this program or no file (1707 with the words of what is there), it is
+// read-only (1708), its disk is full (1942), each offering the new file beside the database (1709)
+// or, where the database's folder cannot take one, in a folder the user chooses (1710), said by
+// 1711; another program's write holds it (its lock outlasted the wait: 1941 with Yes, the save tried
+// again, No, the network kept in a new file, beside the database, 1943, or in a chosen folder, 1944,
+// and Cancel). The kept copy is written by the checked write (core/CheckedFile.h) under a hidden
+// name, checked (it opens whole and holds the network) and only then given a name no file has; a
+// folder that cannot take it is named with the reason (text 1714), offering another folder. The
+// database file is left as it was. Any other failure, or one of a network read only in part, is
+// raised and leaves the file as it was. True once saved.
 bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox = {});
 
 // Opens the database file at path into network under the progress window (title 1412, the records
@@ -120,13 +108,16 @@ QString damageInWords(const AppServices& services, const QString& path);
 // the run began from the template when the backup holds one. The file is looked at before it is
 // copied (a pipe is never opened, another program's file never read whole); a database file that is
 // gone (text 1702), not whole (1701), of a version this program cannot open (1913), no file (1908),
+// held by another program's write (2121),
 // or a backup that cannot be written (1909, 1910) leaves the backup as it was, and a box (title 1704)
 // says so in words and where the backup is (text 1703; 1716 when there is none).
 void DatabaseBackup(AppServices& services);
 
-// Removes from the database's folder what copies of the network and backups cut short left behind:
-// the hidden files of their unfinished names (".DareV-kept.mdb.<random>.partial", with "-journal",
-// "-wal" or "-shm", and ".VIdA.cdb.<random>.partial"), matched whole, and nothing else. Answers how
+// Removes from the database's folder what the checked writes of the database file, its kept copies
+// and its backup left behind when cut short: the hidden files of their unfinished names
+// (CheckedFile::temporaryNamePattern: ".DareV.mdb.<random>.partial", ".DareV-kept.mdb.<random>.partial"
+// and ".DareV-kept-2.mdb.<random>.partial", each also with "-journal", "-wal" or "-shm", and
+// ".VIdA.cdb.<random>.partial"), matched whole, and nothing else. Answers how
 // many went. CheckDatabase calls it once the run holds the database file, when no other run can be
 // making a copy there.
 int removeLeftoverCopies();

@@ -5,6 +5,7 @@
 #include "DatabaseUpkeep.h"
 
 #include "AppServices.h"
+#include "CheckedFile.h"
 #include "DatabaseLock.h"
 #include "DbFileLife.h"
 #include "LongWork.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -28,35 +30,28 @@ namespace zamo::DatabaseUpkeep {
 
 namespace {
 
+using Condition = DbFileLife::Condition;
+using Moment = DbFileLife::Moment;
+using Action = DbFileLife::Action;
+
 // Text numbers of the progress windows and of the network kept in a new file.
-constexpr int kSaveTitle = 1410;    // "Saving the Network"
-constexpr int kSaveStage = 1411;    // "%1 of %2 records written"
-constexpr int kOpenTitle = 1412;    // "Opening the Network"
-constexpr int kOpenStage = 1413;    // "%1 of %2 records read"
-constexpr int kKeepOffer = 1415;    // "... keep your changes in a new file beside the database file ... %1 ..."
-constexpr int kKept = 1416;         // "Your changes were saved into the new file: %1 ..."
-constexpr int kKeptTitle = 1417;    // "Changes Saved in a New File"
-constexpr int kRefused = 1230;      // "Another program changed or rewrote the database file ..."
-constexpr int kRefusedTitle = 1231; // "Database Not Saved"
-constexpr int kNoSpace = 1475;      // "There is no space left on the disk."
-constexpr int kNotAllowed = 1476;   // "You are not allowed to write to this folder or file."
-constexpr int kReadOnly = 1477;     // "The disk or folder can only be read."
-constexpr int kNoFolder = 1478;     // "The folder does not exist."
-constexpr int kFileGone = 1705;     // "The database file is no longer there ... %1 ..."
-constexpr int kFolderGone = 1706;   // "The folder of the database file is no longer there ... %1 ..."
-constexpr int kFileDamaged = 1707;  // "The database file looks damaged ... %1 ... %2 ..."
-constexpr int kFileReadOnly = 1708; // "The database file cannot be written ... %1 ..."
-constexpr int kBesideOffer = 1709;  // "Zamo can keep the network in a new file beside the database file: %1 ..."
-constexpr int kFolderOffer = 1710;  // "... in a new file in a folder you choose. Choose a folder now?"
-constexpr int kNetworkKept = 1711;  // "The network was saved into the new file: %1"
-constexpr int kWithHistory = 1712;  // "The new file also holds the watering history ..."
-constexpr int kNoHistory = 1713;    // "The new file holds the network without its stored watering ..."
-constexpr int kFolderFailed = 1714; // "The new file could not be written in the folder: %1 %2 Choose another folder?"
-constexpr int kChooseFolder = 1715; // "Choose a Folder for the New File"
-constexpr int kHeldByOther = 1941;  // "... another program is writing to the database file ... %1 ... Yes ... No ..."
-constexpr int kDiskFull = 1942;     // "... no space left on the disk of the database file ... %1 ..."
-constexpr int kKeepBeside = 1943;   // "No keeps your network in a new file beside the database file: %1"
-constexpr int kKeepInFolder = 1944; // "No keeps your network in a new file in a folder you choose."
+constexpr int kSaveTitle = 1410;     // "Saving the Network"
+constexpr int kSaveStage = 1411;     // "%1 of %2 records written"
+constexpr int kOpenTitle = 1412;     // "Opening the Network"
+constexpr int kOpenStage = 1413;     // "%1 of %2 records read"
+constexpr int kKeepOffer = 1415;     // "... keep your changes in a new file beside the database file ... %1 ..."
+constexpr int kKept = 1416;          // "Your changes were saved into the new file: %1 ..."
+constexpr int kKeptTitle = 1417;     // "Changes Saved in a New File"
+constexpr int kRefusedTitle = 1231;  // "Database Not Saved"
+constexpr int kBesideOffer = 1709;   // "Zamo can keep the network in a new file beside the database file: %1 ..."
+constexpr int kFolderOffer = 1710;   // "... in a new file in a folder you choose. Choose a folder now?"
+constexpr int kNetworkKept = 1711;   // "The network was saved into the new file: %1"
+constexpr int kWithHistory = 1712;   // "The new file also holds the watering history ..."
+constexpr int kNoHistory = 1713;     // "The new file holds the network without its stored watering ..."
+constexpr int kChooseFolder = 1715;  // "Choose a Folder for the New File"
+constexpr int kKeepBeside = 1943;    // "No keeps your network in a new file beside the database file: %1"
+constexpr int kKeepInFolder = 1944;  // "No keeps your network in a new file in a folder you choose."
+constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
 
 const QString kSaveSource = QStringLiteral("DatabaseUpkeep.saveNetwork");
 
@@ -80,36 +75,25 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// What became of the database file when a save into it failed: the text saying it (with the path),
-// or empty when the file is as a save expects it and the failure is of another kind.
-QString fileTrouble(const AppServices& services, const QString& path)
-{
-    const QFileInfo file(path);
-    if (!QFileInfo(file.absolutePath()).isDir()) return services.T(kFolderGone).arg(native(file.absolutePath()));
-    if (!file.exists() && !file.isSymLink()) return services.T(kFileGone).arg(native(path));
-    if (!writeProblem(path).isEmpty()) return services.T(kFileReadOnly).arg(native(path));
-    if (const QString damage = damageInWords(services, path); !damage.isEmpty())
-        return services.T(kFileDamaged).arg(native(path), damage);
-    return {};
-}
-
-// Why a new file cannot be made in folder, in words; empty when nothing is seen against it. The
-// database library's own words for a full disk count too (the room a copy needs is known to it).
-QString folderProblem(const AppServices& services, const QString& folder, const QString& failure = {})
+// Why a new file cannot be made in folder, as the system's error number (0 when nothing is seen
+// against it): no folder, no right to write, a read-only disk, or less room than the network's file
+// and a margin. The database library's own words for a full disk count too (the room a copy needs
+// is known to it).
+int folderRefusal(const QString& folder, const QString& failure = {})
 {
     const QByteArray name = QFile::encodeName(folder);
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return services.T(kNoFolder);
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return ENOENT;
     if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
-        if (errno == EROFS) return services.T(kReadOnly);
-        if (errno == EACCES || errno == EPERM) return services.T(kNotAllowed);
+        if (errno == EROFS) return EROFS;
+        if (errno == EACCES || errno == EPERM) return EACCES;
     }
     struct statvfs room {};
     const qint64 needed = QFileInfo(databasePath()).size() + kSpareRoom;
     if ((::statvfs(name.constData(), &room) == 0 && qint64(room.f_bavail) * qint64(room.f_frsize) < needed) ||
         failure.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
-        return services.T(kNoSpace);
-    return {};
+        return ENOSPC;
+    return 0;
 }
 
 // The first free name of "DareV-kept.mdb", "DareV-kept-2.mdb", ... in folder (a file or a link
@@ -142,17 +126,44 @@ QString historySource(const AppServices& services, const QString& path, const QT
     return zam::db::storedSystem(path) == mine ? path : QString();
 }
 
+// A kept copy that could not be written where it was to go, with the checked write's failure.
+class KeptCopyFailure final : public zam::ZamError, public CarriesWriteFailure {
+public:
+    KeptCopyFailure(const QString& target, const WriteFailure& failure)
+        : zam::ZamError(zam::errDatabase, kSaveSource,
+                        QStringLiteral("The new file '%1' could not be written: %2")
+                            .arg(target, failure.refusal.isEmpty() ? failure.systemText : failure.refusal)),
+          CarriesWriteFailure(failure)
+    {}
+};
+
+// Why the copy written at `written` must not be kept: it opens as a whole database of this version
+// and holds the open network, or the words of what is wrong.
+QString keptCopyProblem(const AppServices& services, const QString& written)
+{
+    const Condition c = DbFileLife::examine(written, DbFileLife::Depth::Whole);
+    if (c != Condition::Whole) return DbFileLife::conditionInWords(services, c, written);
+    const zam::db::StoredSystem mine{services.system->SystemID(), services.system->SystemName()};
+    return zam::db::storedSystem(written) == mine ? QString() : services.T(kNotWholeWords);
+}
+
 // Saves the open network into a new file at target, with the stored watering where it can be read,
-// under the progress window; answers whether the watering went with it.
+// under the progress window; answers whether the watering went with it. The database library writes
+// the checked write's hidden file, which is checked and then given the name, never replacing a file.
 bool keepNetworkAt(const AppServices& services, const QString& target)
 {
     zam::cSystem& network = openNetworkOf(services);
     const QTemporaryDir scratch;
     QString history;
+    CheckedFile copy(target,
+                     CheckedFile::Options{std::nullopt, CheckedFile::Place::NewNameOnly,
+                                          [&](const QString& written) { return keptCopyProblem(services, written); }});
     // The file read is looked at under the progress window too: a large one takes a moment to copy.
     services.longWork->run(workSpec(services, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
         history = historySource(services, databasePath(), scratch);
-        network.SaveCopyDB(target, &progress, history);
+        if (!copy.open()) throw KeptCopyFailure(target, copy.failure());
+        network.SaveCopyInto(copy.temporaryPath(), &progress, history);
+        if (!copy.commit()) throw KeptCopyFailure(target, copy.failure());
     });
     return !history.isEmpty();
 }
@@ -165,9 +176,19 @@ QString chosenTarget(const AppServices& services)
     return folder.isEmpty() ? QString() : keptPathIn(folder);
 }
 
+// What the kept copy met where it was to go: the checked write's failure, or what is seen against
+// the folder after the database library's failure (none: the failure is of another kind).
+std::optional<WriteFailure> keptCopyFailure(const zam::ZamError& error, const QString& folder)
+{
+    if (const auto* carried = dynamic_cast<const CarriesWriteFailure*>(&error)) return carried->writeFailure();
+    const int code = folderRefusal(folder, error.description());
+    if (code == 0) return std::nullopt;
+    return WriteFailure{code, QString::fromLocal8Bit(std::strerror(code)), WriteTarget::File, QString()};
+}
+
 // Keeps the network at target, offering another folder for as long as a folder refuses the file and
-// the user wants to go on; the box then says where it went. A failure that is not the folder's is
-// raised.
+// the user wants to go on (the table's way at the kept copy); the box then says where it went. A name
+// taken meanwhile is passed over for the next free one. A failure that is not the folder's is raised.
 void keepNetwork(const AppServices& services, QString target, int keptText)
 {
     while (!target.isEmpty()) {
@@ -179,10 +200,18 @@ void keepNetwork(const AppServices& services, QString target, int keptText)
             return;
         } catch (const zam::ZamError& e) {
             const QString folder = QFileInfo(target).absolutePath();
-            const QString why = folderProblem(services, folder, e.description());
-            if (why.isEmpty()) throw;
-            if (services.boxes->msgBox(services.T(kFolderFailed).arg(native(folder), why), MessageBoxes::YesNo,
-                                       MessageBoxes::Exclamation, services.T(kRefusedTitle)) != MessageBoxes::Yes)
+            const std::optional<WriteFailure> failure = keptCopyFailure(e, folder);
+            if (!failure) throw;
+            const DbFileLife::Reaction r =
+                DbFileLife::reaction(DbFileLife::writeFailureCondition(*failure), Moment::KeptCopy);
+            if (r.action == Action::NewName) {
+                target = keptPathIn(folder);
+                continue;
+            }
+            if (r.action != Action::OfferFolder) throw;
+            if (services.boxes->msgBox(
+                    services.T(r.text).arg(native(folder), writeFailureReason(*services.texts, *failure)),
+                    MessageBoxes::YesNo, MessageBoxes::Exclamation, services.T(kRefusedTitle)) != MessageBoxes::Yes)
                 return;
         }
         target = chosenTarget(services);
@@ -195,7 +224,7 @@ void keepNetwork(const AppServices& services, QString target, int keptText)
 void offerKeptCopy(const AppServices& services, const QString& what, int besideOffer, int keptText)
 {
     const QString folder = QFileInfo(databasePath()).absolutePath();
-    const bool beside = folderProblem(services, folder).isEmpty();
+    const bool beside = folderRefusal(folder) == 0;
     const QString kept = beside ? keptNetworkPath() : QString();
     const QString offer = beside ? services.T(besideOffer).arg(native(kept)) : services.T(kFolderOffer);
     if (services.boxes->msgBox(what + QStringLiteral("\n\n") + offer, MessageBoxes::YesNo, MessageBoxes::Exclamation,
@@ -214,28 +243,77 @@ void saveUnderProgress(const AppServices& services, zam::cSystem& network, const
 }
 
 // A save that found the database file held by another program's write (its lock outlasted the
-// wait): said in words, with the way on: Yes tries again, No keeps the network in a new file
+// wait): said in words (text), with the way on: Yes tries again, No keeps the network in a new file
 // (beside the database where its folder can take one, else in a folder the user chooses), Cancel
 // goes back with every change. Answers whether to try again.
-bool offerRetryOrKeep(const AppServices& services, const QString& path)
+bool offerRetryOrKeep(const AppServices& services, int text, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    const bool beside = folderProblem(services, folder).isEmpty();
+    const bool beside = folderRefusal(folder) == 0;
     const QString kept = beside ? keptNetworkPath() : QString();
-    const QString text = services.T(kHeldByOther).arg(native(path)) + QStringLiteral("\n\n") +
+    const QString what = services.T(text).arg(native(path)) + QStringLiteral("\n\n") +
                          (beside ? services.T(kKeepBeside).arg(native(kept)) : services.T(kKeepInFolder));
     const int answer =
-        services.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, services.T(kRefusedTitle));
+        services.boxes->msgBox(what, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, services.T(kRefusedTitle));
     if (answer == MessageBoxes::Yes) return true;
     if (answer == MessageBoxes::No) keepNetwork(services, beside ? kept : chosenTarget(services), kNetworkKept);
     return false;
 }
 
-// Whether a failed save met a full disk: the database library says so, or the folder has less room
-// than the file and its journal need.
-bool diskFull(const AppServices& services, const QString& path, const zam::ZamError& error)
+// The words of a save the table stopped: its text with the path (the folder, when the folder is
+// gone) and, where the text has a place for them, the words of what stands at the name.
+QString saveStoppedText(const AppServices& services, int text, Condition c, const QString& path)
 {
-    return folderProblem(services, QFileInfo(path).absolutePath(), error.description()) == services.T(kNoSpace);
+    const QString t = services.T(text);
+    if (c == Condition::NoFolder) return t.arg(native(QFileInfo(path).absolutePath()));
+    if (!t.contains(QLatin1String("%2"))) return t.arg(native(path));
+    const QString words = DbFileLife::conditionInWords(services, c, path);
+    return t.arg(native(path), words.isEmpty() ? services.T(kNotWholeWords) : words);
+}
+
+// What the user sees of a save stopped at condition c (the table's row at the save), and the way
+// on. Answers whether to try the save again.
+bool answerStoppedSave(const AppServices& services, Condition c, const QString& path)
+{
+    const DbFileLife::Reaction r = DbFileLife::reaction(c, Moment::Save);
+    if (r.action == Action::OfferRetry) return offerRetryOrKeep(services, r.text, path);
+    // The name of the copy is the first free one now; the copy itself never takes a name that was
+    // taken since.
+    if (c == Condition::ChangedInPlace || c == Condition::OtherNetwork)
+        offerKeptCopy(services, services.T(r.text) + QStringLiteral("\n\n") + native(path), kKeepOffer, kKept);
+    else
+        offerKeptCopy(services, saveStoppedText(services, r.text, c, path), kBesideOffer, kNetworkKept);
+    return false;
+}
+
+// What a save into the file at path found: what stands at its name before the save (nothing but a
+// regular file is handed to the database library: it would wait for ever on a named pipe), or what
+// the save's failure met. Whole: the save went through.
+Condition trySave(const AppServices& services, zam::cSystem& network, const QString& path)
+{
+    Condition before = DbFileLife::examine(path, DbFileLife::Depth::Kind);
+    if (before == Condition::Missing && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        before = Condition::NoFolder;
+    if (before != Condition::Whole) {
+        // A network read only in part is kept nowhere: it would stand for the whole one.
+        if (network.LoadedInPart())
+            zam::raise(zam::errDatabase, kSaveSource,
+                       native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(services, before, path));
+        return before;
+    }
+    try {
+        saveUnderProgress(services, network, path);
+        return Condition::Whole;
+    } catch (const zam::ZamError& e) {
+        const bool full = folderRefusal(QFileInfo(path).absolutePath(), e.description()) == ENOSPC;
+        const Condition c = DbFileLife::saveFailureCondition(path, e.number(), full);
+        const Action action = DbFileLife::reaction(c, Moment::Save).action;
+        // A failure of another kind is raised; so is any but a change in place or a held file for a
+        // network read only in part.
+        if (action == Action::Proceed || action == Action::NotMet) throw;
+        if (network.LoadedInPart() && action != Action::OfferRetry && c != Condition::ChangedInPlace) throw;
+        return c;
+    }
 }
 
 } // namespace
@@ -245,55 +323,16 @@ QString keptNetworkPath()
     return keptPathIn(QFileInfo(databasePath()).absolutePath());
 }
 
-bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path)
-{
-    if (error.number() != zam::errSavedElsewhere) return false;
-    // The name is the first free one now; the copy itself never takes a name that was taken since.
-    offerKeptCopy(services, services.T(kRefused) + QStringLiteral("\n\n") + native(path), kKeepOffer, kKept);
-    return true;
-}
-
-bool ShowSaveFailure(const AppServices& services, const QString& path, const std::function<void()>& beforeBox,
-                     bool diskFull)
-{
-    // A network read only in part is kept nowhere: it would stand for the whole one.
-    if (services.system && services.system->LoadedInPart()) return false;
-    QString what = fileTrouble(services, path);
-    if (what.isEmpty() && diskFull) what = services.T(kDiskFull).arg(native(path));
-    if (what.isEmpty()) return false;
-    if (beforeBox) beforeBox();
-    offerKeptCopy(services, what, kBesideOffer, kNetworkKept);
-    return true;
-}
-
 bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox)
 {
     zam::cSystem& network = openNetworkOf(services);
     const QString path = databasePath();
     for (bool boxShown = false;; boxShown = true) {
-        const auto firstBox = [&] {
-            if (beforeBox && !boxShown) beforeBox();
-        };
-        try {
-            saveUnderProgress(services, network, path);
-            return true;
-        } catch (const zam::ZamError& e) {
-            if (e.number() == zam::errSavedElsewhere) {
-                firstBox();
-                ShowSaveRefusal(services, e, path);
-                return false;
-            }
-            // Another program's write holds the file: nothing was written; the user may try again.
-            if (e.number() == zam::errFileInUse) {
-                firstBox();
-                if (offerRetryOrKeep(services, path)) continue;
-                return false;
-            }
-            // The file is gone, damaged or read-only, or its disk is full: the network in memory is
-            // the only whole copy; the file was left as it was.
-            if (!ShowSaveFailure(services, path, firstBox, diskFull(services, path, e))) throw;
-            return false;
-        }
+        const Condition c = trySave(services, network, path);
+        if (c == Condition::Whole) return true;
+        // The file was left as it was: the network in memory is the only whole copy of the changes.
+        if (beforeBox && !boxShown) beforeBox();
+        if (!answerStoppedSave(services, c, path)) return false;
     }
 }
 

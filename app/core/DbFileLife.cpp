@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -45,10 +44,6 @@ constexpr int kEmptyWords = 1717;    // "The file is empty."
 constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
 constexpr int kFolderTarget = 1720;  // "“%1” is a folder, not a file. ..."
 constexpr int kPipeTarget = 1721;    // "“%1” is a pipe or a device, not a file. ..."
-constexpr int kNoSpace = 1475;
-constexpr int kNotAllowed = 1476;
-constexpr int kDiskReadOnly = 1477;
-constexpr int kNoFolder = 1478;
 constexpr int kMissing = 1900;       // "The database file is missing: %1 ..."
 constexpr int kOfferBackup = 1901;   // "... the backup ... %1 ... Open the network from the backup? ..."
 constexpr int kOfferKept = 1902;     // "... a copy of the network kept in a new file ... %1 ... Open ...?"
@@ -69,6 +64,20 @@ constexpr int kDeviceWords = 1917;   // "It is a device, not a file."
 constexpr int kLinkWords = 1918;     // "It is a link to a file that is not there."
 constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
 constexpr int kUnreadableWords = 1921; // "Your user account may not read it."
+constexpr int kHeldAtExit = 2121;      // "Another program is writing to the database file ... did not copy it ...: %1"
+// The save's (each says the network is still held, and the way on follows it).
+constexpr int kChangedInPlace = 1230; // "Another program changed or rewrote the database file ..."
+constexpr int kSaveGone = 1705;       // "The database file is no longer there ... %1 ..."
+constexpr int kSaveNoFolder = 1706;   // "The folder of the database file is no longer there ... %1 ..."
+constexpr int kSaveNotWhole = 1707; // "The database file looks damaged, or is no longer a Zamo database ... %1 ... %2"
+constexpr int kSaveReadOnly = 1708; // "The database file cannot be written ... read-only ... %1 ..."
+constexpr int kSaveHeld = 1941;     // "Another program is writing to the database file and holds it ... %1 ..."
+constexpr int kSaveDiskFull = 1942; // "There is no space left on the disk of the database file ... %1 ..."
+// The kept copy's, the export's and the printout's.
+constexpr int kKeptFolderFailed =
+    1714;                             // "The new file could not be written in the folder: %1 %2 Choose another folder?"
+constexpr int kExportFailed = 635;    // "Error while accessing the file:" (the file and the reason follow)
+constexpr int kPrintoutFailed = 1581; // "The PDF file “%1” could not be written. ..." (the reason follows)
 
 using C = Condition;
 using M = Moment;
@@ -81,11 +90,13 @@ struct Row {
     int text;
 };
 
-// What the program does with the file at each moment it meets it. A refusal at the start or the
-// opening ends the run with nothing written; the exit's backup is replaced only by a database this
-// version opens, so the user always has one to go back to; a target of an export or a printout that
-// is no file is refused before anything is opened. The save's and the kept copy's rows come with their routing
-// through here.
+// What the program does with the file at each moment it meets it; a pair not listed is not met (an
+// earlier moment stopped it, or the moment cannot find it). A refusal at the start or the opening
+// ends the run with nothing written; a save that cannot write the file writes nothing into it and
+// offers to keep the network in a new file (a file held by another writer: also to try again); the
+// kept copy never takes the place of any file; the exit's backup is replaced only by a database this
+// version opens, so the user always has one to go back to; an export or a printout never opens what
+// is no file, and a write that fails leaves the old file. Every write is the checked write.
 constexpr Row kTable[] = {
     {C::Whole, M::Start, A::Proceed, 0},
     {C::Missing, M::Start, A::OfferCopies, kMissing},
@@ -103,6 +114,9 @@ constexpr Row kTable[] = {
     {C::Locked, M::Start, A::Refuse, kInUse},
     // The start looks at the header only; damage deeper in the file is found by the opening.
     {C::Damaged, M::Start, A::Proceed, 0},
+    // The backup or a kept copy put in the missing file's place could not be written.
+    {C::DiskFull, M::Start, A::Refuse, kRestoreFailed},
+    {C::WriteFailed, M::Start, A::Refuse, kRestoreFailed},
 
     {C::Whole, M::Open, A::Proceed, 0},
     {C::Damaged, M::Open, A::Refuse, kCannotUse},
@@ -111,6 +125,40 @@ constexpr Row kTable[] = {
     {C::Folder, M::Open, A::Refuse, kCannotUse},
     {C::DanglingLink, M::Open, A::Refuse, kCannotUse},
     {C::Locked, M::Open, A::Refuse, kInUse},
+
+    // What stands at the name is looked at before the save; the rest is what a failed save found.
+    // A newer version or another network put in the file's place is found as a change in place.
+    {C::Whole, M::Save, A::Proceed, 0},
+    {C::Missing, M::Save, A::OfferKeptCopy, kSaveGone},
+    {C::DanglingLink, M::Save, A::OfferKeptCopy, kSaveGone},
+    {C::NoFolder, M::Save, A::OfferKeptCopy, kSaveNoFolder},
+    {C::Empty, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::Cut, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::Damaged, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::Foreign, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::Pipe, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::Device, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::Folder, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::Unreadable, M::Save, A::OfferKeptCopy, kSaveReadOnly},
+    {C::ReadOnly, M::Save, A::OfferKeptCopy, kSaveReadOnly},
+    {C::DiskFull, M::Save, A::OfferKeptCopy, kSaveDiskFull},
+    {C::Locked, M::Save, A::OfferRetry, kSaveHeld},
+    {C::ChangedInPlace, M::Save, A::OfferKeptCopy, kChangedInPlace},
+    {C::OtherNetwork, M::Save, A::OfferKeptCopy, kChangedInPlace},
+
+    // The kept copy's name and folder: a name taken by anything is passed over; a folder that cannot
+    // take the copy (or a copy that fails its check there) is said, and another one offered.
+    {C::Missing, M::KeptCopy, A::Proceed, 0},
+    {C::Whole, M::KeptCopy, A::NewName, 0},
+    {C::Pipe, M::KeptCopy, A::NewName, 0},
+    {C::Device, M::KeptCopy, A::NewName, 0},
+    {C::Folder, M::KeptCopy, A::NewName, 0},
+    {C::DanglingLink, M::KeptCopy, A::NewName, 0},
+    {C::NoFolder, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
+    {C::ReadOnly, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
+    {C::DiskFull, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
+    {C::Damaged, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
+    {C::WriteFailed, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
 
     {C::Whole, M::ExitBackup, A::Proceed, 0},
     {C::Missing, M::ExitBackup, A::KeepBackup, kGone},
@@ -127,10 +175,31 @@ constexpr Row kTable[] = {
     {C::Unreadable, M::ExitBackup, A::KeepBackup, kUnreadable},
     {C::DiskFull, M::ExitBackup, A::KeepBackup, kBackupFailed},
     {C::ReadOnly, M::ExitBackup, A::KeepBackup, kBackupFailed},
+    {C::WriteFailed, M::ExitBackup, A::KeepBackup, kBackupFailed},
+    {C::NoFolder, M::ExitBackup, A::KeepBackup, kBackupFailed},
+    {C::Locked, M::ExitBackup, A::KeepBackup, kHeldAtExit},
 
+    {C::Missing, M::Export, A::Proceed, 0},
+    {C::Whole, M::Export, A::Proceed, 0},
+    {C::DanglingLink, M::Export, A::Proceed, 0},
     {C::Folder, M::Export, A::RefuseTarget, kFolderTarget},
     {C::Pipe, M::Export, A::RefuseTarget, kPipeTarget},
     {C::Device, M::Export, A::RefuseTarget, kPipeTarget},
+    {C::NoFolder, M::Export, A::KeepOldFile, kExportFailed},
+    {C::ReadOnly, M::Export, A::KeepOldFile, kExportFailed},
+    {C::DiskFull, M::Export, A::KeepOldFile, kExportFailed},
+    {C::WriteFailed, M::Export, A::KeepOldFile, kExportFailed},
+
+    {C::Missing, M::Printout, A::Proceed, 0},
+    {C::Whole, M::Printout, A::Proceed, 0},
+    {C::DanglingLink, M::Printout, A::Proceed, 0},
+    {C::Folder, M::Printout, A::RefuseTarget, kFolderTarget},
+    {C::Pipe, M::Printout, A::RefuseTarget, kPipeTarget},
+    {C::Device, M::Printout, A::RefuseTarget, kPipeTarget},
+    {C::NoFolder, M::Printout, A::KeepOldFile, kPrintoutFailed},
+    {C::ReadOnly, M::Printout, A::KeepOldFile, kPrintoutFailed},
+    {C::DiskFull, M::Printout, A::KeepOldFile, kPrintoutFailed},
+    {C::WriteFailed, M::Printout, A::KeepOldFile, kPrintoutFailed},
 };
 
 QString native(const QString& path)
@@ -265,8 +334,9 @@ void refuseAtStart(AppServices& services, const Reaction& r, Condition c, const 
                            MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
 }
 
-// Copies the regular file at source into fd, never waiting on it; 0 or the errno of the failure.
-int copyInto(const QString& source, int fd)
+// Copies the regular file at source into file, never waiting on it; 0 or the errno of a failed
+// read (a failed write is the file's own failure).
+int copyInto(const QString& source, CheckedFile& file)
 {
     Condition found = C::Whole;
     const Descriptor in(openRegular(source, &found));
@@ -276,22 +346,8 @@ int copyInto(const QString& source, int fd)
         const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return errno;
-        if (got == 0) return 0;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(fd, buffer.data() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) return errno;
-            done += put;
-        }
+        if (got == 0 || file.write(buffer.data(), got) != got) return 0;
     }
-}
-
-QString newPartialName(const QString& target)
-{
-    const QFileInfo info(target);
-    return info.dir().filePath(
-        QStringLiteral(".%1.%2.partial")
-            .arg(info.fileName(), QString::number(QRandomGenerator::global()->generate64(), 36)));
 }
 
 } // namespace
@@ -349,15 +405,15 @@ bool putInPlace(AppServices& services, const QString& source)
 {
     const QString db = DatabaseUpkeep::databasePath();
     QDir().mkpath(QFileInfo(db).absolutePath());
-    const Replaced done = replaceFile(
-        db, [&](int fd) { return copyInto(source, fd); },
-        [&](const QString& written) {
-            const Condition c = examine(written, Depth::Version);
-            return c == C::Whole ? QString() : conditionInWords(services, c, source);
-        });
-    if (done.ok()) return true;
-    services.boxes->msgBox(services.T(kRestoreFailed).arg(native(source), done.problem), MessageBoxes::OkOnly,
-                           MessageBoxes::Critical, services.T(kNotOpenedTitle));
+    const std::optional<WriteFailure> failure = copyChecked(source, db, 0600, [&](const QString& written) {
+        const Condition c = examine(written, Depth::Version);
+        return c == C::Whole ? QString() : conditionInWords(services, c, source);
+    });
+    if (!failure) return true;
+    const Reaction r = reaction(writeFailureCondition(*failure), M::Start);
+    services.boxes->msgBox(services.T(r.action == A::Refuse ? r.text : kRestoreFailed)
+                               .arg(native(source), writeFailureReason(*services.texts, *failure)),
+                           MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
     return false;
 }
 
@@ -508,83 +564,78 @@ void backUpAtExit(AppServices& services)
         return;
     }
     Condition damage = C::Whole;
-    const Replaced done = replaceFile(
-        backup, [&](int fd) { return copyInto(db, fd); },
-        [&](const QString& written) {
-            // The copy is what becomes the backup: it must be whole and of a version this one opens.
-            damage = examine(written, Depth::Whole);
-            return damage == C::Whole ? QString() : conditionInWords(services, damage, written);
-        });
-    if (done.ok()) return;
-    if (done.error == 0) {
-        keepBackup(services, damage, db, done.problem);
+    const std::optional<WriteFailure> failure = copyChecked(db, backup, 0600, [&](const QString& written) {
+        // The copy is what becomes the backup: it must be whole and of a version this one opens.
+        damage = examine(written, Depth::Whole);
+        return damage == C::Whole ? QString() : conditionInWords(services, damage, written);
+    });
+    if (!failure) return;
+    if (damage != C::Whole) {
+        keepBackup(services, damage, db, failure->refusal);
         return;
     }
-    const Condition failure =
-        done.error == ENOSPC || done.error == EDQUOT || done.error == EFBIG ? C::DiskFull : C::ReadOnly;
-    keepBackup(services, failure, backup, errorInWords(services, done.error));
+    keepBackup(services, writeFailureCondition(*failure), backup, writeFailureReason(*services.texts, *failure));
 }
 
-Replaced replaceFile(const QString& target, const std::function<int(int fd)>& write,
-                     const std::function<QString(const QString& written)>& check)
+Condition saveFailureCondition(const QString& path, int errorNumber, bool diskFull)
 {
-    // Only a file or a link at the name is replaced (the link itself, never what it leads to).
-    struct stat st {};
-    if (::lstat(QFile::encodeName(target).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
-        return {error, systemWords(error)};
+    if (errorNumber == zam::errSavedElsewhere) return C::ChangedInPlace;
+    if (errorNumber == zam::errFileInUse) return C::Locked;
+    const QFileInfo file(path);
+    if (!QFileInfo(file.absolutePath()).isDir()) return C::NoFolder;
+    if (const Condition kind = examine(path, Depth::Kind); kind != C::Whole) return kind;
+    if (!DatabaseUpkeep::writeProblem(path).isEmpty()) return C::ReadOnly;
+    switch (const Condition found = examine(path, Depth::Whole); found) {
+    case C::Whole:
+    case C::Locked:
+        break; // the database library's lock on it: what the save met is another failure
+    // Another version's file in the file's place is another file put there.
+    case C::NewerVersion:
+    case C::UnknownVersion: return C::ChangedInPlace;
+    default: return found;
     }
-    const QString partial = newPartialName(target);
-    const QByteArray name = QFile::encodeName(partial);
-    const auto fail = [&](int error, const QString& problem) {
-        ::unlink(name.constData());
-        return Replaced{error, problem.isEmpty() ? systemWords(error) : problem};
-    };
-    int error = 0;
-    {
-        const Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (fd.get() < 0) return Replaced{errno, systemWords(errno)};
-        error = write(fd.get());
-        if (error == 0 && ::fdatasync(fd.get()) != 0) error = errno;
-    }
-    if (error != 0) return fail(error, {});
-    if (check) {
-        if (const QString why = check(partial); !why.isEmpty()) return fail(0, why);
-    }
-    if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0) return fail(errno, {});
-    // The new name is on the disk too, not only the new content.
-    const Descriptor folder(
-        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
-    return {};
+    return diskFull ? C::DiskFull : C::Whole;
 }
 
-QString targetRefusal(const AppServices& services, const QString& target)
+Condition writeFailureCondition(const WriteFailure& failure)
 {
-    const Condition c = examine(target, Depth::Kind);
-    const Reaction r = reaction(c, M::Export);
-    if (r.action != A::RefuseTarget) return {};
-    return services.T(r.text).arg(native(target));
-}
-
-QString errorInWords(const AppServices& services, int error)
-{
-    switch (error) {
+    switch (failure.target) {
+    case WriteTarget::Folder: return C::Folder;
+    case WriteTarget::PipeOrDevice: return C::Pipe;
+    default: break;
+    }
+    switch (failure.code) {
+    case 0: return failure.refusal.isEmpty() ? C::WriteFailed : C::Damaged;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return services.T(kNoSpace);
+    case EFBIG: return C::DiskFull;
     case EACCES:
-    case EPERM: return services.T(kNotAllowed);
-    case EROFS: return services.T(kDiskReadOnly);
+    case EPERM:
+    case EROFS: return C::ReadOnly;
     case ENOENT:
-    case ENOTDIR: return services.T(kNoFolder);
-    default: return systemWords(error);
+    case ENOTDIR: return C::NoFolder;
+    case EEXIST: return C::Whole;
+    default: return C::WriteFailed;
     }
 }
 
-QString partialNamePattern(const QString& targetName)
+int failedWriteText(const WriteFailure& failure, Moment moment)
 {
-    return QStringLiteral("\\.") + QRegularExpression::escape(targetName) + QStringLiteral("\\.[0-9a-z]+\\.partial");
+    if (const Reaction r = reaction(writeFailureCondition(failure), moment); r.text != 0) return r.text;
+    return reaction(C::WriteFailed, moment).text;
+}
+
+std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, unsigned mode,
+                                        const CheckedFile::Check& check)
+{
+    CheckedFile file(target, CheckedFile::Options{mode, CheckedFile::Place::Replace, check});
+    if (!file.open()) return file.failure();
+    if (const int readError = copyInto(source, file); readError != 0) {
+        file.discard();
+        return WriteFailure{readError, systemWords(readError), WriteTarget::File, QString()};
+    }
+    if (!file.commit()) return file.failure();
+    return std::nullopt;
 }
 
 } // namespace zamo::DbFileLife

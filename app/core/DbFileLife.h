@@ -4,7 +4,8 @@
 // under a run (the conditions below) meets the program at a few moments: the start, the opening, the
 // save, the kept copy of the network, the exit's backup, and the export or printout written beside
 // it. What the program does at each meeting, and which words the user reads, is one table
-// (reaction()), and each moment asks it rather than judging the file in a way of its own.
+// (reaction()), and each moment asks it rather than judging the file in a way of its own. Every
+// file a moment writes is written by the one checked write (core/CheckedFile.h).
 //
 // Entry points:
 //   examine()        what is at a path. Never opens anything but a regular file, and opens that
@@ -14,18 +15,23 @@
 //                    the newest kept copy before an empty network; a file this version cannot read
 //                    is refused in words before anything is written to it.
 //   mayOpen()        the opening: only a regular file is handed to the database library.
+//   saveFailureCondition()  the save (DatabaseUpkeep::saveNetwork, which looks at the name with
+//                    examine() before the save): what a failed save found, as the table's condition.
 //   backUpAtExit()   the exit's backup (DatabaseUpkeep::DatabaseBackup): checked before it is copied,
 //                    copied through a descriptor that never waits, checked again, put in place in
 //                    one step; every failure said in words, the earlier backup kept.
-//   replaceFile()    the write every moment that makes a file uses: a hidden new file beside the
-//                    target, written, flushed to the disk and checked before it is renamed over the
-//                    target; on failure the target stays and nothing half-written is left. The save's
-//                    kept copy, exports and printouts write through it (targetRefusal() first).
-//   errorInWords()   a write's failure (errno) in the user's words.
+//   copyChecked()    a regular file copied through the checked write, the copy checked before it
+//                    takes the target's place.
+//   writeFailureCondition()  a checked write's failure as the table's condition; failedWriteText()
+//                    the text of an export's or a printout's failed write.
+//   (a write's failure in the user's words is CheckedFile's writeFailureReason())
+
+#include "CheckedFile.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zamo {
 
@@ -53,19 +59,28 @@ enum class Condition {
     DiskFull,       // the disk cannot take the write (found by the moment)
     Locked,         // another program holds the file (found by the moment)
     ChangedInPlace, // another program saved into the file since this run's last save (found by the save)
+    NoFolder,       // the folder the file is in, or is to be written in, is not there (found by the moment)
+    WriteFailed,    // the system refused a write for another reason, an input or output error (found by the moment)
 };
-inline constexpr int kConditionCount = int(Condition::ChangedInPlace) + 1;
+inline constexpr int kConditionCount = int(Condition::WriteFailed) + 1;
 
-enum class Moment { Start, Open, Save, KeptCopy, ExitBackup, Export };
-inline constexpr int kMomentCount = int(Moment::Export) + 1;
+// The moments. Start, Open, Save and ExitBackup meet the database file (ExitBackup also the backup's
+// place, and the write of the backup); KeptCopy, Export and Printout meet the file they write and its
+// folder.
+enum class Moment { Start, Open, Save, KeptCopy, ExitBackup, Export, Printout };
+inline constexpr int kMomentCount = int(Moment::Printout) + 1;
 
 enum class Action {
     Proceed,       // the moment goes on with the file
     OfferCopies,   // start: the backup or the newest kept copy is offered, then an empty network
     Refuse,        // the moment ends with the box; nothing is written to the file
     KeepBackup,    // exit: the earlier backup stays as it was, and the box says why
-    OfferKeptCopy, // save: the box offers to keep the network in a new file
-    RefuseTarget,  // kept copy, export, printout: the box asks for another name; the file stays
+    OfferKeptCopy, // save: nothing was written; the box offers to keep the network in a new file
+    OfferRetry,    // save: nothing was written; the box offers to try again, or to keep the network in a new file
+    NewName,       // kept copy: what stands at the name stays; the copy takes the next free name
+    OfferFolder,   // kept copy: nothing is left in the folder; the box says why and offers another folder
+    RefuseTarget,  // export, printout: the box asks for another name; what stands there stays
+    KeepOldFile,   // export, printout: the write failed; the old file (or none) stays, the box says why
     NotMet,        // the moment never meets the condition (an earlier moment stopped it)
 };
 
@@ -101,34 +116,31 @@ bool mayOpen(AppServices& services, const QString& path, const std::function<voi
 // The exit's backup of the database file.
 void backUpAtExit(AppServices& services);
 
-// The outcome of replaceFile: empty problem when the target was replaced; otherwise the target is as
-// it was, error holds the system's error number of a failed step (0 when the check refused) and
-// problem says it.
-struct Replaced {
-    int error = 0;
-    QString problem;
-    bool ok() const { return problem.isEmpty(); }
-};
+// The save: true when the database file at path may be saved into; otherwise its box is shown
+// (beforeBox first) with the table's way on, and false. Nothing but a regular file is handed to the
+// database library.
+bool mayBeSaved(const AppServices& services, const QString& path, const std::function<void()>& beforeBox = {});
 
-// Writes a new file for target: write gets the descriptor of a new hidden file beside the target
-// (".<name>.<random>.partial", mode 0600) and answers 0 or the errno of its failure; the file is
-// then flushed to the disk and check (when given) gets its path and answers why it must not replace
-// the target (empty when it may); then it is renamed over the target in one step, and the folder is
-// flushed. Refuses a target that is no regular file (a link at the name is replaced, not followed).
-Replaced replaceFile(const QString& target, const std::function<int(int fd)>& write,
-                     const std::function<QString(const QString& written)>& check = {});
+// What a save of the database file at path that failed with the database library's error number
+// found: the file changed in place, held by another writer, gone with or without its folder,
+// read-only, not whole, on a full disk; Whole when the file is as a save expects it (the failure is
+// of another kind). diskFull: the folder had no room for the save.
+Condition saveFailureCondition(const QString& path, int errorNumber, bool diskFull);
 
-// Why a file may not be written at target (a folder, a pipe, a device at its name), in words; empty
-// when it may (a regular file, or nothing yet).
-QString targetRefusal(const AppServices& services, const QString& target);
+// A checked write's failure as the table's condition: no room, no right to write, no folder, what
+// stood at the name, the written file's check, or another refusal of the system's.
+Condition writeFailureCondition(const WriteFailure& failure);
 
-// A write's failure in the user's words: no space, not allowed, read-only, no folder, or the
-// system's own words.
-QString errorInWords(const AppServices& services, int error);
+// The text the box of a failed export or printout write starts with (moment Export or Printout):
+// the table's row of what the write met (the row of another refusal where it met nothing the table
+// names).
+int failedWriteText(const WriteFailure& failure, Moment moment);
 
-// The hidden names replaceFile gives its new files for target, as a pattern matching the whole name
-// (the start's clean-up removes exactly these).
-QString partialNamePattern(const QString& targetName);
+// Copies the regular file at source to target through the checked write (mode: the copy's
+// permissions); check looks at the copy before it takes target's place. The failure, or none. The
+// source is opened without waiting and never followed past a link at its name.
+std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, unsigned mode,
+                                        const CheckedFile::Check& check);
 
 } // namespace DbFileLife
 

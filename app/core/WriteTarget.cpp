@@ -1,16 +1,12 @@
 #include "core/WriteTarget.h"
 
+#include "core/DbFileLife.h"
 #include "core/TextProvider.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace zamo {
-
-namespace {
-constexpr int kFolderText = 1720;       // "“%1” is a folder, not a file. ..."
-constexpr int kPipeOrDeviceText = 1721; // "“%1” is a pipe or a device, not a file. ..."
-} // namespace
 
 WriteTarget writeTargetAt(const QString& path)
 {
@@ -28,11 +24,15 @@ QString writeTargetRefusal(const TextProvider& texts, const QString& path)
 
 QString writeTargetRefusal(const TextProvider& texts, const QString& path, WriteTarget target)
 {
-    switch (target) {
-    case WriteTarget::Folder: return texts.text(kFolderText).arg(QDir::toNativeSeparators(path));
-    case WriteTarget::PipeOrDevice: return texts.text(kPipeOrDeviceText).arg(QDir::toNativeSeparators(path));
-    default: return {};
-    }
+    // The file's life says it, as for every moment that meets a file (the same at an export and a
+    // printout).
+    using DbFileLife::Condition;
+    const Condition found = target == WriteTarget::Folder         ? Condition::Folder
+                            : target == WriteTarget::PipeOrDevice ? Condition::Pipe
+                                                                  : Condition::Whole;
+    const DbFileLife::Reaction r = DbFileLife::reaction(found, DbFileLife::Moment::Export);
+    if (r.action != DbFileLife::Action::RefuseTarget) return {};
+    return texts.text(r.text).arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace zamo

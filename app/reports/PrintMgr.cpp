@@ -6,6 +6,7 @@
 
 #include "core/AppServices.h"
 #include "core/CheckedFile.h"
+#include "core/DbFileLife.h"
 #include "core/TextProvider.h"
 #include "core/WriteTarget.h"
 #include "ui/Guard.h"
@@ -456,7 +457,10 @@ PrintFailure asPrintFailure(const zam::ZamError& e, const PrintTarget& target)
 QString fileFailureText(const AppServices& app, const zam::ZamError& e, const QString& path)
 {
     const QString reason = carriedWriteReason(*app.texts, e);
-    return app.T(1581).arg(QDir::toNativeSeparators(path)) +
+    const auto* carried = dynamic_cast<const CarriesWriteFailure*>(&e);
+    const int text =
+        DbFileLife::failedWriteText(carried ? carried->writeFailure() : WriteFailure{}, DbFileLife::Moment::Printout);
+    return app.T(text).arg(QDir::toNativeSeparators(path)) +
            (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason);
 }
 

@@ -72,6 +72,9 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
             raise(errDatabase, source,
                   QStringLiteral("'%1' is %2, not a database file.").arg(path, kindOfNonFile(path)));
         if (info.size() == 0) raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
+    } else if (mode == Mode::EmptyFile) {
+        if (!info.isFile() || info.isSymLink() || info.size() != 0)
+            raise(errDatabase, source, QStringLiteral("The file '%1' is no empty file.").arg(path));
     } else if (info.exists()) {
         raise(errDatabase, source, QStringLiteral("The file '%1' already exists.").arg(path));
     }

@@ -41,6 +41,7 @@ public:
     enum class Mode {
         Existing,  // the file must exist and be a database; it is never created
         CreateNew, // the file must not exist; an empty database is made there
+        EmptyFile, // the file must be an empty file (one its caller made); a database is made in it
     };
 
     // Opens the file at path. Refuses (error errDatabase, with `source`) a missing file, a folder or

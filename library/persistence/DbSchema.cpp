@@ -136,11 +136,12 @@ void create(Connection& connection)
 namespace {
 
 template <class Fill>
-void makeFile(const QString& path, const QString& source, Fill fill)
+void makeFile(const QString& path, const QString& source, Fill fill,
+              Connection::Mode mode = Connection::Mode::CreateNew)
 {
     const bool existed = QFileInfo::exists(path);
     try {
-        Connection c(path, source, Connection::Mode::CreateNew);
+        Connection c(path, source, mode);
         Transaction tx(c);
         for (const QString& sql : statements()) c.exec(sql);
         fill(c);
@@ -159,30 +160,43 @@ void createEmpty(const QString& path)
     makeFile(path, QStringLiteral("Schema.createEmpty"), [](Connection&) {});
 }
 
+namespace {
+
+// The template's one system with its default settings, and the schema version.
+void fillTemplate(Connection& c)
+{
+    Statement version(c, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES (?, ?)"));
+    version.bind(0, QStringLiteral("DBVERSION")).bind(1, Schema::version()).exec();
+
+    // The system a new user starts from: ID 1, the first ID of the table; never synchronized
+    // (the date-time value 0).
+    Statement system(c,
+                     QStringLiteral("INSERT INTO Systems (SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, "
+                                    "SyncStartTime, LastSyncDate, LastSyncTime, SpecialistName, SpecialistAccount, "
+                                    "SpecialistAddress, SpecialistPhone, SpecialistFax, SpecialistEmail) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    system.bind(0, 1)
+        .bind(1, QStringLiteral("Zamo Central"))
+        .bind(2, 0)
+        .bind(3, 0)
+        .bind(4, 0)
+        .bind(5, DateTime::fromTimeOfDay(19, 0).value())
+        .bind(6, 0.0)
+        .bind(7, 0.0);
+    for (int i = 8; i <= 13; ++i) system.bind(i, QStringLiteral(""));
+    system.exec();
+}
+
+} // namespace
+
 void createTemplate(const QString& path)
 {
-    makeFile(path, QStringLiteral("Schema.createTemplate"), [](Connection& c) {
-        Statement version(c, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES (?, ?)"));
-        version.bind(0, QStringLiteral("DBVERSION")).bind(1, Schema::version()).exec();
+    makeFile(path, QStringLiteral("Schema.createTemplate"), fillTemplate);
+}
 
-        // The system a new user starts from: ID 1, the first ID of the table; never synchronized
-        // (the date-time value 0).
-        Statement system(
-            c, QStringLiteral("INSERT INTO Systems (SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, "
-                              "SyncStartTime, LastSyncDate, LastSyncTime, SpecialistName, SpecialistAccount, "
-                              "SpecialistAddress, SpecialistPhone, SpecialistFax, SpecialistEmail) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        system.bind(0, 1)
-            .bind(1, QStringLiteral("Zamo Central"))
-            .bind(2, 0)
-            .bind(3, 0)
-            .bind(4, 0)
-            .bind(5, DateTime::fromTimeOfDay(19, 0).value())
-            .bind(6, 0.0)
-            .bind(7, 0.0);
-        for (int i = 8; i <= 13; ++i) system.bind(i, QStringLiteral(""));
-        system.exec();
-    });
+void createTemplateIn(const QString& emptyFile)
+{
+    makeFile(emptyFile, QStringLiteral("Schema.createTemplate"), fillTemplate, Connection::Mode::EmptyFile);
 }
 
 } // namespace zam::db::Schema

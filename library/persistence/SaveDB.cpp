@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace zam {
@@ -614,6 +615,31 @@ bool cSystem::SaveDB(const QString& fileName, WorkProgress* progress)
     return true;
 }
 
+namespace {
+
+// Writes the network, and the stored watering of historyFrom where given, into the empty file made
+// by makeFile at path; raises what the writes raise.
+void writeCopy(cSystem& system, const QString& path, WorkProgress* progress, const QString& historyFrom,
+               const std::function<void(const QString&)>& makeFile)
+{
+    DateValues dates;
+    checkModel(system, dates);
+    const SaveProgress counted(progress, system);
+    makeFile(path);
+    db::Connection cn(path, kCopySource);
+    {
+        db::Transaction tx(cn);
+        // The run times past a controller's station count are left out of the copy as out of any
+        // save, but the model keeps them until its own file is saved.
+        std::vector<Trim> trims;
+        writeNetwork(system, cn, dates, trims, counted);
+        tx.commit();
+    }
+    if (!historyFrom.isEmpty()) carryHistory(cn, historyFrom);
+}
+
+} // namespace
+
 bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress, const QString& historyFrom)
 {
     refusePartialNetwork(*this, fileName, kCopySource);
@@ -623,22 +649,7 @@ bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress, const 
     const QString partial = partialPath(fileName);
     try {
         db::withSource(kCopySource, [&] {
-            DateValues dates;
-            checkModel(*this, dates);
-            const SaveProgress counted(progress, *this);
-            db::Schema::createTemplate(partial);
-            {
-                db::Connection cn(partial, kCopySource);
-                {
-                    db::Transaction tx(cn);
-                    // The run times past a controller's station count are left out of the copy as
-                    // out of any save, but the model keeps them until its own file is saved.
-                    std::vector<Trim> trims;
-                    writeNetwork(*this, cn, dates, trims, counted);
-                    tx.commit();
-                }
-                if (!historyFrom.isEmpty()) carryHistory(cn, historyFrom);
-            }
+            writeCopy(*this, partial, progress, historyFrom, [](const QString& p) { db::Schema::createTemplate(p); });
             giveName(partial, fileName);
         });
     } catch (...) {
@@ -646,6 +657,15 @@ bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress, const 
         throw;
     }
     QFile::remove(partial);
+    return true;
+}
+
+bool cSystem::SaveCopyInto(const QString& emptyFile, WorkProgress* progress, const QString& historyFrom)
+{
+    refusePartialNetwork(*this, emptyFile, kCopySource);
+    db::withSource(kCopySource, [&] {
+        writeCopy(*this, emptyFile, progress, historyFrom, [](const QString& p) { db::Schema::createTemplateIn(p); });
+    });
     return true;
 }
 

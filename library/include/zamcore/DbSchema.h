@@ -41,6 +41,8 @@ void create(Connection& connection);
 // 0, synchronization at 7:00 PM, never synchronized) and no sites. Raises on any failure and then
 // leaves no file behind.
 void createTemplate(const QString& path);
+// The same in the empty file at emptyFile, which its caller made (and removes on failure).
+void createTemplateIn(const QString& emptyFile);
 
 // Makes an empty database with the tables only (no system row, no values) at `path`.
 void createEmpty(const QString& path);

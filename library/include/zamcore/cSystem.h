@@ -127,6 +127,11 @@ public:
     // carries the stored watering history that file holds (the history is the field's record, not
     // the model's); the copy is made whole with it or not at all.
     bool SaveCopyDB(const QString& fileName, WorkProgress* progress = nullptr, const QString& historyFrom = QString());
+    // The same copy written into emptyFile, an empty file its caller made (under a hidden name beside
+    // where the copy goes) and puts in place once it has checked the copy; the caller removes the
+    // file when this raises.
+    bool SaveCopyInto(const QString& emptyFile, WorkProgress* progress = nullptr,
+                      const QString& historyFrom = QString());
     // The opening of a large file reads its largest tables on helper threads, each on a connection
     // of its own, while this thread builds the model from them in the order it always does: at most
     // this many threads, this one included (0, the default: a helper a table, up to one fewer than the

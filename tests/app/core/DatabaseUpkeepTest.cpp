@@ -426,9 +426,9 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
     }
 }
 
-// A copy of the network cut short (the process killed while it was written) leaves its unfinished
-// file and the database library's journal, hidden beside the database. The next start removes
-// exactly those, and nothing else in the folder.
+// A checked write cut short (the process killed while it wrote a copy of the network, the database
+// put back or the backup) leaves its unfinished file and the database library's journal, hidden
+// beside the database. The next start removes exactly those, and nothing else in the folder.
 TEST_F(DatabaseUpkeepTest, start_removesWhatCopiesCutShortLeft_andNothingElse)
 {
     const QDir data(zam::ProgramFolder::file(QStringLiteral("Data")));
@@ -439,6 +439,8 @@ TEST_F(DatabaseUpkeepTest, start_removesWhatCopiesCutShortLeft_andNothingElse)
         QStringLiteral(".DareV-kept-2.mdb.1f.partial"),
         QStringLiteral(".DareV-kept-2.mdb.1f.partial-wal"),
         QStringLiteral(".DareV-kept-12.mdb.zz.partial-shm"),
+        QStringLiteral(".DareV.mdb.3k9.partial"),
+        QStringLiteral(".VIdA.cdb.q1.partial"),
     };
     const QStringList others = {
         QStringLiteral("DareV-kept.mdb"),
@@ -446,7 +448,8 @@ TEST_F(DatabaseUpkeepTest, start_removesWhatCopiesCutShortLeft_andNothingElse)
         QStringLiteral(".DareV-kept.mdb.partial"),
         QStringLiteral(".DareV-kept.mdb.3K9.partial"),
         QStringLiteral(".DareV-kept.mdb.3k9.partial.txt"),
-        QStringLiteral(".DareV.mdb.3k9.partial"),
+        QStringLiteral(".DareV.mdb.3k9.partial\n"),
+        QStringLiteral(".DareV.mdb.3k9.writing"),
         QStringLiteral(".Other-kept.mdb.3k9.partial"),
         QStringLiteral("notes.partial"),
     };

@@ -1,17 +1,23 @@
 // What can happen to the database file, met at each moment of its life the program has: the start,
-// the opening and the exit's backup. Each row makes one condition in a fresh program folder (a
-// database holding a network, its backup holding an earlier one, and where the row says, a kept
-// copy), runs each moment that meets it, and checks what is on disk afterwards, the box's words, and
-// that no moment waits on what stands at the file's name.
+// the opening, the save, the kept copy, the exit's backup, and the export and printout writes. Each
+// row makes one condition in a fresh program folder (a database holding a network, its backup
+// holding an earlier one, and where the row says, a kept copy), runs each moment that meets it, and
+// checks what is on disk afterwards, the box's words, and that no moment waits on what stands at the
+// file's name.
 #include "CoreFixture.h"
+#include "SmallDisk.h"
+#include "Unwritable.h"
 
 #include "library/DbTestUtil.h"
 #include "library/NetworkFixture.h"
 
+#include "core/CheckedFile.h"
 #include "core/DatabaseLock.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/DbFileLife.h"
+#include "core/WriteTarget.h"
 
+#include "zamcore/DbFileCheck.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
@@ -19,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,12 +91,73 @@ void saveNetwork(const QString& path, int sites, const QString& name)
     ASSERT_TRUE(built.SaveDB(path));
 }
 
+// Another program's write holding the database file: a plain SQLite client inside an exclusive
+// transaction, for as long as it lives.
+class WriterHold {
+public:
+    explicit WriterHold(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        m_held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~WriterHold()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+    WriterHold(const WriterHold&) = delete;
+    WriterHold& operator=(const WriterHold&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    static inline const QString kName = QStringLiteral("anotherProgram");
+    bool m_held = false;
+};
+
+// What a row holds on the folder's files while its moments run (let go before the folder is staged
+// again): another run of the program, another program's write, a file taken from writing.
+std::unique_ptr<zamo::DatabaseLock> g_otherRun;
+std::unique_ptr<WriterHold> g_writer;
+std::unique_ptr<zamtest::Unwritable> g_unwritable;
+std::vector<std::unique_ptr<zamtest::SmallDisk>> g_disks; // small disks mounted on the data folder or another
+
+QString movedData()
+{
+    return zam::ProgramFolder::file(QStringLiteral("Data-moved"));
+}
+
+void releaseHolds()
+{
+    g_otherRun.reset();
+    g_writer.reset();
+    g_unwritable.reset();
+    g_disks.clear();
+    QDir(movedData()).removeRecursively();
+}
+
+// A small disk mounted on folder (made when missing); false when none can be mounted here.
+bool mountSmallDisk(const QString& folder)
+{
+    QDir().mkpath(folder);
+    g_disks.push_back(std::make_unique<zamtest::SmallDisk>(folder, 4 * 1024 * 1024));
+    return g_disks.back()->mounted();
+}
+
 // The files of the folder before a moment: a template, a database of 2 sites, a backup of 1 site
 // (what the exit made last time), and with a kept copy where the row asks for one.
-void stageFolder(bool withKept)
+// With onSmallDisk, the folder is a small disk of its own (filled up by the row).
+void stageFolder(bool withKept, bool onSmallDisk = false)
 {
+    releaseHolds();
     QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(zam::ProgramFolder::file(QStringLiteral("Data"))));
+    if (onSmallDisk && !mountSmallDisk(zam::ProgramFolder::file(QStringLiteral("Data"))))
+        GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
     zam::db::Schema::createTemplate(Upkeep::templatePath());
     saveNetwork(backup(), 1, QStringLiteral("Backed up"));
     saveNetwork(db(), 2, QStringLiteral("Worked on"));
@@ -170,20 +240,25 @@ struct Row {
     std::optional<Expect> start;
     std::optional<Expect> open;
     std::optional<Expect> exit; // goesOn: the backup is replaced by the database
-    rlim_t sizeLimit = 0;       // the exit runs on a disk that takes no more than this (0: no limit)
+    rlim_t sizeLimit = 0;       // the exit and the save run on a disk that takes no more than this (0: no limit)
+    std::optional<Expect> save; // goesOn: saved; a box is answered No (nothing kept), or Cancel
+    bool onSmallDisk = false;   // the folder is a small disk of its own (make fills it)
 };
-
-// Another run of the program holding the database for its run (released after each row).
-std::unique_ptr<zamo::DatabaseLock> g_otherRun;
 
 const auto kFifo = [] { ASSERT_TRUE(QFile::remove(db()) && ::mkfifo(QFile::encodeName(db()).constData(), 0600) == 0); };
 
+const Expect kSaved{};
+Expect saveStopped(int text, int words = 0)
+{
+    return Expect{false, text, words};
+}
+
 const Row kRows[] = {
-    {"whole", [] {}, Condition::Whole, Expect{}, Expect{}, Expect{}},
+    {"whole", [] {}, Condition::Whole, Expect{}, Expect{}, Expect{}, 0, kSaved},
     {"emptied", [] { cutTo(db(), 0); }, Condition::Empty, Expect{false, 1101, 1717}, std::nullopt,
-     Expect{false, 1701, 1717}},
+     Expect{false, 1701, 1717}, 0, saveStopped(1707, 1717)},
     {"cutShort", [] { cutTo(db(), 4096); }, Condition::Cut, Expect{false, 1101, 1718}, std::nullopt,
-     Expect{false, 1701, 1718}},
+     Expect{false, 1701, 1718}, 0, saveStopped(1707, 1718)},
     {"damagedInTheMiddle",
      [] {
          QFile f(db());
@@ -191,9 +266,9 @@ const Row kRows[] = {
          f.seek(f.size() / 2);
          f.write(QByteArray(8192, '\x5a'));
      },
-     std::nullopt, std::nullopt, std::nullopt, Expect{false, 1701, 1718}},
+     std::nullopt, std::nullopt, std::nullopt, Expect{false, 1701, 1718}, 0, saveStopped(1707, 1718)},
     {"anotherProgramsFile", [] { writeBytes(db(), "Site notes, not a database\n"); }, Condition::Foreign,
-     Expect{false, 1101, 1919}, std::nullopt, Expect{false, 1701, 1919}},
+     Expect{false, 1101, 1919}, std::nullopt, Expect{false, 1701, 1919}, 0, saveStopped(1707, 1919)},
     {"anotherProgramsDatabase",
      [] {
          replaceBy(db(), [](const QString& path) {
@@ -201,47 +276,74 @@ const Row kRows[] = {
              zamtest::exec(path, QStringLiteral("DROP TABLE HistoricalEvents"));
          });
      },
-     std::nullopt, std::nullopt, std::nullopt, Expect{false, 1701, 1919}},
+     std::nullopt, std::nullopt, std::nullopt, Expect{false, 1701, 1919}, 0, saveStopped(1230)},
     // Another network's whole database put in the file's place is found by the save's own check; the
     // exit copies what the file holds.
     {"anotherNetworksDatabase", [] { saveNetwork(db(), 4, QStringLiteral("Another network")); }, Condition::Whole,
-     Expect{}, Expect{}, Expect{}},
+     Expect{}, Expect{}, Expect{}, 0, saveStopped(1230)},
     {"newerVersion", [] { setVersion(db(), "77.0"); }, Condition::NewerVersion,
      Expect{false, 1101, 1905, {QStringLiteral("77.0"), QStringLiteral("1.1")}}, std::nullopt,
-     Expect{false, 1913, 1905, {QStringLiteral("77.0")}}},
+     Expect{false, 1913, 1905, {QStringLiteral("77.0")}}, 0, saveStopped(1230)},
     {"versionThatIsNoNumber", [] { setVersion(db(), "abc"); }, Condition::UnknownVersion,
      Expect{false, 1101, 1906, {QStringLiteral("abc")}}, std::nullopt,
-     Expect{false, 1913, 1906, {QStringLiteral("abc")}}},
+     Expect{false, 1913, 1906, {QStringLiteral("abc")}}, 0, saveStopped(1230)},
     {"namedPipe", kFifo, Condition::Pipe, Expect{false, 1101, 1916}, Expect{false, 1101, 1916},
-     Expect{false, 1908, 1916}},
+     Expect{false, 1908, 1916}, 0, saveStopped(1707, 1916)},
     {"folder", [] { ASSERT_TRUE(QFile::remove(db()) && QDir().mkpath(db())); }, Condition::Folder,
-     Expect{false, 1101, 1915}, Expect{false, 1101, 1915}, Expect{false, 1908, 1915}},
+     Expect{false, 1101, 1915}, Expect{false, 1101, 1915}, Expect{false, 1908, 1915}, 0, saveStopped(1707, 1915)},
     {"linkToADevice", [] { ASSERT_TRUE(QFile::remove(db()) && QFile::link(QStringLiteral("/dev/zero"), db())); },
-     Condition::Device, Expect{false, 1101, 1917}, Expect{false, 1101, 1917}, Expect{false, 1908, 1917}},
+     Condition::Device, Expect{false, 1101, 1917}, Expect{false, 1101, 1917}, Expect{false, 1908, 1917}, 0,
+     saveStopped(1707, 1917)},
     {"linkToNothing", [] { ASSERT_TRUE(QFile::remove(db()) && QFile::link(db() + QStringLiteral(".gone"), db())); },
-     Condition::DanglingLink, Expect{false, 1101, 1918}, Expect{false, 1101, 1918}, Expect{false, 1702}},
+     Condition::DanglingLink, Expect{false, 1101, 1918}, Expect{false, 1101, 1918}, Expect{false, 1702}, 0,
+     saveStopped(1705)},
     {"linkToTheDatabase",
      [] {
          ASSERT_TRUE(QFile::rename(db(), db() + QStringLiteral(".real")));
          ASSERT_TRUE(QFile::link(db() + QStringLiteral(".real"), db()));
      },
-     Condition::Whole, Expect{}, Expect{}, Expect{}},
+     Condition::Whole, Expect{}, Expect{}, Expect{}, 0, kSaved},
     // A file of another program far larger than the disk takes: looked at, never copied.
     {"largeFileOfAnotherProgram",
      [] {
          writeBytes(db(), QByteArrayLiteral("PK\x03\x04 an archive, not a database"));
          cutTo(db(), qint64(32) << 20);
      },
-     Condition::Foreign, std::nullopt, std::nullopt, Expect{false, 1701, 1919}, rlim_t(1) << 20},
+     Condition::Foreign, std::nullopt, std::nullopt, Expect{false, 1701, 1919}, rlim_t(1) << 20,
+     saveStopped(1707, 1919)},
     {"backupsPlaceIsAFolder",
      [] { ASSERT_TRUE(QFile::remove(backup()) && QDir().mkpath(backup() + QStringLiteral("/inside"))); },
-     Condition::Whole, std::nullopt, std::nullopt, Expect{false, 1910, 1915}},
-    {"diskFullForTheBackup", [] {}, Condition::Whole, std::nullopt, std::nullopt, Expect{false, 1909, 1475},
-     rlim_t(8192)},
+     Condition::Whole, std::nullopt, std::nullopt, Expect{false, 1910, 1915}, 0, kSaved},
+    // The folder's disk full: the backup's copy and the save's write both fail; the old files stay.
+    {"diskFull", [] { ASSERT_TRUE(g_disks.back()->fillLeaving(0)); }, Condition::Whole, std::nullopt, std::nullopt,
+     Expect{false, 1909, 1475}, 0, saveStopped(1942), true},
+    // A disk that takes no more than the database's first pages (a file-size limit): the backup's
+    // copy fails, the old backup stays.
+    {"fileSizeLimit", [] {}, Condition::Whole, std::nullopt, std::nullopt, Expect{false, 1909, 1479}, rlim_t(8192),
+     std::nullopt, false},
     {"heldByAnotherRun", [] { g_otherRun = zamo::DatabaseLock::acquire(db()); }, Condition::Whole, Expect{false, 1103},
-     std::nullopt, std::nullopt},
+     std::nullopt, std::nullopt, 0, std::nullopt},
+    // Another program in the middle of a write: its lock outlasts the database library's wait.
+    {"lockedByAnotherWriter",
+     [] {
+         g_writer = std::make_unique<WriterHold>(db());
+         ASSERT_TRUE(g_writer->held());
+     },
+     std::nullopt, Expect{false, 1103}, std::nullopt, Expect{false, 2121}, 0, saveStopped(1941)},
+    // Made read-only (by its mode, or for the superuser by the immutable attribute): the start
+    // refuses to work on it, the save keeps nothing in it, the backup is copied from it.
+    {"readOnly",
+     [] {
+         g_unwritable = std::make_unique<zamtest::Unwritable>(db());
+         if (!g_unwritable->made()) GTEST_SKIP() << "writing cannot be taken away from this process";
+     },
+     Condition::Whole, Expect{false, 1414}, std::nullopt, Expect{}, 0, saveStopped(1708)},
+    // The whole folder moved away while the program was closed looks like a first start: nothing
+    // stands beside the file to offer, so the template is copied; under a run, the save says so.
+    {"folderMovedAway", [] { ASSERT_TRUE(QDir().rename(QFileInfo(db()).absolutePath(), movedData())); },
+     Condition::Missing, std::nullopt, std::nullopt, Expect{false, 1702}, 0, saveStopped(1706)},
     {"missing", [] { ASSERT_TRUE(QFile::remove(db())); }, Condition::Missing, std::nullopt, std::nullopt,
-     Expect{false, 1702}},
+     Expect{false, 1702}, 0, saveStopped(1705)},
 };
 
 void PrintTo(const Row& row, std::ostream* os)
@@ -249,11 +351,19 @@ void PrintTo(const Row& row, std::ostream* os)
     *os << row.name;
 }
 
+// Nothing half-written is left beside the database, its backup and its kept copy.
+void expectNothingHalfWritten()
+{
+    const QStringList partial =
+        QDir(QFileInfo(db()).absolutePath()).entryList({QStringLiteral("*.partial*")}, QDir::AllEntries | QDir::Hidden);
+    EXPECT_TRUE(partial.isEmpty()) << partial.join(QLatin1Char(' ')).toStdString();
+}
+
 class DbFileLifeTable : public ::testing::TestWithParam<Row> {
 protected:
     void TearDown() override
     {
-        g_otherRun.reset();
+        releaseHolds();
         QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
     }
 
@@ -289,7 +399,7 @@ TEST_P(DbFileLifeTable, eachMoment_keepsWhatWasThere_andSaysWhy)
     const Row& row = GetParam();
     // The start: the database as the row left it, nothing written into a file refused.
     if (row.found || row.start || row.open) {
-        stageFolder(false);
+        stageFolder(false, row.onSmallDisk);
         row.make();
         if (row.found) {
             EXPECT_EQ(withinTime<Condition>([] { return Life::examine(db()); }, db()), *row.found);
@@ -319,7 +429,7 @@ TEST_P(DbFileLifeTable, eachMoment_keepsWhatWasThere_andSaysWhy)
     }
     if (row.exit) {
         SCOPED_TRACE("exit's backup");
-        stageFolder(false);
+        stageFolder(false, row.onSmallDisk);
         row.make();
         CoreServices c;
         const std::optional<QByteArray> earlier = bytesAt(backup());
@@ -336,10 +446,40 @@ TEST_P(DbFileLifeTable, eachMoment_keepsWhatWasThere_andSaysWhy)
         expectBox(c, *row.exit, 0);
         EXPECT_EQ(bytesAt(backup()), row.exit->goesOn ? database : earlier);
         EXPECT_EQ(bytesAt(db()), database);
-        // Nothing half-written is left beside them.
-        const QStringList partial = QDir(QFileInfo(db()).absolutePath())
-                                        .entryList({QStringLiteral("*.partial*")}, QDir::AllEntries | QDir::Hidden);
-        EXPECT_TRUE(partial.isEmpty()) << partial.join(QLatin1Char(' ')).toStdString();
+        expectNothingHalfWritten();
+    }
+    if (row.save) {
+        SCOPED_TRACE("save");
+        stageFolder(false, row.onSmallDisk);
+        CoreServices c;
+        c.services.system = std::make_shared<zam::cSystem>();
+        ASSERT_TRUE(c.services.system->OpenDB(db()));
+        c.services.system->setSystemName(QStringLiteral("Saved here"));
+        c.services.system->setsaveDirty(true);
+        row.make();
+        const std::optional<QByteArray> database = bytesAt(db());
+        const std::optional<QByteArray> earlier = bytesAt(backup());
+        if (row.save->text)
+            c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.save->text),
+                                   row.save->text == 1941 ? MessageBoxes::Cancel : MessageBoxes::No);
+        const bool saved = withinTime<bool>(
+            [&] {
+                std::optional<FileSizeLimit> limit;
+                if (row.sizeLimit) limit.emplace(row.sizeLimit);
+                return Upkeep::saveNetwork(c.services);
+            },
+            db());
+        EXPECT_EQ(saved, row.save->goesOn);
+        expectBox(c, *row.save, 0);
+        // Saved, or left as it was; the backup and the kept copy's place are not touched.
+        if (saved) {
+            EXPECT_EQ(zam::db::storedSystem(db())->name, QStringLiteral("Saved here"));
+        } else {
+            EXPECT_EQ(bytesAt(db()), database);
+        }
+        EXPECT_EQ(bytesAt(backup()), earlier);
+        EXPECT_FALSE(QFileInfo::exists(kept()));
+        expectNothingHalfWritten();
     }
 }
 
@@ -445,27 +585,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeMissing, ::testing::ValuesIn(kMissing)
 
 // ---- the table itself -----------------------------------------------------------------------------
 
-// Every condition a start meets either lets it go on or ends it with a box; every condition the
-// exit's backup meets keeps the earlier backup with a box, unless the database is whole.
-TEST(DbFileLifeReactions, everyConditionAtTheStartAndTheExit_hasItsAnswer)
+// Every moment has its answer for every condition it can meet: the start, the opening, the save and
+// the exit's backup for what stands at the database's name or befalls its write; the kept copy, the
+// export and the printout for what stands at the name they write or befalls their write. A moment
+// that goes on shows no box; one that stops always shows one.
+TEST(DbFileLifeReactions, everyConditionEachMomentMeets_hasItsAnswer)
 {
+    using C = Condition;
+    using M = Life::Moment;
+    struct Meets {
+        M moment;
+        std::vector<C> conditions;
+    };
+    const std::vector<C> atTheName = {C::Whole, C::Missing, C::Empty,  C::Cut,          C::Foreign,
+                                      C::Pipe,  C::Device,  C::Folder, C::DanglingLink, C::Unreadable};
+    const auto plus = [](std::vector<C> a, const std::vector<C>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<C> written = {C::Missing,      C::Whole,    C::Folder,   C::Pipe,     C::Device,
+                                    C::DanglingLink, C::NoFolder, C::ReadOnly, C::DiskFull, C::WriteFailed};
+    const Meets meets[] = {
+        {M::Start, plus(atTheName, {C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly, C::Locked, C::DiskFull,
+                                    C::WriteFailed})},
+        {M::Open, {C::Whole, C::Damaged, C::Pipe, C::Device, C::Folder, C::DanglingLink, C::Locked}},
+        {M::Save, plus(atTheName, {C::Damaged, C::NoFolder, C::ReadOnly, C::DiskFull, C::Locked, C::ChangedInPlace,
+                                   C::OtherNetwork})},
+        {M::KeptCopy, plus(written, {C::Damaged})},
+        {M::ExitBackup, plus(atTheName, {C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly, C::DiskFull,
+                                         C::Locked, C::NoFolder, C::WriteFailed})},
+        {M::Export, written},
+        {M::Printout, written},
+    };
+    for (const Meets& m : meets) {
+        for (const C c : m.conditions) {
+            SCOPED_TRACE(testing::Message() << "moment " << int(m.moment) << ", condition " << int(c));
+            const Life::Reaction r = Life::reaction(c, m.moment);
+            EXPECT_NE(r.action, Life::Action::NotMet);
+            const bool goesOn = r.action == Life::Action::Proceed || r.action == Life::Action::NewName;
+            EXPECT_EQ(goesOn, r.text == 0);
+        }
+    }
+    // The exit's backup is replaced only by a whole database.
     for (int i = 0; i < Life::kConditionCount; ++i) {
-        const auto c = Condition(i);
-        SCOPED_TRACE(i);
-        const Life::Reaction start = Life::reaction(c, Life::Moment::Start);
-        const Life::Reaction exit = Life::reaction(c, Life::Moment::ExitBackup);
-        if (c == Condition::OtherNetwork || c == Condition::ChangedInPlace) continue; // the save's
-        // A full disk meets only the moments that write.
-        if (c != Condition::DiskFull) {
-            EXPECT_NE(start.action, Life::Action::NotMet);
-            EXPECT_EQ(start.action == Life::Action::Proceed, start.text == 0);
-        }
-        if (c == Condition::Whole) {
-            EXPECT_EQ(exit.action, Life::Action::Proceed);
-        } else if (c != Condition::Locked) {
-            EXPECT_EQ(exit.action, Life::Action::KeepBackup);
-            EXPECT_NE(exit.text, 0);
-        }
+        const Life::Action a = Life::reaction(Condition(i), M::ExitBackup).action;
+        EXPECT_TRUE(a == (Condition(i) == C::Whole ? Life::Action::Proceed : Life::Action::KeepBackup) ||
+                    a == Life::Action::NotMet)
+            << i;
     }
 }
 
@@ -476,13 +642,231 @@ TEST(DbFileLifeCleanUp, namesFollowedByALineBreak_areTheUsers)
     QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
     QDir data(zam::ProgramFolder::file(QStringLiteral("Data")));
     ASSERT_TRUE(data.mkpath(QStringLiteral(".")));
-    const QStringList ours = {QStringLiteral(".DareV-kept.mdb.3k9.partial"), QStringLiteral(".VIdA.cdb.1f.partial")};
-    const QStringList users = {QStringLiteral(".DareV-kept.mdb.3k9.partial\n"),
-                               QStringLiteral(".DareV-kept.mdb.3k9.partial-journal\n"),
-                               QStringLiteral(".VIdA.cdb.1f.partial\n")};
+    const QStringList ours = {QStringLiteral(".DareV-kept.mdb.3k9.partial"), QStringLiteral(".VIdA.cdb.1f.partial"),
+                              QStringLiteral(".DareV.mdb.z0.partial"), QStringLiteral(".DareV.mdb.z0.partial-journal")};
+    const QStringList users = {
+        QStringLiteral(".DareV-kept.mdb.3k9.partial\n"), QStringLiteral(".DareV-kept.mdb.3k9.partial-journal\n"),
+        QStringLiteral(".VIdA.cdb.1f.partial\n"),        QStringLiteral(".DareV.mdb.z0.partial\n"),
+        QStringLiteral(".DareV.mdb.z0.writing"),         QStringLiteral(".DareVXmdb.z0.partial")};
     for (const QString& name : ours + users) writeBytes(data.filePath(name), "x");
     EXPECT_EQ(Upkeep::removeLeftoverCopies(), int(ours.size()));
     for (const QString& name : ours) EXPECT_FALSE(QFileInfo::exists(data.filePath(name)));
     for (const QString& name : users) EXPECT_TRUE(QFileInfo::exists(data.filePath(name))) << name.toStdString();
     data.removeRecursively();
 }
+
+// ---- the kept copy --------------------------------------------------------------------------------
+
+namespace {
+
+struct KeptCase {
+    const char* name;
+    std::function<void()> make; // what stands at the kept copy's first name
+    rlim_t sizeLimit;           // the save and the copy run on a disk that takes no more than this
+    int stop;                   // the save's box (answered Yes: keep the network in a new file)
+    int then;                   // the next box: where the copy went (Ok), or the folder refused (No)
+    const char* becomes;        // the kept copy's name, or "" when none was made
+};
+
+const KeptCase kKept[] = {
+    {"nameFree", [] {}, 0, 1230, 1416, "DareV-kept.mdb"},
+    {"nameTakenByAFile", [] { writeBytes(kept(), "someone's"); }, 0, 1230, 1416, "DareV-kept-2.mdb"},
+    {"nameTakenByAFolder", [] { ASSERT_TRUE(QDir().mkpath(kept())); }, 0, 1230, 1416, "DareV-kept-2.mdb"},
+    {"nameTakenByAPipe", [] { ASSERT_EQ(::mkfifo(QFile::encodeName(kept()).constData(), 0600), 0); }, 0, 1230, 1416,
+     "DareV-kept-2.mdb"},
+    {"nameTakenByALinkToNothing", [] { ASSERT_TRUE(QFile::link(kept() + QStringLiteral(".gone"), kept())); }, 0, 1230,
+     1416, "DareV-kept-2.mdb"},
+    // The save stops on the full disk; the copy, in the folder chosen then, meets a full disk too:
+    // said, nothing left there.
+    {"diskFull", [] { ASSERT_TRUE(g_disks.front()->fillLeaving(0) && g_disks.back()->fillLeaving(0)); }, 0, 1942, 1714,
+     ""},
+};
+
+void PrintTo(const KeptCase& tc, std::ostream* os)
+{
+    *os << tc.name;
+}
+
+class DbFileLifeKeptCopy : public ::testing::TestWithParam<KeptCase> {
+protected:
+    void TearDown() override
+    {
+        releaseHolds();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
+};
+
+std::string keptName(const ::testing::TestParamInfo<KeptCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+// The kept copy is written by the checked write: under a hidden name, checked (it opens whole and
+// holds the network) and only then given a name no file has; what stands at a name is passed over,
+// a folder that cannot take it is said, and nothing half-written stays.
+TEST_P(DbFileLifeKeptCopy, keptCopy_takesAFreeName_orSaysWhy_nothingLeft)
+{
+    const KeptCase& tc = GetParam();
+    const bool full = std::string(tc.name) == "diskFull";
+    stageFolder(false, full);
+    const QTemporaryDir chosen;
+    if (full && !mountSmallDisk(chosen.path())) GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
+    CoreServices c;
+    c.services.chooseFolder = [&](const QString&, const QString&) { return chosen.path(); };
+    c.services.system = std::make_shared<zam::cSystem>();
+    ASSERT_TRUE(c.services.system->OpenDB(db()));
+    c.services.system->setSystemName(QStringLiteral("Kept here"));
+    c.services.system->setsaveDirty(true);
+    tc.make();
+    // Another program's save into the file stops the save (unless the disk stops it first).
+    if (tc.stop == 1230) saveNetwork(db(), 4, QStringLiteral("Another network"));
+    const std::optional<QByteArray> database = bytesAt(db());
+    const std::optional<QByteArray> taken = bytesAt(kept());
+    c.boxes->expectBoxText(BoxKind::Standard, lead(c, tc.stop), MessageBoxes::Yes);
+    c.boxes->expectBoxText(BoxKind::Standard, lead(c, tc.then), *tc.becomes ? MessageBoxes::Ok : MessageBoxes::No);
+    EXPECT_FALSE(withinTime<bool>(
+        [&] {
+            std::optional<FileSizeLimit> limit;
+            if (tc.sizeLimit) limit.emplace(tc.sizeLimit);
+            return Upkeep::saveNetwork(c.services);
+        },
+        kept()));
+    c.boxes->verify();
+    EXPECT_EQ(bytesAt(db()), database);
+    if (std::string(tc.becomes) != "DareV-kept.mdb") {
+        EXPECT_EQ(bytesAt(kept()), taken) << "what stood at the first name stays";
+    }
+    if (*tc.becomes) {
+        const QString copy = zam::ProgramFolder::file(QStringLiteral("Data/") + QString::fromLatin1(tc.becomes));
+        EXPECT_EQ(zam::db::storedSystem(copy)->name, QStringLiteral("Kept here"));
+        EXPECT_EQ(Life::examine(copy, Life::Depth::Whole), Condition::Whole);
+    } else {
+        EXPECT_TRUE(c.boxes->shown().back().text.contains(c.texts->text(1475)));
+        EXPECT_FALSE(QFileInfo::exists(kept()));
+        EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
+    expectNothingHalfWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeKeptCopy, ::testing::ValuesIn(kKept), keptName);
+
+// ---- the export's and the printout's writes --------------------------------------------------------
+
+namespace {
+
+struct WriteCase {
+    const char* name;
+    std::function<QString(const QString& folder)> make; // sets the scene in folder; the path written
+    rlim_t sizeLimit;                                   // the disk takes no more than this (0: no limit)
+    Condition met;                                      // what the write meets
+    bool written;
+};
+
+const QByteArray kOld = "the old file";
+
+QString oldFileIn(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/out.pdf");
+    writeBytes(path, kOld);
+    return path;
+}
+
+const WriteCase kWrites[] = {
+    {"newName", [](const QString& f) { return f + QStringLiteral("/out.pdf"); }, 0, Condition::Missing, true},
+    {"oldFile", oldFileIn, 0, Condition::Whole, true},
+    {"folder",
+     [](const QString& f) {
+         QDir().mkpath(f + QStringLiteral("/out.pdf"));
+         return f + QStringLiteral("/out.pdf");
+     },
+     0, Condition::Folder, false},
+    {"pipe",
+     [](const QString& f) {
+         ::mkfifo(QFile::encodeName(f + QStringLiteral("/out.pdf")).constData(), 0600);
+         return f + QStringLiteral("/out.pdf");
+     },
+     0, Condition::Pipe, false},
+    {"linkToADevice",
+     [](const QString& f) {
+         QFile::link(QStringLiteral("/dev/null"), f + QStringLiteral("/out.pdf"));
+         return f + QStringLiteral("/out.pdf");
+     },
+     0, Condition::Pipe, false},
+    {"noFolder", [](const QString& f) { return f + QStringLiteral("/gone/out.pdf"); }, 0, Condition::NoFolder, false},
+    {"diskFullOverAnOldFile", oldFileIn, rlim_t(1024), Condition::DiskFull, false},
+    {"readOnlyFolder",
+     [](const QString& f) {
+         const QString path = oldFileIn(f);
+         g_unwritable = std::make_unique<zamtest::Unwritable>(f);
+         return path;
+     },
+     0, Condition::ReadOnly, false},
+};
+
+void PrintTo(const WriteCase& tc, std::ostream* os)
+{
+    *os << tc.name;
+}
+
+class DbFileLifeWrites : public ::testing::TestWithParam<WriteCase> {
+protected:
+    void TearDown() override { releaseHolds(); }
+};
+
+std::string writeName(const ::testing::TestParamInfo<WriteCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+// An export (CSV) and a printout (PDF) are written by the same checked write: a folder, a pipe or a
+// device at the name is refused before anything is opened, a failed write leaves the old file (or
+// none) and nothing beside it, and the box's first words are the table's at each moment.
+TEST_P(DbFileLifeWrites, exportAndPrintout_writeWholeOrKeepTheOldFile_andSayWhy)
+{
+    const WriteCase& tc = GetParam();
+    for (const Life::Moment moment : {Life::Moment::Export, Life::Moment::Printout}) {
+        SCOPED_TRACE(moment == Life::Moment::Export ? "export" : "printout");
+        releaseHolds();
+        const QTemporaryDir dir;
+        const QString path = tc.make(dir.path());
+        if (g_unwritable && !g_unwritable->made()) GTEST_SKIP() << "writing cannot be taken away from this process";
+        QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const std::optional<QByteArray> old = bytesAt(path);
+        const QByteArray data(64 * 1024, 'n');
+        zamo::WriteFailure failure;
+        const bool written = withinTime<bool>(
+            [&] {
+                std::optional<FileSizeLimit> limit;
+                if (tc.sizeLimit) limit.emplace(tc.sizeLimit);
+                return zamo::CheckedFile::writeWhole(path, data, &failure);
+            },
+            path);
+        EXPECT_EQ(written, tc.written);
+        EXPECT_EQ(bytesAt(path), written ? std::optional<QByteArray>(data) : old);
+        // Nothing beside it: only the file written, where there was none.
+        if (written && !before.contains(QStringLiteral("out.pdf"))) before << QStringLiteral("out.pdf");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        const Life::Reaction r = Life::reaction(tc.met, moment);
+        if (written) {
+            EXPECT_EQ(r.action, Life::Action::Proceed);
+            continue;
+        }
+        EXPECT_EQ(Life::writeFailureCondition(failure), tc.met);
+        // The box: the refusal of what stands there, or the failed write's text and reason.
+        CoreServices c;
+        if (r.action == Life::Action::RefuseTarget) {
+            EXPECT_EQ(zamo::writeTargetRefusal(*c.texts, path, failure.target), c.texts->text(r.text).arg(path));
+        } else {
+            EXPECT_EQ(r.action, Life::Action::KeepOldFile);
+            EXPECT_EQ(Life::failedWriteText(failure, moment), moment == Life::Moment::Export ? 635 : 1581);
+            EXPECT_FALSE(zamo::writeFailureReason(*c.texts, failure).isEmpty());
+        }
+        g_unwritable.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeWrites, ::testing::ValuesIn(kWrites), writeName);
