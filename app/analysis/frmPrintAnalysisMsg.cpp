@@ -14,11 +14,9 @@ frmPrintAnalysisMsg::frmPrintAnalysisMsg(AppServices& services, QWidget* parent)
     setObjectName(QStringLiteral("frmPrintAnalysisMsg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
     setFixedSize(ui::px(this, 3990), ui::px(this, 1455));
-    lblVerificationMsg = new QLabel(this);
-    lblVerificationMsg->setObjectName(QStringLiteral("lblVerificationMsg"));
+    lblVerificationMsg = place<QLabel>(this, "lblVerificationMsg", 120, 240, 3735, 495);
     lblVerificationMsg->setAlignment(Qt::AlignCenter);
     lblVerificationMsg->setWordWrap(true);
-    lblVerificationMsg->setGeometry(ui::pxRect(this, 120, 240, 3735, 495));
     placeButtons(960, 2400, 1455);
 }
 

@@ -90,6 +90,12 @@ void frmStatusWindow::prepare(const QString& caption, const QString& message, St
     m_job = job;
 }
 
+void frmStatusWindow::launch(int captionText, int messageText, StatusJob job, bool busyPointer)
+{
+    prepare(m_services.T(captionText), m_services.T(messageText), job);
+    runLaunched(busyPointer);
+}
+
 void frmStatusWindow::runLaunched(bool busyPointer)
 {
     // Centred on the main window each time, whoever owned the window when it was made (it may have
@@ -109,38 +115,32 @@ void frmStatusWindow::runLaunched(bool busyPointer)
 
 void frmStatusWindow::PrintHomeStatusWindow()
 {
-    prepare(m_services.T(336), m_services.T(337), StatusJob::PrintHome);
-    runLaunched(true);
+    launch(336, 337, StatusJob::PrintHome, true);
 }
 
 void frmStatusWindow::PrintProgramStatusWindow()
 {
-    prepare(m_services.T(338), m_services.T(337), StatusJob::PrintProgram);
-    runLaunched(true);
+    launch(338, 337, StatusJob::PrintProgram, true);
 }
 
 void frmStatusWindow::PrintOverviewStatusWindow()
 {
-    prepare(m_services.T(339), m_services.T(337), StatusJob::PrintOverview);
-    runLaunched(true);
+    launch(339, 337, StatusJob::PrintOverview, true);
 }
 
 void frmStatusWindow::PrintAnalysisStatusWindow()
 {
-    prepare(m_services.T(340), m_services.T(337), StatusJob::PrintAnalysis);
-    runLaunched(true);
+    launch(340, 337, StatusJob::PrintAnalysis, true);
 }
 
 void frmStatusWindow::AnalysisStatusWindow()
 {
-    prepare(m_services.T(343), m_services.T(344), StatusJob::Analysis);
-    runLaunched(true);
+    launch(343, 344, StatusJob::Analysis, true);
 }
 
 void frmStatusWindow::OverviewStatusWindow()
 {
-    prepare(m_services.T(345), m_services.T(346), StatusJob::Overview);
-    runLaunched(true);
+    launch(345, 346, StatusJob::Overview, true);
 }
 
 void frmStatusWindow::printListStatusWindow()
@@ -156,10 +156,8 @@ void frmStatusWindow::SetSyncParameters(DeviceRef device)
 
 void frmStatusWindow::SyncStatusWindow()
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"), [&] {
-        prepare(m_services.T(351), m_services.T(352), StatusJob::MarkForFullSync);
-        runLaunched(false);
-    });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"),
+                [&] { launch(351, 352, StatusJob::MarkForFullSync, false); });
 }
 
 void frmStatusWindow::showEvent(QShowEvent* event)
@@ -209,8 +207,7 @@ void frmStatusWindow::runJob()
 void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target)
 {
     m_target = target;
-    prepare(m_services.T(341), m_services.T(342), StatusJob::Verification);
-    runLaunched(false);
+    launch(341, 342, StatusJob::Verification, false);
 }
 
 } // namespace zamo

@@ -78,6 +78,8 @@ private:
     // Widens the window where its title would be cut in the title bar.
     void fitTitle();
     void runLaunched(bool busyPointer);
+    // prepare with the caption and message of those text numbers, then runLaunched.
+    void launch(int captionText, int messageText, StatusJob job, bool busyPointer);
     void activate();
     void runJob();
 

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "reports/PrintoutFwd.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
 
-namespace zam {
-class cSystem;
-}
-
 namespace zamo {
-
-class PrinterSurface;
-class TextProvider;
 
 namespace home {
 

@@ -15,6 +15,26 @@ namespace {
 
 const QString kSource = QStringLiteral("clsHub");
 
+// A delay's code in a sensor command: the code of the first step whose upper bound holds it; no
+// delay, or one beyond the last step, is code 0.
+struct DelayStep {
+    int upTo;
+    std::uint8_t code;
+};
+constexpr std::array<DelayStep, 8> kTriggerDelaySteps{
+    {{20, 1}, {40, 2}, {60, 3}, {80, 4}, {120, 5}, {140, 6}, {160, 7}, {300, 8}}};
+constexpr std::array<DelayStep, 10> kActiveDelaySteps{
+    {{2, 1}, {5, 2}, {10, 3}, {20, 4}, {30, 5}, {40, 6}, {50, 7}, {60, 8}, {70, 9}, {80, 15}}};
+
+template <std::size_t N>
+std::uint8_t delayCode(int delay, const std::array<DelayStep, N>& steps)
+{
+    if (delay == 0) return 0;
+    for (const DelayStep& step : steps)
+        if (delay <= step.upTo) return step.code;
+    return 0;
+}
+
 } // namespace
 
 clsHub::clsHub(const AppServices& services, std::shared_ptr<LinkControls> controls)
@@ -184,33 +204,12 @@ void clsHub::ResetCmdBuf(int n)
 
 std::uint8_t clsHub::ConvertTriggerDelay(int triggerDelay)
 {
-    if (triggerDelay == 0) return 0;
-    if (triggerDelay <= 20) return 1;
-    if (triggerDelay <= 40) return 2;
-    if (triggerDelay <= 60) return 3;
-    if (triggerDelay <= 80) return 4;
-    if (triggerDelay <= 120) return 5;
-    if (triggerDelay <= 140) return 6;
-    if (triggerDelay <= 160) return 7;
-    if (triggerDelay <= 300) return 8;
-    return 0;
+    return delayCode(triggerDelay, kTriggerDelaySteps);
 }
 
 std::uint8_t clsHub::ConvertActiveDelay(qint16 ActualDelayTime)
 {
-    const int t = ActualDelayTime;
-    if (t == 0) return 0;
-    if (t <= 2) return 1;
-    if (t <= 5) return 2;
-    if (t <= 10) return 3;
-    if (t <= 20) return 4;
-    if (t <= 30) return 5;
-    if (t <= 40) return 6;
-    if (t <= 50) return 7;
-    if (t <= 60) return 8;
-    if (t <= 70) return 9;
-    if (t <= 80) return 15;
-    return 0;
+    return delayCode(ActualDelayTime, kActiveDelaySteps);
 }
 
 void clsHub::SensorCmd(int n, int sensorNum, int response, int sensorType, int triggerDelay, int shutdownTime)

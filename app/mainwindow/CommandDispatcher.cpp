@@ -176,32 +176,35 @@ void CommandDispatcher::leaveControllerCheck()
     m_ops.run(op::RunVerificationIfDue, false);
 }
 
-CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& key, qint32 systemID)
+namespace {
+
+// A tree node's key: the prefix of its kind (system, site or controller, all of one length) and the
+// device's ID after it. An empty key, or one of another kind, stands for the system.
+DeviceRef deviceFromKey(const QString& key, qint32 systemID, QLatin1String system, QLatin1String site,
+                        QLatin1String controller)
 {
     if (key.isEmpty()) return {Level::System, systemID};
-    const QString kind = key.left(2);
-    Device device{Level::System, key.mid(2).toInt()};
-    if (kind == QLatin1String("TL"))
+    const QString kind = key.left(system.size());
+    DeviceRef device{Level::System, key.mid(system.size()).toInt()};
+    if (kind == site)
         device.level = Level::Site;
-    else if (kind == QLatin1String("TC"))
+    else if (kind == controller)
         device.level = Level::Controller;
-    else if (kind != QLatin1String("TS"))
+    else if (kind != system)
         return {Level::System, systemID};
     return device;
 }
 
+} // namespace
+
+CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& key, qint32 systemID)
+{
+    return deviceFromKey(key, systemID, QLatin1String("TS"), QLatin1String("TL"), QLatin1String("TC"));
+}
+
 CommandDispatcher::Device CommandDispatcher::deviceFromProgramKey(const QString& key, qint32 systemID)
 {
-    if (key.isEmpty()) return {Level::System, systemID};
-    const QString kind = key.left(1);
-    Device device{Level::System, key.mid(1).toInt()};
-    if (kind == QLatin1String("L"))
-        device.level = Level::Site;
-    else if (kind == QLatin1String("C"))
-        device.level = Level::Controller;
-    else if (kind != QLatin1String("S"))
-        return {Level::System, systemID};
-    return device;
+    return deviceFromKey(key, systemID, QLatin1String("S"), QLatin1String("L"), QLatin1String("C"));
 }
 
 CommandDispatcher::Device CommandDispatcher::programDevice() const

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "PrintoutFwd.h"
+
 #include <QString>
 #include <QtGlobal>
 
-namespace zam {
-class cSystem;
-}
-
 namespace zamo {
-
-class PrinterSurface;
-class TextProvider;
 
 // What the printed configuration report is made from.
 struct ConfigPrintSource {

@@ -7,6 +7,7 @@
 // of as many columns as the grid's width holds, one band under the other, continued on further
 // pages when the page is full.
 
+#include "PrintoutFwd.h"
 #include "SheetPage.h"
 #include "core/DeviceRef.h"
 #include "core/FlowSetting.h"
@@ -14,14 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace zam {
-class cSystem;
-}
-
 namespace zamo {
-
-class PrinterSurface;
-class TextProvider;
 
 struct DeviceSheetSource {
     const zam::cSystem& system;

@@ -32,11 +32,6 @@ PrintOptionsState::After PrintOptionsState::ok()
 
 // ---- Home ----
 
-void PrintHomeOptionsState::shown()
-{
-    if (m_view) m_view->showChoices(*this);
-}
-
 void PrintHomeOptionsState::resetChoices()
 {
     m_systemTree = true;
@@ -44,11 +39,6 @@ void PrintHomeOptionsState::resetChoices()
 }
 
 // ---- Overview ----
-
-void PrintOverviewOptionsState::shown()
-{
-    if (m_view) m_view->showChoices(*this);
-}
 
 void PrintOverviewOptionsState::resetChoices()
 {
@@ -59,11 +49,6 @@ void PrintOverviewOptionsState::resetChoices()
 }
 
 // ---- Programming ----
-
-void PrintProgramOptionsState::shown()
-{
-    if (m_view) m_view->showChoices(*this);
-}
 
 void PrintProgramOptionsState::resetChoices()
 {

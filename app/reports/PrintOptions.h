@@ -57,10 +57,25 @@ private:
     bool m_cancel = false;
 };
 
-// The Home screen's choices: the system tree listing and the system information pages.
-class PrintHomeOptionsState : public PrintOptionsState {
+// The choices of one dialog, shown on that dialog's view (none: nothing is shown).
+template <class Choices>
+class ViewedOptionsState : public PrintOptionsState {
 public:
-    void setView(PrintOptionsView<PrintHomeOptionsState>* view) { m_view = view; }
+    void setView(PrintOptionsView<Choices>* view) { m_view = view; }
+
+protected:
+    void shown() override
+    {
+        if (m_view) m_view->showChoices(static_cast<const Choices&>(*this));
+    }
+
+private:
+    PrintOptionsView<Choices>* m_view = nullptr;
+};
+
+// The Home screen's choices: the system tree listing and the system information pages.
+class PrintHomeOptionsState : public ViewedOptionsState<PrintHomeOptionsState> {
+public:
     bool SystemTree() const { return m_systemTree; }
     void setSystemTree(bool on) { change(m_systemTree, on); }
     bool SystemInformation() const { return m_systemInformation; }
@@ -68,19 +83,16 @@ public:
 
 protected:
     void resetChoices() override;
-    void shown() override;
 
 private:
-    PrintOptionsView<PrintHomeOptionsState>* m_view = nullptr;
     bool m_systemTree = false;
     bool m_systemInformation = false;
 };
 
 // The Overview screen's choices: which kinds of items the irrigation summary prints, and its period
 // as the caller assigned it (the end may come before the start; nothing checks the order).
-class PrintOverviewOptionsState : public PrintOptionsState {
+class PrintOverviewOptionsState : public ViewedOptionsState<PrintOverviewOptionsState> {
 public:
-    void setView(PrintOptionsView<PrintOverviewOptionsState>* view) { m_view = view; }
     bool WateringEvents() const { return m_wateringEvents; }
     void setWateringEvents(bool on) { change(m_wateringEvents, on); }
     bool NonWaterWins() const { return m_nonWaterWins; }
@@ -96,10 +108,8 @@ public:
 
 protected:
     void resetChoices() override;
-    void shown() override;
 
 private:
-    PrintOptionsView<PrintOverviewOptionsState>* m_view = nullptr;
     bool m_wateringEvents = false;
     bool m_nonWaterWins = false;
     bool m_alarms = false;
@@ -120,9 +130,8 @@ public:
 
 // The Programming screen's choices: what to print and for which site and controller. Its lists are
 // filled by the caller; choosing a site has the caller's filler refill the controller list.
-class PrintProgramOptionsState : public PrintOptionsState {
+class PrintProgramOptionsState : public ViewedOptionsState<PrintProgramOptionsState> {
 public:
-    void setView(PrintOptionsView<PrintProgramOptionsState>* view) { m_view = view; }
     bool DeviceConfiguration() const { return m_deviceConfiguration; }
     void setDeviceConfiguration(bool on) { change(m_deviceConfiguration, on); }
     bool DevicePrograms() const { return m_devicePrograms; }
@@ -158,10 +167,8 @@ public:
 
 protected:
     void resetChoices() override;
-    void shown() override;
 
 private:
-    PrintOptionsView<PrintProgramOptionsState>* m_view = nullptr;
     PrintControllerListFiller* m_filler = nullptr;
     bool m_deviceConfiguration = false;
     bool m_devicePrograms = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintOptions.h"
+#include "ui/PlacedControl.h"
 
 #include <QDialog>
 
@@ -34,6 +35,12 @@ protected:
     // Ends the typing in the dialog's date pickers before OK reads them (OK pressed by its shortcut
     // never takes the focus from a picker); false when what was typed was refused, and OK waits.
     virtual bool takeTyped() { return true; }
+    // A control of the dialog, named, in its parent at that place (in twips).
+    template <class Control>
+    Control* place(QWidget* parent, const char* name, int left, int top, int width, int height)
+    {
+        return ui::placed<Control>(this, parent, name, left, top, width, height);
+    }
     // Places OK, Cancel and Setup (left, top and width in twips; all 375 high).
     void placeButtons(int top, int setupLeft, int setupWidth);
     // Widens OK and Cancel to their captions of the current language.

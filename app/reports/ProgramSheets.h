@@ -4,20 +4,14 @@
 // layout of its model's chart (name, programs with their schedules and start times, each station's
 // run times, the totals, season adjust and valve delay), as sheet pages.
 
+#include "PrintoutFwd.h"
 #include "SheetPage.h"
 #include "zamcore/Enums.h"
 
 #include <functional>
 #include <vector>
 
-namespace zam {
-class cSystem;
-}
-
 namespace zamo {
-
-class PrinterSurface;
-class TextProvider;
 
 struct SheetSource {
     const zam::cSystem& system;

@@ -16,16 +16,10 @@ frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
     setObjectName(QStringLiteral("frmPrintHomeOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::px(this, 3855), ui::px(this, 2340));
-    fraInformation = new QGroupBox(this);
-    fraInformation->setObjectName(QStringLiteral("fraInformation"));
-    fraInformation->setGeometry(ui::pxRect(this, 120, 120, 3615, 1455));
+    fraInformation = place<QGroupBox>(this, "fraInformation", 120, 120, 3615, 1455);
     // The boxes take the frame's whole inner width, so longer wordings than the English fit.
-    chkSystemTree = new QCheckBox(fraInformation);
-    chkSystemTree->setObjectName(QStringLiteral("chkSystemTree"));
-    chkSystemTree->setGeometry(ui::pxRect(this, 480, 360, 3015, 255));
-    chkSystemInformation = new QCheckBox(fraInformation);
-    chkSystemInformation->setObjectName(QStringLiteral("chkSystemInformation"));
-    chkSystemInformation->setGeometry(ui::pxRect(this, 480, 840, 3015, 255));
+    chkSystemTree = place<QCheckBox>(fraInformation, "chkSystemTree", 480, 360, 3015, 255);
+    chkSystemInformation = place<QCheckBox>(fraInformation, "chkSystemInformation", 480, 840, 3015, 255);
     placeButtons(1800, 2280, 1455);
     m_state.setView(this);
     connect(chkSystemTree, &QCheckBox::toggled, this, [this](bool on) { m_state.setSystemTree(on); });

@@ -14,25 +14,6 @@
 
 namespace zamo {
 
-namespace {
-QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setGeometry(geometry);
-    ui::regionalDatePicker(picker);
-    return picker;
-}
-} // namespace
-
 frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget* parent)
     : PrintOptionsDialog(services, m_state, parent)
 {
@@ -40,24 +21,18 @@ frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget*
     // An ordinary window, unlike the other two option dialogs.
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(ui::px(this, 4260), ui::px(this, 4395));
-    fraInformation = new QGroupBox(this);
-    fraInformation->setObjectName(QStringLiteral("fraInformation"));
-    fraInformation->setGeometry(ui::pxRect(this, 143, 120, 3975, 1935));
-    chkWateringEvent = checkBox(fraInformation, "chkWateringEvent", ui::pxRect(this, 480, 360, 3255, 255));
-    chkNonWWs = checkBox(fraInformation, "chkNonWWs", ui::pxRect(this, 480, 720, 3375, 255));
-    chkAlarm = checkBox(fraInformation, "chkAlarm", ui::pxRect(this, 480, 1080, 3375, 255));
-    chkNote = checkBox(fraInformation, "chkNote", ui::pxRect(this, 480, 1440, 3255, 255));
-    fraDates = new QGroupBox(this);
-    fraDates->setObjectName(QStringLiteral("fraDates"));
-    fraDates->setGeometry(ui::pxRect(this, 143, 2280, 3975, 1335));
-    lblStartDate = new QLabel(fraDates);
-    lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
-    lblStartDate->setGeometry(ui::pxRect(this, 240, 360, 1815, 255));
-    dtpStartDate = datePicker(fraDates, "dtpStartDate", ui::pxRect(this, 2040, 337, 1575, 300));
-    lblEndDate = new QLabel(fraDates);
-    lblEndDate->setObjectName(QStringLiteral("lblEndDate"));
-    lblEndDate->setGeometry(ui::pxRect(this, 240, 840, 1815, 255));
-    dtpEndDate = datePicker(fraDates, "dtpEndDate", ui::pxRect(this, 2040, 817, 1575, 300));
+    fraInformation = place<QGroupBox>(this, "fraInformation", 143, 120, 3975, 1935);
+    chkWateringEvent = place<QCheckBox>(fraInformation, "chkWateringEvent", 480, 360, 3255, 255);
+    chkNonWWs = place<QCheckBox>(fraInformation, "chkNonWWs", 480, 720, 3375, 255);
+    chkAlarm = place<QCheckBox>(fraInformation, "chkAlarm", 480, 1080, 3375, 255);
+    chkNote = place<QCheckBox>(fraInformation, "chkNote", 480, 1440, 3255, 255);
+    fraDates = place<QGroupBox>(this, "fraDates", 143, 2280, 3975, 1335);
+    lblStartDate = place<QLabel>(fraDates, "lblStartDate", 240, 360, 1815, 255);
+    dtpStartDate = place<QDateEdit>(fraDates, "dtpStartDate", 2040, 337, 1575, 300);
+    ui::regionalDatePicker(dtpStartDate);
+    lblEndDate = place<QLabel>(fraDates, "lblEndDate", 240, 840, 1815, 255);
+    dtpEndDate = place<QDateEdit>(fraDates, "dtpEndDate", 2040, 817, 1575, 300);
+    ui::regionalDatePicker(dtpEndDate);
     placeButtons(3840, 2400, 1695);
     ui::nameFor(lblStartDate, dtpStartDate);
     ui::nameFor(lblEndDate, dtpEndDate);

@@ -13,22 +13,6 @@
 namespace zamo {
 
 namespace {
-QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& geometry, const QString& designText)
-{
-    auto* box = new QCheckBox(designText, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QComboBox* dropDown(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setGeometry(geometry);
-    return list;
-}
-
 void fill(QComboBox* list, const QStringList& entries, int selected)
 {
     const QSignalBlocker block(list);
@@ -44,23 +28,18 @@ frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* p
     setObjectName(QStringLiteral("frmPrintProgramOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::px(this, 4215), ui::px(this, 4455));
-    fraInformation = new QGroupBox(this);
-    fraInformation->setObjectName(QStringLiteral("fraInformation"));
-    fraInformation->setGeometry(ui::pxRect(this, 120, 120, 3975, 1575));
+    fraInformation = place<QGroupBox>(this, "fraInformation", 120, 120, 3975, 1575);
     // 360 twips wider than the other dialogs, with the boxes nearer the frame's edge, so that the
     // longer wordings of other languages fit.
-    chkDeviceConfiguration =
-        checkBox(fraInformation, "chkDeviceConfiguration", ui::pxRect(this, 240, 360, 3675, 255), {});
-    chkDevicePrograms = checkBox(fraInformation, "chkDevicePrograms", ui::pxRect(this, 240, 720, 3675, 255), {});
+    chkDeviceConfiguration = place<QCheckBox>(fraInformation, "chkDeviceConfiguration", 240, 360, 3675, 255);
+    chkDevicePrograms = place<QCheckBox>(fraInformation, "chkDevicePrograms", 240, 720, 3675, 255);
     // Its design text stays: no text number replaces it, and nothing reads the box.
-    chkOffDates =
-        checkBox(fraInformation, "chkOffDates", ui::pxRect(this, 240, 1080, 3675, 255), QStringLiteral("Off dates"));
-    chkSystemOnly = checkBox(this, "chkSystemOnly", ui::pxRect(this, 240, 1800, 3735, 255), {});
-    fraDevices = new QGroupBox(this);
-    fraDevices->setObjectName(QStringLiteral("fraDevices"));
-    fraDevices->setGeometry(ui::pxRect(this, 120, 2160, 3975, 1575));
-    cmbLocationSelection = dropDown(fraDevices, "cmbLocationSelection", ui::pxRect(this, 480, 480, 3135, 315));
-    cmbControllerSelection = dropDown(fraDevices, "cmbControllerSelection", ui::pxRect(this, 480, 960, 3135, 315));
+    chkOffDates = place<QCheckBox>(fraInformation, "chkOffDates", 240, 1080, 3675, 255);
+    chkOffDates->setText(QStringLiteral("Off dates"));
+    chkSystemOnly = place<QCheckBox>(this, "chkSystemOnly", 240, 1800, 3735, 255);
+    fraDevices = place<QGroupBox>(this, "fraDevices", 120, 2160, 3975, 1575);
+    cmbLocationSelection = place<QComboBox>(fraDevices, "cmbLocationSelection", 480, 480, 3135, 315);
+    cmbControllerSelection = place<QComboBox>(fraDevices, "cmbControllerSelection", 480, 960, 3135, 315);
     placeButtons(3960, 2280, 1815);
     m_state.setView(this);
 

@@ -8,6 +8,7 @@
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
 #include "ui/Guard.h"
+#include "ui/PlacedControl.h"
 #include "ui/Twips.h"
 
 #include "ui/DialogParts.h"
@@ -66,39 +67,25 @@ frmAbout::frmAbout(AppServices& services, QWidget* owner) : QDialog(owner, ui::t
     icon->setPixmap(
         QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(ui::px(this, 480), ui::px(this, 480)));
 
-    m_productName = new QLabel(this);
-    m_productName->setObjectName(QStringLiteral("lblProductName"));
-    m_productName->setGeometry(ui::px(this, 840), ui::px(this, 1080), ui::px(this, 6300), ui::px(this, 660));
+    m_productName = ui::placed<QLabel>(this, this, "lblProductName", 840, 1080, 6300, 660);
     m_productName->setFont(fittingHeight(fontOf("Arial", 26.25, true), m_productName->height()));
-    m_description = new QLabel(this);
-    m_description->setObjectName(QStringLiteral("lblNameDescription"));
-    m_description->setGeometry(ui::px(this, 840), ui::px(this, 1740), ui::px(this, 6300), ui::px(this, 360));
+    m_description = ui::placed<QLabel>(this, this, "lblNameDescription", 840, 1740, 6300, 360);
     m_description->setFont(fontOf("Arial", 12, false));
-    m_version = new QLabel(this);
-    m_version->setObjectName(QStringLiteral("lblVersionNumber"));
-    m_version->setGeometry(ui::px(this, 840), ui::px(this, 2100), ui::px(this, 6300), ui::px(this, 255));
+    m_version = ui::placed<QLabel>(this, this, "lblVersionNumber", 840, 2100, 6300, 255);
     m_version->setFont(fontOf("Sans Serif", 8.25, true));
 
-    m_specialistName = new QLabel(this);
-    m_specialistName->setObjectName(QStringLiteral("lblSpecialistName"));
-    m_specialistName->setGeometry(ui::px(this, 240), ui::px(this, 5400), ui::px(this, 6900), ui::px(this, 255));
+    m_specialistName = ui::placed<QLabel>(this, this, "lblSpecialistName", 240, 5400, 6900, 255);
     m_specialistName->setFont(fontOf("Sans Serif", 8.25, true));
-    m_specialistPhone = new QLabel(this);
-    m_specialistPhone->setObjectName(QStringLiteral("lblSpecialistPhone"));
-    m_specialistPhone->setGeometry(ui::px(this, 240), ui::px(this, 5700), ui::px(this, 6900), ui::px(this, 255));
+    m_specialistPhone = ui::placed<QLabel>(this, this, "lblSpecialistPhone", 240, 5700, 6900, 255);
     m_specialistPhone->setFont(fontOf("Sans Serif", 8.25, true));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setGeometry(ui::px(this, 120), ui::px(this, 6060), ui::px(this, 7140), ui::px(this, 30));
 
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setGeometry(ui::px(this, 5880), ui::px(this, 6240), ui::px(this, 1335), ui::px(this, 495));
+    m_ok = ui::placed<QPushButton>(this, this, "cmdOK", 5880, 6240, 1335, 495);
     m_ok->setDefault(true);
-    m_www = new QPushButton(this);
-    m_www->setObjectName(QStringLiteral("cmdWWW"));
-    m_www->setGeometry(ui::px(this, 3480), ui::px(this, 6240), ui::px(this, 2295), ui::px(this, 495));
+    m_www = ui::placed<QPushButton>(this, this, "cmdWWW", 3480, 6240, 2295, 495);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_www, &QPushButton::clicked, this, [this] {

@@ -7,6 +7,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
+#include "ui/PlacedControl.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -29,22 +30,14 @@ frmLogin::frmLogin(AppServices& services, QWidget* parent) : QDialog(parent, ui:
     setModal(true);
     setFixedSize(ui::px(this, 3750), ui::px(this, 1590));
 
-    m_prompt = new QLabel(this);
-    m_prompt->setObjectName(QStringLiteral("lblPwdMessage"));
+    m_prompt = ui::placed<QLabel>(this, this, "lblPwdMessage", 120, 90, 3510, 480);
     m_prompt->setWordWrap(true);
-    m_prompt->setGeometry(ui::px(this, 120), ui::px(this, 90), ui::px(this, 3510), ui::px(this, 480));
-    m_entry = new QLineEdit(this);
-    m_entry->setObjectName(QStringLiteral("txtPasswordValue"));
+    m_entry = ui::placed<QLineEdit>(this, this, "txtPasswordValue", 120, 600, 3510, 315);
     m_entry->setEchoMode(QLineEdit::Password);
     m_entry->setMaxLength(PasswordMgr::kMaxLength);
-    m_entry->setGeometry(ui::px(this, 120), ui::px(this, 600), ui::px(this, 3510), ui::px(this, 315));
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setGeometry(ui::px(this, 1200), ui::px(this, 1020), ui::px(this, 1155), ui::px(this, 375));
+    m_ok = ui::placed<QPushButton>(this, this, "cmdOK", 1200, 1020, 1155, 375);
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setGeometry(ui::px(this, 2475), ui::px(this, 1020), ui::px(this, 1155), ui::px(this, 375));
+    m_cancel = ui::placed<QPushButton>(this, this, "cmdCancel", 2475, 1020, 1155, 375);
     ui::nameFor(m_prompt, m_entry);
 
     connect(m_ok, &QPushButton::clicked, this, [this] {

@@ -9,6 +9,7 @@
 #include "core/StandardBoxes.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
+#include "ui/PlacedControl.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -42,32 +43,20 @@ frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
     setModal(true);
     setFixedSize(ui::px(this, 4335), ui::px(this, 3180));
 
-    m_instructions = new QLabel(this);
-    m_instructions->setObjectName(QStringLiteral("lblPwdInstructions"));
+    m_instructions = ui::placed<QLabel>(this, this, "lblPwdInstructions", 120, 90, 4095, 780);
     m_instructions->setWordWrap(true);
-    m_instructions->setGeometry(ui::px(this, 120), ui::px(this, 90), ui::px(this, 4095), ui::px(this, 780));
-    m_inputLabel = new QLabel(this);
-    m_inputLabel->setObjectName(QStringLiteral("lblPwdInput"));
-    m_inputLabel->setGeometry(ui::px(this, 120), ui::px(this, 930), ui::px(this, 2640), ui::px(this, 315));
+    m_inputLabel = ui::placed<QLabel>(this, this, "lblPwdInput", 120, 930, 2640, 315);
     m_input = passwordEntry(this, "txtPwdInput");
     m_input->setGeometry(ui::px(this, 2760), ui::px(this, 930), ui::px(this, 1455), ui::px(this, 315));
-    m_verificationLabel = new QLabel(this);
-    m_verificationLabel->setObjectName(QStringLiteral("lblPwdVerification"));
-    m_verificationLabel->setGeometry(ui::px(this, 120), ui::px(this, 1380), ui::px(this, 2640), ui::px(this, 315));
+    m_verificationLabel = ui::placed<QLabel>(this, this, "lblPwdVerification", 120, 1380, 2640, 315);
     m_verification = passwordEntry(this, "txtPwdVerification");
     m_verification->setGeometry(ui::px(this, 2760), ui::px(this, 1380), ui::px(this, 1455), ui::px(this, 315));
     ui::nameFor(m_inputLabel, m_input);
     ui::nameFor(m_verificationLabel, m_verification);
-    m_bypass = new QCheckBox(this);
-    m_bypass->setObjectName(QStringLiteral("chkBypassPW"));
-    m_bypass->setGeometry(ui::px(this, 120), ui::px(this, 1890), ui::px(this, 4095), ui::px(this, 315));
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setGeometry(ui::px(this, 1560), ui::px(this, 2520), ui::px(this, 1215), ui::px(this, 435));
+    m_bypass = ui::placed<QCheckBox>(this, this, "chkBypassPW", 120, 1890, 4095, 315);
+    m_ok = ui::placed<QPushButton>(this, this, "cmdOK", 1560, 2520, 1215, 435);
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setGeometry(ui::px(this, 3000), ui::px(this, 2520), ui::px(this, 1215), ui::px(this, 435));
+    m_cancel = ui::placed<QPushButton>(this, this, "cmdCancel", 3000, 2520, 1215, 435);
 
     connect(m_bypass, &QCheckBox::toggled, this, &frmPasswordSetting::onBypassToggled);
     connect(m_ok, &QPushButton::clicked, this, [this] {

@@ -65,6 +65,12 @@ struct OverviewNetwork : NetworkBuilder {
         return c;
     }
 
+    // Lawn's stations 1 to 3 (IDs 1 to 3) given a flow unit of each kind: per minute, per hour, none.
+    void lawnFlowUnitsOfEachKind()
+    {
+        for (qint32 unit = 1; unit <= 3; ++unit) con(101)->Stations()->byID(unit)->setWaterFlowUnits(unit);
+    }
+
     // Lawn's program A (or that of another controller) waters every day from `start`: stations 1 to 3
     // for 25 minutes each, one after the other, at 10 a minute (from 11:30 PM: 23:30, 23:55 and 00:20,
     // the run ending at 00:45).

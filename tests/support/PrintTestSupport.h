@@ -8,8 +8,11 @@
 
 #include "core/AppServices.h"
 #include "reports/PrintMgr.h"
+#include "reports/PrintPreviewWindow.h"
 #include "reports/QtPrinterSurface.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPicture>
@@ -211,6 +214,18 @@ inline QString pdfInfo(const QString& file, const QString& field)
     for (const QString& line : info.split(QLatin1Char('\n')))
         if (line.startsWith(field + QLatin1Char(':'))) return line.mid(field.size() + 1).trimmed();
     return {};
+}
+
+// The dialog a test's execDialog was handed, shown at a fixed size with its pages laid out, as the
+// print preview it must be: null (and a failure) when it is another dialog.
+inline zamo::PrintPreviewWindow* shownPreview(QDialog& dialog)
+{
+    dialog.resize(900, 700);
+    dialog.show();
+    QApplication::processEvents();
+    auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
+    EXPECT_NE(window, nullptr);
+    return window;
 }
 
 } // namespace zamtest

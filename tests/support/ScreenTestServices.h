@@ -4,6 +4,7 @@
 // folder, the texts of a language, scripted boxes, a pinned clock, the network and the engines;
 // and a watering stored in that database's history.
 
+#include "EngineServices.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
@@ -34,13 +35,7 @@ inline std::shared_ptr<ScriptedBoxes> makeScreenServices(zamo::AppServices& serv
     QDir().mkpath(QFileInfo(zamo::DatabaseUpkeep::databasePath()).path());
     QFile::remove(zamo::DatabaseUpkeep::databasePath());
     zam::db::Schema::createTemplate(zamo::DatabaseUpkeep::databasePath());
-    services.texts = zamo::createTextProvider(language);
-    auto boxes = std::make_shared<ScriptedBoxes>(services.texts);
-    services.boxes = boxes;
-    services.clock = clock;
-    services.system = std::move(system);
-    services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-    services.verFunctions = std::make_shared<zam::cVerFunctions>();
+    auto boxes = makeEngineServices(services, std::move(system), clock, language);
     services.printing = std::make_shared<zamo::PrintServices>();
     services.commReport = std::make_shared<zamo::CommReport>(clock);
     services.dialogs = std::make_shared<zamo::DialogSet>(services);

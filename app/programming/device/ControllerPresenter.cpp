@@ -62,20 +62,27 @@ void ControllerPresenter::EditControllerFlow(double value)
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cController* c = controller();
     if (!c) return;
+    takeFlow(c->WaterFlowSingle(), value, &ControllerView::setControllerFlow, [c](float v) { c->setWaterFlow(v); });
+}
+
+// A flow typed into the controller's or the station's entry. Without the right to administer, the
+// entry shows the stored flow again; else it shows the value taken (its echo does not commit again)
+// and the model keeps it.
+void ControllerPresenter::takeFlow(float stored, double value, void (ControllerView::*show)(double),
+                                   const std::function<void(float)>& store)
+{
     if (!m_seams.mayAdminister(true)) {
         const HardwarePresenter::ReadyHold hold(m_hardware);
-        m_view.setControllerFlow(decimalOfSingle(c->WaterFlowSingle()));
+        (m_view.*show)(decimalOfSingle(stored));
         return;
     }
     const float v = float(value);
     {
-        // The entry shows the value taken; its echo does not commit again.
         const HardwarePresenter::ReadyHold hold(m_hardware);
-        m_view.setControllerFlow(decimalOfSingle(v));
+        (m_view.*show)(decimalOfSingle(v));
     }
-    const bool watering = c->WaterFlowSingle() != v;
-    c->setWaterFlow(v);
-    changed(watering);
+    store(v);
+    changed(stored != v);
 }
 
 void ControllerPresenter::ChangeControllerFlowUnit(int index)
@@ -196,19 +203,7 @@ void ControllerPresenter::EditStationFlow(double value)
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cStation* s = station();
     if (!s) return;
-    if (!m_seams.mayAdminister(true)) {
-        const HardwarePresenter::ReadyHold hold(m_hardware);
-        m_view.setStationFlow(decimalOfSingle(s->WaterFlow()));
-        return;
-    }
-    const float v = float(value);
-    {
-        const HardwarePresenter::ReadyHold hold(m_hardware);
-        m_view.setStationFlow(decimalOfSingle(v));
-    }
-    const bool watering = s->WaterFlow() != v;
-    s->setWaterFlow(v);
-    changed(watering);
+    takeFlow(s->WaterFlow(), value, &ControllerView::setStationFlow, [s](float v) { s->setWaterFlow(v); });
 }
 
 void ControllerPresenter::ChangeStationFlowUnit(int index)

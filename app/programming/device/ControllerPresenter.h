@@ -81,6 +81,8 @@ private:
     // The controller frame's fill with the name field's widest name in the language.
     ControllerFill fillOf(zam::cController& controller, bool administrator) const;
     void changed(bool watering) { markChanged(m_ports, watering); }
+    void takeFlow(float stored, double value, void (ControllerView::*show)(double),
+                  const std::function<void(float)>& store);
 
     ScreenPorts m_ports;
     Seams m_seams;

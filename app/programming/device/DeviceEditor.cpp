@@ -40,6 +40,26 @@ DeviceChange done(qint32 id, qint32 stations = 0)
     c.stations = stations;
     return c;
 }
+
+// The items of a controller's collection numbered above `last` (by their local number), removed by
+// key one by one; `removed` follows each removal.
+template <class Items, class KeyOf, class Removed>
+void removeNumberedAbove(Items& items, qint32 last, KeyOf keyOf, Removed removed)
+{
+    std::vector<QString> gone;
+    for (const auto& item : items)
+        if (item->LocalID() > last) gone.push_back(keyOf(*item));
+    for (const QString& key : gone) {
+        items.Remove(key);
+        removed();
+    }
+}
+
+// A change asked about that may be made: nothing is made yet, so it names no device.
+DeviceChange allowed()
+{
+    return done(0);
+}
 } // namespace
 
 DeviceEditor::DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify,
@@ -87,9 +107,7 @@ void DeviceEditor::addStations(zam::cController& controller, qint32 from, qint32
 DeviceChange DeviceEditor::canAddSite() const
 {
     if (m_system.Sites()->count() >= kMostSites) return refused(textNo(782));
-    DeviceChange ok;
-    ok.outcome = DeviceChange::Done;
-    return ok;
+    return allowed();
 }
 
 qint32 DeviceEditor::nextSiteNumber() const
@@ -171,9 +189,7 @@ DeviceChange DeviceEditor::canAddController(qint32 siteID, bool activation) cons
     if (controllers->CountBySite(siteID) >= kMostControllers) return refused(textNo(785));
     // A freed number below the highest is not given again: a new one may pass what the link addresses.
     if (!activation && nextNumber(*controllers, siteID) > kHighestControllerNumber) return refused(textNo(785));
-    DeviceChange ok;
-    ok.outcome = DeviceChange::Done;
-    return ok;
+    return allowed();
 }
 
 bool DeviceEditor::asksSiteInterface(qint32 siteID) const
@@ -234,9 +250,7 @@ DeviceChange DeviceEditor::canAddStations(qint32 controllerID) const
     if (!c) return {};
     if (!zam::modelShapeOf(c->ControllerType()).hasStations()) return {};
     if (zam::stationsToAdd(c->ControllerType(), c->Stations()->count()).empty()) return refused(textNo(1017));
-    DeviceChange ok;
-    ok.outcome = DeviceChange::Done;
-    return ok;
+    return allowed();
 }
 
 DeviceChange DeviceEditor::AddStations(qint32 controllerID, qint32 count)
@@ -261,9 +275,7 @@ DeviceChange DeviceEditor::canRemoveStations(qint32 controllerID) const
     const auto c = m_system.Controllers()->findByID(controllerID);
     if (!c) return {};
     if (zam::stationsToRemove(c->ControllerType(), c->NumberOfStations()).empty()) return refused(textNo(1021));
-    DeviceChange ok;
-    ok.outcome = DeviceChange::Done;
-    return ok;
+    return allowed();
 }
 
 DeviceChange DeviceEditor::DeleteStations(qint32 controllerID, qint32 count)
@@ -276,24 +288,13 @@ DeviceChange DeviceEditor::DeleteStations(qint32 controllerID, qint32 count)
     const qint32 left = c->NumberOfStations() - count;
     c->setNumberOfStations(left);
     // By number, not by position: the stations and run times numbered above what is left.
-    const auto stations = c->Stations();
-    std::vector<QString> gone;
-    for (const auto& s : *stations)
-        if (s->LocalID() > left) gone.push_back(zam::Stations::keyOf(s->StationID()));
-    for (const QString& key : gone) {
-        stations->Remove(key);
-        mark();
-    }
-    for (const auto& program : *c->Programs()) {
-        const auto runTimes = program->RunTimes();
-        std::vector<QString> times;
-        for (const auto& rt : *runTimes)
-            if (rt->LocalID() > left) times.push_back(zam::RunTimes::keyOf(rt->RunTimeID()));
-        for (const QString& key : times) {
-            runTimes->Remove(key);
-            mark();
-        }
-    }
+    const auto marked = [this] { mark(); };
+    removeNumberedAbove(
+        *c->Stations(), left, [](const zam::cStation& s) { return zam::Stations::keyOf(s.StationID()); }, marked);
+    for (const auto& program : *c->Programs())
+        removeNumberedAbove(
+            *program->RunTimes(), left, [](const zam::cRunTime& rt) { return zam::RunTimes::keyOf(rt.RunTimeID()); },
+            marked);
     // The first station is the one shown next.
     m_system.Controllers()->StationByLocalID(1, zam::Controllers::keyOf(controllerID));
     return done(controllerID, count);

@@ -9,6 +9,7 @@
 #include "core/TypedEntry.h"
 #include "core/VerifyMode.h"
 
+#include "zamcore/ModelFwd.h"
 #include "zamplatform/DateTime.h"
 
 #include <QHash>
@@ -17,12 +18,6 @@
 #include <array>
 #include <map>
 #include <optional>
-
-namespace zam {
-class cController;
-class cSite;
-class cSystem;
-} // namespace zam
 
 namespace zamo {
 

@@ -115,6 +115,15 @@ void HardwarePanel::guarded(const char* procedure, const std::function<void()>& 
     ui::guarded(m_boxes, kShape, QString::fromLatin1(procedure) + QStringLiteral(" of Form frmMain"), fn);
 }
 
+// A frame's first row: the name's label, and beside it the line edit of that text field.
+void HardwarePanel::addNameRow(QGridLayout* layout, const char* labelName, TextField field, QWidget* frame)
+{
+    layout->addWidget(label(labelName, frame), 0, 0);
+    auto* name = new QLineEdit(frame);
+    addTextField(field, name);
+    layout->addWidget(name, 0, 1);
+}
+
 void HardwarePanel::addTextField(TextField field, QWidget* editor)
 {
     const TextFieldRule& rule = textFieldRule(field);
@@ -156,10 +165,7 @@ void HardwarePanel::buildSystemNameFrame()
 {
     QGroupBox* sys = frame("fraDeviceSysInformation", 240, 360, 8535, 975);
     auto* sysLayout = grid(sys);
-    sysLayout->addWidget(label("lblDeviceSysName", sys), 0, 0);
-    auto* name = new QLineEdit(sys);
-    addTextField(TextField::SystemName, name);
-    sysLayout->addWidget(name, 0, 1);
+    addNameRow(sysLayout, "lblDeviceSysName", TextField::SystemName, sys);
     sysLayout->setColumnStretch(1, 1);
 }
 
@@ -294,10 +300,7 @@ void HardwarePanel::buildSiteFrames()
 {
     QGroupBox* info = frame("fraDeviceLocInformation", 240, 120, 3975, 2175);
     auto* i = grid(info);
-    i->addWidget(label("lblDeviceLocName", info), 0, 0);
-    auto* name = new QLineEdit(info);
-    addTextField(TextField::SiteName, name);
-    i->addWidget(name, 0, 1);
+    addNameRow(i, "lblDeviceLocName", TextField::SiteName, info);
     i->addWidget(label("lblDeviceLocDescription", info), 1, 0, Qt::AlignTop);
     auto* description = new QPlainTextEdit(info);
     addTextField(TextField::SiteDescription, description);

@@ -17,6 +17,7 @@
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -82,6 +83,7 @@ protected:
 private:
     QGroupBox* frame(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
     QLabel* label(const char* name, QWidget* parent, bool wrap = false);
+    void addNameRow(QGridLayout* layout, const char* labelName, TextField field, QWidget* frame);
     void buildSystemFrames();
     void buildSystemNameFrame();
     void buildProffFrame();

@@ -8,13 +8,9 @@
 #include "HardwareContent.h"
 #include "programming/ProgramContent.h"
 #include "ui/FillScope.h"
+#include "zamcore/ModelFwd.h"
 
 #include <functional>
-
-namespace zam {
-class cController;
-class cSite;
-} // namespace zam
 
 namespace zamo {
 

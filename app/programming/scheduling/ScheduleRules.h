@@ -6,6 +6,7 @@
 
 #include "zamcore/Enums.h"
 #include "zamcore/MinuteOfDay.h"
+#include "zamcore/ModelFwd.h"
 #include "zamplatform/DateTime.h"
 
 #include <QRect>
@@ -17,13 +18,8 @@
 #include <vector>
 
 namespace zam {
-class cController;
-class cProgram;
-class cRunTime;
-class cStartTime;
-class cStation;
 class cVerFunctions;
-} // namespace zam
+}
 
 namespace zamo {
 class TextProvider;

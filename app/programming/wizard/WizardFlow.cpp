@@ -509,23 +509,24 @@ WizardNotice WizardFlow::stepValveDelay(int direction)
 
 QString WizardFlow::stepCycle(int direction)
 {
-    const WizardController* c = controller();
-    WizardStation* shown = editedStation();
-    if (!c || !shown) return {};
-    const int v = steppedCycleSoak(shown->cycle, direction);
-    for (int j = 0; j < int(c->stations.size()); ++j)
-        if (m_at.station < 0 || j == m_at.station) editedController()->stations[size_t(j)].cycle = v;
-    return QString::number(v);
+    return stepStationMinutes(&WizardStation::cycle, direction);
 }
 
 QString WizardFlow::stepSoak(int direction)
 {
+    return stepStationMinutes(&WizardStation::soak, direction);
+}
+
+// The cycle or soak time stepped from the station shown; when the answer is for all the stations
+// alike, every station of the controller takes it.
+QString WizardFlow::stepStationMinutes(int WizardStation::*minutes, int direction)
+{
     const WizardController* c = controller();
     WizardStation* shown = editedStation();
     if (!c || !shown) return {};
-    const int v = steppedCycleSoak(shown->soak, direction);
+    const int v = steppedCycleSoak(shown->*minutes, direction);
     for (int j = 0; j < int(c->stations.size()); ++j)
-        if (m_at.station < 0 || j == m_at.station) editedController()->stations[size_t(j)].soak = v;
+        if (m_at.station < 0 || j == m_at.station) editedController()->stations[size_t(j)].*minutes = v;
     return QString::number(v);
 }
 

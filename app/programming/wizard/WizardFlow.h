@@ -256,6 +256,7 @@ private:
     WizardController* editedController();
     WizardStation* editedStation();
     WizardSensor& editedSensor();
+    QString stepStationMinutes(int WizardStation::*minutes, int direction);
 
     WizardContext m_context;
     WizardAnswers m_answers;

@@ -230,22 +230,38 @@ void frmWizard::buildPages()
     ui::nameFor(m_lblSummary, m_txtWizardSummary);
 }
 
+// A page of a question under its prompt, answered by one of its options.
+QButtonGroup* frmWizard::questionPage(int index, int promptText, const char* name,
+                                      std::initializer_list<std::pair<int, int>> idTexts)
+{
+    QWidget* p = page(index);
+    prompt(p, promptText);
+    return options(p, name, idTexts);
+}
+
+// A page of a name (at most 50 characters) and a description under its prompt.
+void frmWizard::namePage(int index, int promptText, QLineEdit*& name, const char* nameControl,
+                         QPlainTextEdit*& description, const char* descriptionControl)
+{
+    QWidget* p = page(index);
+    prompt(p, promptText);
+    QFormLayout* f = form(p);
+    name = named(new QLineEdit(p), nameControl);
+    name->setMaxLength(50);
+    description = named(new QPlainTextEdit(p), descriptionControl);
+    description->setTabChangesFocus(true);
+    f->addRow(m_texts.text(261), name);
+    f->addRow(m_texts.text(273), description);
+}
+
 void frmWizard::buildSitePages()
 {
     const TextProvider& t = m_texts;
-    QWidget* p = page(WizardFlow::kSiteInfo);
-    prompt(p, 438);
-    QFormLayout* f = form(p);
-    m_txtLocName = named(new QLineEdit(p), "txtLocName");
-    m_txtLocName->setMaxLength(50);
-    m_txtLocDescription = named(new QPlainTextEdit(p), "txtLocDescription");
-    m_txtLocDescription->setTabChangesFocus(true);
-    f->addRow(t.text(261), m_txtLocName);
-    f->addRow(t.text(273), m_txtLocDescription);
+    namePage(WizardFlow::kSiteInfo, 438, m_txtLocName, "txtLocName", m_txtLocDescription, "txtLocDescription");
 
-    p = page(WizardFlow::kComm);
+    QWidget* p = page(WizardFlow::kComm);
     prompt(p, 481);
-    f = form(p);
+    QFormLayout* f = form(p);
     m_cmbLocCommType = named(new QComboBox(p), "cmbLocCommType");
     m_cmbLocCommType->addItems(m_flow.commTypes());
     f->addRow(t.text(483), m_cmbLocCommType);
@@ -268,11 +284,10 @@ void frmWizard::buildSitePages()
 void frmWizard::buildSensorPages()
 {
     const TextProvider& t = m_texts;
-    QWidget* p = page(WizardFlow::kSensorType);
-    prompt(p, 488);
-    m_opnSensorType = options(p, "opnSensorType", {{0, 489}, {1, 490}, {2, 491}, {3, 492}, {4, 493}, {5, 494}});
+    m_opnSensorType = questionPage(WizardFlow::kSensorType, 488, "opnSensorType",
+                                   {{0, 489}, {1, 490}, {2, 491}, {3, 492}, {4, 493}, {5, 494}});
 
-    p = page(WizardFlow::kFlowSensor);
+    QWidget* p = page(WizardFlow::kFlowSensor);
     prompt(p, 495);
     QFormLayout* f = form(p);
     m_txtOverflowStartup = stepper(p, "txtOverflowStartup", [this](int d) { return m_flow.stepTriggerDelay(d); });
@@ -281,9 +296,7 @@ void frmWizard::buildSensorPages()
     f->addRow(t.text(496) + QLatin1Char(' ') + t.text(447), m_txtOverflowInterrupt);
 
     // The site interface's responses, as its sensor panel offers them.
-    p = page(WizardFlow::kSensorResponse);
-    prompt(p, 497);
-    m_opnSensorResp = options(p, "opnSensorResp", {{0, 434}, {1, 435}, {2, 436}});
+    m_opnSensorResp = questionPage(WizardFlow::kSensorResponse, 497, "opnSensorResp", {{0, 434}, {1, 435}, {2, 436}});
 }
 
 void frmWizard::buildControllerPages()
@@ -305,19 +318,10 @@ void frmWizard::buildControllerNamePages()
     m_txtNumControllers->setFixedWidth(ui::px(this, 1500));
     form(p)->addRow(t.text(461), m_txtNumControllers);
 
-    p = page(WizardFlow::kControllerAttached);
-    prompt(p, 500);
-    m_opnCont1Ans = options(p, "opnCont1Ans", {{0, 431}, {1, 430}});
+    m_opnCont1Ans = questionPage(WizardFlow::kControllerAttached, 500, "opnCont1Ans", {{0, 431}, {1, 430}});
 
-    p = page(WizardFlow::kControllerInfo);
-    prompt(p, 474);
-    QFormLayout* f = form(p);
-    m_txtContName = named(new QLineEdit(p), "txtContName");
-    m_txtContName->setMaxLength(50);
-    m_txtContDescription = named(new QPlainTextEdit(p), "txtContDescription");
-    m_txtContDescription->setTabChangesFocus(true);
-    f->addRow(t.text(261), m_txtContName);
-    f->addRow(t.text(273), m_txtContDescription);
+    namePage(WizardFlow::kControllerInfo, 474, m_txtContName, "txtContName", m_txtContDescription,
+             "txtContDescription");
 }
 
 // The controller's model and its number of stations.
@@ -342,11 +346,9 @@ void frmWizard::buildControllerTypePage()
 void frmWizard::buildControllerTimingPages()
 {
     const TextProvider& t = m_texts;
-    QWidget* p = page(WizardFlow::kVoskProduction);
-    prompt(p, 457);
-    m_opnVoskAnswer = options(p, "opnVoskAnswer", {{0, 431}, {1, 430}});
+    m_opnVoskAnswer = questionPage(WizardFlow::kVoskProduction, 457, "opnVoskAnswer", {{0, 431}, {1, 430}});
 
-    p = page(WizardFlow::kSeasonDelay);
+    QWidget* p = page(WizardFlow::kSeasonDelay);
     prompt(p, 471);
     QFormLayout* f = form(p);
     m_txtSeasonAdjust = stepper(p, "txtSeasonAdjust", [this](int d) { return m_flow.stepSeasonAdjust(d); });
@@ -372,11 +374,9 @@ void frmWizard::buildControllerTimingPages()
 void frmWizard::buildStationPages()
 {
     const TextProvider& t = m_texts;
-    QWidget* p = page(WizardFlow::kStationMode);
-    prompt(p, 454);
-    m_opnStnProgAnswer = options(p, "opnStnProgAnswer", {{0, 452}, {1, 453}});
+    m_opnStnProgAnswer = questionPage(WizardFlow::kStationMode, 454, "opnStnProgAnswer", {{0, 452}, {1, 453}});
 
-    p = page(WizardFlow::kStationName);
+    QWidget* p = page(WizardFlow::kStationName);
     QLabel* namePrompt = prompt(p, 507);
     m_txtStnName = named(new QLineEdit(p), "txtStnName");
     p->layout()->addWidget(m_txtStnName);
@@ -394,9 +394,7 @@ void frmWizard::buildStationPages()
     prompt(p, 509);
     m_stationFlow = flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits", wizardFlowRule(WizardFlow::kStationFlow));
 
-    p = page(WizardFlow::kMasterValve);
-    prompt(p, 459);
-    m_opnMasterValveAnswer = options(p, "opnMasterValveAnswer", {{0, 431}, {1, 430}});
+    m_opnMasterValveAnswer = questionPage(WizardFlow::kMasterValve, 459, "opnMasterValveAnswer", {{0, 431}, {1, 430}});
 
     p = page(WizardFlow::kCycleSoak);
     prompt(p, 510);

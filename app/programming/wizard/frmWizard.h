@@ -72,7 +72,11 @@ private:
     void buildStationPages();
     QWidget* page(int index);
     QLabel* prompt(QWidget* page, int text);
+    void namePage(int index, int promptText, QLineEdit*& name, const char* nameControl, QPlainTextEdit*& description,
+                  const char* descriptionControl);
     QButtonGroup* options(QWidget* page, const char* name, std::initializer_list<std::pair<int, int>> idTexts);
+    QButtonGroup* questionPage(int index, int promptText, const char* name,
+                               std::initializer_list<std::pair<int, int>> idTexts);
     struct FlowRows {
         MultiEntry* box = nullptr;
         QLabel* unitLabel = nullptr;

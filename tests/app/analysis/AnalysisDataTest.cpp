@@ -2,6 +2,7 @@
 // and a pinned clock: history before today, predictions from today on, the flow units of each, run
 // time, cost with its checks and write-back, the filters and the prediction's marks.
 #include "analysis/AnalysisData.h"
+#include "AnalysisNetworkTest.h"
 #include "DbTestUtil.h"
 #include "HeldPrediction.h"
 #include "OverviewNetwork.h"
@@ -84,21 +85,11 @@ struct HeldPeriodPrediction : PeriodPrediction {
     }
 };
 
-class AnalysisDataTest : public ::testing::Test {
+class AnalysisDataTest : public zamtest::AnalysisNetworkTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        zam::setClock(clock);
-        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
-        zam::db::Schema::createTemplate(m_path);
-        texts = zamo::createTextProvider(0);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
-        auto lawn = net.con(101);
-        // Lawn's stations: 1 per minute, 2 per hour, 3 no rule.
-        lawn->Stations()->byID(1)->setWaterFlowUnits(1);
-        lawn->Stations()->byID(2)->setWaterFlowUnits(2);
-        lawn->Stations()->byID(3)->setWaterFlowUnits(3);
+        ASSERT_NO_FATAL_FAILURE(AnalysisNetworkTest::SetUp());
         net.con(70001)->Stations()->byID(7)->setWaterFlowUnits(1);
         // The events the tests file into the programs stand for the prediction's.
         held.held = zamtest::heldPrediction(net.system, predictedDays);
@@ -112,8 +103,6 @@ protected:
         return std::make_unique<AnalysisMgr>(AnalysisMgr::Ports{network(held), longWork, ops, settings, *texts},
                                              AnalysisMgr::Seams{boxes.get(), clock, m_path, {}}, view);
     }
-    void TearDown() override { zam::setClock(nullptr); }
-
     void addRow(qint32 controllerID, qint32 stationID, DateTime start, qint32 duration, qint32 flow,
                 std::optional<DateTime> eventDate = {})
     {
@@ -132,15 +121,6 @@ protected:
                                    DateTime::fromDayAndSeconds(start.dayNumber(), 0), start, seconds, flow);
     }
 
-    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
-    QTemporaryDir m_dir;
-    QString m_path;
-    zamtest::OverviewNetwork net;
-    std::shared_ptr<zamo::TextProvider> texts;
-    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
-    zam::cVerFunctions verFunctions;
-    std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
-    zamo::NetworkNotifier notifier;
     zamo::DirectLongWork longWork;
     zamo::Operations ops;
     zamo::SettingsMgr settings;

@@ -6,6 +6,7 @@
 // the age at which station 0 begins to mean a summary, stations gone, stations with no rule, far
 // station IDs and a controller that is no longer in the network. The sums must be the reference's
 // to the last bit: the same rows added in the same order.
+#include "AnalysisNetworkTest.h"
 #include "DbConnection.h"
 #include "OverviewNetwork.h"
 #include "ScriptedBoxes.h"
@@ -35,7 +36,6 @@ DateTime d(int y, int m, int day, int h = 0, int min = 0)
     return DateTime::fromParts(y, m, day, h, min);
 }
 
-const DateTime kNow = d(2025, 6, 10, 10);
 const DateTime kToday = d(2025, 6, 10);
 // A station ID far from every other of its controller.
 constexpr qint32 kFarStation = 1000000;
@@ -79,22 +79,15 @@ std::vector<double> referenceSums(const zam::cSystem& system, const QString& pat
     return values;
 }
 
-class AnalysisHistorySumTest : public ::testing::Test {
+class AnalysisHistorySumTest : public zamtest::AnalysisNetworkTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        zam::setClock(clock);
-        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
-        zam::db::Schema::createTemplate(m_path);
-        texts = zamo::createTextProvider(0);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
-        // Lawn's stations: 1 per minute, 2 per hour, 3 no rule, 4 per hour (code 0).
-        auto lawn = net.con(101);
-        lawn->Stations()->byID(1)->setWaterFlowUnits(1);
-        lawn->Stations()->byID(2)->setWaterFlowUnits(2);
-        lawn->Stations()->byID(3)->setWaterFlowUnits(3);
-        lawn->Stations()->byID(4)->setWaterFlowUnits(0);
+        ASSERT_NO_FATAL_FAILURE(AnalysisNetworkTest::SetUp());
+        // The reference's history ends where the data's does: before the ground's today.
+        ASSERT_EQ(clock->now().dayNumber(), kToday.dayNumber());
+        // Lawn's stations: 1 per minute, 2 per hour, 3 no rule (as the ground has them), 4 per hour (code 0).
+        net.con(101)->Stations()->byID(4)->setWaterFlowUnits(0);
         // A fourth site of 36 controllers of 3 stations, their units in turn per minute, per hour, none.
         net.site(30, 4, QStringLiteral("West"));
         net.hub(400, 30);
@@ -108,7 +101,6 @@ protected:
                                               AnalysisData::Seams{m_path, clock});
         storeRows();
     }
-    void TearDown() override { zam::setClock(nullptr); }
 
     // About 3,000 rows: for each day from 45 days before today to today, details of several
     // controllers and stations at odd flows and durations, summary rows around the age boundary,
@@ -168,16 +160,7 @@ protected:
         return ids;
     }
 
-    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(kNow);
-    QTemporaryDir m_dir;
-    QString m_path;
-    zamtest::OverviewNetwork net;
-    std::shared_ptr<zamo::TextProvider> texts;
-    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
-    zam::cVerFunctions verFunctions;
-    std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
     EnginePrediction prediction{verFunctions, net.system, verifyMgr};
-    zamo::NetworkNotifier notifier;
     std::unique_ptr<AnalysisData> data;
 };
 

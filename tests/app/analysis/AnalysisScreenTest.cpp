@@ -139,6 +139,21 @@ struct AnalysisWindow {
         emit c->activated(position); // as the user's choice arrives
     }
     void open() { window->operations().run(zamo::op::GoToAnalysis); }
+    // The screen opened in a window that has the focus, for keys typed into its controls.
+    void openActive()
+    {
+        open();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // Tabs into a date picker (its first section chosen) and types the keys into its sections in turn;
+    // Enter is the caller's.
+    static void tabInAndType(QDateEdit* picker, const QString& keys)
+    {
+        picker->clearFocus();
+        picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(picker, keys);
+    }
     QString titleLine() const { return analysis->chart()->title(); }
     void grab(const QString& name) const
     {
@@ -313,16 +328,11 @@ TEST(AnalysisScreenTest, aPriceTypedButNotPlotted_isAskedAboutBeforeACommandAndO
 TEST(AnalysisScreenTest, typedDates_areTakenAsTyped_orRefusedWithTheirRange_neverMoved)
 {
     AnalysisWindow w;
-    w.open();
+    ASSERT_NO_FATAL_FAILURE(w.openActive());
     auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
     auto* end = w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"));
-    w.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     const auto typeIn = [](QDateEdit* picker, const QString& text) {
-        // Tabbed into: the first section is chosen, and the keys fill the sections in turn.
-        picker->clearFocus();
-        picker->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(picker, text);
+        AnalysisWindow::tabInAndType(picker, text);
         EXPECT_EQ(picker->text(), text); // every key is taken as typed
         QTest::keyClick(picker, Qt::Key_Return);
     };
@@ -369,11 +379,9 @@ TEST(AnalysisScreenTest, typedDates_areTakenAsTyped_orRefusedWithTheirRange_neve
 TEST(AnalysisScreenTest, typedDatesThatDoNotExist_areRefusedAsTyped_thePeriodStays)
 {
     AnalysisWindow w;
-    w.open();
+    ASSERT_NO_FATAL_FAILURE(w.openActive());
     auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
     auto* end = w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"));
-    w.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     const struct {
         QDateEdit* picker;
         const char* typed;
@@ -391,9 +399,7 @@ TEST(AnalysisScreenTest, typedDatesThatDoNotExist_areRefusedAsTyped_thePeriodSta
         w.boxes->expectBoxText(BoxKind::Standard,
                                QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.typed), QLatin1String(c.said)),
                                zamo::MessageBoxes::Ok);
-        c.picker->clearFocus();
-        c.picker->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(c.picker, QString::fromLatin1(c.typed));
+        AnalysisWindow::tabInAndType(c.picker, QString::fromLatin1(c.typed));
         QTest::keyClick(c.picker, Qt::Key_Return);
         w.boxes->verify();
         EXPECT_EQ(w.analysis->mgr().state().RangeStart, d(2025, 6, 10));
@@ -402,9 +408,7 @@ TEST(AnalysisScreenTest, typedDatesThatDoNotExist_areRefusedAsTyped_thePeriodSta
         EXPECT_EQ(end->date(), QDate(2025, 6, 10));
     }
     // A day that exists after them is taken as typed.
-    end->clearFocus();
-    end->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(end, QStringLiteral("2/28/2026"));
+    AnalysisWindow::tabInAndType(end, QStringLiteral("2/28/2026"));
     QTest::keyClick(end, Qt::Key_Return);
     EXPECT_EQ(w.analysis->mgr().state().RangeEnd, d(2026, 2, 28));
 }

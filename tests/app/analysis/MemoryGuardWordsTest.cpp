@@ -3,6 +3,7 @@
 // day. The Overview asks for a shorter period or fewer devices ticked, the Analysis screen for a
 // shorter period or one site or controller, the verification for fewer days or controllers; none
 // shows the engine's own English words, which speak of verifying everywhere.
+#include "EngineServices.h"
 #include "OverviewNetwork.h"
 #include "PredictedStartTimes.h"
 #include "RecordingOverviewView.h"
@@ -64,13 +65,7 @@ struct MemoryGuardWords : ::testing::Test {
         vertest::wateringIntoAWindow(net);
         zam::setClock(clock);
         zam::db::Schema::createTemplate(path);
-        services.texts = zamo::createTextProvider(0);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
-        services.boxes = boxes;
-        services.clock = clock;
-        services.system = net.system;
-        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        boxes = zamtest::makeEngineServices(services, net.system, clock, 0);
         services.daysToVerify = [] { return 3; };
         // Every day with an event is more than the guard lets in.
         zam::setAvailableMemoryForTesting(1);

@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 #include "FullDisk.h"
+#include "TestFiles.h"
 
 #include "core/LogFiles.h"
 
@@ -59,11 +60,7 @@ TEST(LogFiles, commLog_throughALink_isRefused_andReportedOnce)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("precious.txt"));
-    {
-        QFile t(target);
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write("precious\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(zamtest::writeFile(target, "precious\n"));
     const QString path = dir.filePath(QStringLiteral("CommLog.txt"));
     ASSERT_TRUE(QFile::link(target, path));
     QStringList reports;
@@ -101,11 +98,7 @@ TEST(LogFiles, commLog_startOnAFullDisk_keepsTheOldLog_andSaysWhy)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("CommLog.txt"));
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the last run's log\r\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(zamtest::writeFile(path, "the last run's log\r\n"));
     zamo::FileCommLog log(path, clockAt(2026, 12, 1, 9, 30), [](const QString&) {});
     QString error;
     bool started = true;

@@ -89,9 +89,7 @@ protected:
         m_texts = zamtest::overviewTexts();
         auto lawn = net.con(101);
         // Station units: Lawn 1 per minute, 2 per hour, 3 no rule; station 4 keeps its default.
-        stationOf(lawn, 1)->setWaterFlowUnits(1);
-        stationOf(lawn, 2)->setWaterFlowUnits(2);
-        stationOf(lawn, 3)->setWaterFlowUnits(3);
+        net.lawnFlowUnitsOfEachKind();
         stationOf(net.con(70001), 7)->setWaterFlowUnits(1);
         // Stored history of Lawn: the evening before the month, the 9th and 10th, a total, a station
         // since deleted, and a row of July (outside the period). Beds and Orchard one row each.

@@ -3,6 +3,7 @@
 // earlier verification set-up left unticked and whatever period each is asked for. Lawn waters every
 // evening from 11:30 PM: three stations of 25 minutes at 10 a minute, the third one starting at 00:20
 // of the next day, so every day has 750 of water in 75 minutes.
+#include "DatabaseFileTest.h"
 #include "OverviewNetwork.h"
 #include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
@@ -45,18 +46,15 @@ constexpr qint64 kDayMinutes = 75;
 // Day of June -> value.
 using ByDay = std::map<int, double>;
 
-class WateringAgreementTest : public ::testing::Test {
+class WateringAgreementTest : public zamtest::DatabaseFileTest {
 protected:
+    WateringAgreementTest() : DatabaseFileTest(d(2025, 6, 10, 10)) {}
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        zam::setClock(clock);
-        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
-        zam::db::Schema::createTemplate(m_path);
+        ASSERT_NO_FATAL_FAILURE(zamtest::DatabaseFileTest::SetUp());
         net.eveningRun();
         leftOutByAVerification();
     }
-    void TearDown() override { zam::setClock(nullptr); }
 
     // What a verification set-up leaves when the user unticks North and Lawn.
     void leftOutByAVerification()
@@ -95,9 +93,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
-    QTemporaryDir m_dir;
-    QString m_path;
     zamtest::OverviewNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     std::shared_ptr<zamtest::ScriptedBoxes> boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);

@@ -107,6 +107,14 @@ protected:
         QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
     }
 
+    // The run ended: the module gone with the network and the dialogs, so that start() begins a new run.
+    void endRun()
+    {
+        module.reset();
+        c.services.system.reset();
+        c.services.dialogs.reset();
+    }
+
     zamo::frmMain* start()
     {
         module = std::make_unique<zamo::MainModule>(c.services);
@@ -481,9 +489,7 @@ TEST_F(ProgramTest, programmingScreen_systemHardwareAndWindows_andASavedSiteShow
     c.services.system->setsaveDirty(true);
     window->menuAction(zamo::mnuFile, 2)->trigger();
     EXPECT_FALSE(c.services.system->saveDirty());
-    module.reset();
-    c.services.system.reset();
-    c.services.dialogs.reset();
+    endRun();
 
     window = start();
     ASSERT_NE(window, nullptr);
@@ -695,9 +701,7 @@ TEST_F(ProgramTest, verifyModeAfterARestart_followsTheSettingAsRead)
     ASSERT_NE(start(), nullptr); // the first start writes the settings
     const std::pair<const char*, qint16> cases[] = {{"-1", 1}, {"", 0}, {"1", 1}, {"x", 0}, {"7", 1}, {"0", 0}};
     for (const auto& [stored, mode] : cases) {
-        module.reset();
-        c.services.system.reset();
-        c.services.dialogs.reset();
+        endRun();
         // A new run reads its settings afresh.
         c.services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
         c.services.settings->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"),
@@ -825,9 +829,7 @@ TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
 
     window->menuAction(zamo::mnuFile, 2)->trigger();
     EXPECT_FALSE(c.services.system->saveDirty());
-    module.reset();
-    c.services.system.reset();
-    c.services.dialogs.reset();
+    endRun();
 
     window = start();
     ASSERT_NE(window, nullptr);

@@ -2,6 +2,7 @@
 // station boxes, offscreen: a network built from an empty system, saved, opened again and compared;
 // the boxes' keyboard; screenshots of the three boxes in English and French.
 
+#include "NetworkRoundTrip.h"
 #include "ProgramWindow.h"
 #include "WidgetFinders.h"
 
@@ -178,12 +179,8 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::System);
 
     // Saved and opened again: the same network.
-    QTemporaryDir dir;
-    const QString path = dir.filePath("network.mdb");
-    zam::db::Schema::createTemplate(path);
-    ASSERT_TRUE(sys.SaveDB(path));
     zam::cSystem opened;
-    ASSERT_TRUE(opened.OpenDB(path));
+    ASSERT_NO_FATAL_FAILURE(zamtest::saveAndOpen(sys, opened));
     EXPECT_EQ(Shape::of(opened).lines, Shape::of(sys).lines);
     EXPECT_GT(Shape::of(sys).lines.size(), 20);
 }

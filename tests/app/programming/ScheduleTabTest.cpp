@@ -3,6 +3,7 @@
 // (Enter, Escape, Tab, the arrows of the name box, Delete in the start-time entry), the two boxes, the
 // water-day editor from a tile, a normal user who opens nothing, and screenshots in English and French.
 
+#include "NetworkRoundTrip.h"
 #include "ProgramWindow.h"
 #include "WidgetFinders.h"
 
@@ -312,12 +313,8 @@ TEST(ScheduleTab, typedTimes_enterSaveReopen_escapeRestores_refusedLeavesTheMode
     EXPECT_EQ(run->item(0, kACol)->text(), QStringLiteral("1:30"));
     EXPECT_EQ(start->item(0, startCol(1))->text(), QStringLiteral("OFF"));
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("network.mdb");
-    zam::db::Schema::createTemplate(path);
-    ASSERT_TRUE(t.w.net.system->SaveDB(path));
     zam::cSystem opened;
-    ASSERT_TRUE(opened.OpenDB(path));
+    ASSERT_NO_FATAL_FAILURE(zamtest::saveAndOpen(*t.w.net.system, opened));
     const auto c = opened.Controllers()->findByID(kVosk);
     ASSERT_TRUE(c);
     const auto stored = [&](int program, int station) {
@@ -562,12 +559,8 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
         }
         return lines;
     };
-    QTemporaryDir dir;
-    const QString path = dir.filePath("network.mdb");
-    zam::db::Schema::createTemplate(path);
-    ASSERT_TRUE(sys.SaveDB(path));
     zam::cSystem opened;
-    ASSERT_TRUE(opened.OpenDB(path));
+    ASSERT_NO_FATAL_FAILURE(zamtest::saveAndOpen(sys, opened));
     const auto reopened = opened.Controllers()->findByID(added->ControllerID());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(programming(*reopened), programming(*added));

@@ -924,11 +924,7 @@ TEST(DoPrintPreview, pagesLaidOutOnTheWorkerUnderTheProgressWindow_thePreviewPla
     size_t runsWhenShown = 0;
     f.app.execDialog = [&](QDialog& dialog) {
         runsWhenShown = printout.threads.size();
-        dialog.resize(900, 700);
-        dialog.show();
-        QApplication::processEvents();
-        auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
-        EXPECT_NE(window, nullptr);
+        auto* window = zamtest::shownPreview(dialog);
         if (!window) return int(QDialog::Rejected);
         previewPages.push_back(window->view().pageCount());
         // Painted again (as when the user zooms out or the window asks for its pages anew).

@@ -1,6 +1,7 @@
 #include "PdfLayout.h"
 #include "PrintTestSupport.h"
 #include "TestErrors.h"
+#include "TestFiles.h"
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
@@ -238,11 +239,7 @@ TEST(QtPrinterSurface, jobFailingBeforeOutput_leavesExistingFileAlone)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kept.pdf"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("kept");
-    }
+    ASSERT_NO_FATAL_FAILURE(zamtest::writeFile(file, "kept"));
     EXPECT_EQ(zamtest::errorOf([&] {
                   zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [](PrinterSurface&) {
                       zam::raise(5, QStringLiteral("job"), QStringLiteral("Invalid procedure call or argument"));
@@ -302,11 +299,7 @@ std::vector<QImage> previewGrabs(const zamo::PrintJob& job, const zamo::Recorded
     zamo::AppServices app = previewServices();
     std::vector<QImage> grabs;
     app.execDialog = [&](QDialog& dialog) {
-        dialog.resize(900, 700);
-        dialog.show();
-        QApplication::processEvents();
-        auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
-        EXPECT_NE(window, nullptr);
+        auto* window = zamtest::shownPreview(dialog);
         if (!window) return int(QDialog::Rejected);
         zamo::PreviewPagesView& view = window->view();
         view.fitPage();

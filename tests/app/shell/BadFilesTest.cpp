@@ -4,6 +4,7 @@
 // folders (the program folder and the settings folder) may have changed; every other entry must
 // keep its kind, mode and bytes, and a database left in place must pass its integrity check.
 #include "CoreFixture.h"
+#include "TestFiles.h"
 #include "library/DbTestUtil.h"
 
 #include "core/DatabaseLock.h"
@@ -290,13 +291,6 @@ bool mkfifoAt(const QString& path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // A box the case expects: by text number (0: by the words of `details` alone), the answer it gets,
 // and words that must be in it (the file's path, the table, column and value, the versions).
 struct ExpectedBox {
@@ -509,7 +503,7 @@ const Case kCases[] = {
      {kLog, kDb},
      loginIsRefused},
     {"emptyPasswordFile_normalLevelAndABox",
-     [](StartCase& s) { writeFile(s.securityPath(), QByteArray()); },
+     [](StartCase& s) { zamtest::writeFile(s.securityPath(), QByteArray()); },
      {{1107, {QStringLiteral("Zamo-Security.ini")}}},
      true,
      kUser,
@@ -560,7 +554,7 @@ const Case kCases[] = {
     {"damagedSettingsFile_repairLeavesThePasswordFileAlone",
      [](StartCase& s) {
          static const char kGarbage[] = "\x01\xfe[not a settings file\n\0\0garbage";
-         writeFile(s.iniPath(), QByteArray(kGarbage, sizeof kGarbage - 1));
+         zamtest::writeFile(s.iniPath(), QByteArray(kGarbage, sizeof kGarbage - 1));
      },
      {{0, {kRegistryWarning}}},
      true,
@@ -604,7 +598,7 @@ const Case kCases[] = {
     {"linkPlantedInDetail_isNotFollowed",
      [](StartCase& s) {
          s.network();
-         writeFile(s.c.dir.filePath(QStringLiteral("victim.txt")), QByteArray("precious\n"));
+         zamtest::writeFile(s.c.dir.filePath(QStringLiteral("victim.txt")), QByteArray("precious\n"));
          const QString detail = zamo::HistoryMgr::detailFilePath(s.c.services.clock->now().datePart());
          ASSERT_TRUE(QDir().mkpath(QFileInfo(detail).absolutePath()));
          ASSERT_TRUE(QFile::link(s.c.dir.filePath(QStringLiteral("victim.txt")), detail));

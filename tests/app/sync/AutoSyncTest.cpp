@@ -308,13 +308,7 @@ namespace {
 
 class ModemPortTest : public SyncRunFixture {
 protected:
-    void SetUp() override
-    {
-        simsi::SiteInterface::Options options;
-        options.modem = true;
-        options.guardMs = 100; // the link's clock runs five times faster than the simulator's
-        startSim(options);
-    }
+    void SetUp() override { startSim(behindAModem()); }
 };
 
 TEST_F(ModemPortTest, testModemPort_findsTheModem_orSaysNothingWithoutAPort)

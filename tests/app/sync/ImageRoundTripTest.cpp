@@ -11,6 +11,7 @@
 #include "link/clsHub.h"
 #include "sync/SyncMgr.h"
 
+#include "PtyLink.h"
 #include "PtySiteInterface.h"
 
 #include "zamcore/SeasonAdjust.h"
@@ -67,13 +68,9 @@ protected:
     {
         std::string error;
         if (!sim.start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
-                              QString::fromStdString(sim.slavePath()));
-        services.settings = settings;
+        zamtest::linkThroughPty(services, settings, sim.slavePath());
         services.commLog = std::make_shared<zamo::MemoryCommLog>();
         services.syncFlags = std::make_shared<zamo::SyncFlags>();
-        services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
-                                                                     std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);
         clock->set(zam::DateTime::fromParts(2026, 12, 12, 23, 45));
     }

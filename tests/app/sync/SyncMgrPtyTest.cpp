@@ -9,6 +9,7 @@
 #include "link/clsHub.h"
 #include "sync/SyncMgr.h"
 
+#include "PtyLink.h"
 #include "PtySiteInterface.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,10 @@ protected:
         sim = std::make_unique<simsi::PtySiteInterface>(options);
         std::string error;
         if (!sim->start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
-                              QString::fromStdString(sim->slavePath()));
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(2),
-                              QStringLiteral("/nonexistent/serial-device"));
-        services.settings = settings;
+        zamtest::linkThroughPty(services, settings, sim->slavePath());
+        zamtest::noDeviceOn(*settings, 2);
         services.commLog = std::make_shared<zamo::MemoryCommLog>();
         services.syncFlags = std::make_shared<zamo::SyncFlags>();
-        services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
-                                                                     std::make_shared<zamo::QtLinkClock>(5));
         texts->set(255, QStringLiteral("Com port"));
         texts->set(820, QStringLiteral("Site Interface"));
         texts->set(844, QStringLiteral("Murn found"));

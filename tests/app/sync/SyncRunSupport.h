@@ -18,6 +18,7 @@
 #include "sync/SyncMgr.h"
 #include "sync/SyncWindows.h"
 
+#include "PtyLink.h"
 #include "PtySiteInterface.h"
 
 #include "zamcore/cAlarm.h"
@@ -141,27 +142,31 @@ private:
 class SyncRunFixture : public ::testing::Test, public CompileFixture {
 protected:
     void SetUp() override { startSim({}); }
+    // The simulated site interface behind a Hayes modem. The link's clock runs five times faster than
+    // the simulator's: the link's 1100-ms guard time is the simulator's 220 ms, against its guard of 100.
+    static simsi::SiteInterface::Options behindAModem()
+    {
+        simsi::SiteInterface::Options options;
+        options.modem = true;
+        options.guardMs = 100;
+        return options;
+    }
     void startSim(simsi::SiteInterface::Options options)
     {
         sim = std::make_unique<simsi::PtySiteInterface>(options);
         std::string error;
         if (!sim->start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
-                              QString::fromStdString(sim->slavePath()));
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(2),
-                              QStringLiteral("/nonexistent/serial-device"));
+        zamtest::linkThroughPty(services, settings, sim->slavePath());
+        zamtest::noDeviceOn(*settings, 2);
         programTexts = zamo::createTextProvider(language);
         services.texts = programTexts;
         boxes = std::make_shared<ScriptedBoxes>(programTexts);
         services.boxes = boxes;
-        services.settings = settings;
         services.commLog = log;
         services.syncFlags = std::make_shared<zamo::SyncFlags>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         services.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
-        services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
-                                                                     std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);
         services.system->setSystemName(QStringLiteral("Valley Farm"));
         services.system->setSystemID(1);

@@ -840,11 +840,7 @@ class ModemSyncRunTest : public SyncRunTest {
 protected:
     void SetUp() override
     {
-        simsi::SiteInterface::Options options;
-        options.modem = true;
-        // The link's clock runs five times faster than the simulator's: its 1100-ms guard is 220 ms.
-        options.guardMs = 100;
-        startSim(options);
+        startSim(behindAModem());
         if (IsSkipped()) return;
         site->setCommType(zam::eModemComm);
         site->setPhoneNumber(QStringLiteral("5551234"));

@@ -18,6 +18,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
 
+#include "PtyLink.h"
 #include "PtySiteInterface.h"
 
 #include <QCoreApplication>
@@ -48,13 +49,9 @@ protected:
         for (int n = 103; n <= 9999; ++n)
             if (english->has(n) && !c.ctx.texts->has(n)) c.ctx.texts->set(n, english->text(n));
         auto& s = c.ctx.services;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
-                              QString::fromStdString(sim.slavePath()));
-        s.settings = settings;
+        zamtest::linkThroughPty(s, settings, sim.slavePath());
         s.commLog = std::make_shared<zamo::MemoryCommLog>();
         s.syncFlags = std::make_shared<zamo::SyncFlags>();
-        s.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
-                                                              std::make_shared<zamo::QtLinkClock>(5));
         s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         s.verFunctions = std::make_shared<zam::cVerFunctions>();
         s.commReport = std::make_shared<zamo::CommReport>(s.clock);

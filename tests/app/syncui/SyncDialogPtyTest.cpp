@@ -18,6 +18,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
 
+#include "PtyLink.h"
 #include "PtySiteInterface.h"
 
 #include <QCoreApplication>
@@ -36,21 +37,17 @@ protected:
     {
         std::string error;
         if (!sim.start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
-                              QString::fromStdString(sim.slavePath()));
+        zamtest::linkThroughPty(services, settings, sim.slavePath());
         english = zamo::createTextProvider(0);
         services.texts = english;
         boxes = std::make_shared<ScriptedBoxes>(english);
         services.boxes = boxes;
-        services.settings = settings;
         services.commLog = std::make_shared<zamo::MemoryCommLog>();
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
         services.dialogs = std::make_shared<zamo::DialogSet>(services);
         services.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
-        services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
-                                                                     std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);
         services.system->setSystemName(QStringLiteral("Valley Farm"));
         services.system->Sites()->setCurrentKey(QStringLiteral("SIT1"));

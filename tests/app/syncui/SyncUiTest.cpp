@@ -72,6 +72,19 @@ protected:
         module = std::make_unique<zamo::SyncModule>(services);
     }
 
+    // A hardwire site (1, North Field) in the hub list for a run that fails: the base unit has no port,
+    // so the port check refuses it.
+    void siteWithoutAPort()
+    {
+        services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
+                                             zam::eHardwireComm);
+        services.linkControls = std::make_shared<zamo::LinkControls>(
+            std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()),
+            std::make_shared<zamo::QtLinkClock>());
+        services.system->setBaseUnitPort(0);
+        module->mgr().AddHubToBuffer(1, false);
+    }
+
     void shot(QWidget& w, const QString& name)
     {
         const QString dir = QStringLiteral("/tmp/zamo-shots");
@@ -152,14 +165,7 @@ TEST_F(SyncUiTest, inTestMode_theDialogClosesByItself)
 
 TEST_F(SyncUiTest, aFailedRun_closesTheDialog_andOpensTheReport)
 {
-    services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
-                                         zam::eHardwireComm);
-    services.linkControls = std::make_shared<zamo::LinkControls>(
-        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()),
-        std::make_shared<zamo::QtLinkClock>());
-    // A hardwire site without a port: the port check refuses it.
-    services.system->setBaseUnitPort(0);
-    module->mgr().AddHubToBuffer(1, false);
+    siteWithoutAPort();
     onFinished = [](zamo::frmSyncDialogBox& d) { EXPECT_FALSE(d.isVisible()); };
     module->mgr().StartTransmission(false);
     EXPECT_EQ(listsShown, 1);
@@ -171,13 +177,7 @@ TEST_F(SyncUiTest, aFailedRun_closesTheDialog_andOpensTheReport)
 // rows its printout prints: the rows written while the window was hidden reach its list.
 TEST_F(SyncUiTest, aFailedRun_theReportWindowShowsTheRowsItsPrintoutPrints)
 {
-    services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
-                                         zam::eHardwireComm);
-    services.linkControls = std::make_shared<zamo::LinkControls>(
-        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()),
-        std::make_shared<zamo::QtLinkClock>());
-    services.system->setBaseUnitPort(0);
-    module->mgr().AddHubToBuffer(1, false);
+    siteWithoutAPort();
     QStringList shown;
     zamo::DisplayListSnapshot printed;
     services.execDialog = [&](QDialog& d) {

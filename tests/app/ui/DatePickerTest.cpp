@@ -137,6 +137,18 @@ struct RefusingPicker {
         picker->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(picker, QString::fromLatin1(keys));
     }
+    // The keys typed and Enter pressed: refused with a box that quotes them before `said`, or, with
+    // nothing said, taken without a box.
+    void enter(const char* keys, const char* said)
+    {
+        if (said)
+            boxes.expectBoxText(zamtest::BoxKind::Standard,
+                                QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(keys), QLatin1String(said)),
+                                zamo::MessageBoxes::Ok);
+        type(keys);
+        QTest::keyClick(picker, Qt::Key_Return);
+        boxes.verify();
+    }
 };
 
 struct ImpossibleDate {
@@ -182,13 +194,7 @@ TEST(DatePicker, impossibleDates_inEachOrder_refusedAsTyped_thePickerKeepsItsDat
         zamo::ui::regionalDatePicker(static_cast<QDateEdit*>(p.picker));
         const QDate before(2026, 1, 15);
         p.picker->setDate(before);
-        if (c.said)
-            p.boxes.expectBoxText(zamtest::BoxKind::Standard,
-                                  QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.keys), QLatin1String(c.said)),
-                                  zamo::MessageBoxes::Ok);
-        p.type(c.keys);
-        QTest::keyClick(p.picker, Qt::Key_Return);
-        p.boxes.verify();
+        p.enter(c.keys, c.said);
         EXPECT_EQ(p.picker->date(), c.said ? before : c.taken) << p.picker->text().toStdString();
         if (c.said) {
             EXPECT_EQ(p.boxes.shown().back().title, p.texts->text(792));
@@ -266,13 +272,7 @@ TEST(DatePicker, impossibleTimes_inBothForms_refusedWithTheTimeReadersBox)
         p.picker->setDisplayFormat(QString::fromLatin1(c.format));
         const QTime before(10, 0);
         p.picker->setTime(before);
-        if (c.said)
-            p.boxes.expectBoxText(zamtest::BoxKind::Standard,
-                                  QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.keys), QLatin1String(c.said)),
-                                  zamo::MessageBoxes::Ok);
-        p.type(c.keys);
-        QTest::keyClick(p.picker, Qt::Key_Return);
-        p.boxes.verify();
+        p.enter(c.keys, c.said);
         EXPECT_EQ(p.picker->time(), c.said ? before : c.taken) << p.picker->text().toStdString();
     }
 }

@@ -2,6 +2,7 @@
 // when the automatic verification is due, the reminder's answers, the days verified with their
 // progress and a cancel, the published list and the rows handed to the results window, the status
 // bar, and the run's errors.
+#include "EngineServices.h"
 #include "FakeMainWindow.h"
 #include "ScriptedBoxes.h"
 #include "WateringIntoAWindow.h"
@@ -109,13 +110,7 @@ protected:
     void SetUp() override
     {
         vertest::wateringIntoAWindow(net);
-        services.texts = zamo::createTextProvider(0);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
-        services.boxes = boxes;
-        services.clock = clock;
-        services.system = net.system;
-        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        boxes = zamtest::makeEngineServices(services, net.system, clock, 0);
         services.verifyMode = [this] { return verifyMode; };
         services.daysToVerify = [this] { return daysToVerify; };
         services.window = &window;

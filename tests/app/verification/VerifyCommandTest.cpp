@@ -1,6 +1,7 @@
 // The Verify command end to end in the program's wiring: the set-up dialog, a real verification run
 // in the status window, the results window with its reports, Print to a PDF file, and reopening the
 // window from the status bar routine; a failing run leaves no hourglass behind.
+#include "EngineServices.h"
 #include "OverviewNetwork.h"
 #include "PrintTestSupport.h"
 #include "ScriptedBoxes.h"
@@ -59,13 +60,7 @@ struct VerifyWindow {
     explicit VerifyWindow(int language = 0)
     {
         zam::setClock(clock);
-        services.texts = zamo::createTextProvider(language);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
-        services.boxes = boxes;
-        services.clock = clock;
-        services.system = net.system;
-        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        boxes = zamtest::makeEngineServices(services, net.system, clock, language);
         services.printing = std::make_shared<zamo::PrintServices>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
         services.dialogs = std::make_shared<zamo::DialogSet>(services);

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "VerificationNetwork.h"
 
 #include "zamplatform/ZamError.h"
@@ -144,11 +145,7 @@ TEST(VerificationEdge, traceFiles_aLinkOrAPipeAtTheirNames_isLeftAlone)
 {
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath(QStringLiteral("precious.txt"));
-    {
-        QFile f(victim);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("precious\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(zamtest::writeFile(victim, "precious\n"));
     OneController n;
     const QString benchmark = ProgramFolder::file(QStringLiteral("Benchmark.DBG"));
     const QString analysis = ProgramFolder::file(QStringLiteral("Analysis.DAT"));
