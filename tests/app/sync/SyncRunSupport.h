@@ -48,6 +48,7 @@ public:
     // ---- script ----
     std::deque<int> answers;    // results of the command dialogs, in order
     QString cancelOnMessage;    // a Cancel is pressed when a message containing this shows
+    QString failOnMessage;      // a library call fails when a message containing this shows
     int cancelOnOccurrence = 1; // ... at its n-th showing
     int autoSyncAnswer = 1;
 
@@ -135,6 +136,11 @@ private:
     }
     void maybeCancel(const QString& text)
     {
+        if (!failOnMessage.isEmpty() && text.contains(failOnMessage)) {
+            failOnMessage.clear();
+            // A lookup of a controller the network does not hold: the library raises its own error.
+            services->system->Controllers()->Item(QStringLiteral("CON99"));
+        }
         if (cancelOnMessage.isEmpty() || !text.contains(cancelOnMessage)) return;
         if (--cancelOnOccurrence > 0) return;
         cancelOnMessage.clear();

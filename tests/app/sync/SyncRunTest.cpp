@@ -597,6 +597,35 @@ TEST_F(SyncRunTest, anErrorInsideARun_endsThroughTheNormalEnd_withAFailRow)
     EXPECT_EQ(services.system->SyncCMDType(), zam::CMDStandard);
 }
 
+// A library error in the middle of a run reaches the report after "Error:" in the user's language,
+// French and German here, with its value filled in.
+class SyncRunInLanguage : public SyncRunTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        language = GetParam();
+        SyncRunTest::SetUp();
+    }
+};
+
+TEST_P(SyncRunInLanguage, aLibraryErrorInARun_isReportedInTheUsersLanguage)
+{
+    if (IsSkipped()) return;
+    network();
+    windows.failOnMessage = T(819);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    const QString expected = T(1861).arg(T(2111).arg(QStringLiteral("CON99")));
+    bool reported = false;
+    for (const auto& r : rows()) {
+        EXPECT_FALSE(r.message.contains(QStringLiteral("not found in collection"))) << r.message.toStdString();
+        reported = reported || r.message == expected;
+    }
+    EXPECT_TRUE(reported) << rowTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FrenchAndGerman, SyncRunInLanguage, ::testing::Values(1, 3));
+
 struct CancelCase {
     const char* name;
     int messageText; // the message at whose showing Cancel is pressed
