@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/DatabaseUpkeep.h"
+#include "core/ErrorTexts.h"
 #include "core/SettingsMgr.h"
 #include "core/TextProvider.h"
 #include "mainwindow/Icons.h"
@@ -510,7 +511,8 @@ void AnalysisScreen::AnalysisPlotData(analysis::PlotCause cause)
         // A plot refused or stopped leaves the last good plot, its title and its export as they were.
         m_mgr.AnalysisPlotData(m_cost->text(), m_unitSize->text(), cause);
     } catch (const zam::ZamError& e) {
-        const analysis::PlotErrorBox box = analysis::plotErrorBox(*m_services.texts, e.description());
+        const analysis::PlotErrorBox box =
+            analysis::plotErrorBox(*m_services.texts, userDescription(e, *m_services.texts));
         m_services.boxes->msgBox(box.text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, box.title);
     }
     setInputsEnabled(true);

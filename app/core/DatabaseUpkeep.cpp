@@ -159,7 +159,8 @@ bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRe
             ShowDatabaseRefusal(services, textNo(1103), QDir::toNativeSeparators(path));
             return false;
         }
-        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues")));
+        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"),
+                                                  services.texts.get()));
     }
     return true;
 }
@@ -199,7 +200,8 @@ void StampAppVersion(AppServices& services)
         ops.setOwner(services.system.get());
         if (const std::optional<QString> version = versionToStamp(ops)) writeVersionStamp(services, ops, *version);
     } catch (const zam::ZamError& e) {
-        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues")));
+        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"),
+                                                  services.texts.get()));
     }
 }
 

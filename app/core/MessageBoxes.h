@@ -6,6 +6,8 @@
 
 namespace zamo {
 
+class TextProvider;
+
 // How the program asks and tells the user. The shell installs the real boxes (Qt widgets); tests
 // install a scripted facade that answers the boxes they expect and fails on any other, and on a box
 // without a title: every box is titled by its caller.
@@ -33,6 +35,9 @@ public:
     // error a procedure caught and reports, a plain notice). Before the texts are loaded, the
     // program's short name.
     virtual QString programTitle() const { return kProgramTitle; }
+    // The program's texts, in which an error's description is shown (ErrorTexts); none before they
+    // are loaded.
+    virtual const TextProvider* texts() const { return nullptr; }
 };
 
 } // namespace zamo

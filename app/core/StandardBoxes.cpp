@@ -1,6 +1,7 @@
 #include "StandardBoxes.h"
 
 #include "AppServices.h"
+#include "ErrorTexts.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -36,9 +37,11 @@ void ShowPlainBox(AppServices& services, const QString& text)
     services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::NoIcon, services.boxes->programTitle());
 }
 
-QString procedureErrorText(const zam::ZamError& error, const QString& procedure)
+QString procedureErrorText(const zam::ZamError& error, const QString& procedure, const TextProvider* texts)
 {
-    return QStringLiteral("Error %1 (%2) in procedure %3").arg(error.number()).arg(error.description(), procedure);
+    return QStringLiteral("Error %1 (%2) in procedure %3")
+        .arg(error.number())
+        .arg(userDescription(error, texts), procedure);
 }
 
 } // namespace zamo

@@ -8,6 +8,8 @@ class ZamError;
 
 namespace zamo {
 
+class TextProvider;
+
 struct AppServices;
 
 // The title of a warning or error box shown before any text provider exists (the settings are read
@@ -27,6 +29,6 @@ void ShowPlainBox(AppServices& services, const QString& text);
 // "Error <number> (<description>) in procedure <procedure>", the shape in which the shell's
 // procedures report a failure they caught ("CheckDatabase of Module GlobalValues", ...). Slots use
 // ui::guarded (app/ui/Guard.h), which shows this shape among the others.
-QString procedureErrorText(const zam::ZamError& error, const QString& procedure);
+QString procedureErrorText(const zam::ZamError& error, const QString& procedure, const TextProvider* texts = nullptr);
 
 } // namespace zamo

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
 #include "core/Labels.h"
+#include "core/MessageBoxes.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
@@ -124,10 +125,7 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
 
     connect(m_txtInputValue, &ocxInputDevice::UpClick, this, [this] { stepValue(+1); });
     connect(m_txtInputValue, &ocxInputDevice::DownClick, this, [this] { stepValue(-1); });
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        m_box.ok();
-        accept();
-    });
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmInputSetting::okClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmInputSetting::reject);
     ui::explainSteppers(m_txtInputValue, *services.texts);
 }
@@ -136,6 +134,16 @@ void frmInputSetting::reject()
 {
     m_box.cancel();
     QDialog::reject();
+}
+
+void frmInputSetting::okClicked()
+{
+    if (const auto refused = m_box.refusal(*m_services.texts)) {
+        m_services.boxes->msgBox(*refused, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_box.caption());
+        return;
+    }
+    m_box.ok();
+    accept();
 }
 
 void frmInputSetting::prepared()

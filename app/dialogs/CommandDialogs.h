@@ -66,6 +66,7 @@ public:
     void setDefaultValue(int value) { m_box.setDefaultValue(value); }
     void setDeviceName(const QString& name) { m_box.setDeviceName(name); }
     void setControllerType(zam::EnumControllerType model) { m_box.setControllerType(model); }
+    void setSeasonAdjustLimit(SeasonAdjustLimit limit) { m_box.setSeasonAdjustLimit(std::move(limit)); }
     void SetRainOffBox();
     void SetSeasonAdjustBox();
     void SetNumberStationsBox();
@@ -85,6 +86,8 @@ protected:
 
 private:
     void prepared();
+    // OK: a percentage the controllers cannot hold is refused in a box and the window stays open.
+    void okClicked();
 
     AppServices& m_services;
     InputSettingBox m_box;

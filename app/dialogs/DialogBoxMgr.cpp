@@ -189,12 +189,13 @@ int ShowStationSelect(AppServices& services, qint32 controllerID, const QString&
     return dialog.iSelectedStation();
 }
 
-int InputSeasonAdjust(AppServices& services, const QString& name, int value)
+int InputSeasonAdjust(AppServices& services, const QString& name, int value, const SeasonAdjustLimit& limit)
 {
     frmInputSetting& dialog = dialogsOf(services).inputSetting();
     dialog.setDefaultValue(value);
     dialog.setDeviceName(name);
     dialog.SetSeasonAdjustBox();
+    dialog.setSeasonAdjustLimit(limit);
     ui::runModal(services, dialog);
     return seasonAdjustResult(dialog.SelectedValue(), value);
 }

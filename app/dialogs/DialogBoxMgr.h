@@ -106,7 +106,10 @@ int ShowProgramSelect(AppServices& services, qint32 controllerID);
 // when the user cancels or there is none to offer (a box says why).
 int ShowStationSelect(AppServices& services, qint32 controllerID, const QString& name,
                       int highestStation = std::numeric_limits<int>::max());
-int InputSeasonAdjust(AppServices& services, const QString& name, int value);
+// The season adjust for the device named; OK refuses a percentage past what one of the limit's
+// controllers can hold, so the value returned always fits them.
+int InputSeasonAdjust(AppServices& services, const QString& name, int value,
+                      const SeasonAdjustLimit& limit = SeasonAdjustLimit());
 int InputRainOffDays(AppServices& services, const QString& name);
 int InputNumberOfStations(AppServices& services, zam::EnumControllerType model);
 int InputRunTime(AppServices& services, zam::EnumControllerType model);

@@ -57,6 +57,7 @@ void InputSettingBox::show(const QString& text)
 
 void InputSettingBox::setRainOffBox(const TextProvider& texts)
 {
+    m_limit = SeasonAdjustLimit();
     m_kind = RainOff;
     m_caption = labelled(texts, m_deviceName, texts.text(215));
     m_message = texts.text(216);
@@ -75,6 +76,7 @@ void InputSettingBox::setSeasonAdjustBox(const TextProvider& texts)
 
 void InputSettingBox::setNumberStationsBox(const TextProvider& texts)
 {
+    m_limit = SeasonAdjustLimit();
     m_kind = NumberStations;
     m_caption = texts.text(220);
     m_message = texts.text(868);
@@ -93,6 +95,7 @@ void InputSettingBox::setNumberStationsBox(const TextProvider& texts)
 
 void InputSettingBox::setRunTimeBox(const TextProvider& texts)
 {
+    m_limit = SeasonAdjustLimit();
     m_kind = RunTime;
     m_caption = texts.text(221);
     m_message = texts.text(222);
@@ -125,6 +128,14 @@ void InputSettingBox::step(int direction)
     }
     show(QString::number(next));
     m_value = next;
+}
+
+std::optional<QString> InputSettingBox::refusal(const TextProvider& texts) const
+{
+    // 0 is no choice made (the blank box of a system or site): nothing is set, nothing to refuse.
+    const int percent = m_tag.toInt();
+    if (m_kind != SeasonAdjust || percent <= 0) return std::nullopt;
+    return m_limit.refusal(percent, texts);
 }
 
 void InputSettingBox::ok()

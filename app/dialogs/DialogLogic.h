@@ -7,11 +7,13 @@
 // list window's kinds and rows and the progress meter's arithmetic.
 
 #include "core/DisplayListSnapshot.h"
+#include "core/SeasonAdjustLimit.h"
 #include "zamcore/Enums.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <qnamespace.h>
 #include <utility>
 #include <vector>
@@ -56,6 +58,9 @@ public:
     void setDefaultValue(int value) { m_value = value; }
     void setDeviceName(const QString& name) { m_deviceName = name; }
     void setControllerType(zam::EnumControllerType model) { m_model = model; }
+    // The controllers a season adjust goes to: OK refuses a percentage one of them cannot hold. Each
+    // preparation of another kind forgets them.
+    void setSeasonAdjustLimit(SeasonAdjustLimit limit) { m_limit = std::move(limit); }
 
     // Each prepares the caption, the message and the start value of one kind.
     void setRainOffBox(const TextProvider& texts);
@@ -67,6 +72,9 @@ public:
     void activate() { m_initialised = true; }
     // One spinner step (+1 up, -1 down); nothing unless armed. Values wrap at both ends.
     void step(int direction);
+    // What OK would refuse (a season adjust past a controller's image), in the box's own words; none
+    // when OK may take the shown value.
+    std::optional<QString> refusal(const TextProvider& texts) const;
     // OK takes the shown value; Cancel answers -1.
     void ok();
     void cancel();
@@ -85,6 +93,7 @@ private:
     Kind m_kind = RainOff;
     QString m_deviceName;
     zam::EnumControllerType m_model = zam::eNoController;
+    SeasonAdjustLimit m_limit;
     int m_value = 0;
     QString m_caption;
     QString m_message;

@@ -266,7 +266,7 @@ bool MainModule::Main(const StartOptions& options)
         return start(options);
     } catch (const zam::ZamError& e) {
         closeSplash();
-        ShowPlainBox(m_services, procedureErrorText(e, QStringLiteral("MainModule.Main")));
+        ShowPlainBox(m_services, procedureErrorText(e, QStringLiteral("MainModule.Main"), m_services.texts.get()));
         return false;
     }
 }
@@ -428,7 +428,7 @@ bool saveBeforeExit(AppServices& s, QWidget* mainWindow)
         // The program stays open with every edit: the user may try again, or leave without saving by
         // answering No.
         exitWindow.close();
-        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction"), s.texts.get()));
         return false;
     }
     markSaved(*s.system, s.notifier.get());
@@ -446,14 +446,14 @@ ExitAnswer ExitFunction(AppServices& services, QWidget* mainWindow)
     } catch (const zam::ZamError& e) {
         // Raised into a window's close event it would end the process: reported like any failure of
         // the exit, which then goes on.
-        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction"), s.texts.get()));
     }
     try {
         if (!saveBeforeExit(s, mainWindow)) return ExitAnswer::Stay;
         s.exiting = true;
         DatabaseUpkeep::DatabaseBackup(s);
     } catch (const zam::ZamError& e) {
-        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction"), s.texts.get()));
     }
     s.exiting = true;
     auto ignoringFailures = [](const auto& step) {

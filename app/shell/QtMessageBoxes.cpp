@@ -64,6 +64,11 @@ QString QtMessageBoxes::programTitle() const
     return texts && texts->has(kProgramTitleText) ? texts->text(kProgramTitleText) : kProgramTitle;
 }
 
+const TextProvider* QtMessageBoxes::texts() const
+{
+    return m_services.texts.get();
+}
+
 int QtMessageBoxes::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     QMessageBox box;

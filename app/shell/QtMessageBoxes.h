@@ -26,6 +26,7 @@ public:
                    int picture) override;
     // Text 115 in the program's language, the short name before the texts are loaded.
     QString programTitle() const override;
+    const TextProvider* texts() const override;
 
     // The box window, made at the first showDialog.
     frmDialog* dialogForm() const;

@@ -16,6 +16,9 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zamo {
 
 namespace {
@@ -225,6 +228,21 @@ void FieldCommands::loadItem(zam::cController& c, Item item, int value)
     if (image) loadImage(c, *image, false);
 }
 
+std::vector<std::shared_ptr<zam::cController>> FieldCommands::itemControllersOf(const zam::cSite& site) const
+{
+    std::vector<std::shared_ptr<zam::cController>> out;
+    for (const auto& c : *system().Controllers())
+        if (c->LocationID() == site.sitEID() && takesItems(*c)) out.push_back(c);
+    return out;
+}
+
+bool FieldCommands::refusedSeasonAdjust(const SeasonAdjustLimit& limit, int percent) const
+{
+    const auto refused = limit.refusal(percent, *m_services.texts);
+    if (refused) m_services.boxes->msgBox(*refused, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_services.T(798));
+    return refused.has_value();
+}
+
 // The system or site command of either item: confirmation, value, the images of every Vosk and
 // Kelvo controller of the sites, and the question whether to send them. Without a site: every site.
 void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSite> site, Item item)
@@ -234,25 +252,27 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
     const QString titleText = m_services.T(season ? 798 : 802);
     const QString confirmTitle = label + QStringLiteral(": ") + titleText;
     if (!confirm(m_services.T(season ? 810 : 801), confirmTitle)) return;
-    const int value = season ? windows().InputSeasonAdjust(label, 0) : windows().InputRainOffDays(label);
-    // OK without a chosen percentage gives 0; the site rain-off ends on 0 days too.
-    if (value < 0 || (value == 0 && (season || !allSites))) return;
-    m_services.boxes->msgBox(m_services.T(season && allSites ? 799 : 803), MessageBoxes::OkOnly,
-                             MessageBoxes::Information, m_services.T(651));
-
-    auto controllers = system().Controllers();
     std::vector<std::shared_ptr<zam::cSite>> sites;
     if (allSites) {
         for (const auto& s : *system().Sites()) sites.push_back(s);
     } else {
         sites.push_back(std::move(site));
     }
+    std::vector<std::shared_ptr<zam::cController>> targets;
+    for (const auto& each : sites) std::ranges::copy(itemControllersOf(*each), std::back_inserter(targets));
+    const SeasonAdjustLimit limit(targets);
+    const int value = season ? windows().InputSeasonAdjust(label, 0, limit) : windows().InputRainOffDays(label);
+    // OK without a chosen percentage gives 0; the site rain-off ends on 0 days too.
+    if (value < 0 || (value == 0 && (season || !allSites))) return;
+    if (season && refusedSeasonAdjust(limit, value)) return;
+    m_services.boxes->msgBox(m_services.T(season && allSites ? 799 : 803), MessageBoxes::OkOnly,
+                             MessageBoxes::Information, m_services.T(651));
+
     m_mgr.ResetSyncCounters();
     std::map<qint32, Saved> saved;
     for (const auto& each : sites) {
         m_mgr.AddHubToBuffer(each->sitEID(), false);
-        for (const auto& c : *controllers) {
-            if (c->LocationID() != each->sitEID() || !takesItems(*c)) continue;
+        for (const auto& c : itemControllersOf(*each)) {
             setItem(*c, item, value, saved);
             loadItem(*c, item, value);
         }
@@ -303,9 +323,11 @@ void FieldCommands::itemForController(qint32 controllerID, Item item)
     auto c = controllerByID(controllerID);
     const bool season = item == Item::SeasonAdjust;
     const QString label = labelOf(*c);
+    const SeasonAdjustLimit limit({c});
     const int value =
-        season ? windows().InputSeasonAdjust(label, c->SeasonAdjust()) : windows().InputRainOffDays(label);
+        season ? windows().InputSeasonAdjust(label, c->SeasonAdjust(), limit) : windows().InputRainOffDays(label);
     if (season ? value < 1 : value < 0) return;
+    if (season && refusedSeasonAdjust(limit, value)) return;
     std::map<qint32, Saved> saved;
     setItem(*c, item, value, saved);
     m_mgr.ResetSyncCounters();

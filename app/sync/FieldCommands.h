@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceRef.h"
+#include "core/SeasonAdjustLimit.h"
 #include "sync/RomGen.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zam {
 class cController;
@@ -98,6 +100,11 @@ private:
     // The item's image into the controller's interface (listed for a run of prepared buffers).
     void loadItem(zam::cController& c, Item item, int value);
     void loadImage(const zam::cController& c, const WordList& image, bool remote);
+    // A site's controllers that take the items, in the controllers' order.
+    std::vector<std::shared_ptr<zam::cController>> itemControllersOf(const zam::cSite& site) const;
+    // The window refuses a percentage past a controller's image already; a window that did not is
+    // refused here, with the same box, before anything is stored or sent.
+    bool refusedSeasonAdjust(const SeasonAdjustLimit& limit, int percent) const;
     void itemForSites(const QString& labelForInput, std::shared_ptr<zam::cSite> site, Item item);
     void itemForController(qint32 controllerID, Item item);
     void compilePower(qint32 controllerID, bool on);

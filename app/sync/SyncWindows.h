@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceRef.h"
+#include "core/SeasonAdjustLimit.h"
 #include "zamcore/Enums.h"
 
 #include <QString>
@@ -43,7 +44,9 @@ public:
     // Offers the stations of the controller with that ID numbered 1 to highestStation (those the
     // command can reach); the chosen station's number.
     virtual int ShowStationSelect(qint32 controllerID, const QString& name, int highestStation) = 0;
-    virtual int InputSeasonAdjust(const QString& name, int value) = 0;
+    // The percentage for the device named; the window refuses one that a controller of the limit
+    // cannot hold (a run time past its image), so what it returns fits them all.
+    virtual int InputSeasonAdjust(const QString& name, int value, const SeasonAdjustLimit& limit) = 0;
     virtual int InputRainOffDays(const QString& name) = 0;
     virtual int InputRunTime(zam::EnumControllerType model) = 0;
     // Runs the marking job of a full synchronization inside the modal status window. False when the

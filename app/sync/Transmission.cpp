@@ -7,6 +7,7 @@
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
+#include "core/ErrorTexts.h"
 #include "link/DialString.h"
 #include "link/clsHub.h"
 #include "sync/CompileReport.h"
@@ -323,7 +324,7 @@ void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool upl
             if (!serveMarkedSite(*site, *hub, initialiseHub, sendSensors, uploadAlarms)) break;
         }
     } catch (const zam::ZamError& e) {
-        runError(m_servingLabel, e.description());
+        runError(m_servingLabel, userDescription(e, m_services.texts.get()));
     } catch (const std::exception& e) {
         runError(m_servingLabel, QString::fromLocal8Bit(e.what()));
     }
@@ -382,7 +383,7 @@ void SyncMgr::TransmitCompiledBuffers(bool initialiseHub, bool sendSensors, bool
             serveHubEntry(CurrentHubIndex, initialiseHub, sendSensors, uploadAlarms);
         }
     } catch (const zam::ZamError& e) {
-        runError(m_servingLabel, e.description());
+        runError(m_servingLabel, userDescription(e, m_services.texts.get()));
     } catch (const std::exception& e) {
         runError(m_servingLabel, QString::fromLocal8Bit(e.what()));
     }

@@ -137,9 +137,9 @@ int QtSyncWindows::ShowStationSelect(qint32 controllerID, const QString& name, i
     return zamo::ShowStationSelect(m_services, controllerID, name, highestStation);
 }
 
-int QtSyncWindows::InputSeasonAdjust(const QString& name, int value)
+int QtSyncWindows::InputSeasonAdjust(const QString& name, int value, const SeasonAdjustLimit& limit)
 {
-    return zamo::InputSeasonAdjust(m_services, name, value);
+    return zamo::InputSeasonAdjust(m_services, name, value, limit);
 }
 
 int QtSyncWindows::InputRainOffDays(const QString& name)

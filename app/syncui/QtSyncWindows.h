@@ -63,7 +63,7 @@ public:
     int ShowOnOffDialog(const QString& name) override;
     int ShowProgramSelect(qint32 controllerID) override;
     int ShowStationSelect(qint32 controllerID, const QString& name, int highestStation) override;
-    int InputSeasonAdjust(const QString& name, int value) override;
+    int InputSeasonAdjust(const QString& name, int value, const SeasonAdjustLimit& limit) override;
     int InputRainOffDays(const QString& name) override;
     int InputRunTime(zam::EnumControllerType model) override;
     bool ShowSyncStatus(DeviceRef device) override;

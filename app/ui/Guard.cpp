@@ -1,5 +1,6 @@
 #include "ui/Guard.h"
 
+#include "core/ErrorTexts.h"
 #include "core/MessageBoxes.h"
 #include "core/StandardBoxes.h"
 
@@ -7,30 +8,31 @@
 
 namespace zamo::ui {
 
-QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error)
+QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error, const TextProvider* texts)
 {
+    const QString description = userDescription(error, texts);
     switch (shape) {
-    case BoxShape::ErrorInProcedure: return procedureErrorText(error, source);
+    case BoxShape::ErrorInProcedure: return procedureErrorText(error, source, texts);
     case BoxShape::SourceNumber:
-        return source + QLatin1Char(' ') + QString::number(error.number()) + QLatin1Char(' ') + error.description();
-    case BoxShape::SourceDash: return source + QStringLiteral(" - ") + error.description();
-    case BoxShape::ErrorIn: return QStringLiteral("Error in ") + source + QStringLiteral(": ") + error.description();
-    case BoxShape::ReceivedIn: return error.description() + QStringLiteral(" received in ") + source;
-    case BoxShape::Description: return error.description();
+        return source + QLatin1Char(' ') + QString::number(error.number()) + QLatin1Char(' ') + description;
+    case BoxShape::SourceDash: return source + QStringLiteral(" - ") + description;
+    case BoxShape::ErrorIn: return QStringLiteral("Error in ") + source + QStringLiteral(": ") + description;
+    case BoxShape::ReceivedIn: return description + QStringLiteral(" received in ") + source;
+    case BoxShape::Description: return description;
     case BoxShape::OccurredIn:
-        return QStringLiteral("Error '") + error.description() + QStringLiteral("' has occured in ") + source +
+        return QStringLiteral("Error '") + description + QStringLiteral("' has occured in ") + source +
                QStringLiteral(". Some information may not show properly.");
     case BoxShape::RunAborted:
         return QStringLiteral("A %1 violation '%2 [%3] occured. %1 aborted.")
-            .arg(source, error.description(), QString::number(error.number()));
+            .arg(source, description, QString::number(error.number()));
     }
-    return error.description();
+    return description;
 }
 
 void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error,
                const BoxLook& look)
 {
-    boxes.msgBox(errorText(shape, source, error), MessageBoxes::OkOnly, look.icon,
+    boxes.msgBox(errorText(shape, source, error, boxes.texts()), MessageBoxes::OkOnly, look.icon,
                  look.title.isEmpty() ? boxes.programTitle() : look.title);
 }
 

@@ -23,6 +23,7 @@ class ZamError;
 }
 
 namespace zamo {
+class TextProvider;
 namespace ui {
 
 // The shapes in which a procedure reports an error it caught.
@@ -48,8 +49,10 @@ enum class BoxShape {
     RunAborted,
 };
 
-// The text of a box of that shape for an error caught in source.
-QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error);
+// The text of a box of that shape for an error caught in source, its description in the language of
+// the texts (ErrorTexts; as raised without texts).
+QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error,
+                  const TextProvider* texts = nullptr);
 
 // The box an error is shown in: an OK button, and by default no icon and the program's title
 // (MessageBoxes::programTitle).

@@ -60,6 +60,7 @@ public:
         return answer(BoxKind::Dialog, text);
     }
     // The program's title in the provider's language (text 115).
+    const zamo::TextProvider* texts() const override { return m_texts.get(); }
     QString programTitle() const override
     {
         return m_texts && m_texts->has(115) ? m_texts->text(115) : zamo::kProgramTitle;

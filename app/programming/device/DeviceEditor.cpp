@@ -1,5 +1,6 @@
 #include "DeviceEditor.h"
 
+#include "core/ErrorTexts.h"
 #include "core/GlobalValues.h"
 #include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
@@ -355,7 +356,7 @@ DeviceChange DeviceEditor::DeleteSite(qint32 siteID)
             controllers->Remove(key);
             mark();
         } catch (const zam::ZamError& e) {
-            change.errors << key + QStringLiteral(": ") + e.description();
+            change.errors << key + QStringLiteral(": ") + userDescription(e, m_texts);
         }
         forgetController(key);
     }

@@ -5,6 +5,7 @@
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
 #include "core/NetworkNotifier.h"
+#include "core/SeasonAdjustLimit.h"
 #include "core/TextProvider.h"
 #include "core/TypedEntry.h"
 

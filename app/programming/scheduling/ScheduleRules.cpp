@@ -688,26 +688,6 @@ IntervalStep steppedInterval(int interval, int remaining, int direction)
     return s;
 }
 
-std::optional<RunPastImage> runPastImage(zam::cController& controller, int seasonAdjust)
-{
-    const zam::EnumControllerType model = controller.ControllerType();
-    // The Dax has no season adjust: its stored minutes are what its entry took.
-    if (isDax(model)) return std::nullopt;
-    const qint64 most = sentRunMinutesMost(model);
-    for (const auto& s : *controller.Stations()) {
-        for (const auto& p : *controller.Programs()) {
-            for (const auto& rt : *p->RunTimes()) {
-                if (rt->LocalID() != s->LocalID()) continue;
-                const qint64 sent = zam::SentRunMinutes(rt->RunTime(), seasonAdjust);
-                if (sent <= most) continue;
-                return RunPastImage{stationLabel(s->LocalID(), s->StationName()),
-                                    QString(QLatin1Char(char('A' + p->LocalID() - 1))), sent};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 int steppedRemaining(int remaining, int interval, int direction)
 {
     const int top = std::max(0, interval - 1);

@@ -275,16 +275,6 @@ struct UsedStarts {
 };
 UsedStarts usedStartsOf(zam::cProgram& program);
 
-// The first run time of the controller (station by station, programs in order) that at the season
-// adjust would be longer than the controller's memory image holds: its station label, program letter
-// and the minutes it would be sent. None when every run fits.
-struct RunPastImage {
-    QString station;
-    QString program;
-    qint64 minutes = 0;
-};
-std::optional<RunPastImage> runPastImage(zam::cController& controller, int seasonAdjust);
-
 // ---- water days ----------------------------------------------------------------------------------------
 
 // The interval step: 0 to 31 with wrap. The remaining days then stay below the interval (n - 1, 0

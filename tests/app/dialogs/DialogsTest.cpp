@@ -4,11 +4,15 @@
 #include "FakeMainWindow.h"
 #include "core/ResourceTexts.h"
 
+#include "core/SeasonAdjustLimit.h"
 #include "dialogs/CommandDialogs.h"
 #include "ui/ocxInputDevice.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cRunTime.h"
+#include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/ProgramFolder.h"
 
@@ -121,6 +125,45 @@ TEST_F(CommandDialogs, seasonAdjust_blankForASite_firstStep100_keptValueGivesZer
         click(d, "cmdOK");
     });
     EXPECT_EQ(zamo::InputSeasonAdjust(services, QStringLiteral("(02) Pump"), 80), 0);
+}
+
+// The window refuses a percentage the controller's image cannot hold in its own box, naming the
+// controller and the limit in the user's language, and stays open with the value for another choice.
+TEST_F(CommandDialogs, seasonAdjust_pastTheControllersImage_isRefusedInItsOwnBox_andTheWindowStaysOpen)
+{
+    for (const int language : {0, 1}) {
+        useLanguage(language);
+        texts->set(2100, zamo::createTextProvider(language)->text(2100));
+        controllerWith(1);
+        auto c = services.system->Controllers()->Item(QStringLiteral("CON70000"));
+        c->setLocalID(2);
+        auto program =
+            c->Programs()->Add(71, 1, 70000, true, false, false, false, false, false, false, false, false, false, false,
+                               false, 0, zam::DateTime::today(), false, std::make_shared<zam::StartTimes>(),
+                               std::make_shared<zam::RunTimes>(), nullptr);
+        program->RunTimes()->Add(710, 1, 71, 685, -1); // 959 min at 140 %, 1028 at 150 %
+        const zamo::SeasonAdjustLimit limit({c});
+        const QString refusal = limit.refusal(150, *texts).value_or(QString());
+        ASSERT_TRUE(refusal.contains(QStringLiteral("(02) Pump")) && refusal.contains(QStringLiteral("959")));
+        boxes->expectBoxText(zamtest::BoxKind::Standard, refusal, zamo::MessageBoxes::Ok);
+        if (language == 1) screenshot = QStringLiteral("frmInputSetting_season_refused_fr");
+        onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
+            auto* value = child<zamo::ocxInputDevice>(d, "txtInputValue");
+            click(*value, "udsScrollUp");
+            click(*value, "udsScrollUp");
+            EXPECT_EQ(value->text(), QStringLiteral("150"));
+            click(d, "cmdOK");
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(value->text(), QStringLiteral("150"));
+            click(*value, "udsScrollDown");
+            click(d, "cmdOK");
+        });
+        EXPECT_EQ(zamo::InputSeasonAdjust(services, QStringLiteral("(02) Pump"), 130, limit), 140);
+        screenshot.clear();
+        boxes->verify();
+        EXPECT_EQ(lastBoxIcon(), zamo::MessageBoxes::Exclamation);
+        EXPECT_EQ(lastBoxTitle(), shownCaptions.back());
+    }
 }
 
 TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)

@@ -42,12 +42,14 @@ public:
     int animationStarts = 0, animationStops = 0, statusJobs = 0, timerStops = 0, timerStarts = 0;
     std::vector<zamo::DeviceRef> statusCalls;
     QStringList dialogLabels;
-    std::vector<int> stationLimits;        // the highest station each station choice offered
-    std::vector<qint32> dialogControllers; // the controller each program or station choice offered
+    std::vector<int> stationLimits;                    // the highest station each station choice offered
+    std::vector<qint32> dialogControllers;             // the controller each program or station choice offered
+    std::vector<zamo::SeasonAdjustLimit> seasonLimits; // the limit each season-adjust window was given
 
     // ---- script ----
     std::deque<int> answers;    // results of the command dialogs, in order
     QString cancelOnMessage;    // a Cancel is pressed when a message containing this shows
+    QString failOnMessage;      // a library call fails when a message containing this shows
     int cancelOnOccurrence = 1; // ... at its n-th showing
     int autoSyncAnswer = 1;
 
@@ -95,7 +97,13 @@ public:
         stationLimits.push_back(highestStation);
         return next(name);
     }
-    int InputSeasonAdjust(const QString& name, int) override { return next(name); }
+    // The script's percentage as a window that did not check it would return it; the limit the
+    // window was given is kept for the test.
+    int InputSeasonAdjust(const QString& name, int, const zamo::SeasonAdjustLimit& limit) override
+    {
+        seasonLimits.push_back(limit);
+        return next(name);
+    }
     int InputRainOffDays(const QString& name) override { return next(name); }
     int InputRunTime(zam::EnumControllerType) override { return next(QStringLiteral("run time")); }
     bool ShowSyncStatus(zamo::DeviceRef device) override
@@ -129,6 +137,11 @@ private:
     }
     void maybeCancel(const QString& text)
     {
+        if (!failOnMessage.isEmpty() && text.contains(failOnMessage)) {
+            failOnMessage.clear();
+            // A lookup of a controller the network does not hold: the library raises its own error.
+            services->system->Controllers()->Item(QStringLiteral("CON99"));
+        }
         if (cancelOnMessage.isEmpty() || !text.contains(cancelOnMessage)) return;
         if (--cancelOnOccurrence > 0) return;
         cancelOnMessage.clear();

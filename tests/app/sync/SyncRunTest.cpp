@@ -239,6 +239,88 @@ TEST_F(SyncRunTest, controllerSeasonAdjust_labelsByTheControllersNumber_andSends
     EXPECT_EQ(lastTransfer(2), (std::vector<std::uint16_t>{0x0030, 0xA00C, 0xA046, 0xA050}));
 }
 
+// The command's percentage against what each model's image holds: the window's first value and the
+// last one the controller holds are stored and sent; the one past it is refused with a box naming the
+// controller and its limit, before anything is stored or sent (the window was given the same limit).
+TEST_F(SyncRunTest, controllerSeasonAdjust_pastTheImage_isRefusedBeforeAnythingIsStoredOrSent)
+{
+    if (IsSkipped()) return;
+    network();
+    struct Case {
+        const char* what;
+        qint32 controllerID;
+        int localID;
+        qint32 minutes; // program A's run time of station 1
+        int percent;
+        qint64 sent; // what the run would be sent; 0 when the percentage is taken
+        qint64 most;
+    };
+    const Case cases[] = {
+        {"vosk first", 11, 2, 685, 10, 0, 959},        {"vosk last", 11, 2, 685, 140, 0, 959},
+        {"vosk one past", 11, 2, 685, 150, 1028, 959}, {"kelvo first", 12, 3, 1344, 10, 0, 1479},
+        {"kelvo last", 12, 3, 1344, 110, 0, 1479},     {"kelvo one past", 12, 3, 1344, 120, 1613, 1479},
+        {"dax first", 13, 4, 255, 10, 0, 255},         {"dax last", 13, 4, 255, 150, 0, 255},
+    };
+    addStations(*dax, 140, 1);
+    for (const auto& c : {vosk, kelvo, dax}) {
+        auto program = addPrograms(*c, c->ControllerID() * 10, 1, 1).front();
+        program->RunTimes()->Add(c->ControllerID() * 100, 1, program->ProgramID(),
+                                 c == vosk    ? 685
+                                 : c == kelvo ? 1344
+                                              : 255,
+                                 -1);
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = services.system->Controllers()->byID(k.controllerID);
+        c->setSeasonAdjust(100);
+        const int before = transfers(k.localID);
+        windows.answers = {k.percent};
+        if (k.sent != 0) {
+            boxes->expectBoxText(zamtest::BoxKind::Standard,
+                                 QStringLiteral("Controller (0%1) %2 cannot take a season adjust of %3 %: the run "
+                                                "time of station (01) Station 1 in program A would be sent as %4 min, "
+                                                "longer than the controller holds (%5 min).")
+                                     .arg(k.localID)
+                                     .arg(c->ControllerName())
+                                     .arg(k.percent)
+                                     .arg(k.sent)
+                                     .arg(k.most),
+                                 BoxAnswer::Ok);
+        } else {
+            boxes->expectBox(BoxKind::Standard, 800, BoxAnswer::Yes);
+        }
+        commands->SyncControllerSeasonAdjust(k.controllerID);
+        boxes->verify();
+        EXPECT_EQ(windows.seasonLimits.back().refusal(k.percent, *programTexts).has_value(), k.sent != 0);
+        EXPECT_EQ(c->SeasonAdjust(), k.sent != 0 ? 100 : k.percent);
+        EXPECT_EQ(transfers(k.localID), before + (k.sent != 0 ? 0 : 1));
+    }
+}
+
+// The site's command gives its window every Vosk and Kelvo of the site and refuses for the first
+// that cannot hold the percentage; no controller's value changes and nothing is sent.
+TEST_F(SyncRunTest, siteSeasonAdjust_pastOneControllersImage_isRefused_andNothingChanges)
+{
+    if (IsSkipped()) return;
+    network();
+    auto program = addPrograms(*kelvo, 120, 1, 1).front();
+    program->RunTimes()->Add(1201, 1, program->ProgramID(), 1344, -1);
+    boxes->expectBox(BoxKind::Standard, 810, BoxAnswer::Ok);
+    windows.answers = {120};
+    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Controller (03) Back Lawn cannot take a season adjust"),
+                         BoxAnswer::Ok);
+    commands->SyncSiteSeasonAdjust(1);
+    boxes->verify();
+    ASSERT_EQ(windows.seasonLimits.size(), 1U);
+    EXPECT_TRUE(windows.seasonLimits.front().refusal(120, *programTexts).has_value());
+    EXPECT_FALSE(windows.seasonLimits.front().refusal(110, *programTexts).has_value());
+    EXPECT_EQ(vosk->SeasonAdjust(), 100);
+    EXPECT_EQ(kelvo->SeasonAdjust(), 100);
+    EXPECT_EQ(mgr->HubCount, 0);
+    EXPECT_EQ(transfers(2) + transfers(3), 0);
+}
+
 TEST_F(SyncRunTest, systemSeasonAdjust_okWithoutAValue_endsSilently)
 {
     if (IsSkipped()) return;
@@ -514,6 +596,35 @@ TEST_F(SyncRunTest, anErrorInsideARun_endsThroughTheNormalEnd_withAFailRow)
     EXPECT_FALSE(services.syncFlags->SyncInProgress);
     EXPECT_EQ(services.system->SyncCMDType(), zam::CMDStandard);
 }
+
+// A library error in the middle of a run reaches the report after "Error:" in the user's language,
+// French and German here, with its value filled in.
+class SyncRunInLanguage : public SyncRunTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        language = GetParam();
+        SyncRunTest::SetUp();
+    }
+};
+
+TEST_P(SyncRunInLanguage, aLibraryErrorInARun_isReportedInTheUsersLanguage)
+{
+    if (IsSkipped()) return;
+    network();
+    windows.failOnMessage = T(819);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    const QString expected = T(1861).arg(T(2111).arg(QStringLiteral("CON99")));
+    bool reported = false;
+    for (const auto& r : rows()) {
+        EXPECT_FALSE(r.message.contains(QStringLiteral("not found in collection"))) << r.message.toStdString();
+        reported = reported || r.message == expected;
+    }
+    EXPECT_TRUE(reported) << rowTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FrenchAndGerman, SyncRunInLanguage, ::testing::Values(1, 3));
 
 struct CancelCase {
     const char* name;

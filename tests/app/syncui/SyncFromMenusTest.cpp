@@ -89,7 +89,7 @@ public:
     void HideDisplayList() override {}
     int ShowProgramSelect(qint32) override { return -1; }
     int ShowStationSelect(qint32, const QString&, int) override { return -1; }
-    int InputSeasonAdjust(const QString&, int) override { return -1; }
+    int InputSeasonAdjust(const QString&, int, const zamo::SeasonAdjustLimit&) override { return -1; }
     int InputRainOffDays(const QString&) override { return -1; }
     int InputRunTime(zam::EnumControllerType) override { return -1; }
     bool ShowSyncStatus(zamo::DeviceRef) override { return false; }

@@ -81,9 +81,11 @@ TEST(Guard, showError_givesTheBoxItsLook)
 {
     const zam::ZamError error(11, QStringLiteral("Verify"), QStringLiteral("Division by zero"));
     zamtest::ScriptedBoxes boxes(zamo::createTextProvider(1));
-    boxes.expectBoxText(BoxKind::Standard, QStringLiteral("A Verification violation 'Division by zero [11] occured."),
+    // In French: the error is one the text tables know by its number and source only.
+    boxes.expectBoxText(BoxKind::Standard,
+                        QStringLiteral("A Verification violation 'Erreur 11 dans Verify. [11] occured."),
                         zamo::MessageBoxes::Ok);
-    boxes.expectBoxText(BoxKind::Standard, QStringLiteral("Division by zero"), zamo::MessageBoxes::Ok);
+    boxes.expectBoxText(BoxKind::Standard, QStringLiteral("Erreur 11 dans Verify."), zamo::MessageBoxes::Ok);
     zamo::ui::showError(boxes, BoxShape::RunAborted, QStringLiteral("Verification"), error,
                         {zamo::MessageBoxes::Critical, QStringLiteral("Verification Aborted")});
     zamo::ui::showError(boxes, BoxShape::Description, QString(), error);
@@ -111,4 +113,27 @@ TEST(Guard, theTestsBoxes_refuseABoxWithoutATitle)
     };
     EXPECT_NONFATAL_FAILURE(untitled(false), "box without a title: Saved.");
     EXPECT_NONFATAL_FAILURE(untitled(true), "box without a title: Saved.");
+}
+
+// A box shows a library error's description in the program's language, French and German here,
+// with its value filled in; the English words it was raised with stay out of the box.
+TEST(Guard, aLibraryErrorsDescription_isShownInTheProgramsLanguage)
+{
+    const zam::ZamError error(-1000, QStringLiteral("Controllers.Item [get]"),
+                              QStringLiteral("Element 'CON77' not found in collection."));
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {
+        {1, "Error in SyncControllerOnOff: L'élément « CON77 » est introuvable."},
+        {3, "Error in SyncControllerOnOff: Das Element „CON77“ wurde nicht gefunden."},
+    };
+    for (const auto& c : cases) {
+        zamtest::ScriptedBoxes boxes(zamo::createTextProvider(c.language));
+        boxes.expectBoxText(BoxKind::Standard, QString::fromUtf8(c.text), zamo::MessageBoxes::Ok);
+        EXPECT_FALSE(
+            zamo::ui::guarded(boxes, BoxShape::ErrorIn, QStringLiteral("SyncControllerOnOff"), [&] { throw error; }));
+        boxes.verify();
+        EXPECT_FALSE(boxes.shown().back().text.contains(QStringLiteral("not found in collection")));
+    }
 }

@@ -1,0 +1,109 @@
+// The season adjust's limit for each model: the first percentage of the command's window, the last
+// one the controller's image holds for a long run time, and the one past it, which is refused with a
+// text naming the controller, the station, the program and the limit, in each language.
+
+#include "core/SeasonAdjustLimit.h"
+#include "core/ResourceTexts.h"
+
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cRunTime.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cStation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One controller (local 2, "Front Lawn") with station 1 "Bed" watered by program B for `minutes`.
+std::shared_ptr<zam::cController> controllerWith(zam::EnumControllerType model, qint64 minutes)
+{
+    auto c = std::make_shared<zam::cController>();
+    c->setControllerID(11);
+    c->setLocalID(2);
+    c->setControllerType(model);
+    c->setControllerName(QStringLiteral("Front Lawn"));
+    c->Stations()->Add(100, 1, 11, QStringLiteral("Bed"), 0.0f, 0, false, 0, 0, true, false);
+    for (int p = 1; p <= 2; ++p) {
+        auto program =
+            c->Programs()->Add(20 + p, p, 11, true, false, false, false, false, false, false, false, false, false,
+                               false, false, 0, zam::DateTime::today(), false, std::make_shared<zam::StartTimes>(),
+                               std::make_shared<zam::RunTimes>(), nullptr);
+        // Program A waters briefly; B is the long one.
+        program->RunTimes()->Add(200 + p, 1, 20 + p, p == 1 ? 5 : qint32(minutes), -1);
+    }
+    return c;
+}
+
+struct LimitCase {
+    const char* what;
+    zam::EnumControllerType model;
+    qint64 minutes;     // program B's stored run time
+    int percent;        // the percentage chosen
+    qint64 sentMinutes; // what program B would then be sent; 0 when the percentage is taken
+    qint64 most;        // the model's limit
+};
+
+class SeasonAdjustLimitTable : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SeasonAdjustLimitTable, firstAndLastAreTaken_onePastIsRefusedNamingControllerAndLimit)
+{
+    const LimitCase& c = GetParam();
+    const zamo::SeasonAdjustLimit limit({controllerWith(c.model, c.minutes)});
+    const auto english = zamo::createTextProvider(0);
+    const auto refused = limit.refusal(c.percent, *english);
+    if (c.sentMinutes == 0) {
+        EXPECT_FALSE(refused.has_value()) << c.what << ": " << refused.value_or(QString()).toStdString();
+        return;
+    }
+    ASSERT_TRUE(refused.has_value()) << c.what;
+    EXPECT_EQ(*refused, QStringLiteral("Controller (02) Front Lawn cannot take a season adjust of %1 %: the run time "
+                                       "of station (01) Bed in program B would be sent as %2 min, longer than the "
+                                       "controller holds (%3 min). Choose a smaller percentage.")
+                            .arg(c.percent)
+                            .arg(c.sentMinutes)
+                            .arg(c.most))
+        << c.what;
+    // Every language names the same controller, percentage and limit, in its own words.
+    for (int language = 1; language <= 4; ++language) {
+        const auto texts = zamo::createTextProvider(language);
+        const QString text = limit.refusal(c.percent, *texts).value_or(QString());
+        EXPECT_TRUE(text.contains(QStringLiteral("(02) Front Lawn"))) << c.what << " " << language;
+        EXPECT_TRUE(text.contains(QStringLiteral("(%1 min)").arg(c.most))) << c.what << " " << language;
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 %").arg(c.percent))) << c.what << " " << language;
+        EXPECT_FALSE(text.contains(QStringLiteral("Choose"))) << c.what << " " << language;
+    }
+}
+
+// The window steps 10 to 150 % by ten. Vosk: 15 h 59 min; 685 min at 140 % is 959 min. Kelvo: 1479
+// min; 1344 min at 110 % is 1478.4, so 1478 min. The Dax is sent its stored minutes at any percentage.
+INSTANTIATE_TEST_SUITE_P(EachModel, SeasonAdjustLimitTable,
+                         ::testing::Values(LimitCase{"vosk first", zam::eVoskController, 685, 10, 0, 959},
+                                           LimitCase{"vosk last", zam::eVoskController, 685, 140, 0, 959},
+                                           LimitCase{"vosk one past", zam::eVoskController, 685, 150, 1028, 959},
+                                           LimitCase{"kelvo first", zam::eKelvoController, 1344, 10, 0, 1479},
+                                           LimitCase{"kelvo last", zam::eKelvoController, 1344, 110, 0, 1479},
+                                           LimitCase{"kelvo one past", zam::eKelvoController, 1344, 120, 1613, 1479},
+                                           LimitCase{"dax first", zam::eDaxController, 255, 10, 0, 255},
+                                           LimitCase{"dax last", zam::eDaxController, 255, 150, 0, 255}));
+
+TEST(SeasonAdjustLimit, withoutControllers_everyPercentageIsTaken)
+{
+    const auto english = zamo::createTextProvider(0);
+    EXPECT_FALSE(zamo::SeasonAdjustLimit().refusal(150, *english).has_value());
+}
+
+// Of several controllers the first that cannot hold the percentage is named.
+TEST(SeasonAdjustLimit, ofSeveralControllers_theFirstThatCannotHoldItIsNamed)
+{
+    auto fits = controllerWith(zam::eKelvoController, 30);
+    auto past = controllerWith(zam::eVoskController, 900);
+    past->setLocalID(3);
+    past->setControllerName(QStringLiteral("Back Lawn"));
+    const auto english = zamo::createTextProvider(0);
+    const auto refused = zamo::SeasonAdjustLimit({fits, past}).refusal(110, *english);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->startsWith(QStringLiteral("Controller (03) Back Lawn cannot take")));
+}
+
+} // namespace
