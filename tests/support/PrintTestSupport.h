@@ -10,6 +10,8 @@
 #include "reports/PrintMgr.h"
 #include "reports/QtPrinterSurface.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPicture>
@@ -130,6 +132,39 @@ struct PrintContext {
             statusJobs.push_back(job);
             job.run();
         };
+    }
+};
+
+// The ports of a print option dialog for its tests, and nothing of a run's context: the texts the
+// printing tests speak and scripted boxes, a modal seam that shows the dialog and hands it to the
+// test's driver (the dialog's result is the showing's), and Print Setup answering as the test sets it
+// (true: a printer chosen or the set-up cancelled; false: it failed, and the user was told).
+struct PrintOptionsContext : zamo::ui::ModalRunner, zamo::PrintSetupRunner {
+    std::shared_ptr<zamo::MapTextProvider> texts = std::make_shared<zamo::MapTextProvider>(englishPrintTexts());
+    std::shared_ptr<ScriptedBoxes> boxes = std::make_shared<ScriptedBoxes>(texts);
+    std::function<void(QDialog&)> driver;
+    bool setupSucceeds = true;
+    int setups = 0;
+
+    zamo::PrintOptionsPorts ports() { return {*texts, *boxes, *this, *this}; }
+
+    int run(QDialog& dialog) override
+    {
+        if (!driver) {
+            ADD_FAILURE() << "unexpected modal dialog " << dialog.objectName().toStdString();
+            return QDialog::Rejected;
+        }
+        dialog.show();
+        QApplication::processEvents();
+        driver(dialog);
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    }
+    bool showPrintSetup() override
+    {
+        ++setups;
+        return setupSucceeds;
     }
 };
 
