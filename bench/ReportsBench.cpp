@@ -14,9 +14,11 @@
 #include "support/Sizes.h"
 
 #include "core/AppServices.h"
+#include "core/HelpMgr.h"
 #include "core/ResourceTexts.h"
 #include "reports/ConfigReportPrint.h"
 #include "reports/ConfigReportRows.h"
+#include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "reports/frmConfigReport.h"
 
@@ -41,6 +43,9 @@ const zamfixture::NetworkSize kMaximal = zambench::maximalNetwork();
 
 struct Maximal {
     zamo::AppServices services;
+    // The report window prints and opens its manual through the run's services.
+    zamo::PrintingOfRun printing{services};
+    zamo::HelpOfRun help{services};
 
     Maximal()
     {
@@ -48,6 +53,11 @@ struct Maximal {
         services.boxes = std::make_shared<zambench::NoBoxes>();
         services.system = std::make_shared<zam::cSystem>();
         zamfixture::buildNetwork(*services.system, kMaximal);
+    }
+    zamo::ConfigReportPorts ports()
+    {
+        return {
+            *services.system, *services.texts, *services.boxes, services.clock.get(), *services.busy, printing, help};
     }
     static Maximal& get()
     {
@@ -92,7 +102,7 @@ void BM_ConfigSystemReportShown(benchmark::State& state)
 {
     auto& m = Maximal::get();
     for (auto _ : state) {
-        zamo::frmConfigReport window(m.services);
+        zamo::frmConfigReport window(m.ports());
         window.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.presenter().rows().size());
@@ -112,7 +122,7 @@ void BM_ConfigReportOpening(benchmark::State& state)
         for (int run = 0; run < 5; ++run) {
             std::unique_ptr<zamo::frmConfigReport> window;
             waits.watched(watch, [&] {
-                window = std::make_unique<zamo::frmConfigReport>(m.services);
+                window = std::make_unique<zamo::frmConfigReport>(m.ports());
                 window->show();
                 QApplication::processEvents();
             });
@@ -144,7 +154,7 @@ void BM_ConfigReportScrolledToTheEnd(benchmark::State& state)
     int scrolls = 0;
     qsizetype rows = 0;
     for (auto _ : state) {
-        zamo::frmConfigReport window(m.services);
+        zamo::frmConfigReport window(m.ports());
         window.show();
         QApplication::processEvents();
         auto* list = window.findChild<QTreeView*>(QStringLiteral("lvwConfigReport"));
@@ -167,7 +177,7 @@ BENCHMARK(BM_ConfigReportScrolledToTheEnd)->Unit(benchmark::kMillisecond)->Itera
 void BM_ConfigSystemReportRefreshed(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    zamo::frmConfigReport window(m.services);
+    zamo::frmConfigReport window(m.ports());
     window.show();
     QApplication::processEvents();
     const auto station = *(*m.services.system->Controllers()->begin())->Stations()->begin();

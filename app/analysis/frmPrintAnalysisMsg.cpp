@@ -1,6 +1,5 @@
 #include "frmPrintAnalysisMsg.h"
 
-#include "core/AppServices.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
@@ -8,8 +7,8 @@
 
 namespace zamo {
 
-frmPrintAnalysisMsg::frmPrintAnalysisMsg(AppServices& services, QWidget* parent)
-    : PrintOptionsDialog(services, m_state, parent)
+frmPrintAnalysisMsg::frmPrintAnalysisMsg(const PrintOptionsPorts& ports, QWidget* parent)
+    : PrintOptionsDialog(ports, m_state, parent)
 {
     setObjectName(QStringLiteral("frmPrintAnalysisMsg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
@@ -22,11 +21,11 @@ frmPrintAnalysisMsg::frmPrintAnalysisMsg(AppServices& services, QWidget* parent)
 
 void frmPrintAnalysisMsg::applyTexts()
 {
-    setWindowTitle(services().T(249));
-    lblVerificationMsg->setText(services().T(250));
-    cmdOK->setText(services().T(104));
-    cmdCancel->setText(services().T(125));
-    cmdSetup->setText(services().T(247));
+    setWindowTitle(T(249));
+    lblVerificationMsg->setText(T(250));
+    cmdOK->setText(T(104));
+    cmdCancel->setText(T(125));
+    cmdSetup->setText(T(247));
     cmdOK->setFocus();
 }
 

@@ -11,7 +11,7 @@ namespace zamo {
 class frmPrintAnalysisMsg : public PrintOptionsDialog {
     Q_OBJECT
 public:
-    explicit frmPrintAnalysisMsg(AppServices& services, QWidget* parent = nullptr);
+    explicit frmPrintAnalysisMsg(const PrintOptionsPorts& ports, QWidget* parent = nullptr);
 
     QLabel* lblVerificationMsg = nullptr;
 

@@ -43,6 +43,24 @@ std::optional<QUrl> helpAddress(const QStringList& folders, int language, const 
 // language the settings name. No manual, or a handler that fails, shows a box saying so.
 void openHelp(AppServices& services, const QString& key);
 
+// The manual as a window reaches it: opens the page of a topic (a window's object name, a screen's
+// key). The program's is HelpOfRun; a test records the topics asked for.
+class HelpDesk {
+public:
+    virtual ~HelpDesk() = default;
+    virtual void openHelp(const QString& key) = 0;
+};
+
+// The manual of the run: openHelp() on its context.
+class HelpOfRun final : public HelpDesk {
+public:
+    explicit HelpOfRun(AppServices& services) : m_services(services) {}
+    void openHelp(const QString& key) override { zamo::openHelp(m_services, key); }
+
+private:
+    AppServices& m_services;
+};
+
 // The maker's web site as the settings give it ("WebSite" under Settings); empty when it is not set
 // or is still the placeholder address, which leads nowhere.
 QString webSiteAddress(const AppServices& services);

@@ -1,9 +1,9 @@
 #include "CommandDialogs.h"
 
-#include "core/AppServices.h"
 #include "core/GlobalValues.h"
 #include "core/Labels.h"
 #include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
@@ -25,8 +25,8 @@ namespace zamo {
 
 // ---- On or off -------------------------------------------------------------------------------------
 
-frmOnOffDialog::frmOnOffDialog(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
+frmOnOffDialog::frmOnOffDialog(const TextProvider& texts, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags()), m_texts(texts)
 {
     setObjectName(QStringLiteral("frmOnOffDialog"));
     m_lblOnOffSelection = new QLabel(this);
@@ -67,13 +67,13 @@ void frmOnOffDialog::showEvent(QShowEvent* event)
     if (m_initialised) return;
     m_initialised = true;
     m_unload = false;
-    setWindowTitle(labelled(*m_services.texts, m_titleName, m_services.T(235)));
-    m_lblOnOffSelection->setText(m_services.T(906));
-    m_lblDisclaimer->setText(m_services.T(238));
-    m_opnOnSelection->setText(m_services.T(237));
-    m_opnOffSelection->setText(m_services.T(236));
-    m_cmdOK->setText(m_services.T(104));
-    m_cmdCancel->setText(m_services.T(125));
+    setWindowTitle(labelled(m_texts, m_titleName, m_texts.text(235)));
+    m_lblOnOffSelection->setText(m_texts.text(906));
+    m_lblDisclaimer->setText(m_texts.text(238));
+    m_opnOnSelection->setText(m_texts.text(237));
+    m_opnOffSelection->setText(m_texts.text(236));
+    m_cmdOK->setText(m_texts.text(104));
+    m_cmdCancel->setText(m_texts.text(125));
     m_opnOnSelection->setChecked(true);
     m_turnOn = true;
     m_cmdOK->setDefault(true);
@@ -98,8 +98,8 @@ void frmOnOffDialog::hideEvent(QHideEvent* event)
 
 // ---- One number ------------------------------------------------------------------------------------
 
-frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
+frmInputSetting::frmInputSetting(const TextProvider& texts, MessageBoxes& boxes, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags()), m_texts(texts), m_boxes(boxes)
 {
     setObjectName(QStringLiteral("frmInputSetting"));
     m_lblInputMsg = new QLabel(this);
@@ -127,7 +127,7 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     connect(m_txtInputValue, &ocxInputDevice::DownClick, this, [this] { stepValue(-1); });
     connect(m_cmdOK, &QPushButton::clicked, this, &frmInputSetting::okClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmInputSetting::reject);
-    ui::explainSteppers(m_txtInputValue, *services.texts);
+    ui::explainSteppers(m_txtInputValue, texts);
 }
 
 void frmInputSetting::reject()
@@ -138,8 +138,8 @@ void frmInputSetting::reject()
 
 void frmInputSetting::okClicked()
 {
-    if (const auto refused = m_box.refusal(*m_services.texts)) {
-        m_services.boxes->msgBox(*refused, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_box.caption());
+    if (const auto refused = m_box.refusal(m_texts)) {
+        m_boxes.msgBox(*refused, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_box.caption());
         return;
     }
     m_box.ok();
@@ -155,25 +155,25 @@ void frmInputSetting::prepared()
 
 void frmInputSetting::SetRainOffBox()
 {
-    m_box.setRainOffBox(*m_services.texts);
+    m_box.setRainOffBox(m_texts);
     prepared();
 }
 
 void frmInputSetting::SetSeasonAdjustBox()
 {
-    m_box.setSeasonAdjustBox(*m_services.texts);
+    m_box.setSeasonAdjustBox(m_texts);
     prepared();
 }
 
 void frmInputSetting::SetNumberStationsBox()
 {
-    m_box.setNumberStationsBox(*m_services.texts);
+    m_box.setNumberStationsBox(m_texts);
     prepared();
 }
 
 void frmInputSetting::SetRunTimeBox()
 {
-    m_box.setRunTimeBox(*m_services.texts);
+    m_box.setRunTimeBox(m_texts);
     prepared();
 }
 
@@ -187,8 +187,8 @@ void frmInputSetting::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_box.initialised()) return;
-    m_cmdOK->setText(m_services.T(104));
-    m_cmdCancel->setText(m_services.T(125));
+    m_cmdOK->setText(m_texts.text(104));
+    m_cmdCancel->setText(m_texts.text(125));
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();
     m_box.activate();
@@ -210,8 +210,8 @@ bool frmInputSetting::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Program ---------------------------------------------------------------------------------------
 
-frmProgramSel::frmProgramSel(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
+frmProgramSel::frmProgramSel(const TextProvider& texts, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags()), m_texts(texts)
 {
     setObjectName(QStringLiteral("frmProgramSel"));
     m_lblProgramMsg = new QLabel(this);
@@ -255,13 +255,13 @@ void frmProgramSel::showEvent(QShowEvent* event)
     if (m_initialised) return;
     m_initialised = true;
     m_selected = -1;
-    setWindowTitle(m_services.T(359));
-    m_cmdOK->setText(m_services.T(104));
-    m_cmdCancel->setText(m_services.T(125));
+    setWindowTitle(m_texts.text(359));
+    m_cmdOK->setText(m_texts.text(104));
+    m_cmdCancel->setText(m_texts.text(125));
     for (auto* option : m_opnProgram) option->hide();
     // Three programs are offered whatever the model: D is never run from here.
     for (int i = 0; i < 3; ++i) {
-        m_opnProgram[i]->setText(GlobalValues::GetProgramName(*m_services.texts, i));
+        m_opnProgram[i]->setText(GlobalValues::GetProgramName(m_texts, i));
         m_opnProgram[i]->show();
     }
     m_opnProgram[0]->setChecked(true);
@@ -271,8 +271,8 @@ void frmProgramSel::showEvent(QShowEvent* event)
 
 // ---- Station ---------------------------------------------------------------------------------------
 
-frmStationSel::frmStationSel(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
+frmStationSel::frmStationSel(const TextProvider& texts, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags()), m_texts(texts)
 {
     setObjectName(QStringLiteral("frmStationSel"));
     m_lblStationMsg = new QLabel(this);
@@ -326,9 +326,9 @@ void frmStationSel::showEvent(QShowEvent* event)
     if (m_initialised) return;
     m_initialised = true;
     m_selected = -1;
-    setWindowTitle(m_services.T(396));
-    m_cmdOK->setText(m_services.T(104));
-    m_cmdCancel->setText(m_services.T(125));
+    setWindowTitle(m_texts.text(396));
+    m_cmdOK->setText(m_texts.text(104));
+    m_cmdCancel->setText(m_texts.text(125));
     if (m_lstStations->count() > 0) m_lstStations->setCurrentRow(0);
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();
@@ -336,20 +336,20 @@ void frmStationSel::showEvent(QShowEvent* event)
 
 // ---- Sensor question --------------------------------------------------------------------------------
 
-frmSensorDialogBox::frmSensorDialogBox(const AppServices& services, QWidget* owner)
+frmSensorDialogBox::frmSensorDialogBox(const TextProvider& texts, QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags(true))
 {
     setObjectName(QStringLiteral("frmSensorDialogBox"));
-    setWindowTitle(services.T(1307));
+    setWindowTitle(texts.text(1307));
     setWindowIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     auto* lblSensor = new QLabel(this);
     lblSensor->setObjectName(QStringLiteral("lblSensor"));
     lblSensor->setWordWrap(true);
-    lblSensor->setText(services.T(1308));
+    lblSensor->setText(texts.text(1308));
     auto* cmdYes = ui::dialogButton(this, "cmdYes");
-    cmdYes->setText(services.T(430));
+    cmdYes->setText(texts.text(430));
     auto* cmdNo = ui::dialogButton(this, "cmdNo");
-    cmdNo->setText(services.T(1309));
+    cmdNo->setText(texts.text(1309));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSensor);
     layout->addLayout(ui::buttonRow({cmdYes, cmdNo}));

@@ -23,12 +23,13 @@ class ocxInputDevice;
 
 namespace zamo {
 
-struct AppServices;
+class MessageBoxes;
+class TextProvider;
 
 class frmOnOffDialog : public QDialog {
     Q_OBJECT
 public:
-    frmOnOffDialog(AppServices& services, QWidget* owner);
+    frmOnOffDialog(const TextProvider& texts, QWidget* owner);
 
     void setTitleName(const QString& name) { m_titleName = name; }
     bool Cancel() const { return m_cancel; }
@@ -44,7 +45,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    AppServices& m_services;
+    const TextProvider& m_texts;
     QString m_titleName;
     bool m_cancel = true;
     bool m_turnOn = true;
@@ -61,7 +62,8 @@ private:
 class frmInputSetting : public QDialog {
     Q_OBJECT
 public:
-    frmInputSetting(AppServices& services, QWidget* owner);
+    // The boxes say why a value is refused (a season adjust the controllers cannot hold).
+    frmInputSetting(const TextProvider& texts, MessageBoxes& boxes, QWidget* owner);
 
     void setDefaultValue(int value) { m_box.setDefaultValue(value); }
     void setDeviceName(const QString& name) { m_box.setDeviceName(name); }
@@ -89,7 +91,8 @@ private:
     // OK: a percentage the controllers cannot hold is refused in a box and the window stays open.
     void okClicked();
 
-    AppServices& m_services;
+    const TextProvider& m_texts;
+    MessageBoxes& m_boxes;
     InputSettingBox m_box;
     QLabel* m_lblInputMsg;
     ocxInputDevice* m_txtInputValue;
@@ -100,7 +103,7 @@ private:
 class frmProgramSel : public QDialog {
     Q_OBJECT
 public:
-    frmProgramSel(AppServices& services, QWidget* owner);
+    frmProgramSel(const TextProvider& texts, QWidget* owner);
 
     void seteControllerType(zam::EnumControllerType model) { m_model = model; }
     void setMessage(const QString& text);
@@ -113,7 +116,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    AppServices& m_services;
+    const TextProvider& m_texts;
     // Kept for the caller; the window offers the same programs for every model.
     zam::EnumControllerType m_model = zam::eNoController;
     int m_selected = -1;
@@ -127,7 +130,7 @@ private:
 class frmStationSel : public QDialog {
     Q_OBJECT
 public:
-    frmStationSel(AppServices& services, QWidget* owner);
+    frmStationSel(const TextProvider& texts, QWidget* owner);
 
     void clearStations();
     void addStation(const QString& line, qint32 stationNumber);
@@ -142,7 +145,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    AppServices& m_services;
+    const TextProvider& m_texts;
     int m_selected = -1;
     bool m_initialised = false;
     QLabel* m_lblStationMsg;
@@ -155,7 +158,7 @@ private:
 class frmSensorDialogBox : public QDialog {
     Q_OBJECT
 public:
-    frmSensorDialogBox(const AppServices& services, QWidget* owner);
+    frmSensorDialogBox(const TextProvider& texts, QWidget* owner);
 
     // "1" synchronize now, "2" later (also when the user closed the window).
     const QString& Tag() const { return m_tag; }

@@ -28,6 +28,14 @@ namespace zamo {
 
 // ---- The dialog set --------------------------------------------------------------------------------
 
+namespace {
+// The texts a dialog of the set is made with: the run's, from start-up on.
+const TextProvider& textsOf(const AppServices& services)
+{
+    return need(services.texts, "DialogSet");
+}
+} // namespace
+
 DialogSet::~DialogSet()
 {
     unloadAll();
@@ -42,32 +50,32 @@ T& DialogSet::get(QPointer<T>& slot, Make make)
 
 frmOnOffDialog& DialogSet::onOff()
 {
-    return get(m_onOff, [this] { return new frmOnOffDialog(m_services, dialogOwnerOf(m_services)); });
+    return get(m_onOff, [this] { return new frmOnOffDialog(textsOf(m_services), dialogOwnerOf(m_services)); });
 }
 frmInputSetting& DialogSet::inputSetting()
 {
-    return get(m_inputSetting, [this] { return new frmInputSetting(m_services, dialogOwnerOf(m_services)); });
+    return get(m_inputSetting, [this] { return new frmInputSetting(textsOf(m_services), need(m_services.boxes, "DialogSet"), dialogOwnerOf(m_services)); });
 }
 frmProgramSel& DialogSet::programSel()
 {
-    return get(m_programSel, [this] { return new frmProgramSel(m_services, dialogOwnerOf(m_services)); });
+    return get(m_programSel, [this] { return new frmProgramSel(textsOf(m_services), dialogOwnerOf(m_services)); });
 }
 frmStationSel& DialogSet::stationSel()
 {
-    return get(m_stationSel, [this] { return new frmStationSel(m_services, dialogOwnerOf(m_services)); });
+    return get(m_stationSel, [this] { return new frmStationSel(textsOf(m_services), dialogOwnerOf(m_services)); });
 }
 frmSensorDialogBox& DialogSet::sensorQuestion()
 {
     // Centred on the screen, not on the main window.
-    return get(m_sensorQuestion, [this] { return new frmSensorDialogBox(m_services, nullptr); });
+    return get(m_sensorQuestion, [this] { return new frmSensorDialogBox(textsOf(m_services), nullptr); });
 }
 frmNoteInput& DialogSet::noteInput()
 {
-    return get(m_noteInput, [this] { return new frmNoteInput(m_services, dialogOwnerOf(m_services)); });
+    return get(m_noteInput, [this] { return new frmNoteInput(textsOf(m_services), dialogOwnerOf(m_services)); });
 }
 frmEditList& DialogSet::editList()
 {
-    return get(m_editList, [this] { return new frmEditList(m_services, dialogOwnerOf(m_services)); });
+    return get(m_editList, [this] { return new frmEditList(textsOf(m_services), dialogOwnerOf(m_services)); });
 }
 frmDisplayList& DialogSet::displayList()
 {

@@ -1,8 +1,8 @@
 #include "NoteDialogs.h"
 
 #include "DialogLogic.h"
-#include "core/AppServices.h"
 #include "core/GlobalValues.h"
+#include "core/TextProvider.h"
 
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
@@ -24,8 +24,8 @@ namespace zamo {
 
 // ---- One note ----------------------------------------------------------------------------------------
 
-frmNoteInput::frmNoteInput(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags(true)), m_services(services)
+frmNoteInput::frmNoteInput(const TextProvider& texts, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true)), m_texts(texts)
 {
     setObjectName(QStringLiteral("frmNoteInput"));
     m_lblNoteDescription = new QLabel(this);
@@ -71,7 +71,7 @@ frmNoteInput::frmNoteInput(AppServices& services, QWidget* owner)
 
 void frmNoteInput::InitializeNoteWindow()
 {
-    setWindowTitle(m_services.T(234));
+    setWindowTitle(m_texts.text(234));
     setRecurrence(0);
     setText(QString());
     m_unload = false;
@@ -80,7 +80,7 @@ void frmNoteInput::InitializeNoteWindow()
 void frmNoteInput::setDateValue(zam::DateTime date)
 {
     // The title's text ends in its own blank: one blank before the date, whatever the language.
-    setWindowTitle(m_services.T(234).trimmed() + QLatin1Char(' ') + zam::Regional::shortDate(date));
+    setWindowTitle(m_texts.text(234).trimmed() + QLatin1Char(' ') + zam::Regional::shortDate(date));
 }
 
 void frmNoteInput::setRecurrence(int value)
@@ -103,11 +103,11 @@ void frmNoteInput::setText(const QString& text)
 void frmNoteInput::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    for (int i = 0; i < 4; ++i) m_opnNoteRecurrence[i]->setText(GlobalValues::GetRecurrenceName(*m_services.texts, i));
-    m_cmdOK->setText(m_services.T(104));
-    m_cmdCancel->setText(m_services.T(125));
-    m_lblNoteDescription->setText(m_services.T(231));
-    m_lblNoteRecurrence->setText(m_services.T(230));
+    for (int i = 0; i < 4; ++i) m_opnNoteRecurrence[i]->setText(GlobalValues::GetRecurrenceName(m_texts, i));
+    m_cmdOK->setText(m_texts.text(104));
+    m_cmdCancel->setText(m_texts.text(125));
+    m_lblNoteDescription->setText(m_texts.text(231));
+    m_lblNoteRecurrence->setText(m_texts.text(230));
     m_cmdOK->setEnabled(false);
     m_txtDateNote->setFocus();
     m_cancel = true;
@@ -121,9 +121,9 @@ void frmNoteInput::closeEvent(QCloseEvent* event)
 
 // ---- Notes of a day ----------------------------------------------------------------------------------
 
-frmEditList::frmEditList(AppServices& services, QWidget* owner)
+frmEditList::frmEditList(const TextProvider& texts, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      m_services(services)
+      m_texts(texts)
 {
     setObjectName(QStringLiteral("frmEditList"));
     m_lvwNotes = new QTreeWidget(this);
@@ -132,7 +132,7 @@ frmEditList::frmEditList(AppServices& services, QWidget* owner)
     m_lvwNotes->setAllColumnsShowFocus(true);
     m_lvwNotes->installEventFilter(this);
     // The day's notes, named as the window that lists them.
-    ui::nameAs(m_lvwNotes, m_services.T(164));
+    ui::nameAs(m_lvwNotes, m_texts.text(164));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (int i = 0; i < 3; ++i) {
@@ -161,10 +161,10 @@ frmEditList::frmEditList(AppServices& services, QWidget* owner)
 
 void frmEditList::InitializeNoteWindow()
 {
-    setWindowTitle(m_services.T(164));
+    setWindowTitle(m_texts.text(164));
     m_lvwNotes->clear();
     m_lvwNotes->setColumnCount(3);
-    m_lvwNotes->setHeaderLabels({m_services.T(165), m_services.T(148), m_services.T(166)});
+    m_lvwNotes->setHeaderLabels({m_texts.text(165), m_texts.text(148), m_texts.text(166)});
     m_lvwNotes->headerItem()->setTextAlignment(1, Qt::AlignHCenter);
     m_unload = false;
 }
@@ -193,11 +193,11 @@ void frmEditList::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_activating) return;
     m_activating = true;
-    m_cmdAction[Edit]->setText(m_services.T(162));
+    m_cmdAction[Edit]->setText(m_texts.text(162));
     m_cmdAction[Edit]->setEnabled(false);
-    m_cmdAction[Delete]->setText(m_services.T(163));
+    m_cmdAction[Delete]->setText(m_texts.text(163));
     m_cmdAction[Delete]->setEnabled(false);
-    m_cmdAction[CancelAction]->setText(m_services.T(125));
+    m_cmdAction[CancelAction]->setText(m_texts.text(125));
     m_cmdAction[CancelAction]->setFocus();
     m_action = CancelAction;
     if (m_lvwNotes->topLevelItemCount() > 0) {

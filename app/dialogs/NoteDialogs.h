@@ -15,12 +15,12 @@ class QTreeWidget;
 
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
 
 class frmNoteInput : public QDialog {
     Q_OBJECT
 public:
-    frmNoteInput(AppServices& services, QWidget* owner);
+    frmNoteInput(const TextProvider& texts, QWidget* owner);
 
     // Resets the window for a note: caption, first option, empty text.
     void InitializeNoteWindow();
@@ -40,7 +40,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    AppServices& m_services;
+    const TextProvider& m_texts;
     int m_recurrence = 0;
     bool m_cancel = true;
     bool m_unload = false;
@@ -57,7 +57,7 @@ class frmEditList : public QDialog {
 public:
     enum ActionKind { Edit = 0, Delete = 1, CancelAction = 2 };
 
-    frmEditList(AppServices& services, QWidget* owner);
+    frmEditList(const TextProvider& texts, QWidget* owner);
 
     // Caption, columns (date created, type, text), no rows.
     void InitializeNoteWindow();
@@ -77,7 +77,7 @@ private:
     void takeSelected();
     void finish(int action);
 
-    AppServices& m_services;
+    const TextProvider& m_texts;
     int m_action = CancelAction;
     qint32 m_selectedID = 0;
     bool m_activating = false;

@@ -253,7 +253,7 @@ void HomeScreen::registerOperations(Operations& ops)
 
 frmPrintHomeOptions& HomeScreen::printOptions()
 {
-    if (!m_printOptions) m_printOptions = new frmPrintHomeOptions(m_services, page()->window());
+    if (!m_printOptions) m_printOptions = new frmPrintHomeOptions(m_printPorts.ports(), page()->window());
     return *m_printOptions;
 }
 

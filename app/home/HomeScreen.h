@@ -105,6 +105,8 @@ private:
 
     AppServices& m_services;
     std::unique_ptr<HomeMgr> m_mgr;
+    // The print options dialog's ports outlive it; the dialog, made on its first use, is the window's.
+    PrintOptionsOfRun m_printPorts{m_services};
     QPointer<frmPrintHomeOptions> m_printOptions;
     // The printouts the options chose when they closed last.
     home::HomePrintChoice m_printChoice;

@@ -691,7 +691,7 @@ void OverviewScreen::keepPrintChoice()
 
 frmPrintOverviewOptions& OverviewScreen::printOptions()
 {
-    if (!m_printOptions) m_printOptions = new frmPrintOverviewOptions(m_services, page()->window());
+    if (!m_printOptions) m_printOptions = new frmPrintOverviewOptions(m_printPorts.ports(), page()->window());
     return *m_printOptions;
 }
 

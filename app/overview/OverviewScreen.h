@@ -118,6 +118,8 @@ private:
     // The print options as the dialog was closed, for the printout that runs after it.
     overview::SummaryOptions m_printChoice;
     QPointer<QFrame> m_frame;
+    // The print options dialog's ports outlive it; the dialog, made on its first use, is the window's.
+    PrintOptionsOfRun m_printPorts{m_services};
     QPointer<frmPrintOverviewOptions> m_printOptions;
     CheckTree* m_tree = nullptr;
     QPushButton* m_hideAll = nullptr;

@@ -324,7 +324,9 @@ void previewHere(AppServices& app, const PrintJob& job, const QString& documentN
     const PrintTarget preview = PrintTarget::preview(currentTarget(app));
     HereActions actions(app, preview, job, documentName);
     tellPrintFailures(app, preview, [&] {
-        previewOnTarget(app, preview, job, services(app).dialogParent, recordPages(preview, job), &actions);
+        ui::ServicesModal modal(app);
+        previewOnTarget({need(app.texts, "previewOnTarget"), modal, *app.pagesRelease}, preview, job,
+                        services(app).dialogParent, recordPages(preview, job), &actions);
     });
 }
 
@@ -426,7 +428,9 @@ bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& j
             });
         if (end == LongWorkEnd::Cancelled || !pages) return;
         LongWorkActions actions(app, title, job);
-        previewOnTarget(app, preview, job, services(app).dialogParent, std::move(*pages), &actions);
+        ui::ServicesModal modal(app);
+        previewOnTarget({need(app.texts, "previewOnTarget"), modal, *app.pagesRelease}, preview, job,
+                        services(app).dialogParent, std::move(*pages), &actions);
     });
 }
 
@@ -551,4 +555,10 @@ void StartScreenPrintJob(AppServices& app)
 }
 
 } // namespace PrintMgr
+
+PrintOptionsPorts PrintOptionsOfRun::ports()
+{
+    return {need(m_app.texts, "PrintOptionsOfRun"), need(m_app.boxes, "PrintOptionsOfRun"), m_modal, *this};
+}
+
 } // namespace zamo

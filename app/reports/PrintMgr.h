@@ -1,10 +1,13 @@
 #pragma once
 
+#include "PrintOptions.h"
 #include "PrintTarget.h"
+#include "WindowPrinting.h"
 
 #include "core/DisplayListSnapshot.h"
 #include "core/ScreenType.h"
 #include "core/StatusJob.h"
+#include "ui/Modal.h"
 
 #include <QPointer>
 #include <QString>
@@ -155,4 +158,35 @@ void PrintDisplayList(PrinterSurface& surface, const DisplayListSnapshot& list);
 void ShowPrintListStatus(AppServices& app, const DisplayListSnapshot& list, bool preview = false);
 
 } // namespace PrintMgr
+
+// Printing for a window of the program: the print services of the run (IsPrinterInstalled,
+// runOnCurrentTarget).
+class PrintingOfRun final : public WindowPrinting {
+public:
+    explicit PrintingOfRun(AppServices& app) : m_app(app) {}
+    bool printerInstalled() override { return PrintMgr::IsPrinterInstalled(m_app); }
+    void printOnCurrentTarget(const PrintJob& job, const QString& documentName, const QString& title) override
+    {
+        PrintMgr::runOnCurrentTarget(m_app, job, documentName, title);
+    }
+
+private:
+    AppServices& m_app;
+};
+
+// The ports of the program's print option dialogs, over the run's context: its texts and boxes, the
+// modal seam, and Print Setup as the Print Setup command runs it. Kept by the screen that keeps the
+// dialog, so that they outlive it.
+class PrintOptionsOfRun final : public PrintSetupRunner {
+public:
+    explicit PrintOptionsOfRun(AppServices& app) : m_app(app), m_modal(app) {}
+    bool showPrintSetup() override { return PrintMgr::ShowPrintSetup(m_app); }
+    // The texts and boxes are the run's from start-up on.
+    PrintOptionsPorts ports();
+
+private:
+    AppServices& m_app;
+    ui::ServicesModal m_modal;
+};
+
 } // namespace zamo

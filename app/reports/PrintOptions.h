@@ -6,6 +6,30 @@
 
 namespace zamo {
 
+class MessageBoxes;
+class TextProvider;
+
+namespace ui {
+class ModalRunner;
+}
+
+// Print Setup as a print option dialog's Setup button opens it: false only when it failed other than
+// by Cancel (the user was told). The program's runs PrintMgr::ShowPrintSetup (PrintOptionsOfRun).
+class PrintSetupRunner {
+public:
+    virtual ~PrintSetupRunner() = default;
+    virtual bool showPrintSetup() = 0;
+};
+
+// What a print option dialog uses beyond its controls: its words, the boxes its date pickers refuse
+// a day with, the modal seam it shows itself through and Print Setup. Each outlives the dialog.
+struct PrintOptionsPorts {
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    ui::ModalRunner& modal;
+    PrintSetupRunner& setup;
+};
+
 // What an options dialog is asked to show: its choices as they now are (ticks, lists, what is
 // enabled), after each change and when the dialog is shown.
 template <class Choices>

@@ -1,8 +1,6 @@
 #include "PrintOptionsDialog.h"
 
-#include "PrintMgr.h"
-
-#include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "ui/Modal.h"
 #include "ui/Twips.h"
 
@@ -16,8 +14,8 @@
 
 namespace zamo {
 
-PrintOptionsDialog::PrintOptionsDialog(AppServices& services, PrintOptionsState& state, QWidget* parent)
-    : QDialog(parent), m_services(services), m_state(state)
+PrintOptionsDialog::PrintOptionsDialog(const PrintOptionsPorts& ports, PrintOptionsState& state, QWidget* parent)
+    : QDialog(parent), m_ports(ports), m_state(state)
 {
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -58,24 +56,29 @@ void PrintOptionsDialog::fitButtons()
     if (cmdSetup->x() < left) cmdSetup->setGeometry(left, cmdSetup->y(), right - left, cmdSetup->height());
 }
 
+QString PrintOptionsDialog::T(int number) const
+{
+    return m_ports.texts.text(number);
+}
+
 void PrintOptionsDialog::showModal()
 {
     if (m_state.showing()) {
         applyTexts();
-        cmdOK->setText(m_services.T(104));
-        cmdCancel->setText(m_services.T(125));
-        cmdSetup->setText(m_services.T(247));
+        cmdOK->setText(T(104));
+        cmdCancel->setText(T(125));
+        cmdSetup->setText(T(247));
         fitButtons();
     }
     m_state.show();
     cmdOK->setFocus();
-    ui::runModal(m_services, *this);
+    m_ports.modal.run(*this);
     m_state.hidden();
 }
 
 void PrintOptionsDialog::onSetup()
 {
-    const bool setupOk = PrintMgr::ShowPrintSetup(m_services);
+    const bool setupOk = m_ports.setup.showPrintSetup();
     if (m_state.setupReturned(setupOk) == PrintOptionsState::After::Hide) reject();
 }
 

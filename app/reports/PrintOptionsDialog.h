@@ -9,8 +9,6 @@ class QPushButton;
 
 namespace zamo {
 
-struct AppServices;
-
 // What the three print option dialogs share: OK, Cancel and Setup, the showing through the program's
 // dialog hook, the once-per-showing set-up and the close box. Positions are given in twips, as the
 // printouts are, and turned into pixels by the screen's resolution.
@@ -27,7 +25,7 @@ public:
     QPushButton* cmdSetup = nullptr;
 
 protected:
-    PrintOptionsDialog(AppServices& services, PrintOptionsState& state, QWidget* parent);
+    PrintOptionsDialog(const PrintOptionsPorts& ports, PrintOptionsState& state, QWidget* parent);
 
     // Gives the controls their texts of the current language (the state shows its choices through
     // the dialog's PrintOptionsView).
@@ -45,14 +43,16 @@ protected:
     void placeButtons(int top, int setupLeft, int setupWidth);
     // Widens OK and Cancel to their captions of the current language.
     void fitButtons();
-    AppServices& services() { return m_services; }
+    const PrintOptionsPorts& ports() const { return m_ports; }
+    // Text N of the program's texts.
+    QString T(int number) const;
 
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void onSetup();
 
-    AppServices& m_services;
+    PrintOptionsPorts m_ports;
     PrintOptionsState& m_state;
 };
 

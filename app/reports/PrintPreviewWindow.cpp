@@ -1,6 +1,5 @@
 #include "PrintPreviewWindow.h"
 
-#include "core/AppServices.h"
 #include "core/ReleaseAside.h"
 #include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
@@ -379,18 +378,18 @@ std::optional<RecordedPages> PrintPreviewWindow::takeTurned()
     return std::optional<RecordedPages>(std::move(*m_turned));
 }
 
-PrintPreviewWindow::PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions* actions,
+PrintPreviewWindow::PrintPreviewWindow(const TextProvider& texts, const RecordedPages& pages, PreviewActions* actions,
                                        QWidget* parent)
-    : QDialog(parent), m_services(services), m_actions(actions)
+    : QDialog(parent), m_texts(texts), m_actions(actions)
 {
     setObjectName(QStringLiteral("printPreview"));
-    setWindowTitle(withoutAccelerator(services.T(kTitleText)));
+    setWindowTitle(withoutAccelerator(texts.text(kTitleText)));
     // A dialog's title and buttons, and Maximize: the window system shows a title bar only with its hint.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     m_view = new PreviewPagesView(this);
     m_view->setObjectName(QStringLiteral("pages"));
-    ui::nameAs(m_view, services.T(kPagesText));
+    ui::nameAs(m_view, texts.text(kPagesText));
     makeActions();
     makeToolBar();
     auto* layout = new QVBoxLayout(this);
@@ -420,7 +419,7 @@ bool PrintPreviewWindow::event(QEvent* event)
 
 QAction* PrintPreviewWindow::addCommand(const char* name, int text, const QList<QKeySequence>& keys)
 {
-    auto* action = new QAction(m_services.T(text), this);
+    auto* action = new QAction(m_texts.text(text), this);
     action->setObjectName(QLatin1String(name));
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -496,7 +495,7 @@ void PrintPreviewWindow::makeToolBar()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), m_txtPage));
     m_txtPage->setAlignment(Qt::AlignRight);
     m_txtPage->setMaximumWidth(m_txtPage->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-    ui::nameAs(m_txtPage, m_services.T(kPageText));
+    ui::nameAs(m_txtPage, m_texts.text(kPageText));
     m_lblPages = new QLabel(bar);
     m_lblPages->setObjectName(QStringLiteral("lblPages"));
     m_lblPages->setContentsMargins(4, 0, 4, 0);
@@ -528,8 +527,8 @@ void PrintPreviewWindow::showPages(const RecordedPages& pages)
 {
     m_view->setPages(&pages);
     const int count = m_view->pageCount();
-    m_lblPages->setText(m_services.T(kOfText).arg(count));
-    m_txtPage->setToolTip(m_services.T(kPageTipText).arg(count));
+    m_lblPages->setText(m_texts.text(kOfText).arg(count));
+    m_txtPage->setToolTip(m_texts.text(kPageTipText).arg(count));
     showPlace();
 }
 
@@ -615,7 +614,7 @@ private:
 
 // The preview window over the pages recorded, or over `held` when it has pages, or over pages
 // recorded here; the pages it showed are let go aside once it is closed.
-void previewHeld(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+void previewHeld(const PreviewPorts& ports, const PrintTarget& target, const PrintJob& job, QWidget* parent,
                  const RecordedPages* recorded, std::optional<RecordedPages>& held, PreviewActions* actions)
 {
     if (held) recorded = &*held;
@@ -632,30 +631,30 @@ void previewHeld(AppServices& services, const PrintTarget& target, const PrintJo
     auto shown = std::make_unique<Shown>();
     std::exception_ptr failure;
     {
-        PrintPreviewWindow window(services, *recorded, actions ? actions : &here, parent);
-        ui::runModal(services, window);
+        PrintPreviewWindow window(ports.texts, *recorded, actions ? actions : &here, parent);
+        ports.modal.run(window);
         failure = window.failure();
         shown->turned = window.takeTurned();
     }
     shown->first = std::move(held);
-    services.pagesRelease->release(std::move(shown));
+    ports.pagesRelease.release(std::move(shown));
     if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
 
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+void previewOnTarget(const PreviewPorts& ports, const PrintTarget& target, const PrintJob& job, QWidget* parent,
                      const RecordedPages* recorded, PreviewActions* actions)
 {
     std::optional<RecordedPages> none;
-    previewHeld(services, target, job, parent, recorded, none, actions);
+    previewHeld(ports, target, job, parent, recorded, none, actions);
 }
 
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+void previewOnTarget(const PreviewPorts& ports, const PrintTarget& target, const PrintJob& job, QWidget* parent,
                      RecordedPages&& recorded, PreviewActions* actions)
 {
     std::optional<RecordedPages> held(std::move(recorded));
-    previewHeld(services, target, job, parent, nullptr, held, actions);
+    previewHeld(ports, target, job, parent, nullptr, held, actions);
 }
 
 } // namespace zamo

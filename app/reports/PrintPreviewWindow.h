@@ -19,7 +19,12 @@ class QLineEdit;
 
 namespace zamo {
 
-struct AppServices;
+class ReleaseAside;
+class TextProvider;
+
+namespace ui {
+class ModalRunner;
+}
 
 // The pages of a preview, one under another on grey, each white with a shadow. A paint draws only
 // the pages in view; the last few drawn are kept as images while the zoom stays, within a bound.
@@ -112,8 +117,8 @@ public:
 class PrintPreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    // Without actions, the paper is not turned and Print prints nothing.
-    PrintPreviewWindow(AppServices& services, const RecordedPages& pages, PreviewActions* actions,
+    // texts: the window's words. Without actions, the paper is not turned and Print prints nothing.
+    PrintPreviewWindow(const TextProvider& texts, const RecordedPages& pages, PreviewActions* actions,
                        QWidget* parent = nullptr);
     // The pages laid out again when the paper was turned, moved out (the window shows none after).
     std::optional<RecordedPages> takeTurned();
@@ -141,7 +146,7 @@ private:
     // Runs an action of the preview's caller; a failure closes the window.
     bool runAction(const std::function<void()>& action);
 
-    AppServices& m_services;
+    const TextProvider& m_texts;
     PreviewActions* m_actions;
     std::optional<RecordedPages> m_turned; // the pages laid out again, once the page is turned
     PreviewPagesView* m_view = nullptr;
@@ -153,18 +158,25 @@ private:
     bool m_opened = false;
 };
 
-// Shows a printout's pages in the program's print-preview window (modal, through the program's
-// dialog hook), from which the user prints or closes. The window shows the pages recorded, when
-// given and laid out on the target's page; otherwise the job is recorded here first. The window
-// draws only the pages in view. The window's actions, when none are given, run the job again here:
-// the paper turned lays it out again, and Print prints it onto the preview's printer, or its PDF
+// What a preview reaches beyond its window, each outliving it: the program's texts, the modal seam it
+// shows through, and where the pages it showed are let go (the run's, AppServices::pagesRelease).
+struct PreviewPorts {
+    const TextProvider& texts;
+    ui::ModalRunner& modal;
+    ReleaseAside& pagesRelease;
+};
+
+// Shows a printout's pages in the program's print-preview window (modal, through the modal seam), from which the user
+// prints or closes. The window shows the pages recorded, when given and laid out on the target's page; otherwise the
+// job is recorded here first. The window draws only the pages in view. The window's actions, when none are given, run
+// the job again here: the paper turned lays it out again, and Print prints it onto the preview's printer, or its PDF
 // file. A failure of the job, or of the window's actions, closes the window and passes on to the
 // caller. The pages shown are let go once the window is closed, on a thread of their own
-// (AppServices::pagesRelease).
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+// (PreviewPorts::pagesRelease).
+void previewOnTarget(const PreviewPorts& ports, const PrintTarget& target, const PrintJob& job, QWidget* parent,
                      const RecordedPages* recorded = nullptr, PreviewActions* actions = nullptr);
 // The same with the pages handed over: they are let go with the window's own.
-void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent,
+void previewOnTarget(const PreviewPorts& ports, const PrintTarget& target, const PrintJob& job, QWidget* parent,
                      RecordedPages&& recorded, PreviewActions* actions);
 
 } // namespace zamo

@@ -1,10 +1,12 @@
 #include "ReportOperations.h"
 
 #include "DeviceSheet.h"
+#include "PrintMgr.h"
 #include "ProgramSheets.h"
 #include "frmConfigReport.h"
 
 #include "core/AppServices.h"
+#include "core/HelpMgr.h"
 #include "core/SettingsMgr.h"
 
 #include "mainwindow/Operations.h"
@@ -16,18 +18,33 @@
 
 namespace zamo {
 
+namespace {
+
+// The report window and the ports of the run it is given, which outlive it.
+struct ConfigReportWindow {
+    explicit ConfigReportWindow(AppServices& services) : printing(services), help(services) {}
+    PrintingOfRun printing;
+    HelpOfRun help;
+    QPointer<frmConfigReport> window;
+};
+
+} // namespace
+
 void registerReportOperations(AppServices& services, frmMain& window)
 {
     // The report window has no owner, so the main window stays usable; it goes with the main window.
-    auto report = std::make_shared<QPointer<frmConfigReport>>();
-    QObject::connect(&window, &QObject::destroyed, [report] { delete report->data(); });
+    auto report = std::make_shared<ConfigReportWindow>(services);
+    QObject::connect(&window, &QObject::destroyed, [report] { delete report->window.data(); });
     window.operations().add(op::ShowConfigReport, [&services, report] {
-        if (!*report) {
-            *report = new frmConfigReport(services);
-            (*report)->show();
+        if (!report->window) {
+            report->window =
+                new frmConfigReport({need(services.system, "frmConfigReport"), need(services.texts, "frmConfigReport"),
+                                     need(services.boxes, "frmConfigReport"), services.clock.get(), *services.busy,
+                                     report->printing, report->help});
+            report->window->show();
         }
-        (*report)->raise();
-        (*report)->activateWindow();
+        report->window->raise();
+        report->window->activateWindow();
     });
     // The Programming screen's printouts: a controller's sheet of its model, a device's configuration.
     window.operations().add(op::PrintControllerSheet,

@@ -1,11 +1,11 @@
 #include "frmConfigReport.h"
 
 #include "ConfigReportPrint.h"
-#include "PrintMgr.h"
 #include "PrinterSurface.h"
+#include "WindowPrinting.h"
 
-#include "core/AppServices.h"
 #include "core/BusyState.h"
+#include "core/HelpMgr.h"
 #include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
@@ -155,20 +155,19 @@ QVariant ConfigReportModel::headerData(int, Qt::Orientation, int role) const
     return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
 }
 
-frmConfigReport::frmConfigReport(AppServices& services)
+frmConfigReport::frmConfigReport(const ConfigReportPorts& ports)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint),
-      m_services(services),
-      m_presenter(need(services.system, "frmConfigReport"), {services.texts.get(), services.boxes.get()}, *this)
+      m_ports(ports), m_presenter(ports.system, {&ports.texts, &ports.boxes}, *this)
 {
     setObjectName(QStringLiteral("frmConfigReport"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     // The window has no owner, so the main window's F1 does not reach it: it has its own.
-    ui::addHelpKey(services, *this);
+    ui::addHelpKey(ports.help, *this);
     resize(ui::px(this, kDesignWidth), ui::px(this, kDesignHeight));
     // Form_Load: the captions, the kinds, and the first kind chosen, which shows the System report.
-    setWindowTitle(services.T(textNo(173)));
+    setWindowTitle(ports.texts.text(textNo(173)));
     {
         const QSignalBlocker block(m_cboReportType);
         m_cboReportType->addItems(m_presenter.kindTexts());
@@ -186,7 +185,7 @@ void frmConfigReport::buildControls()
         w->setFont(bold);
         w->setGeometry(ui::pxRect(this, left, top, width, height));
     };
-    m_lblReportType = new QLabel(m_services.T(textNo(176)), this);
+    m_lblReportType = new QLabel(m_ports.texts.text(textNo(176)), this);
     m_lblReportType->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(m_lblReportType, "lblReportType", 120, 120, 2055, 255);
     m_cboReportType = new QComboBox(this);
@@ -196,9 +195,9 @@ void frmConfigReport::buildControls()
     place(m_lblContSite, "lblContSite", 2880, 120, 2175, 375);
     m_cboContSite = new QComboBox(this);
     place(m_cboContSite, "cboContSite", 2880, 360, 3135, 315);
-    m_cmdPrintConfig = new QPushButton(m_services.T(textNo(175)), this);
+    m_cmdPrintConfig = new QPushButton(m_ports.texts.text(textNo(175)), this);
     place(m_cmdPrintConfig, "cmdPrintConfig", 6240, 6550, 1215, 375);
-    m_cmdExitConfig = new QPushButton(m_services.T(textNo(174)), this);
+    m_cmdExitConfig = new QPushButton(m_ports.texts.text(textNo(174)), this);
     place(m_cmdExitConfig, "cmdExitConfig", 7680, 6550, 1215, 375);
 
     m_model = new ConfigReportModel(this);
@@ -217,7 +216,7 @@ void frmConfigReport::buildControls()
     ui::nameFor(m_lblReportType, m_cboReportType);
     ui::nameFor(m_lblContSite, m_cboContSite);
     // The report itself, named as its window.
-    ui::nameAs(m_lvwConfigReport, m_services.T(173));
+    ui::nameAs(m_lvwConfigReport, m_ports.texts.text(173));
 
     // A look at the model is one comparison; the report is built again only when it changed.
     m_modelWatch = new QTimer(this);
@@ -293,9 +292,7 @@ void frmConfigReport::refreshIfChanged()
 {
     // While the program is busy (a save, a synchronization) the model is not looked at; the next look
     // finds the change.
-    if ((m_services.busy && m_services.busy->held()) || QApplication::activeModalWidget() || !m_services.system ||
-        !m_presenter.modelChanged())
-        return;
+    if (m_ports.busy.held() || QApplication::activeModalWidget() || !m_presenter.modelChanged()) return;
     ui::WaitCursor wait;
     // The row the user chose and the part of the list in view stay where they still are.
     QScrollBar* scroll = m_lvwConfigReport->verticalScrollBar();
@@ -338,30 +335,28 @@ double frmConfigReport::valueOffsetUnit() const
 
 void frmConfigReport::cmdPrintConfig_Click()
 {
-    if (m_services.busy->held()) return;
+    if (m_ports.busy.held()) return;
     // What is printed is what the window shows: the model as it is now.
     refreshIfChanged();
     const auto request = m_presenter.printRequest();
     if (!request) return; // nothing chosen: nothing to print
     // No printer: the box that says where to choose one, as every print command gives it.
-    if (!PrintMgr::IsPrinterInstalled(m_services)) return;
-    BusyScope busy(*m_services.busy, QStringLiteral("configuration report"));
+    if (!m_ports.printing.printerInstalled()) return;
+    BusyScope busy(m_ports.busy, QStringLiteral("configuration report"));
     // No wait cursor: the printout runs as long work, under a window that counts it and has Cancel.
     const double w = valueOffsetUnit();
     // A failure abandons the document (nothing of it is sent) and is shown, a printer or file the
     // user can mend in a box that says what to do; the window stays as it is.
-    ui::guarded(need(m_services.boxes, "frmConfigReport"), ui::BoxShape::ErrorInProcedure,
+    ui::guarded(m_ports.boxes, ui::BoxShape::ErrorInProcedure,
                 QStringLiteral("cmdPrintConfig_Click of Form frmConfigReport"), [&] {
                     const QString today =
-                        zam::Regional::shortDate(m_services.clock ? m_services.clock->now() : zam::clock()->now());
-                    const ConfigPrintSource source{need(m_services.system, "frmConfigReport"),
-                                                   need(m_services.texts, "frmConfigReport"), today, w};
-                    PrintMgr::runOnCurrentTarget(
-                        m_services,
+                        zam::Regional::shortDate(m_ports.clock ? m_ports.clock->now() : zam::clock()->now());
+                    const ConfigPrintSource source{m_ports.system, m_ports.texts, today, w};
+                    m_ports.printing.printOnCurrentTarget(
                         [source, request](PrinterSurface& out) {
                             PrintConfigReport(out, source, request->kindText, request->id);
                         },
-                        m_services.T(textNo(173)));
+                        m_ports.texts.text(textNo(173)), QString());
                 });
 }
 

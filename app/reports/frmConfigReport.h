@@ -11,9 +11,31 @@ class QPushButton;
 class QTimer;
 class QTreeView;
 
+namespace zam {
+class Clock;
+class cSystem;
+} // namespace zam
+
 namespace zamo {
 
-struct AppServices;
+class BusyState;
+class HelpDesk;
+class MessageBoxes;
+class TextProvider;
+class WindowPrinting;
+
+// What the configuration report window uses beyond its controls, each outliving it: the network it
+// reports, its words and boxes, the clock that dates a printout, the busy state that keeps its look
+// at the network and its Print from running beside long work, printing, and the manual for its F1.
+struct ConfigReportPorts {
+    const zam::cSystem& system;
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    const zam::Clock* clock; // none: the library's
+    BusyState& busy;
+    WindowPrinting& printing;
+    HelpDesk& help;
+};
 
 // The rows of the configuration report for the list: a flat model over the presenter's rows (a
 // maximal network's System report holds about half a million of them), each row's picture on its
@@ -46,7 +68,7 @@ private:
 // the report shown.
 class frmConfigReport : public QWidget, public ConfigReportView {
 public:
-    explicit frmConfigReport(AppServices& services);
+    explicit frmConfigReport(const ConfigReportPorts& ports);
 
     ConfigReportPresenter& presenter() { return m_presenter; }
     // The width of "W" in the window's font, in twips: how far the printed numbers move right.
@@ -78,7 +100,7 @@ private:
     // the room.
     void openingSize();
 
-    AppServices& m_services;
+    ConfigReportPorts m_ports;
     ConfigReportPresenter m_presenter;
     ConfigReportModel* m_model = nullptr;
     QLabel* m_lblReportType = nullptr;

@@ -1,6 +1,5 @@
 #include "frmPrintHomeOptions.h"
 
-#include "core/AppServices.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -10,8 +9,8 @@
 
 namespace zamo {
 
-frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
-    : PrintOptionsDialog(services, m_state, parent)
+frmPrintHomeOptions::frmPrintHomeOptions(const PrintOptionsPorts& ports, QWidget* parent)
+    : PrintOptionsDialog(ports, m_state, parent)
 {
     setObjectName(QStringLiteral("frmPrintHomeOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -28,10 +27,10 @@ frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
 
 void frmPrintHomeOptions::applyTexts()
 {
-    setWindowTitle(services().T(284));
-    fraInformation->setTitle(services().T(285));
-    chkSystemTree->setText(services().T(286));
-    chkSystemInformation->setText(services().T(252));
+    setWindowTitle(T(284));
+    fraInformation->setTitle(T(285));
+    chkSystemTree->setText(T(286));
+    chkSystemInformation->setText(T(252));
 }
 
 void frmPrintHomeOptions::showChoices(const PrintHomeOptionsState& choices)

@@ -11,7 +11,7 @@ namespace zamo {
 class frmPrintHomeOptions : public PrintOptionsDialog, private PrintOptionsView<PrintHomeOptionsState> {
     Q_OBJECT
 public:
-    explicit frmPrintHomeOptions(AppServices& services, QWidget* parent = nullptr);
+    explicit frmPrintHomeOptions(const PrintOptionsPorts& ports, QWidget* parent = nullptr);
 
     bool SystemInformation() const { return m_state.SystemInformation(); }
     bool SystemTree() const { return m_state.SystemTree(); }

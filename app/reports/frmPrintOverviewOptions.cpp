@@ -1,6 +1,5 @@
 #include "frmPrintOverviewOptions.h"
 
-#include "core/AppServices.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DatePicker.h"
 #include "ui/Twips.h"
@@ -14,8 +13,8 @@
 
 namespace zamo {
 
-frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget* parent)
-    : PrintOptionsDialog(services, m_state, parent)
+frmPrintOverviewOptions::frmPrintOverviewOptions(const PrintOptionsPorts& ports, QWidget* parent)
+    : PrintOptionsDialog(ports, m_state, parent)
 {
     setObjectName(QStringLiteral("frmPrintOverviewOptions"));
     // An ordinary window, unlike the other two option dialogs.
@@ -37,10 +36,8 @@ frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget*
     ui::nameFor(lblStartDate, dtpStartDate);
     ui::nameFor(lblEndDate, dtpEndDate);
     // A day that does not exist is refused with a box that quotes it, never taken as another day.
-    if (services.boxes && services.texts) {
-        ui::refuseImpossible(dtpStartDate, *services.boxes, *services.texts, DateRole::Start);
-        ui::refuseImpossible(dtpEndDate, *services.boxes, *services.texts, DateRole::End);
-    }
+    ui::refuseImpossible(dtpStartDate, ports.boxes, ports.texts, DateRole::Start);
+    ui::refuseImpossible(dtpEndDate, ports.boxes, ports.texts, DateRole::End);
     m_state.setView(this);
 
     connect(chkWateringEvent, &QCheckBox::toggled, this, [this](bool on) { m_state.setWateringEvents(on); });
@@ -70,15 +67,15 @@ bool frmPrintOverviewOptions::takeTyped()
 
 void frmPrintOverviewOptions::applyTexts()
 {
-    setWindowTitle(services().T(284));
-    fraInformation->setTitle(services().T(285));
-    chkWateringEvent->setText(services().T(321));
-    chkNonWWs->setText(services().T(320));
-    chkAlarm->setText(services().T(322));
-    chkNote->setText(services().T(151));
-    fraDates->setTitle(services().T(326));
-    lblStartDate->setText(services().T(324));
-    lblEndDate->setText(services().T(325));
+    setWindowTitle(T(284));
+    fraInformation->setTitle(T(285));
+    chkWateringEvent->setText(T(321));
+    chkNonWWs->setText(T(320));
+    chkAlarm->setText(T(322));
+    chkNote->setText(T(151));
+    fraDates->setTitle(T(326));
+    lblStartDate->setText(T(324));
+    lblEndDate->setText(T(325));
 }
 
 void frmPrintOverviewOptions::showChoices(const PrintOverviewOptionsState& choices)

@@ -13,7 +13,7 @@ namespace zamo {
 class frmPrintOverviewOptions : public PrintOptionsDialog, private PrintOptionsView<PrintOverviewOptionsState> {
     Q_OBJECT
 public:
-    explicit frmPrintOverviewOptions(AppServices& services, QWidget* parent = nullptr);
+    explicit frmPrintOverviewOptions(const PrintOptionsPorts& ports, QWidget* parent = nullptr);
 
     bool WateringEvents() const { return m_state.WateringEvents(); }
     bool NonWaterWins() const { return m_state.NonWaterWins(); }

@@ -1,6 +1,5 @@
 #include "frmPrintProgramOptions.h"
 
-#include "core/AppServices.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Twips.h"
 
@@ -22,8 +21,8 @@ void fill(QComboBox* list, const QStringList& entries, int selected)
 }
 } // namespace
 
-frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* parent)
-    : PrintOptionsDialog(services, m_state, parent)
+frmPrintProgramOptions::frmPrintProgramOptions(const PrintOptionsPorts& ports, QWidget* parent)
+    : PrintOptionsDialog(ports, m_state, parent)
 {
     setObjectName(QStringLiteral("frmPrintProgramOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -55,15 +54,15 @@ frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* p
 
 void frmPrintProgramOptions::applyTexts()
 {
-    setWindowTitle(services().T(284));
-    fraInformation->setTitle(services().T(285));
-    chkDeviceConfiguration->setText(services().T(331));
-    chkDevicePrograms->setText(services().T(332));
-    chkSystemOnly->setText(services().T(329));
-    fraDevices->setTitle(services().T(334));
+    setWindowTitle(T(284));
+    fraInformation->setTitle(T(285));
+    chkDeviceConfiguration->setText(T(331));
+    chkDevicePrograms->setText(T(332));
+    chkSystemOnly->setText(T(329));
+    fraDevices->setTitle(T(334));
     // The two lists share their frame's title: each says which it is.
-    ui::nameAs(cmbLocationSelection, services().T(180));
-    ui::nameAs(cmbControllerSelection, services().T(181));
+    ui::nameAs(cmbLocationSelection, T(180));
+    ui::nameAs(cmbControllerSelection, T(181));
 }
 
 void frmPrintProgramOptions::showChoices(const PrintProgramOptionsState& choices)

@@ -14,7 +14,7 @@ namespace zamo {
 class frmPrintProgramOptions : public PrintOptionsDialog, private PrintOptionsView<PrintProgramOptionsState> {
     Q_OBJECT
 public:
-    explicit frmPrintProgramOptions(AppServices& services, QWidget* parent = nullptr);
+    explicit frmPrintProgramOptions(const PrintOptionsPorts& ports, QWidget* parent = nullptr);
 
     bool SystemOnly() const { return m_state.SystemOnly(); }
     void setSystemOnly(bool on) { m_state.setSystemOnly(on); }

@@ -167,7 +167,7 @@ void MainModule::fillServices()
 
 void MainModule::showSplash()
 {
-    m_splash = new frmBrevikSplash(m_services);
+    m_splash = new frmBrevikSplash(need(m_services.texts, "frmBrevikSplash"));
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     m_splash->show();
     m_splash->repaint();
@@ -414,7 +414,7 @@ bool saveBeforeExit(AppServices& s, QWidget* mainWindow)
                          : int(MessageBoxes::No);
     if (save != MessageBoxes::Yes && save != MessageBoxes::No) return false;
     if (save == MessageBoxes::No) return true;
-    frmExit exitWindow(s, 0, mainWindow);
+    frmExit exitWindow(*s.texts, 0, mainWindow);
     exitWindow.show();
     exitWindow.repaint();
     pump();

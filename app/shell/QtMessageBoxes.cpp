@@ -100,7 +100,7 @@ int QtMessageBoxes::msgBox(const QString& text, Buttons buttons, Icon icon, cons
 int QtMessageBoxes::showDialog(const QString& text, const QString& title, int style, int alignment, int timeoutSeconds,
                                int picture)
 {
-    if (!m_form) m_form = new frmDialog(m_services);
+    if (!m_form) m_form = new frmDialog(need(m_services.texts, "frmDialog"));
     m_form->setTextAlign(alignment);
     if (!m_form->prepare(text, title.isEmpty() ? programTitle() : title, style, timeoutSeconds, picture))
         return kNotShown;

@@ -6,6 +6,7 @@
 #include "frmSettings.h"
 
 #include "core/AppServices.h"
+#include "core/HelpMgr.h"
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "mainwindow/frmMain.h"
@@ -45,7 +46,9 @@ void registerShellOperations(AppServices& services, frmMain& window)
         ui::runModal(s, dialog);
     });
     ops.add(op::ShowAboutDialog, [&s, &window] {
-        frmAbout dialog(s, &window);
+        frmAbout dialog(
+            {need(s.texts, "frmAbout"), need(s.boxes, "frmAbout"), s.system.get(), webSiteAddress(s), s.openUrl},
+            &window);
         ui::runModal(s, dialog);
     });
     // Administrators only; the active screen is hidden while the window shows and comes back

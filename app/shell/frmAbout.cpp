@@ -2,11 +2,10 @@
 
 #include "frmBrevikSplash.h"
 
-#include "core/AppServices.h"
-#include "core/HelpMgr.h"
 #include "core/Labels.h"
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
+#include "core/TextProvider.h"
 #include "ui/Guard.h"
 #include "ui/PlacedControl.h"
 #include "ui/Twips.h"
@@ -49,7 +48,7 @@ QFont fittingHeight(QFont f, int height)
 }
 } // namespace
 
-frmAbout::frmAbout(AppServices& services, QWidget* owner) : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
+frmAbout::frmAbout(AboutPorts ports, QWidget* owner) : QDialog(owner, ui::titleOnlyFlags()), m_ports(std::move(ports))
 {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
@@ -90,32 +89,32 @@ frmAbout::frmAbout(AppServices& services, QWidget* owner) : QDialog(owner, ui::t
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_www, &QPushButton::clicked, this, [this] {
         // The box goes whether or not a browser could be started.
-        const QString address = webSiteAddress(m_services);
-        if (m_services.openUrl && !address.isEmpty()) m_services.openUrl(QUrl(address));
+        const QString& address = m_ports.webSite;
+        if (m_ports.openUrl && !address.isEmpty()) m_ports.openUrl(QUrl(address));
         accept();
     });
 }
 
 void frmAbout::refresh()
 {
-    const QString version = labelled(*m_services.texts, m_services.T(107), programVersion().text());
-    setWindowTitle(m_services.T(114) + QLatin1Char(' ') + m_services.T(115));
-    m_ok->setText(m_services.T(104));
-    m_www->setText(m_services.T(103));
+    const QString version = labelled(m_ports.texts, m_ports.texts.text(107), programVersion().text());
+    setWindowTitle(m_ports.texts.text(114) + QLatin1Char(' ') + m_ports.texts.text(115));
+    m_ok->setText(m_ports.texts.text(104));
+    m_www->setText(m_ports.texts.text(103));
     // Like the Help menu's item: no button while the settings give no real web address.
-    m_www->setVisible(!webSiteAddress(m_services).isEmpty());
-    const QString name = m_services.system ? m_services.system->SpecialistName() : QString();
-    const QString phone = m_services.system ? m_services.system->SpecialistPhone() : QString();
-    m_specialistName->setText(labelled(*m_services.texts, m_services.T(117), name));
-    m_specialistPhone->setText(labelled(*m_services.texts, m_services.T(118), phone));
+    m_www->setVisible(!m_ports.webSite.isEmpty());
+    const QString name = m_ports.system ? m_ports.system->SpecialistName() : QString();
+    const QString phone = m_ports.system ? m_ports.system->SpecialistPhone() : QString();
+    m_specialistName->setText(labelled(m_ports.texts, m_ports.texts.text(117), name));
+    m_specialistPhone->setText(labelled(m_ports.texts, m_ports.texts.text(118), phone));
     m_productName->setText(kProgramTitle);
-    m_description->setText(m_services.T(863));
+    m_description->setText(m_ports.texts.text(863));
     m_version->setText(version);
 }
 
 void frmAbout::showEvent(QShowEvent* event)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
     QDialog::showEvent(event);
 }
 

@@ -1,13 +1,32 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
+class QUrl;
+
+namespace zam {
+class cSystem;
+}
 
 namespace zamo {
 
-struct AppServices;
+class MessageBoxes;
+class TextProvider;
+
+// What the about box shows and reaches beyond itself: its words and the boxes of its guard, the open
+// network whose specialist it names (none: no names), the maker's web site (HelpMgr's
+// webSiteAddress; empty: no button) and the desktop's handler of an address (empty opens nothing).
+struct AboutPorts {
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    const zam::cSystem* system;
+    QString webSite;
+    std::function<bool(const QUrl&)> openUrl;
+};
 
 // The about box: product name and description, version, the irrigation specialist's name and
 // phone from the open network, and a button that opens the maker's web page (shown only once the
@@ -15,7 +34,7 @@ struct AppServices;
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(AppServices& services, QWidget* owner = nullptr);
+    explicit frmAbout(AboutPorts ports, QWidget* owner = nullptr);
 
     // Sets every text from the provider and the open network; runs at each showing.
     void refresh();
@@ -30,7 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    AppServices& m_services;
+    AboutPorts m_ports;
     QLabel* m_productName;
     QLabel* m_description;
     QLabel* m_version;

@@ -1,8 +1,8 @@
 #include "frmBrevikSplash.h"
 
-#include "core/AppServices.h"
 #include "core/Labels.h"
 #include "core/ProgramVersion.h"
+#include "core/TextProvider.h"
 #include "ui/Twips.h"
 
 #include <QGuiApplication>
@@ -39,7 +39,7 @@ QPixmap productPicture(const QSize& size, const QString& title)
     return pm;
 }
 
-frmBrevikSplash::frmBrevikSplash(AppServices& services, QWidget* parent)
+frmBrevikSplash::frmBrevikSplash(const TextProvider& texts, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmBrevikSplash"));
@@ -62,7 +62,7 @@ frmBrevikSplash::frmBrevikSplash(AppServices& services, QWidget* parent)
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);
     m_version->setFont(f);
-    m_version->setText(labelled(*services.texts, services.T(107), programVersion().text()));
+    m_version->setText(labelled(texts, texts.text(107), programVersion().text()));
 
     // Right of the version line, in the same look.
     m_status = new QLabel(this);

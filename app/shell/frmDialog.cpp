@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "core/AppServices.h"
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Twips.h"
 
@@ -52,9 +53,9 @@ QPixmap dialogPicture(int number, int size)
     }
 }
 
-frmDialog::frmDialog(AppServices& services, QWidget* parent)
+frmDialog::frmDialog(const TextProvider& texts, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_services(services)
+      m_texts(texts)
 {
     setObjectName(QStringLiteral("frmDialog"));
     setModal(true);
@@ -68,7 +69,7 @@ frmDialog::frmDialog(AppServices& services, QWidget* parent)
     m_message->setObjectName(QStringLiteral("txtMessage"));
     m_message->setGeometry(ui::px(this, 720), ui::px(this, 240), ui::px(this, 4935), ui::px(this, 2055));
     m_message->setReadOnly(true);
-    ui::nameAs(m_message, m_services.T(1657));
+    ui::nameAs(m_message, m_texts.text(1657));
     m_message->setStyleSheet(QStringLiteral("QTextEdit { background-color: rgb(215, 215, 193); }"));
     m_message->installEventFilter(this);
 
@@ -136,7 +137,7 @@ bool frmDialog::prepare(const QString& text, const QString& title, int style, in
             b->setVisible(false);
             continue;
         }
-        b->setText(m_services.T(textOfButton(code)));
+        b->setText(m_texts.text(textOfButton(code)));
         b->setProperty("tag", tagOfButton(code));
     }
     fitButtonsToTexts();
@@ -173,7 +174,7 @@ bool frmDialog::countdownRunning() const
 
 void frmDialog::refreshCountdown()
 {
-    m_closing->setText(m_services.T(184) + QString::number(m_remaining) + m_services.T(864));
+    m_closing->setText(m_texts.text(184) + QString::number(m_remaining) + m_texts.text(864));
 }
 
 void frmDialog::tick()

@@ -12,7 +12,7 @@ class QTimer;
 
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
 
 // The program's own message box: a picture, the message, up to three buttons chosen by the style
 // and an optional countdown that closes the box by itself. prepare() sets a box up; the caller then
@@ -20,7 +20,8 @@ struct AppServices;
 class frmDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmDialog(AppServices& services, QWidget* parent = nullptr);
+    // texts: the box's words (its buttons, its countdown), the one service it uses.
+    explicit frmDialog(const TextProvider& texts, QWidget* parent = nullptr);
 
     // 0 left, 1 right, 2 centred.
     void setTextAlign(int alignment);
@@ -52,7 +53,7 @@ private:
     void fitButtonsToTexts();
     void finish(int result);
 
-    AppServices& m_services;
+    const TextProvider& m_texts;
     QLabel* m_icon;
     QTextEdit* m_message;
     std::array<QPushButton*, 3> m_choice{};

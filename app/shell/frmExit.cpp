@@ -1,6 +1,6 @@
 #include "frmExit.h"
 
-#include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 
 namespace zamo {
 
-frmExit::frmExit(AppServices& services, int formType, QWidget* owner)
+frmExit::frmExit(const TextProvider& texts, int formType, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmExit"));
@@ -33,7 +33,7 @@ frmExit::frmExit(AppServices& services, int formType, QWidget* owner)
     // Two lines where a translation is longer than the design's one.
     m_message->setGeometry(ui::px(this, 960), ui::px(this, 180), ui::px(this, 4155), ui::px(this, 600));
     m_message->setWordWrap(true);
-    m_message->setText(services.T(formType == 0 ? 167 : 168));
+    m_message->setText(texts.text(formType == 0 ? 167 : 168));
 }
 
 void frmExit::paintEvent(QPaintEvent* event)

@@ -6,14 +6,15 @@ class QLabel;
 
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
 
 // The wait window of a long save: text 167 "Please wait until Brevik's Zamo exits." (kind 0, at exit)
 // or text 168 "Please wait while saving." (kind 1, the Save command).
 class frmExit : public QDialog {
     Q_OBJECT
 public:
-    frmExit(AppServices& services, int formType, QWidget* owner = nullptr);
+    // texts: the window's message, the one service it uses.
+    frmExit(const TextProvider& texts, int formType, QWidget* owner = nullptr);
     QLabel* lblMessage() const { return m_message; }
 
 protected:

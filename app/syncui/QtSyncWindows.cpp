@@ -180,8 +180,11 @@ void QtSyncWindows::MarkForFullSync(DeviceRef device)
 int QtSyncWindows::ShowAutoSyncMessage()
 {
     if (m_notice) return m_notice();
-    if (!m_autoSyncNotice) m_autoSyncNotice = new frmAutoSyncMessage(m_services, dialogOwnerOf(m_services));
-    return zamo::ShowAutoSyncMessage(m_services, *m_autoSyncNotice);
+    if (!m_autoSyncNotice)
+        m_autoSyncNotice =
+            new frmAutoSyncMessage(need(m_services.texts, "frmAutoSyncMessage"), dialogOwnerOf(m_services));
+    ui::ServicesModal modal(m_services);
+    return zamo::ShowAutoSyncMessage(modal, *m_autoSyncNotice);
 }
 
 void QtSyncWindows::setSyncTimerEnabled(bool on)

@@ -1,7 +1,6 @@
 #include "syncui/frmAutoSyncMessage.h"
 
-#include "core/AppServices.h"
-#include "dialogs/DialogBoxMgr.h"
+#include "core/TextProvider.h"
 #include "ui/Modal.h"
 #include "ui/WorkMeter.h"
 
@@ -14,8 +13,8 @@
 
 namespace zamo {
 
-frmAutoSyncMessage::frmAutoSyncMessage(AppServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_services(services)
+frmAutoSyncMessage::frmAutoSyncMessage(const TextProvider& texts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_texts(texts)
 {
     setObjectName(QStringLiteral("frmAutoSyncMessage"));
     m_lblInstruction = new QLabel(this);
@@ -52,16 +51,16 @@ frmAutoSyncMessage::frmAutoSyncMessage(AppServices& services, QWidget* parent)
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAutoSyncMessage::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmAutoSyncMessage::cmdCancel_Click);
     connect(m_tmrExpTimer, &QTimer::timeout, this, &frmAutoSyncMessage::tmrExpTimer_Timer);
-    setWindowTitle(m_services.T(123));            // "Zamo Autosynchronization"
-    m_lblInstruction->setText(m_services.T(122)); // "The autosynchronization process will start in:"
-    m_cmdOK->setText(m_services.T(104));
-    m_cmdCancel->setText(m_services.T(125));
+    setWindowTitle(m_texts.text(123));            // "Zamo Autosynchronization"
+    m_lblInstruction->setText(m_texts.text(122)); // "The autosynchronization process will start in:"
+    m_cmdOK->setText(m_texts.text(104));
+    m_cmdCancel->setText(m_texts.text(125));
     showCount();
 }
 
 void frmAutoSyncMessage::showCount()
 {
-    m_lblTime->setText(QString::number(m_remaining) + QStringLiteral("  ") + m_services.T(124)); // "Seconds"
+    m_lblTime->setText(QString::number(m_remaining) + QStringLiteral("  ") + m_texts.text(124)); // "Seconds"
     m_pgbTime->setValue(100 - 10 * m_remaining);
 }
 
@@ -109,9 +108,9 @@ void frmAutoSyncMessage::reject()
     finish(false);
 }
 
-int ShowAutoSyncMessage(AppServices& services, frmAutoSyncMessage& notice)
+int ShowAutoSyncMessage(ui::ModalRunner& modal, frmAutoSyncMessage& notice)
 {
-    ui::runModal(services, notice);
+    modal.run(notice);
     return notice.ExitFlag() ? 1 : 0;
 }
 

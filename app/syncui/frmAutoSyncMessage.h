@@ -9,7 +9,11 @@ class QTimer;
 
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
+
+namespace ui {
+class ModalRunner;
+}
 
 // The ten-second notice before an automatic synchronization: it counts down and then lets the
 // synchronization go ahead, unless the user cancels. Closing it by its frame counts as Cancel; each
@@ -17,7 +21,8 @@ struct AppServices;
 class frmAutoSyncMessage : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAutoSyncMessage(AppServices& services, QWidget* parent = nullptr);
+    // texts: the notice's words, the one service it uses.
+    explicit frmAutoSyncMessage(const TextProvider& texts, QWidget* parent = nullptr);
 
     static constexpr int kSeconds = 10;
 
@@ -42,7 +47,7 @@ private:
     void showCount();
     void finish(bool goAhead);
 
-    AppServices& m_services;
+    const TextProvider& m_texts;
     QLabel* m_lblInstruction;
     QLabel* m_lblTime;
     QProgressBar* m_pgbTime;
@@ -53,7 +58,7 @@ private:
     bool m_exitFlag = false;
 };
 
-// Shows the notice modally over the main window: 1 go ahead, 0 cancelled.
-int ShowAutoSyncMessage(AppServices& services, frmAutoSyncMessage& notice);
+// Shows the notice modally through the modal seam: 1 go ahead, 0 cancelled.
+int ShowAutoSyncMessage(ui::ModalRunner& modal, frmAutoSyncMessage& notice);
 
 } // namespace zamo

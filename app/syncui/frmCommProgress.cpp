@@ -1,6 +1,6 @@
 #include "syncui/frmCommProgress.h"
 
-#include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "sync/SyncMgr.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
@@ -17,8 +17,8 @@
 
 namespace zamo {
 
-frmCommProgress::frmCommProgress(AppServices& services, SyncMgr& mgr, QWidget* parent)
-    : QDialog(parent, ui::titleOnlyFlags()), m_services(services), m_mgr(mgr)
+frmCommProgress::frmCommProgress(const TextProvider& texts, bool testMode, SyncMgr& mgr, QWidget* parent)
+    : QDialog(parent, ui::titleOnlyFlags()), m_texts(texts), m_testMode(testMode), m_mgr(mgr)
 {
     setObjectName(QStringLiteral("frmCommProgress"));
     m_panel = new ui::SyncProgressPanel(this, QStringLiteral("Hub Messages:"), QStringLiteral("Controller Message:"));
@@ -27,8 +27,8 @@ frmCommProgress::frmCommProgress(AppServices& services, SyncMgr& mgr, QWidget* p
     setMinimumWidth(320);
     // The captions are those of the first activation; set here as well so the window is laid out
     // for them before it first shows. The report button stays hidden: nothing makes it visible.
-    setWindowTitle(m_services.T(408));
-    cancelButton()->setText(m_services.T(125));
+    setWindowTitle(m_texts.text(408));
+    cancelButton()->setText(m_texts.text(125));
     connect(cancelButton(), &QPushButton::clicked, this, &frmCommProgress::cmdCancel_Click);
     connect(m_panel->reportButton(), &QPushButton::clicked, this, [this] { AutoClickOkayButton(true); });
 }
@@ -49,8 +49,8 @@ void frmCommProgress::showEvent(QShowEvent* event)
     if (m_activated) return;
     setCursor(Qt::WaitCursor);
     cancelButton()->setCursor(Qt::ArrowCursor);
-    setWindowTitle(m_services.T(408));
-    cancelButton()->setText(m_services.T(125));
+    setWindowTitle(m_texts.text(408));
+    cancelButton()->setText(m_texts.text(125));
     cancelButton()->setEnabled(true);
     m_finished = false;
     m_activated = true;
@@ -82,7 +82,7 @@ void frmCommProgress::DisplayReportButton()
     StopAnimation();
     m_finished = true;
     unsetCursor();
-    if (m_services.testMode) {
+    if (m_testMode) {
         cmdCancel_Click();
         return;
     }
@@ -112,21 +112,21 @@ void frmCommProgress::AutoClickOkayButton(bool showCommReport)
     QCoreApplication::processEvents();
 }
 
-frmSyncConfig::frmSyncConfig(AppServices& services, QWidget* parent) : QDialog(parent)
+frmSyncConfig::frmSyncConfig(const TextProvider& texts, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSyncConfig"));
-    setWindowTitle(services.T(400)); // "Synchronization Selection"
-    Label1 = new QLabel(services.T(403), this);
-    Option1[0] = new QRadioButton(services.T(401), this);
-    Option1[1] = new QRadioButton(services.T(402), this);
+    setWindowTitle(texts.text(400)); // "Synchronization Selection"
+    Label1 = new QLabel(texts.text(403), this);
+    Option1[0] = new QRadioButton(texts.text(401), this);
+    Option1[1] = new QRadioButton(texts.text(402), this);
     Combo1 = new QComboBox(this);
     Combo1->setEditable(true);
     Combo1->setEditText(QStringLiteral("Location list"));
     Combo1->setMinimumContentsLength(16);
     // The list of sites to synchronize.
-    ui::nameAs(Combo1, services.T(180));
-    OKButton = new QPushButton(services.T(104), this);
-    CancelButton = new QPushButton(services.T(125), this);
+    ui::nameAs(Combo1, texts.text(180));
+    OKButton = new QPushButton(texts.text(104), this);
+    CancelButton = new QPushButton(texts.text(125), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, 1, 2);
     grid->addWidget(Option1[0], 1, 0);

@@ -14,8 +14,8 @@ namespace ui {
 class SyncProgressPanel;
 }
 
-struct AppServices;
 class SyncMgr;
+class TextProvider;
 
 // The communication-progress window: a small non-modal window with a moving bar, one line for the
 // site interface and one for the controller, a Cancel that stops the transmission and, once the
@@ -24,7 +24,9 @@ class SyncMgr;
 class frmCommProgress : public QDialog {
     Q_OBJECT
 public:
-    frmCommProgress(AppServices& services, SyncMgr& mgr, QWidget* parent = nullptr);
+    // texts: the window's words; testMode: the run's test mode (-t), in which the end of a transmission
+    // closes the window by itself; mgr: the run it shows.
+    frmCommProgress(const TextProvider& texts, bool testMode, SyncMgr& mgr, QWidget* parent = nullptr);
 
     // When set, the Cancel button keeps its place at the end of a transmission.
     bool HideOkayButton = false;
@@ -51,7 +53,8 @@ protected:
 private:
     void cmdCancel_Click();
 
-    AppServices& m_services;
+    const TextProvider& m_texts;
+    bool m_testMode;
     SyncMgr& m_mgr;
     ui::SyncProgressPanel* m_panel;
     bool m_activated = false;
@@ -63,7 +66,7 @@ private:
 class frmSyncConfig : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSyncConfig(AppServices& services, QWidget* parent = nullptr);
+    explicit frmSyncConfig(const TextProvider& texts, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QRadioButton* Option1[2];

@@ -10,13 +10,28 @@
 
 namespace zamo::ui {
 
-QShortcut* addHelpKey(AppServices& services, QWidget& window)
+namespace {
+
+// F1 on the window, opening the page of its object name.
+template <typename Open>
+QShortcut* helpKey(QWidget& window, Open open)
 {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &window);
     help->setObjectName(QStringLiteral("helpShortcut"));
-    QObject::connect(help, &QShortcut::activated, &window,
-                     [&services, &window] { openHelp(services, window.objectName()); });
+    QObject::connect(help, &QShortcut::activated, &window, [open, &window] { open(window.objectName()); });
     return help;
+}
+
+} // namespace
+
+QShortcut* addHelpKey(AppServices& services, QWidget& window)
+{
+    return helpKey(window, [&services](const QString& key) { openHelp(services, key); });
+}
+
+QShortcut* addHelpKey(HelpDesk& help, QWidget& window)
+{
+    return helpKey(window, [&help](const QString& key) { help.openHelp(key); });
 }
 
 int runModal(AppServices& services, QDialog& dialog)

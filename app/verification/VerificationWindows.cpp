@@ -8,6 +8,7 @@
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/frmStatusWindow.h"
+#include "reports/PrintMgr.h"
 #include "ui/Modal.h"
 #include "ui/WaitCursor.h"
 
@@ -22,7 +23,8 @@ constexpr int kResultsTitle = 341;   // the verification's title, as the run's p
 constexpr int kSystemCaption = 1303; // the System report's first row
 } // namespace
 
-VerificationWindows::VerificationWindows(AppServices& services) : m_services(services)
+VerificationWindows::VerificationWindows(AppServices& services)
+    : m_services(services), m_printing(std::make_unique<PrintingOfRun>(services))
 {}
 
 VerificationWindows::~VerificationWindows()
@@ -34,7 +36,8 @@ VerificationWindows::~VerificationWindows()
 frmVerifyReminder& VerificationWindows::reminder()
 {
     if (!m_reminder) {
-        m_reminder = new frmVerifyReminder(m_services, nullptr);
+        m_reminder =
+            new frmVerifyReminder(need(m_services.texts, "frmVerifyReminder"), m_services.verifyMgr.get(), nullptr);
         if (m_services.dialogs) m_services.dialogs->adopt(m_reminder);
     }
     return *m_reminder;
@@ -67,7 +70,10 @@ void VerificationWindows::showResults(verification::RunResult result, bool show)
     // a while to let go; the window, holding nothing any more, goes here.
     if (m_results) m_release.release(m_results->takeHeld());
     delete m_results.data();
-    auto results = std::make_unique<frmVerResults>(m_services, dialogOwnerOf(m_services));
+    auto results = std::make_unique<frmVerResults>(
+        VerResultsPorts{m_services.texts, need(m_services.boxes, "frmVerResults"), m_services.verifyMgr.get(),
+                        m_services.daysToVerify, *m_services.busy, *m_printing},
+        dialogOwnerOf(m_services));
     results->setVerificationDay(result.start);
     results->setViolationRows(std::move(result.rows));
     results->setDaysToVerify(result.days);

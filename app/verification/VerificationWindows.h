@@ -16,6 +16,7 @@
 namespace zamo {
 
 struct AppServices;
+class WindowPrinting;
 class frmVerResults;
 class frmVerifyReminder;
 
@@ -56,6 +57,8 @@ private:
     void redrawLetGo();
 
     AppServices& m_services;
+    // The results windows print through it; made with the windows, it outlives each.
+    std::unique_ptr<WindowPrinting> m_printing;
     QPointer<frmVerifyReminder> m_reminder;
     QPointer<frmVerResults> m_results;
     std::vector<std::unique_ptr<ui::WaitCursor>> m_waits;

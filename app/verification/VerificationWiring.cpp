@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
+#include "ui/Modal.h"
 
 #include "zamcore/CVerifyMgr.h"
 
@@ -20,7 +21,10 @@ void registerVerificationRoutines(AppServices& services, Operations& ops, const 
 {
     // A fresh dialog for every Verify: true when the user confirmed, with the start and day count.
     ops.add(op::ShowVerifyForm, [&services](zam::DateTime& start, int& days) {
-        frmVerifyList dialog(services, dialogOwnerOf(services));
+        ui::ServicesModal modal(services);
+        frmVerifyList dialog({need(services.texts, "frmVerifyList"), need(services.boxes, "frmVerifyList"),
+                              services.clock.get(), services.verifyMgr.get(), modal},
+                             dialogOwnerOf(services));
         dialog.ShowVerifyForm(services.system);
         if (dialog.Cancelled()) return false;
         start = dialog.StartDate();

@@ -7,11 +7,10 @@
 
 #include "VerificationPrint.h"
 
-#include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
-#include "reports/PrintMgr.h"
+#include "reports/WindowPrinting.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
@@ -60,13 +59,13 @@ QString colourCss(quint32 bgr)
 }
 } // namespace
 
-frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags(true) | Qt::WindowMaximizeButtonHint), m_services(services),
-      m_presenter(services.verifyMgr.get(), *this)
+frmVerResults::frmVerResults(VerResultsPorts ports, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true) | Qt::WindowMaximizeButtonHint), m_ports(std::move(ports)),
+      m_presenter(m_ports.verifyMgr, *this)
 {
     setObjectName(QStringLiteral("frmVerResults"));
     // The title is the verify pop-up's item, without its access key.
-    setWindowTitle(withoutAccelerator(services.T(192)));
+    setWindowTitle(withoutAccelerator(m_ports.texts->text(192)));
     buildControls();
     // The chart's clock follows the regional short time format.
     const bool twelveHour = zam::Regional::shortTimePattern().contains(QLatin1Char('a'), Qt::CaseInsensitive);
@@ -82,7 +81,7 @@ void frmVerResults::buildControls()
     buildChartArea();
     buildViolationGrid();
     buildReportControls();
-    auto* lblReportSummary = new QLabel(m_services.T(1302), this);
+    auto* lblReportSummary = new QLabel(m_ports.texts->text(1302), this);
     lblReportSummary->setObjectName(QStringLiteral("lblReportSummary"));
     connectControls();
     layOutControls(lblReportSummary);
@@ -90,7 +89,7 @@ void frmVerResults::buildControls()
 
 QLabel* frmVerResults::boldLabel(int index, int text)
 {
-    auto* l = new QLabel(m_services.T(text), this);
+    auto* l = new QLabel(m_ports.texts->text(text), this);
     l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
     QFont f = l->font();
     f.setBold(true);
@@ -102,7 +101,7 @@ void frmVerResults::buildChartArea()
 {
     m_chart = new TimeBarChart(this);
     m_chart->setObjectName(QStringLiteral("ctSchedule1"));
-    m_txtNoEvents = new QLabel(m_services.T(867), m_chart);
+    m_txtNoEvents = new QLabel(m_ports.texts->text(867), m_chart);
     m_txtNoEvents->setObjectName(QStringLiteral("txtNoEvents"));
     m_txtNoEvents->setAlignment(Qt::AlignCenter);
     m_txtNoEvents->hide();
@@ -110,10 +109,10 @@ void frmVerResults::buildChartArea()
 
 void frmVerResults::buildViolationGrid()
 {
-    m_grid = new verification::ViolationTableModel(m_services.texts, this);
+    m_grid = new verification::ViolationTableModel(m_ports.texts, this);
     m_dgdViolations = new QTableView(this);
     m_dgdViolations->setObjectName(QStringLiteral("dgdViolations"));
-    ui::nameAs(m_dgdViolations, m_services.T(1681));
+    ui::nameAs(m_dgdViolations, m_ports.texts->text(1681));
     m_dgdViolations->setModel(m_grid);
     m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgdViolations->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -121,7 +120,7 @@ void frmVerResults::buildViolationGrid()
     m_dgdViolations->setColumnHidden(1, true);
     m_dgdViolations->horizontalHeader()->setStretchLastSection(false);
     m_dgdViolations->viewport()->installEventFilter(this);
-    m_txtNoViolations = new QLabel(m_services.T(212), m_dgdViolations);
+    m_txtNoViolations = new QLabel(m_ports.texts->text(212), m_dgdViolations);
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
     m_txtNoViolations->setAlignment(Qt::AlignCenter);
     m_txtNoViolations->hide();
@@ -131,24 +130,24 @@ void frmVerResults::buildReportControls()
 {
     m_cboReport = new QComboBox(this);
     m_cboReport->setObjectName(QStringLiteral("cboReport"));
-    for (int text : kReportTexts) m_cboReport->addItem(m_services.T(text));
+    for (int text : kReportTexts) m_cboReport->addItem(m_ports.texts->text(text));
     m_cboSiteSelector = new QComboBox(this);
     m_cboSiteSelector->setObjectName(QStringLiteral("cboSiteSelector"));
     m_cboControllerSelector = new QComboBox(this);
     m_cboControllerSelector->setObjectName(QStringLiteral("cboControllerSelector"));
     m_cmdRunReport = ui::dialogButton(this, "cmdRunReport");
-    m_cmdRunReport->setText(m_services.T(195));
+    m_cmdRunReport->setText(m_ports.texts->text(195));
     m_cmdPrint = ui::dialogButton(this, "cmdPrint");
-    m_cmdPrint->setText(m_services.T(193));
+    m_cmdPrint->setText(m_ports.texts->text(193));
     m_cmdClose = ui::dialogButton(this, "cmdClose");
-    m_cmdClose->setText(m_services.T(194));
+    m_cmdClose->setText(m_ports.texts->text(194));
 }
 
 void frmVerResults::connectControls()
 {
     auto guardedSlot = [this](const char* source, std::function<void()> body) {
         return [this, source, body = std::move(body)] {
-            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), body);
+            ui::guarded(m_ports.boxes, kShape, QString::fromLatin1(source), body);
         };
     };
     connect(m_cboReport, &QComboBox::activated, this, guardedSlot("cboReport_Click of Form frmVerResults", [this] {
@@ -180,8 +179,8 @@ void frmVerResults::layOutControls(QLabel* summary)
     side->addWidget(m_cboReport);
     side->addWidget(boldLabel(2, 201));
     // Under one heading, the site and the controller each say which they are.
-    ui::nameAs(m_cboSiteSelector, m_services.T(180));
-    ui::nameAs(m_cboControllerSelector, m_services.T(181));
+    ui::nameAs(m_cboSiteSelector, m_ports.texts->text(180));
+    ui::nameAs(m_cboControllerSelector, m_ports.texts->text(181));
     side->addWidget(m_cboSiteSelector);
     side->addWidget(m_cboControllerSelector);
     side->addWidget(m_cmdRunReport, 0, Qt::AlignRight);
@@ -189,7 +188,7 @@ void frmVerResults::layOutControls(QLabel* summary)
     auto* gridColumn = new QVBoxLayout;
     QLabel* violations = boldLabel(0, 203);
     ui::nameFor(violations, m_dgdViolations);
-    ui::nameAs(m_chart, m_services.T(1656));
+    ui::nameAs(m_chart, m_ports.texts->text(1656));
     gridColumn->addWidget(violations);
     gridColumn->addWidget(m_dgdViolations, 1);
     auto* lower = new QHBoxLayout;
@@ -214,7 +213,7 @@ QWidget* frmVerResults::buildLegend()
         swatch->setObjectName(QString::fromLatin1(e.swatch));
         swatch->setFixedSize(ui::px(this, 375), ui::px(this, 225));
         swatch->setStyleSheet(colourCss(e.colour));
-        auto* text = new QLabel(m_services.T(e.text), legend);
+        auto* text = new QLabel(m_ports.texts->text(e.text), legend);
         text->setObjectName(QStringLiteral("lblLegend%1").arg(e.label));
         grid->addWidget(swatch, i, 0);
         grid->addWidget(text, i, 1);
@@ -227,12 +226,12 @@ void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
     m_system = sys;
     auto& model = m_chart->model();
     model.clear();
-    const bool automatic = m_services.verifyMgr && m_services.verifyMgr->RunningAuto();
-    const int automaticDays = m_services.daysToVerify ? m_services.daysToVerify() : 0;
+    const bool automatic = m_ports.verifyMgr && m_ports.verifyMgr->RunningAuto();
+    const int automaticDays = m_ports.daysToVerify ? m_ports.daysToVerify() : 0;
     if (automatic) m_presenter.setDaysToVerify(automaticDays);
     model.setFirstDate(m_presenter.VerificationDay());
     model.setLastDay(m_presenter.lastDay());
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowForm of Form frmVerResults"),
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("ShowForm of Form frmVerResults"),
                 [&] { m_presenter.showForm(*sys, automatic, automaticDays); });
     if (!m_stylesMade) {
         verification::ChartBuilder::setupStyles(model);
@@ -257,10 +256,10 @@ void frmVerResults::drawReport(const verification::ReportRequest& request)
         return;
     }
     verification::ChartBuilder::Seams seams;
-    seams.boxes = m_services.boxes.get();
+    seams.boxes = &m_ports.boxes;
     verification::ChartBuilder builder(m_chart->model(), *this, *m_system, m_presenter.violationRows(),
                                        m_presenter.VerificationDay(), seams);
-    builder.setSystemCaption(m_services.T(1303));
+    builder.setSystemCaption(m_ports.texts->text(1303));
     builder.BuildReport(request);
     m_chart->refresh();
 }
@@ -323,7 +322,7 @@ void frmVerResults::redrawChart(std::shared_ptr<verification::ScheduleChartModel
     const std::optional<verification::ReportRequest> request = chartToRedraw();
     if (!request) return;
     m_drawnSystemReport = std::move(drawn);
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdRunReport_Click of Form frmVerResults"),
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("cmdRunReport_Click of Form frmVerResults"),
                 [&] { drawReport(*request); });
 }
 
@@ -375,21 +374,20 @@ bool frmVerResults::eventFilter(QObject* watched, QEvent* event)
 
 void frmVerResults::print()
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdPrint_Click of Form frmVerResults"), [&] {
-        if (!PrintMgr::IsPrinterInstalled(m_services)) return;
-        const BusyScope busy(*m_services.busy, QStringLiteral("print"));
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("cmdPrint_Click of Form frmVerResults"), [&] {
+        if (!m_ports.printing.printerInstalled()) return;
+        const BusyScope busy(m_ports.busy, QStringLiteral("print"));
         // The chart, then the rows the report shows: the grid's own, read where they are by the long
         // work (a whole network's are not copied here first). Neither changes while the printout's
         // modal windows show.
         const zam::ViolationRows& rows = m_grid->rows();
         const verification::ScheduleChartModel& chart = m_chart->model();
-        const std::shared_ptr<TextProvider> texts = m_services.texts;
-        PrintMgr::runOnCurrentTarget(
-            m_services,
+        const std::shared_ptr<TextProvider> texts = m_ports.texts;
+        m_ports.printing.printOnCurrentTarget(
             [&chart, &rows, texts](PrinterSurface& surface) {
                 verification::printResults(surface, chart, rows, *texts);
             },
-            verification::resultsTitle(*texts), withoutAccelerator(m_services.T(192)));
+            verification::resultsTitle(*texts), withoutAccelerator(m_ports.texts->text(192)));
     });
 }
 

@@ -4,6 +4,7 @@
 #include "VerResultsPresenter.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,16 +14,32 @@ class QPushButton;
 class QTableView;
 
 namespace zam {
+class CVerifyMgr;
 class cSystem;
 } // namespace zam
 
 namespace zamo {
 
-struct AppServices;
+class BusyState;
+class MessageBoxes;
+class TextProvider;
 class TimeBarChart;
+class WindowPrinting;
 namespace verification {
 class ViolationTableModel;
 }
+
+// What the results window uses beyond its controls, each outliving it: its words (its grid keeps
+// them), its boxes, the verification manager its presenter reads and writes, the number of days an
+// automatic run covers, the busy state its Print holds, and printing.
+struct VerResultsPorts {
+    std::shared_ptr<TextProvider> texts;
+    MessageBoxes& boxes;
+    zam::CVerifyMgr* verifyMgr;        // none: no run to show
+    std::function<int()> daysToVerify; // empty: 0
+    BusyState& busy;
+    WindowPrinting& printing;
+};
 
 // The results window of a verification run: the time-bar chart of the verified days over the grid
 // of violations, the legend, the report choice with its site and controller selectors, Update,
@@ -30,7 +47,7 @@ class ViolationTableModel;
 class frmVerResults : public QDialog, public verification::VerResultsView, private verification::ResultsChartView {
     Q_OBJECT
 public:
-    frmVerResults(AppServices& services, QWidget* owner);
+    frmVerResults(VerResultsPorts ports, QWidget* owner);
     ~frmVerResults() override;
 
     // Filled in this order by the run: the first day, the violation rows (which publish the number of
@@ -96,7 +113,7 @@ private:
     void setColumnWidths();
     void print();
 
-    AppServices& m_services;
+    VerResultsPorts m_ports;
     std::shared_ptr<zam::cSystem> m_system;
     verification::VerResultsPresenter m_presenter;
     verification::ViolationTableModel* m_grid = nullptr;

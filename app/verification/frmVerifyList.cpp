@@ -1,6 +1,7 @@
 #include "frmVerifyList.h"
 
-#include "core/AppServices.h"
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
 #include "dialogs/ProgressWindow.h"
 #include "overview/CheckTree.h"
 #include "ui/AccessibleNames.h"
@@ -14,6 +15,7 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
 
 #include <QDateEdit>
@@ -31,15 +33,15 @@ constexpr int kRepaintPauseMs = 250;
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 } // namespace
 
-frmVerifyList::frmVerifyList(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags(true)), m_services(services), m_wait(&pumpMessagesFor)
+frmVerifyList::frmVerifyList(const VerifyListPorts& ports, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true)), m_ports(ports), m_wait(&pumpMessagesFor)
 {
     setObjectName(QStringLiteral("frmVerifyList"));
-    setWindowTitle(services.T(946));
+    setWindowTitle(ports.texts.text(946));
     buildControls();
-    ui::explainSteppers(this, *services.texts);
+    ui::explainSteppers(this, ports.texts);
     // A fresh dialog: today at 00:00:00, one day, not confirmed.
-    const zam::DateTime today = services.clock ? services.clock->now() : zam::DateTime::now();
+    const zam::DateTime today = ports.clock ? ports.clock->now() : zam::DateTime::now();
     m_dtStartDate->setDate(QDate(today.year(), today.month(), today.day()));
     m_dtStartTime->setTime(QTime(0, 0, 0));
     m_txtNumberDays->setText(QString::number(m_model.days()));
@@ -59,7 +61,7 @@ void frmVerifyList::buildTree()
     m_tvwVerifyItems->setObjectName(QStringLiteral("tvwVerifyItems"));
     m_tvwVerifyItems->setMinimumSize(ui::px(this, 3600), ui::px(this, 2400));
     connect(m_tvwVerifyItems, &CheckTree::nodeChecked, this, [this](const QString& key, bool ticked) {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("tvwVerifyItems_NodeCheck of Form frmVerifyList"), [&] {
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("tvwVerifyItems_NodeCheck of Form frmVerifyList"), [&] {
             for (const QString& changed : m_model.userTick(key, ticked))
                 m_tvwVerifyItems->setChecked(changed, m_model.isTicked(changed));
         });
@@ -72,9 +74,9 @@ void frmVerifyList::buildStart()
     m_dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
     ui::regionalDatePicker(m_dtStartDate);
     // A day or a time that does not exist is refused with a box, never taken as another one.
-    ui::refuseImpossible(m_dtStartDate, *m_services.boxes, *m_services.texts, DateRole::Start);
+    ui::refuseImpossible(m_dtStartDate, m_ports.boxes, m_ports.texts, DateRole::Start);
     m_dtStartTime = new QTimeEdit(this);
-    ui::refuseImpossible(m_dtStartTime, *m_services.boxes, *m_services.texts);
+    ui::refuseImpossible(m_dtStartTime, m_ports.boxes, m_ports.texts);
     m_dtStartTime->setObjectName(QStringLiteral("dtStartTime"));
     m_dtStartTime->setDisplayFormat(zam::Regional::longTimePattern());
     m_txtNumberDays = new ocxInputDevice(this, "txtNumberDays");
@@ -86,10 +88,10 @@ void frmVerifyList::buildStart()
 void frmVerifyList::buildButtons()
 {
     m_cmdOK = ui::dialogButton(this, "cmdOK");
-    m_cmdOK->setText(m_services.T(104));
+    m_cmdOK->setText(m_ports.texts.text(104));
     m_cmdOK->setDefault(true);
     m_cmdCancel = ui::dialogButton(this, "cmdCancel");
-    m_cmdCancel->setText(m_services.T(125));
+    m_cmdCancel->setText(m_ports.texts.text(125));
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { onOk(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] {
         m_cancelled = true;
@@ -100,7 +102,7 @@ void frmVerifyList::buildButtons()
 void frmVerifyList::layOutControls()
 {
     auto label = [this](int index, int text) {
-        auto* l = new QLabel(m_services.T(text), this);
+        auto* l = new QLabel(m_ports.texts.text(text), this);
         l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
         return l;
     };
@@ -119,8 +121,8 @@ void frmVerifyList::layOutControls()
     ui::nameFor(start, m_dtStartDate);
     ui::nameFor(daysLabel, m_txtNumberDays);
     // The date and the time share the start's label: each says which of the two it is.
-    ui::nameAs(m_dtStartDate, m_services.T(1652));
-    ui::nameAs(m_dtStartTime, m_services.T(1651));
+    ui::nameAs(m_dtStartDate, m_ports.texts.text(1652));
+    ui::nameAs(m_dtStartTime, m_ports.texts.text(1651));
     layout->addWidget(items);
     layout->addWidget(m_tvwVerifyItems, 1);
     layout->addWidget(start);
@@ -144,9 +146,9 @@ void frmVerifyList::ShowVerifyForm(const std::shared_ptr<zam::cSystem>& sys)
         m_model.build(*m_system);
         fillTree();
     }
-    const bool automatic = m_services.verifyMgr && m_services.verifyMgr->RunningAuto();
+    const bool automatic = m_ports.verifyMgr && m_ports.verifyMgr->RunningAuto();
     if (automatic) return;
-    ui::runModal(m_services, *this);
+    m_ports.modal.run(*this);
 }
 
 zam::DateTime frmVerifyList::StartDate() const
@@ -169,7 +171,7 @@ void frmVerifyList::onOk()
     if (!ui::takeTyped(m_dtStartDate) || !ui::takeTyped(m_dtStartTime)) return;
     // The hourglass lasts as long as the clearing and the pause; the run shows its own.
     ui::WaitCursor wait;
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmVerifyList"), [&] {
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmVerifyList"), [&] {
         if (m_system) verification::VerifySetupModel::clearResults(*m_system);
         m_cancelled = false;
         accept();

@@ -12,14 +12,32 @@ class QPushButton;
 class QTimeEdit;
 
 namespace zam {
+class Clock;
+class CVerifyMgr;
 class cSystem;
 } // namespace zam
 
 namespace zamo {
 
-struct AppServices;
 class CheckTree;
+class MessageBoxes;
+class TextProvider;
 class ocxInputDevice;
+
+namespace ui {
+class ModalRunner;
+}
+
+// What the set-up dialog uses beyond its controls: its words, the boxes of its guard and of a refused
+// day or time, the clock that says which day is today, the verification manager that says whether
+// an automatic run is starting (the dialog then shows nothing), and the modal seam it shows through.
+struct VerifyListPorts {
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    const zam::Clock* clock;          // none: the system's
+    const zam::CVerifyMgr* verifyMgr; // none: never an automatic run
+    ui::ModalRunner& modal;
+};
 
 // The verification set-up dialog: the sites and controllers that take part (their ticks are their
 // exclusion flags), the start day and time of the verified period and its number of days. OK wipes
@@ -27,7 +45,8 @@ class ocxInputDevice;
 class frmVerifyList : public QDialog {
     Q_OBJECT
 public:
-    frmVerifyList(AppServices& services, QWidget* owner);
+    // The ports outlive the dialog.
+    frmVerifyList(const VerifyListPorts& ports, QWidget* owner);
 
     // Builds the list for the system; for an automatic run it returns at once without showing the
     // dialog, otherwise it shows it modally and returns when OK, Cancel or the close box ends it.
@@ -54,7 +73,7 @@ private:
     void step(int direction);
     void onOk();
 
-    AppServices& m_services;
+    VerifyListPorts m_ports;
     std::shared_ptr<zam::cSystem> m_system;
     verification::VerifySetupModel m_model;
     std::function<void(int)> m_wait;

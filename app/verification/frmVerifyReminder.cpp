@@ -2,7 +2,7 @@
 
 #include "VerificationRunner.h"
 
-#include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
@@ -18,19 +18,18 @@
 
 namespace zamo {
 
-frmVerifyReminder::frmVerifyReminder(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
+frmVerifyReminder::frmVerifyReminder(const TextProvider& texts, zam::CVerifyMgr* verifyMgr, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags()), m_verifyMgr(verifyMgr)
 {
     setObjectName(QStringLiteral("frmVerifyReminder"));
-    setWindowTitle(services.T(1065));
-    buildControls();
+    setWindowTitle(texts.text(1065));
+    buildControls(texts);
     // The design's width, or wider where a language's check box caption needs it.
     setFixedWidth(std::max(ui::px(this, 5235), sizeHint().width()));
 }
 
-void frmVerifyReminder::buildControls()
+void frmVerifyReminder::buildControls(const TextProvider& texts)
 {
-    const AppServices& services = m_services;
     auto* imgTypeIcon = new QLabel(this);
     imgTypeIcon->setObjectName(QStringLiteral("imgTypeIcon"));
     imgTypeIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
@@ -38,16 +37,16 @@ void frmVerifyReminder::buildControls()
     m_txtMessage = new QPlainTextEdit(this);
     m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
     m_txtMessage->setReadOnly(true);
-    ui::nameAs(m_txtMessage, services.T(1657));
+    ui::nameAs(m_txtMessage, texts.text(1657));
     m_txtMessage->setEnabled(false);
-    m_txtMessage->setPlainText(services.T(1069));
+    m_txtMessage->setPlainText(texts.text(1069));
     m_txtMessage->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(215, 215, 193); color: black; }"));
     m_txtMessage->setFixedHeight(57);
-    m_chkDontShowAgain = new QCheckBox(services.T(1068), this);
+    m_chkDontShowAgain = new QCheckBox(texts.text(1068), this);
     m_chkDontShowAgain->setObjectName(QStringLiteral("chkDontShowAgain"));
     static constexpr int kCaptions[2] = {430, 431};
     for (int i = 0; i < 2; ++i) {
-        m_cmdChoice[i] = new QPushButton(services.T(kCaptions[i]), this);
+        m_cmdChoice[i] = new QPushButton(texts.text(kCaptions[i]), this);
         m_cmdChoice[i]->setObjectName(QStringLiteral("cmdChoice%1").arg(i));
         m_cmdChoice[i]->setFixedWidth(63);
         connect(m_cmdChoice[i], &QPushButton::clicked, this, [this, i] { choose(i); });
@@ -67,8 +66,7 @@ void frmVerifyReminder::buildControls()
 
 void frmVerifyReminder::choose(int index)
 {
-    if (m_services.verifyMgr)
-        verification::applyReminderChoice(*m_services.verifyMgr, index == 0, m_chkDontShowAgain->isChecked());
+    if (m_verifyMgr) verification::applyReminderChoice(*m_verifyMgr, index == 0, m_chkDontShowAgain->isChecked());
     m_chkDontShowAgain->setChecked(false);
     accept();
 }

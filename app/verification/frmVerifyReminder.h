@@ -6,16 +6,21 @@ class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace zam {
+class CVerifyMgr;
+}
+
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
 
 // The reminder before an automatic verification: Yes or No, and "do not show this message again";
 // the answer is written into the verification manager.
 class frmVerifyReminder : public QDialog {
     Q_OBJECT
 public:
-    frmVerifyReminder(AppServices& services, QWidget* owner);
+    // texts: the window's words; verifyMgr: where the answer is written (none: it is not kept).
+    frmVerifyReminder(const TextProvider& texts, zam::CVerifyMgr* verifyMgr, QWidget* owner);
 
     QCheckBox* dontShowAgain() const { return m_chkDontShowAgain; }
     // A click on Yes (0) or No (1).
@@ -25,9 +30,9 @@ protected:
     void reject() override;
 
 private:
-    void buildControls();
+    void buildControls(const TextProvider& texts);
 
-    AppServices& m_services;
+    zam::CVerifyMgr* m_verifyMgr;
     QPlainTextEdit* m_txtMessage = nullptr;
     QCheckBox* m_chkDontShowAgain = nullptr;
     QPushButton* m_cmdChoice[2] = {};

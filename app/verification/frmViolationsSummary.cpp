@@ -2,7 +2,7 @@
 
 #include "ViolationTableModel.h"
 
-#include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
@@ -17,20 +17,20 @@
 
 namespace zamo {
 
-frmViolationsSummary::frmViolationsSummary(AppServices& services, QWidget* owner)
+frmViolationsSummary::frmViolationsSummary(std::shared_ptr<TextProvider> texts, QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags(true))
 {
     setObjectName(QStringLiteral("frmViolationsSummary"));
-    setWindowTitle(services.T(203));
-    m_grid = new verification::ViolationTableModel(services.texts, this);
+    setWindowTitle(texts->text(203));
+    m_grid = new verification::ViolationTableModel(texts, this);
     m_dgdViolations = new QTableView(this);
     m_dgdViolations->setObjectName(QStringLiteral("dgdViolations"));
-    ui::nameAs(m_dgdViolations, services.T(203));
+    ui::nameAs(m_dgdViolations, texts->text(203));
     m_dgdViolations->setModel(m_grid);
     m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgdViolations->setColumnHidden(0, true);
     m_dgdViolations->setColumnHidden(1, true);
-    m_txtNoViolations = new QLabel(services.T(212), m_dgdViolations);
+    m_txtNoViolations = new QLabel(texts->text(212), m_dgdViolations);
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
     m_txtNoViolations->setAlignment(Qt::AlignCenter);
     QFont big = m_txtNoViolations->font();
@@ -38,14 +38,14 @@ frmViolationsSummary::frmViolationsSummary(AppServices& services, QWidget* owner
     big.setBold(true);
     m_txtNoViolations->setFont(big);
     m_txtNoViolations->hide();
-    auto* lblNote = new QLabel(services.T(214), this);
+    auto* lblNote = new QLabel(texts->text(214), this);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     auto* cmdOK = ui::dialogButton(this, "cmdOK");
-    cmdOK->setText(services.T(104));
+    cmdOK->setText(texts->text(104));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_dgdViolations, 1);

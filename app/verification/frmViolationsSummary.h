@@ -3,13 +3,14 @@
 #include "zamcore/ViolationList.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QTableView;
 
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
 namespace verification {
 class ViolationTableModel;
 }
@@ -19,7 +20,8 @@ class ViolationTableModel;
 class frmViolationsSummary : public QDialog {
     Q_OBJECT
 public:
-    frmViolationsSummary(AppServices& services, QWidget* owner);
+    // texts: the program's texts, the one service the window uses (its grid keeps them).
+    frmViolationsSummary(std::shared_ptr<TextProvider> texts, QWidget* owner);
 
     // Shows the rows (its notice over none).
     void setViolationRows(const zam::ViolationRows& rows);

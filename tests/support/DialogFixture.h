@@ -6,12 +6,14 @@
 // drives fails the test (the status window, which closes itself when its job is done, excepted).
 
 #include "DialogTexts.h"
+#include "Screenshots.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
+#include "ui/Modal.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
@@ -123,13 +125,7 @@ protected:
     }
 
     // Screenshots go to $ZAMO_SCREENSHOT_DIR when it is set.
-    static void saveScreenshot(QWidget& w, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        w.grab().save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
-    }
+    static void saveScreenshot(QWidget& w, const QString& name) { zamtest::saveScreenshot(w, name); }
 
     // Title and icon of the last box shown; empty and -1 when none was.
     QString lastBoxTitle() const { return boxes->shown().empty() ? QString() : boxes->shown().back().title; }
@@ -147,6 +143,12 @@ protected:
         if (auto* b = child(parent, name)) b->click();
     }
 
+    // The same driving as a port, for a window that takes the modal seam alone.
+    struct DrivenModal : zamo::ui::ModalRunner {
+        explicit DrivenModal(DialogFixture& fixture) : fixture(fixture) {}
+        int run(QDialog& dialog) override { return fixture.drive(dialog); }
+        DialogFixture& fixture;
+    } modal{*this};
     std::shared_ptr<zam::FixedClock> clock =
         std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2024, 5, 15, 14, 30));
     std::shared_ptr<zamo::MapTextProvider> texts;

@@ -136,6 +136,39 @@ struct PrintContext {
     }
 };
 
+// The ports of a print option dialog for its tests, and nothing of a run's context: the texts the
+// printing tests speak and scripted boxes, a modal seam that shows the dialog and hands it to the
+// test's driver (the dialog's result is the showing's), and Print Setup answering as the test sets it
+// (true: a printer chosen or the set-up cancelled; false: it failed, and the user was told).
+struct PrintOptionsContext : zamo::ui::ModalRunner, zamo::PrintSetupRunner {
+    std::shared_ptr<zamo::MapTextProvider> texts = std::make_shared<zamo::MapTextProvider>(englishPrintTexts());
+    std::shared_ptr<ScriptedBoxes> boxes = std::make_shared<ScriptedBoxes>(texts);
+    std::function<void(QDialog&)> driver;
+    bool setupSucceeds = true;
+    int setups = 0;
+
+    zamo::PrintOptionsPorts ports() { return {*texts, *boxes, *this, *this}; }
+
+    int run(QDialog& dialog) override
+    {
+        if (!driver) {
+            ADD_FAILURE() << "unexpected modal dialog " << dialog.objectName().toStdString();
+            return QDialog::Rejected;
+        }
+        dialog.show();
+        QApplication::processEvents();
+        driver(dialog);
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    }
+    bool showPrintSetup() override
+    {
+        ++setups;
+        return setupSucceeds;
+    }
+};
+
 // A printout of as many pages as asked: on each, its heading in bold with the page's number, then
 // as many lines as asked, each naming its page.
 inline zamo::PrintJob numberedPages(int pages, int lines = 5, const QString& heading = QStringLiteral("Page %1"))

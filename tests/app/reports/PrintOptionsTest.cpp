@@ -16,7 +16,6 @@
 
 using zamo::PrintOptionsState;
 using After = zamo::PrintOptionsState::After;
-namespace PrintMgr = zamo::PrintMgr;
 
 // ---- The state classes -------------------------------------------------------------------------
 
@@ -223,28 +222,12 @@ QHash<int, QString> frenchPrintTexts()
     return t;
 }
 
-// How a test answers a dialog shown through the dialog hook: what it does with the shown dialog.
+// How a test answers a dialog shown through the modal seam: what it does with the shown dialog.
 using Driver = std::function<void(QDialog&)>;
 
-void drive(zamtest::PrintContext& ctx, Driver driver)
+void drive(zamtest::PrintOptionsContext& ctx, Driver driver)
 {
-    ctx.app.execDialog = [driver](QDialog& dialog) {
-        dialog.show();
-        QApplication::processEvents();
-        driver(dialog);
-        const int result = dialog.result();
-        dialog.hide();
-        return result;
-    };
-}
-
-void setupAnswers(zamtest::PrintContext& ctx, int errorNumber)
-{
-    PrintMgr::services(ctx.app).printSetup = [errorNumber](zamo::AppServices&) {
-        zamo::PrintSetupOutcome outcome;
-        outcome.errorNumber = errorNumber;
-        return outcome;
-    };
+    ctx.driver = std::move(driver);
 }
 
 } // namespace
@@ -253,7 +236,7 @@ TEST(frmPrintHomeOptions, okCancelCloseAndSetup)
 {
     const struct Case {
         const char* name;
-        int setupError; // -1: Setup not pressed
+        int setup; // -1: Setup not pressed; 1: it succeeds (or is cancelled); 0: it fails
         bool uncheckTree;
         const char* button; // pressed last, or "close"
         bool print;
@@ -263,22 +246,21 @@ TEST(frmPrintHomeOptions, okCancelCloseAndSetup)
         {"tree cleared, OK", -1, true, "cmdOK", true, false},
         {"Cancel", -1, false, "cmdCancel", false, true},
         {"close box", -1, false, "close", false, true},
-        {"setup cancelled keeps the dialog and its ticks", PrintMgr::kSetupCancelled, true, "cmdOK", true, false},
-        {"setup failed closes as cancelled", 482, false, nullptr, false, true},
+        {"setup cancelled keeps the dialog and its ticks", 1, true, "cmdOK", true, false},
+        {"setup failed closes as cancelled", 0, false, nullptr, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zamtest::PrintContext ctx;
-        zamo::frmPrintHomeOptions dialog(ctx.app);
-        if (c.setupError >= 0) setupAnswers(ctx, c.setupError);
-        if (c.setupError == 482) ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+        zamtest::PrintOptionsContext ctx;
+        zamo::frmPrintHomeOptions dialog(ctx.ports());
+        ctx.setupSucceeds = c.setup == 1;
         bool visibleAfterSetup = false;
         drive(ctx, [&](QDialog&) {
             EXPECT_TRUE(dialog.chkSystemTree->isChecked());
             EXPECT_TRUE(dialog.chkSystemInformation->isChecked());
             EXPECT_TRUE(dialog.Cancel());
             if (c.uncheckTree) dialog.chkSystemTree->click();
-            if (c.setupError >= 0) {
+            if (c.setup >= 0) {
                 dialog.cmdSetup->click();
                 visibleAfterSetup = dialog.isVisible();
             }
@@ -291,16 +273,17 @@ TEST(frmPrintHomeOptions, okCancelCloseAndSetup)
         EXPECT_EQ(zamo::ShowPrintHomeOptions(dialog), c.print);
         EXPECT_EQ(dialog.SystemTree(), c.systemTree);
         EXPECT_TRUE(dialog.SystemInformation());
-        if (c.setupError >= 0) {
-            EXPECT_EQ(visibleAfterSetup, c.setupError == PrintMgr::kSetupCancelled);
+        if (c.setup >= 0) {
+            EXPECT_EQ(ctx.setups, 1);
+            EXPECT_EQ(visibleAfterSetup, c.setup == 1);
         }
     }
 }
 
 TEST(frmPrintHomeOptions, everyShowingStartsTicked)
 {
-    zamtest::PrintContext ctx;
-    zamo::frmPrintHomeOptions dialog(ctx.app);
+    zamtest::PrintOptionsContext ctx;
+    zamo::frmPrintHomeOptions dialog(ctx.ports());
     drive(ctx, [&](QDialog&) {
         dialog.chkSystemTree->click();
         dialog.chkSystemInformation->click();
@@ -323,11 +306,11 @@ TEST(frmPrintHomeOptions, everyShowingStartsTicked)
 // keeps its day; OK pressed with the impossible day still in the picker waits for a day that exists.
 TEST(frmPrintOverviewOptions, typedDaysThatDoNotExist_areRefusedAsTyped_andOkWaitsForADayThatExists)
 {
-    zamtest::PrintContext ctx;
+    zamtest::PrintOptionsContext ctx;
     ctx.texts->set(792, QStringLiteral("Wrong input"));
     ctx.texts->set(1491, QStringLiteral("\u201C%1\u201D cannot be the end date: the days of %2 %3 run from 1 to %4."));
     ctx.texts->set(1492, QStringLiteral("\u201C%1\u201D cannot be the start date: the months run from 1 to 12."));
-    zamo::frmPrintOverviewOptions dialog(ctx.app);
+    zamo::frmPrintOverviewOptions dialog(ctx.ports());
     const auto type = [&](QDateEdit* picker, const QString& typed, bool enter) {
         dialog.activateWindow();
         picker->clearFocus();
@@ -365,8 +348,8 @@ TEST(frmPrintOverviewOptions, typedDaysThatDoNotExist_areRefusedAsTyped_andOkWai
 
 TEST(frmPrintOverviewOptions, datesFromCaller_boxesTicked_setupFailure)
 {
-    zamtest::PrintContext ctx;
-    zamo::frmPrintOverviewOptions dialog(ctx.app);
+    zamtest::PrintOptionsContext ctx;
+    zamo::frmPrintOverviewOptions dialog(ctx.ports());
     const zam::DateTime start = zam::DateTime::fromParts(2026, 6, 1);
     const zam::DateTime end = zam::DateTime::fromParts(2026, 6, 30);
     drive(ctx, [&](QDialog&) {
@@ -389,23 +372,22 @@ TEST(frmPrintOverviewOptions, datesFromCaller_boxesTicked_setupFailure)
     EXPECT_EQ(dialog.EndDate().value(), zam::DateTime::fromParts(2026, 5, 15).value());
 
     // Set-up cancelled keeps it open; set-up failed closes it as cancelled.
-    setupAnswers(ctx, PrintMgr::kSetupCancelled);
+    ctx.setupSucceeds = true;
     drive(ctx, [&](QDialog&) {
         dialog.cmdSetup->click();
         EXPECT_TRUE(dialog.isVisible());
-        setupAnswers(ctx, 482);
+        ctx.setupSucceeds = false;
         dialog.cmdSetup->click();
         EXPECT_FALSE(dialog.isVisible());
     });
-    ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
     EXPECT_FALSE(zamo::ShowPrintOverviewOptions(dialog, start, end));
     EXPECT_TRUE(dialog.WateringEvents());
 }
 
 TEST(frmPrintProgramOptions, membersAndSystemOnlyRule_setupFromDialog)
 {
-    zamtest::PrintContext ctx;
-    zamo::frmPrintProgramOptions dialog(ctx.app);
+    zamtest::PrintOptionsContext ctx;
+    zamo::frmPrintProgramOptions dialog(ctx.ports());
     // Fills through the dialog's own members, as the Programming screen's filler would.
     struct DialogFiller : zamo::PrintControllerListFiller {
         zamo::frmPrintProgramOptions* dialog = nullptr;
@@ -432,7 +414,7 @@ TEST(frmPrintProgramOptions, membersAndSystemOnlyRule_setupFromDialog)
     EXPECT_EQ(dialog.cmbLocationSelection->currentIndex(), 0);
     EXPECT_EQ(dialog.cmbControllerSelection->count(), 1);
 
-    setupAnswers(ctx, PrintMgr::kSetupCancelled);
+    ctx.setupSucceeds = true;
     drive(ctx, [&](QDialog&) {
         EXPECT_TRUE(dialog.chkDeviceConfiguration->isChecked());
         EXPECT_FALSE(dialog.chkDevicePrograms->isChecked());
@@ -461,10 +443,9 @@ TEST(PrintOptionDialogs, screenshots)
 {
     for (int language : {0, 1}) {
         const QString suffix = language == 0 ? QStringLiteral("en") : QStringLiteral("fr");
-        zamtest::PrintContext ctx;
+        zamtest::PrintOptionsContext ctx;
         ctx.texts = std::make_shared<zamo::MapTextProvider>(
             language == 0 ? zamtest::englishPrintTexts() : frenchPrintTexts(), language);
-        ctx.app.texts = ctx.texts;
         auto grab = [&](const QString& name) {
             drive(ctx, [name, suffix](QDialog& dialog) {
                 const QImage image = dialog.grab().toImage();
@@ -473,16 +454,16 @@ TEST(PrintOptionDialogs, screenshots)
                 dialog.reject();
             });
         };
-        zamo::frmPrintHomeOptions home(ctx.app);
+        zamo::frmPrintHomeOptions home(ctx.ports());
         grab(QStringLiteral("frmPrintHomeOptions"));
         EXPECT_FALSE(zamo::ShowPrintHomeOptions(home));
 
-        zamo::frmPrintOverviewOptions overview(ctx.app);
+        zamo::frmPrintOverviewOptions overview(ctx.ports());
         grab(QStringLiteral("frmPrintOverviewOptions"));
         EXPECT_FALSE(zamo::ShowPrintOverviewOptions(overview, zam::DateTime::fromParts(2026, 6, 1),
                                                     zam::DateTime::fromParts(2026, 6, 30)));
 
-        zamo::frmPrintProgramOptions program(ctx.app);
+        zamo::frmPrintProgramOptions program(ctx.ports());
         program.AddItemToLocationList(QStringLiteral("(All sites)"));
         program.AddItemToControllerList(QStringLiteral("(All controllers)"));
         program.setSelectedLocation(0);
@@ -495,10 +476,9 @@ TEST(PrintOptionDialogs, screenshots)
 
 TEST(frmPrintProgramOptions, setupFailure_closesAsCancelled_closeBoxToo)
 {
-    zamtest::PrintContext ctx;
-    zamo::frmPrintProgramOptions dialog(ctx.app);
-    setupAnswers(ctx, 482);
-    ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+    zamtest::PrintOptionsContext ctx;
+    zamo::frmPrintProgramOptions dialog(ctx.ports());
+    ctx.setupSucceeds = false;
     drive(ctx, [&](QDialog&) {
         dialog.cmdSetup->click();
         EXPECT_FALSE(dialog.isVisible());

@@ -11,6 +11,7 @@
 #include "reports/PrinterSurface.h"
 #include "reports/QtPrinterSurface.h"
 #include "ui/AccessibleNames.h"
+#include "ui/Modal.h"
 
 #include "zamcore/WorkProgress.h"
 #include "zamplatform/ZamError.h"
@@ -47,15 +48,16 @@ using zamo::RecordedPages;
 
 namespace {
 
-// Shows a preview window of the pages for the length of a test, large as a preview opens.
+// Shows a preview window of the pages for the length of a test, large as a preview opens: the
+// window is given the printing tests' texts, the one service it takes.
 struct ShownWindow {
-    zamtest::PrintContext ctx;
+    zamo::MapTextProvider texts{zamtest::englishPrintTexts()};
     std::unique_ptr<PrintPreviewWindow> window;
 
     explicit ShownWindow(const RecordedPages& pages, zamo::PreviewActions* actions = nullptr,
                          QSize size = QSize(900, 700))
     {
-        window = std::make_unique<PrintPreviewWindow>(ctx.app, pages, actions);
+        window = std::make_unique<PrintPreviewWindow>(texts, pages, actions);
         window->setWindowState(Qt::WindowNoState);
         window->resize(size);
         window->show();
@@ -606,9 +608,8 @@ TEST(PrintPreviewWindow, toolbar_fitsTheSmallestScreen_inEveryLanguage)
     const RecordedPages pages = recorded(2);
     for (int language = 0; language < 5; ++language) {
         SCOPED_TRACE(language);
-        zamo::AppServices app;
-        app.texts = zamo::createTextProvider(language);
-        PrintPreviewWindow window(app, pages, {});
+        const std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(language);
+        PrintPreviewWindow window(*texts, pages, {});
         auto* bar = window.findChild<QToolBar*>();
         ASSERT_NE(bar, nullptr);
         EXPECT_LE(bar->sizeHint().width(), 1024 - 16);
@@ -690,7 +691,10 @@ TEST(PrintPreviewWindow, f1_opensTheManualsSectionOnThePreview)
         emit help->activated();
         return int(QDialog::Rejected);
     };
-    zamo::previewOnTarget(ctx.app, PrintTarget::preview(QString()), zamtest::numberedPages(2), nullptr);
+    // The program's modal seam, which gives the window its F1.
+    zamo::ui::ServicesModal modal(ctx.app);
+    zamo::previewOnTarget({*ctx.app.texts, modal, *ctx.app.pagesRelease}, PrintTarget::preview(QString()),
+                          zamtest::numberedPages(2), nullptr);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/en/printing.html")))
         << opened[0].toString().toStdString();

@@ -4,11 +4,13 @@
 #include "TestFiles.h"
 
 #include "core/AppServices.h"
+#include "core/ReleaseAside.h"
 #include "core/ResourceTexts.h"
 #include "reports/PrintPreviewWindow.h"
 #include "reports/PrintTarget.h"
 #include "reports/QtPrinterSurface.h"
 #include "reports/RecordingSurface.h"
+#include "ui/Modal.h"
 
 #include "zamplatform/Regional.h"
 
@@ -254,12 +256,21 @@ TEST(QtPrinterSurface, jobFailingBeforeOutput_leavesExistingFileAlone)
 namespace {
 
 // A run context with the program's English texts, which the preview window's controls show.
-zamo::AppServices previewServices()
-{
-    zamo::AppServices app;
-    app.texts = zamo::createTextProvider(0);
-    return app;
-}
+// What a preview is given in these tests: the program's English texts, a modal seam the test drives
+// (execDialog) and a releaser of the pages shown.
+struct PreviewContext : zamo::ui::ModalRunner {
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    std::function<int(QDialog&)> execDialog;
+    zamo::ReleaseAside release;
+
+    zamo::PreviewPorts ports() { return {*texts, *this, release}; }
+    int run(QDialog& dialog) override
+    {
+        if (execDialog) return execDialog(dialog);
+        ADD_FAILURE() << "nobody drives the preview";
+        return int(QDialog::Rejected);
+    }
+};
 
 const zamo::PrintJob threePages = zamtest::numberedPages(3, 10, QStringLiteral("Preview page %1"));
 
@@ -272,7 +283,7 @@ TEST(PrintPreview, paintsTheSamePagesAsThePdf)
     zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
     ASSERT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
 
-    zamo::AppServices app = previewServices();
+    PreviewContext app;
     int previewPages = -1;
     app.execDialog = [&](QDialog& dialog) {
         auto* window = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
@@ -285,7 +296,7 @@ TEST(PrintPreview, paintsTheSamePagesAsThePdf)
         dialog.hide();
         return int(QDialog::Rejected);
     };
-    zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), threePages, nullptr);
+    zamo::previewOnTarget(app.ports(), zamo::PrintTarget::preview(QString()), threePages, nullptr);
     EXPECT_EQ(previewPages, 3);
 }
 
@@ -296,7 +307,7 @@ const zamo::PrintJob everyDrawing = zamtest::everyKindOfDrawing(3);
 // Each page of a preview window as it shows it, fitted in the window.
 std::vector<QImage> previewGrabs(const zamo::PrintJob& job, const zamo::RecordedPages* recorded)
 {
-    zamo::AppServices app = previewServices();
+    PreviewContext app;
     std::vector<QImage> grabs;
     app.execDialog = [&](QDialog& dialog) {
         auto* window = zamtest::shownPreview(dialog);
@@ -311,7 +322,7 @@ std::vector<QImage> previewGrabs(const zamo::PrintJob& job, const zamo::Recorded
         dialog.hide();
         return int(QDialog::Rejected);
     };
-    zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr, recorded);
+    zamo::previewOnTarget(app.ports(), zamo::PrintTarget::preview(QString()), job, nullptr, recorded);
     return grabs;
 }
 
@@ -346,7 +357,7 @@ TEST(PrintPreview, pagesRecordedOnAnotherThread_showAsThePrintoutDrawsThem)
     }
 
     // A page turned in the window is laid out again on the page turned.
-    zamo::AppServices app = previewServices();
+    PreviewContext app;
     int pages = 0;
     app.execDialog = [&](QDialog& dialog) {
         auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
@@ -362,7 +373,7 @@ TEST(PrintPreview, pagesRecordedOnAnotherThread_showAsThePrintoutDrawsThem)
     };
     runs = 0;
     zamo::previewOnTarget(
-        app, target,
+        app.ports(), target,
         [&](PrinterSurface& s) {
             ++runs;
             everyDrawing(s);
@@ -374,7 +385,7 @@ TEST(PrintPreview, pagesRecordedOnAnotherThread_showAsThePrintoutDrawsThem)
 
 TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
 {
-    zamo::AppServices app = previewServices();
+    PreviewContext app;
     app.execDialog = [&](QDialog& dialog) {
         dialog.show();
         QApplication::processEvents();
@@ -385,7 +396,7 @@ TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
     EXPECT_EQ(zamtest::errorOf(
                   [&] {
                       zamo::previewOnTarget(
-                          app, zamo::PrintTarget::preview(QString()),
+                          app.ports(), zamo::PrintTarget::preview(QString()),
                           [](PrinterSurface& s) {
                               s.Print(QStringLiteral("x"));
                               zam::raise(11, QStringLiteral("job"), QStringLiteral("Division by zero"));
@@ -414,7 +425,7 @@ TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePr
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
             earlier.write("earlier");
         }
-        zamo::AppServices app = previewServices();
+        PreviewContext app;
         int shown = 0;
         app.execDialog = [&](QDialog& dialog) {
             auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
@@ -432,7 +443,8 @@ TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePr
                 zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: out of paper"));
         };
         const int error = zamtest::errorOf([&] {
-            zamo::previewOnTarget(app, zamo::PrintTarget::preview(zamo::PrintTarget::pdfFile(file)), job, nullptr);
+            zamo::previewOnTarget(app.ports(), zamo::PrintTarget::preview(zamo::PrintTarget::pdfFile(file)), job,
+                                  nullptr);
         });
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(error, c.fails ? 482 : 0);
@@ -471,7 +483,7 @@ TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier");
         }
-        zamo::AppServices app = previewServices();
+        PreviewContext app;
         app.execDialog = [&](QDialog& dialog) {
             auto* preview = qobject_cast<zamo::PrintPreviewWindow*>(&dialog);
             if (!preview) return int(QDialog::Rejected);
@@ -486,7 +498,7 @@ TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
             error = zamtest::errorOf(
                 [&] {
                     if (c.fromPreview)
-                        zamo::previewOnTarget(app, zamo::PrintTarget::preview(zamo::PrintTarget::pdfFile(file)),
+                        zamo::previewOnTarget(app.ports(), zamo::PrintTarget::preview(zamo::PrintTarget::pdfFile(file)),
                                               threePages, nullptr);
                     else
                         zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);

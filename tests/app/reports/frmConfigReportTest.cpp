@@ -12,6 +12,7 @@
 #include "reports/ProgramSheets.h"
 #include "reports/frmConfigReport.h"
 
+#include "core/HelpMgr.h"
 #include "core/ResourceTexts.h"
 #include "mainwindow/Operations.h"
 #include "ui/ScreenFit.h"
@@ -49,6 +50,15 @@ protected:
     AppServices app;
     std::shared_ptr<zamtest::ScriptedBoxes> boxes;
     QTemporaryDir dir;
+    // The window prints and opens its manual through the run's print services and help, as the
+    // program's does.
+    PrintingOfRun printing{app};
+    HelpOfRun help{app};
+
+    ConfigReportPorts ports()
+    {
+        return {*app.system, *app.texts, *app.boxes, app.clock.get(), *app.busy, printing, help};
+    }
 
     void SetUp() override
     {
@@ -101,7 +111,7 @@ protected:
 
 TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
 {
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Configuration Report"));
     for (const char* name : {"lblReportType", "cboReportType", "lblContSite", "cboContSite", "lvwConfigReport",
                              "cmdPrintConfig", "cmdExitConfig"})
@@ -130,7 +140,7 @@ TEST_F(frmConfigReportTest, opening_onALargeNetwork_knowsTheReportsLength_andOne
     constexpr int kSiteRows = 2 + 20 * (3 + 24);
     const int whole = 2 + 20 * kSiteRows;
     app.system = large;
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
     auto* list = child<QTreeView>(w, "lvwConfigReport");
@@ -155,7 +165,7 @@ TEST_F(frmConfigReportTest, opening_onALargeNetwork_knowsTheReportsLength_andOne
 // Escape closes the report, as it closes every other window.
 TEST_F(frmConfigReportTest, escape_closesTheWindow)
 {
-    auto* w = new frmConfigReport(app);
+    auto* w = new frmConfigReport(ports());
     QPointer<frmConfigReport> alive(w);
     w->show();
     QApplication::setActiveWindow(w);
@@ -170,7 +180,7 @@ TEST_F(frmConfigReportTest, escape_closesTheWindow)
 // taller than its design), still whole on the screen.
 TEST_F(frmConfigReportTest, opening_onAWideScreen_showsEveryColumn)
 {
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
     auto* list = child<QTreeView>(w, "lvwConfigReport");
@@ -196,7 +206,7 @@ TEST_F(frmConfigReportTest, f1_opensTheConfigurationReportsPageOfTheManual)
         opened << url;
         return true;
     };
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     auto* help = w.findChild<QShortcut*>(QStringLiteral("helpShortcut"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->key(), QKeySequence(Qt::Key_F1));
@@ -208,7 +218,7 @@ TEST_F(frmConfigReportTest, f1_opensTheConfigurationReportsPageOfTheManual)
 
 TEST_F(frmConfigReportTest, siteAndControllerKinds_fillTheSelector_andRebuildOnAChoice)
 {
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     w.show();
     choose(w, "cboReportType", 1);
     auto* selector = child<QComboBox>(w, "cboContSite");
@@ -232,7 +242,7 @@ TEST_F(frmConfigReportTest, siteAndControllerKinds_fillTheSelector_andRebuildOnA
 
 TEST_F(frmConfigReportTest, resize_9150By7440_placesListAndButtons)
 {
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
     // An outer size of 9150 x 7440 twips, whatever frame the platform draws.
@@ -248,7 +258,7 @@ TEST_F(frmConfigReportTest, resize_9150By7440_placesListAndButtons)
 
 TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
 {
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     const QString system = pdfText(printToPdf(w, QStringLiteral("system.pdf")));
     EXPECT_TRUE(system.contains(QStringLiteral("Configuration Summary - System"))) << system.toStdString();
     // "Job/Account:" is wider than its column of eleven: it wraps after the slash.
@@ -271,7 +281,7 @@ TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
 
 TEST_F(frmConfigReportTest, printFailure_isShownInItsProcedure_andNoDocumentStays)
 {
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     choose(w, "cboReportType", 1);
     // The chosen site leaves the model while the window shows it.
     net.system->Sites()->Remove(QStringLiteral("SIT10"));
@@ -294,7 +304,7 @@ TEST_F(frmConfigReportTest, print_noPrinterOrUnwritableFile_toldInTheLanguagesOw
     for (int language = 0; language < 5; ++language) {
         SCOPED_TRACE(testing::Message() << "language " << language);
         useLanguage(language);
-        frmConfigReport w(app);
+        frmConfigReport w(ports());
         app.printTarget.reset();
         boxes->expectBox(zamtest::BoxKind::Standard, 736, MessageBoxes::Ok);
         w.cmdPrintConfig_Click();
@@ -317,7 +327,7 @@ TEST_F(frmConfigReportTest, print_noPrinterOrUnwritableFile_toldInTheLanguagesOw
 TEST_F(frmConfigReportTest, modelChangedWhileOpen_theReportFollows_andPrintNeverNamesADeviceThatIsGone)
 {
     auto* sheet = net.system.get();
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     w.show();
     auto* list = child<QTreeView>(w, "lvwConfigReport");
     auto* selector = child<QComboBox>(w, "cboContSite");
@@ -382,7 +392,7 @@ TEST_F(frmConfigReportTest, fillingTheReport_showsTheWaitCursor)
     auto texts = std::make_shared<WatchingTexts>();
     texts->inner = app.texts;
     app.texts = texts;
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     w.show();
     choose(w, "cboReportType", 1);
     choose(w, "cboContSite", 1);
@@ -399,7 +409,7 @@ TEST_F(frmConfigReportTest, printWithNothingChosen_doesNothing)
 {
     net.system->Sites()->Remove(QStringLiteral("SIT10"));
     net.system->Sites()->Remove(QStringLiteral("SIT20"));
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Invalid property value"), MessageBoxes::Ok);
     choose(w, "cboReportType", 1);
     boxes->verify();
@@ -410,7 +420,7 @@ TEST_F(frmConfigReportTest, printWithNothingChosen_doesNothing)
 TEST_F(frmConfigReportTest, french_screenshot_captionsInTheLanguage)
 {
     useLanguage(1);
-    frmConfigReport w(app);
+    frmConfigReport w(ports());
     w.show();
     EXPECT_EQ(w.windowTitle(), app.T(173));
     EXPECT_EQ(child<QComboBox>(w, "cboReportType")->itemText(1), app.T(180));

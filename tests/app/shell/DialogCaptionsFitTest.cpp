@@ -10,6 +10,7 @@
 #include "dialogs/frmDisplayList.h"
 #include "dialogs/frmStatusWindow.h"
 #include "programming/scheduling/frmAddNonWW.h"
+#include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
 #include "reports/frmPrintOverviewOptions.h"
 #include "reports/frmPrintProgramOptions.h"
@@ -36,15 +37,32 @@ MakeDialog owned()
     return [](zamo::AppServices& s) { return std::make_unique<Dialog>(s, nullptr); };
 }
 
-// A printout's options dialog as its command opens it: the texts come with the opening, which the
-// test's modal seam returns from at once.
+// A dialog given the program's texts alone.
+template <class Dialog>
+MakeDialog worded()
+{
+    return [](zamo::AppServices& s) { return std::make_unique<Dialog>(*s.texts, nullptr); };
+}
+
+// A printout's options dialog as its command opens it, with the ports the screen keeps for it: the
+// texts come with the opening, which the test's modal seam returns from at once.
+struct PrintOptionsHolder {
+    explicit PrintOptionsHolder(zamo::AppServices& s) : ports(s) {}
+    zamo::PrintOptionsOfRun ports;
+};
+
+template <class Dialog>
+struct PrintOptionsWindow : private PrintOptionsHolder, public Dialog {
+    explicit PrintOptionsWindow(zamo::AppServices& s) : PrintOptionsHolder(s), Dialog(ports.ports(), nullptr) {}
+};
+
 template <class Dialog>
 MakeDialog opened()
 {
     return [](zamo::AppServices& s) {
-        auto dialog = std::make_unique<Dialog>(s, nullptr);
+        auto dialog = std::make_unique<PrintOptionsWindow<Dialog>>(s);
         dialog->showModal();
-        return dialog;
+        return std::unique_ptr<QDialog>(std::move(dialog));
     };
 }
 
@@ -58,6 +76,11 @@ struct SyncMgrHolder {
 template <class Dialog>
 struct SyncWindow : private SyncMgrHolder, public Dialog {
     explicit SyncWindow(zamo::AppServices& s) : SyncMgrHolder(s), Dialog(s, mgr, nullptr) {}
+};
+
+template <>
+struct SyncWindow<zamo::frmCommProgress> : private SyncMgrHolder, public zamo::frmCommProgress {
+    explicit SyncWindow(zamo::AppServices& s) : SyncMgrHolder(s), frmCommProgress(*s.texts, s.testMode, mgr, nullptr) {}
 };
 
 template <class Dialog>
@@ -75,21 +98,24 @@ MakeDialog duringARun()
 const std::vector<std::pair<QString, MakeDialog>>& dialogs()
 {
     static const std::vector<std::pair<QString, MakeDialog>> table{
-        {QStringLiteral("verify-reminder"), owned<zamo::frmVerifyReminder>()},
-        {QStringLiteral("on-off"), owned<zamo::frmOnOffDialog>()},
-        {QStringLiteral("input-setting"), owned<zamo::frmInputSetting>()},
-        {QStringLiteral("program-select"), owned<zamo::frmProgramSel>()},
-        {QStringLiteral("station-select"), owned<zamo::frmStationSel>()},
-        {QStringLiteral("sensor"), owned<zamo::frmSensorDialogBox>()},
-        {QStringLiteral("note-input"), owned<zamo::frmNoteInput>()},
-        {QStringLiteral("edit-list"), owned<zamo::frmEditList>()},
+        {QStringLiteral("verify-reminder"),
+         [](zamo::AppServices& s) {
+             return std::make_unique<zamo::frmVerifyReminder>(*s.texts, s.verifyMgr.get(), nullptr);
+         }},
+        {QStringLiteral("on-off"), worded<zamo::frmOnOffDialog>()},
+        {QStringLiteral("input-setting"), worded<zamo::frmInputSetting>()},
+        {QStringLiteral("program-select"), worded<zamo::frmProgramSel>()},
+        {QStringLiteral("station-select"), worded<zamo::frmStationSel>()},
+        {QStringLiteral("sensor"), worded<zamo::frmSensorDialogBox>()},
+        {QStringLiteral("note-input"), worded<zamo::frmNoteInput>()},
+        {QStringLiteral("edit-list"), worded<zamo::frmEditList>()},
         {QStringLiteral("display-list"), owned<zamo::frmDisplayList>()},
         {QStringLiteral("status-window"), owned<zamo::frmStatusWindow>()},
         {QStringLiteral("print-home"), opened<zamo::frmPrintHomeOptions>()},
         {QStringLiteral("print-overview"), opened<zamo::frmPrintOverviewOptions>()},
         {QStringLiteral("print-program"), opened<zamo::frmPrintProgramOptions>()},
-        {QStringLiteral("auto-sync-notice"), owned<zamo::frmAutoSyncMessage>()},
-        {QStringLiteral("sync-config"), owned<zamo::frmSyncConfig>()},
+        {QStringLiteral("auto-sync-notice"), worded<zamo::frmAutoSyncMessage>()},
+        {QStringLiteral("sync-config"), worded<zamo::frmSyncConfig>()},
         {QStringLiteral("sync-progress"), duringARun<zamo::frmCommProgress>()},
         {QStringLiteral("sync-dialog"), duringARun<zamo::frmSyncDialogBox>()},
         {QStringLiteral("non-water-window"),

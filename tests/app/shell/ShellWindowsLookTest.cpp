@@ -104,14 +104,14 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     c.services.system->setSpecialistPhone(QStringLiteral("+1 555 0100"));
     c.services.execDialog = [](QDialog&) { return 0; };
 
-    zamo::frmBrevikSplash splash(c.services);
+    zamo::frmBrevikSplash splash(*texts);
     splash.showStatus(texts->has(1304) ? texts->text(1304) : QStringLiteral("Opening the network..."));
     look(splash, QStringLiteral("splash-") + code);
-    zamo::frmAbout about(c.services);
+    zamo::frmAbout about({*texts, *c.boxes, c.services.system.get(), {}, {}});
     look(about, QStringLiteral("about-") + code);
-    zamo::frmExit exit0(c.services, 0);
+    zamo::frmExit exit0(*texts, 0);
     look(exit0, QStringLiteral("exit0-") + code);
-    zamo::frmExit exit1(c.services, 1);
+    zamo::frmExit exit1(*texts, 1);
     look(exit1, QStringLiteral("exit1-") + code);
     zamo::frmLogin login(c.services);
     look(login, QStringLiteral("login-") + code);
@@ -151,28 +151,27 @@ TEST(ShellWindows, captionsFit_withTheProgramsTables_inEveryLanguage)
     }
 }
 
-// The web button of the about box: hidden while the settings give no real address; with one, it
-// hands that address to the desktop and closes the box.
-TEST(ShellWindows, aboutWebButton_hiddenUntilARealAddress_thenOpensIt)
+// The web button of the about box: hidden without an address (the settings give no real one); with
+// one, it hands that address to the desktop and closes the box.
+TEST(ShellWindows, aboutWebButton_hiddenWithoutAnAddress_thenOpensIt)
 {
-    zamtest::CoreServices c;
-    c.services.texts = englishTexts();
+    const auto texts = englishTexts();
+    zamtest::ScriptedBoxes boxes(texts);
     QList<QUrl> opened;
-    c.services.openUrl = [&opened](const QUrl& u) {
+    const auto openUrl = [&opened](const QUrl& u) {
         opened << u;
         return true;
     };
     {
-        zamo::frmAbout about(c.services);
+        zamo::frmAbout about({*texts, boxes, nullptr, QString(), openUrl});
         about.refresh();
         EXPECT_TRUE(about.cmdWWW()->isHidden());
     }
-    c.services.settings->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite"),
-                                     QStringLiteral("https://irrigation.example.net/zamo"));
-    zamo::frmAbout about(c.services);
+    const QString address = QStringLiteral("https://irrigation.example.net/zamo");
+    zamo::frmAbout about({*texts, boxes, nullptr, address, openUrl});
     about.refresh();
     EXPECT_FALSE(about.cmdWWW()->isHidden());
     about.cmdWWW()->click();
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://irrigation.example.net/zamo"))});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(address)});
     EXPECT_EQ(about.result(), int(QDialog::Accepted));
 }

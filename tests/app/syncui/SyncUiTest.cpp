@@ -19,6 +19,7 @@
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "ui/Modal.h"
 #include "ui/SyncProgressPanel.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
@@ -266,7 +267,7 @@ namespace {
 
 TEST_F(SyncUiFrenchTest, theProgressWindow_cancelsARun_andClosesAfterTheEnd)
 {
-    zamo::frmCommProgress w(services, module->mgr());
+    zamo::frmCommProgress w(*texts, services.testMode, module->mgr());
     w.show();
     EXPECT_EQ(w.windowTitle(), texts->text(408));
     EXPECT_EQ(w.cancelButton()->text(), texts->text(125));
@@ -290,7 +291,7 @@ TEST_F(SyncUiFrenchTest, theProgressWindow_cancelsARun_andClosesAfterTheEnd)
 // closing; the window is already hidden when it is asked.
 TEST_F(SyncUiTest, theProgressWindow_asksForTheReportOnlyWhenItIsToShow)
 {
-    zamo::frmCommProgress w(services, module->mgr());
+    zamo::frmCommProgress w(*texts, services.testMode, module->mgr());
     std::vector<bool> askedWhileVisible;
     QObject::connect(&w, &zamo::frmCommProgress::reportAsked, [&] { askedWhileVisible.push_back(w.isVisible()); });
     w.show();
@@ -306,7 +307,7 @@ TEST_F(SyncUiTest, theProgressWindow_asksForTheReportOnlyWhenItIsToShow)
 
 TEST_F(SyncUiTest, theSelectionWindow_fillsItsCaptions)
 {
-    zamo::frmSyncConfig w(services);
+    zamo::frmSyncConfig w(*texts);
     EXPECT_EQ(w.windowTitle(), texts->text(400));
     EXPECT_EQ(w.Label1->text(), texts->text(403));
     EXPECT_EQ(w.Option1[0]->text(), texts->text(401));
@@ -323,7 +324,7 @@ namespace {
 
 TEST_F(SyncUiTest, theNotice_countsDownAndGoesAhead_orIsCancelled)
 {
-    zamo::frmAutoSyncMessage notice(services);
+    zamo::frmAutoSyncMessage notice(*texts);
     notice.show();
     EXPECT_EQ(notice.windowTitle(), texts->text(123));
     EXPECT_EQ(notice.lblTime()->text(), QStringLiteral("10  ") + texts->text(124));
@@ -345,14 +346,18 @@ TEST_F(SyncUiTest, theNotice_countsDownAndGoesAhead_orIsCancelled)
 
 TEST_F(SyncUiFrenchTest, theNoticeInFrench)
 {
-    zamo::frmAutoSyncMessage notice(services);
+    zamo::frmAutoSyncMessage notice(*texts);
     notice.show();
     shot(notice, QStringLiteral("frmAutoSyncMessage-fr"));
-    services.execDialog = [](QDialog& d) {
-        static_cast<zamo::frmAutoSyncMessage&>(d).cmdCancel_Click();
-        return 0;
-    };
-    EXPECT_EQ(zamo::ShowAutoSyncMessage(services, notice), 0);
+    // A modal seam whose user cancels the notice.
+    struct Cancelling : zamo::ui::ModalRunner {
+        int run(QDialog& d) override
+        {
+            static_cast<zamo::frmAutoSyncMessage&>(d).cmdCancel_Click();
+            return 0;
+        }
+    } modal;
+    EXPECT_EQ(zamo::ShowAutoSyncMessage(modal, notice), 0);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The results window as the user meets it: its grid with hidden entity columns and five equal
 // columns, the notice of an empty run, the report list and selectors, Update, Close and reopening.
 #include "PrintTestSupport.h"
+#include "Screenshots.h"
 #include "VerificationFixture.h"
 
+#include "core/ResourceTexts.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 
@@ -56,9 +58,15 @@ DateTime runDay()
 
 class VerResults : public vertest::VerificationFixture {
 protected:
+    // The window prints through the run's print services, as the program's does.
+    zamo::PrintingOfRun printing{services};
+    zamo::VerResultsPorts ports()
+    {
+        return {texts, *boxes, manager.get(), services.daysToVerify, *services.busy, printing};
+    }
     std::unique_ptr<zamo::frmVerResults> open(const QString& xml, int days = 2)
     {
-        auto w = std::make_unique<zamo::frmVerResults>(services, nullptr);
+        auto w = std::make_unique<zamo::frmVerResults>(ports(), nullptr);
         w->setVerificationDay(DateTime::fromParts(2024, 5, 15));
         w->setXMLViolationList(xml);
         w->setDaysToVerify(days);
@@ -70,7 +78,7 @@ protected:
     // The window of a two-day run of 15 May 2024 given the System report the run drew.
     std::unique_ptr<zamo::frmVerResults> openWithDrawn(std::shared_ptr<zamo::verification::ScheduleChartModel> drawn)
     {
-        auto w = std::make_unique<zamo::frmVerResults>(services, nullptr);
+        auto w = std::make_unique<zamo::frmVerResults>(ports(), nullptr);
         w->setVerificationDay(runDay());
         w->setViolationRows(sevenRows());
         w->setDaysToVerify(2);
@@ -190,7 +198,7 @@ TEST_F(VerResults, sevenViolations_listedAll_fifthsOfTheWidth_reportsFilter_andC
 
 TEST_F(VerResults, aTextThatIsNoList_raisesToTheRun)
 {
-    auto w = std::make_unique<zamo::frmVerResults>(services, nullptr);
+    auto w = std::make_unique<zamo::frmVerResults>(ports(), nullptr);
     EXPECT_THROW(w->setXMLViolationList(QStringLiteral("garbage")), zam::ZamError);
 }
 
@@ -240,32 +248,36 @@ TEST_F(VerResults, print_copiesNoRowBeforeItsLongWork_andPrintsEveryRowShown)
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
 }
 
-// The stand-alone violations window: headed columns over the rows, or its notice over none; a text
-// that is no list raises and leaves the grid as it was.
-TEST_F(VerResults, violationsSummary_rowsOrTheNotice_andABadTextChangesNothing)
+// The stand-alone violations window, given only the program's texts: headed columns over the rows,
+// or its notice over none; a text that is no list raises and leaves the grid as it was.
+TEST(frmViolationsSummary, rowsOrTheNotice_andABadTextChangesNothing)
 {
-    zamo::frmViolationsSummary w(services, nullptr);
+    const std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    zamo::frmViolationsSummary w(texts, nullptr);
     w.show();
+    const auto named = [&w](const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto* grid = qobject_cast<QTableView*>(named("dgdViolations"));
+    auto* notice = qobject_cast<QLabel*>(named("txtNoViolations"));
+    ASSERT_TRUE(grid && notice);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Violations Summary"));
-    EXPECT_EQ(child<QLabel>(w, "lblNote")->text(), services.T(214));
+    EXPECT_EQ(qobject_cast<QLabel*>(named("lblNote"))->text(), texts->text(214));
     for (const QString& xml : {QString(), zam::ViolationList::emptyXml()}) {
         w.setXMLViolationList(xml);
-        EXPECT_EQ(rows(w), 0);
-        EXPECT_TRUE(child<QLabel>(w, "txtNoViolations")->isVisible());
-        EXPECT_EQ(child<QLabel>(w, "txtNoViolations")->text(), services.T(212));
+        EXPECT_EQ(grid->model()->rowCount(), 0);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), texts->text(212));
     }
     w.setXMLViolationList(zam::ViolationList::toXml(sevenRows()));
-    EXPECT_EQ(rows(w), 7);
-    EXPECT_FALSE(child<QLabel>(w, "txtNoViolations")->isVisible());
-    auto* grid = child<QTableView>(w, "dgdViolations");
+    EXPECT_EQ(grid->model()->rowCount(), 7);
+    EXPECT_FALSE(notice->isVisible());
     EXPECT_TRUE(grid->isColumnHidden(0));
     EXPECT_TRUE(grid->isColumnHidden(1));
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Name"));
     EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Level"));
     EXPECT_THROW(w.setXMLViolationList(QStringLiteral("<xml>no")), zam::ZamError);
-    EXPECT_EQ(rows(w), 7);
-    saveScreenshot(w, QStringLiteral("frmViolationsSummary_en"));
-    child<QPushButton>(w, "cmdOK")->click();
+    EXPECT_EQ(grid->model()->rowCount(), 7);
+    zamtest::saveScreenshot(w, QStringLiteral("frmViolationsSummary_en"));
+    qobject_cast<QPushButton*>(named("cmdOK"))->click();
     EXPECT_FALSE(w.isVisible());
 }
 

@@ -22,6 +22,9 @@ namespace {
 
 class VerifyList : public vertest::VerificationFixture {
 protected:
+    // What the dialog is given: the fixture's texts, boxes, clock and driven modal seam, and the run's
+    // verification manager.
+    zamo::VerifyListPorts ports() { return {*texts, *boxes, clock.get(), manager.get(), modal}; }
     // One predicted event on every program and a simulated flow on everything.
     void predictSomething()
     {
@@ -76,7 +79,7 @@ TEST_F(VerifyList, freshDialog_showsEverythingTicked_today_midnight_oneDay_andIn
         child<QPushButton>(d, "cmdCancel")->click();
         return int(QDialog::Rejected);
     });
-    zamo::frmVerifyList dialog(services, nullptr);
+    zamo::frmVerifyList dialog(ports(), nullptr);
     dialog.ShowVerifyForm(net.system);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(dialog.Cancelled());
@@ -95,7 +98,7 @@ TEST_F(VerifyList, cancelAndCloseBox_clearNothing_butKeepTheTicksFlags)
                 child<QPushButton>(d, "cmdCancel")->click();
             return d.result();
         });
-        zamo::frmVerifyList dialog(services, nullptr);
+        zamo::frmVerifyList dialog(ports(), nullptr);
         dialog.setWait([this](int ms) { waits.push_back(ms); });
         dialog.ShowVerifyForm(net.system);
         EXPECT_TRUE(dialog.Cancelled()) << closeBox;
@@ -123,7 +126,7 @@ TEST_F(VerifyList, ticksInTheTree_followTheRules_andWriteTheFlags)
         child<QPushButton>(d, "cmdCancel")->click();
         return d.result();
     });
-    zamo::frmVerifyList dialog(services, nullptr);
+    zamo::frmVerifyList dialog(ports(), nullptr);
     dialog.ShowVerifyForm(net.system);
 }
 
@@ -147,7 +150,7 @@ TEST_F(VerifyList, daySpinner_keysWrapRound_andOkGivesTheStartAndDays_afterClear
         child<QPushButton>(d, "cmdOK")->click();
         return d.result();
     });
-    zamo::frmVerifyList dialog(services, nullptr);
+    zamo::frmVerifyList dialog(ports(), nullptr);
     dialog.setWait([this](int ms) {
         waits.push_back(ms);
         EXPECT_NE(QApplication::overrideCursor(), nullptr); // the hourglass while it waits
@@ -213,7 +216,7 @@ TEST_F(VerifyList, impossibleStartDayOrTime_refusedAsTyped_resultsKept)
         child<QPushButton>(d, "cmdOK")->click();
         return d.result();
     });
-    zamo::frmVerifyList dialog(services, nullptr);
+    zamo::frmVerifyList dialog(ports(), nullptr);
     dialog.setWait([this](int ms) { waits.push_back(ms); });
     dialog.ShowVerifyForm(net.system);
     EXPECT_FALSE(dialog.Cancelled());
@@ -226,7 +229,7 @@ TEST_F(VerifyList, automaticRun_neverShowsTheDialog_butIncludesEverything)
 {
     manager->setRunningAuto(true);
     net.con(101)->setExclude(true);
-    zamo::frmVerifyList dialog(services, nullptr);
+    zamo::frmVerifyList dialog(ports(), nullptr);
     dialog.ShowVerifyForm(net.system);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(net.con(101)->Exclude());
@@ -244,7 +247,7 @@ TEST_F(VerifyList, screenshots_englishAndFrench)
             child<QPushButton>(d, "cmdCancel")->click();
             return d.result();
         });
-        zamo::frmVerifyList dialog(services, nullptr);
+        zamo::frmVerifyList dialog(ports(), nullptr);
         dialog.ShowVerifyForm(net.system);
     }
 }
