@@ -450,7 +450,7 @@ void OverviewScreen::showTree(const std::vector<overview::CheckTreeModel::Node>&
     std::vector<CheckTree::Node> shown;
     shown.reserve(nodes.size());
     for (const auto& n : nodes) shown.push_back({n.key, n.text, n.checked, n.parent});
-    m_tree->setNodes(shown);
+    m_tree->setNodes(std::move(shown));
     if (!selectedKey.isEmpty()) m_tree->selectKey(selectedKey);
     // The tree is kept wide enough for its widest name (controllers of one site read alike but for
     // their numbers at the end); a longer one than the layout allows scrolls.

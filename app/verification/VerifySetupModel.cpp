@@ -6,6 +6,8 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
+#include <utility>
+
 namespace zamo::verification {
 
 namespace {
@@ -19,8 +21,12 @@ void VerifySetupModel::build(zam::cSystem& system)
 {
     m_system = &system;
     m_nodes.clear();
+    m_index.clear();
+    const qsizetype most = qsizetype(system.Sites()->count()) + system.Controllers()->count();
+    m_nodes.reserve(size_t(most));
+    m_index.reserve(most);
     for (const auto& site : *system.Sites()) {
-        m_nodes.push_back({zam::Sites::keyOf(site->sitEID()), site->SiteName(), true, -1, site->sitEID()});
+        add({zam::Sites::keyOf(site->sitEID()), site->SiteName(), true, -1, site->sitEID()});
         site->setExclude(false);
     }
     for (const auto& controller : *system.Controllers()) {
@@ -28,17 +34,21 @@ void VerifySetupModel::build(zam::cSystem& system)
         // A controller whose site has no node is left out, as the list goes on.
         const int parent = indexOf(zam::Sites::keyOf(controller->LocationID()));
         if (parent < 0) continue;
-        m_nodes.push_back({zam::Controllers::keyOf(controller->ControllerID()), controller->ControllerName(), true,
-                           parent, controller->ControllerID()});
+        add({zam::Controllers::keyOf(controller->ControllerID()), controller->ControllerName(), true, parent,
+             controller->ControllerID()});
         controller->setExclude(false);
     }
 }
 
+void VerifySetupModel::add(Node node)
+{
+    if (!m_index.contains(node.key)) m_index.insert(node.key, int(m_nodes.size()));
+    m_nodes.push_back(std::move(node));
+}
+
 int VerifySetupModel::indexOf(const QString& key) const
 {
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].key == key) return int(i);
-    return -1;
+    return m_index.value(key, -1);
 }
 
 bool VerifySetupModel::isTicked(const QString& key) const
