@@ -72,8 +72,10 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     int days = 0;
     QString violations;
     const qint64 taken = std::count_if(taking.begin(), taking.end(), [](const auto& t) { return t.second; });
-    // The steps of one day: each controller taking part predicted, and handed over when that counts.
-    const qint64 perDay = request.handOverCounted ? 2 * taken : taken;
+    // The steps of one day: each controller taking part predicted; and, when every pass counts, the
+    // engine's start of the day and its invalidation pass, and the hand-over.
+    constexpr qint64 kCountedPasses = 4;
+    const qint64 perDay = request.handOverCounted ? kCountedPasses * taken : taken;
     if (request.progress) request.progress->setTotal(perDay * (last.dayNumber() - first.dayNumber() + 2));
     // The engine counts each controller as it is predicted and sees a stop between two of them; the
     // controllers a day leaves out (off, or not running past the day before's midnight) count
@@ -89,7 +91,11 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
         if (day == first)
             for (const auto& [c, in] : taking) c->setExclude(!in);
         clearAll(system);
-        m_engine.Verify(m_system, {.start = day, .scope = VerifyScope::PredictionOnly, .manager = m_verifyMgr},
+        m_engine.Verify(m_system,
+                        {.start = day,
+                         .scope = VerifyScope::PredictionOnly,
+                         .manager = m_verifyMgr,
+                         .passesCounted = request.handOverCounted},
                         violations);
         ++days;
         handOver(request, visitor);
