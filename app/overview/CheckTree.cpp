@@ -1,7 +1,5 @@
 #include "CheckTree.h"
 
-#include "ui/DialogParts.h"
-
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QHeaderView>
@@ -27,8 +25,8 @@ public:
         m_nodes.clear();
         m_roots.clear();
         m_byKey.clear();
+        m_indexed = false;
         m_nodes.reserve(nodes.size());
-        m_byKey.reserve(qsizetype(nodes.size()));
         for (Node& n : nodes) {
             const int index = int(m_nodes.size());
             const bool hasParent = n.parent >= 0 && n.parent < index;
@@ -36,12 +34,22 @@ public:
             m_nodes.push_back(
                 {std::move(n.key), std::move(n.text), n.checked, hasParent ? n.parent : -1, int(siblings.size()), {}});
             siblings.push_back(index);
-            if (!m_byKey.contains(m_nodes.back().key)) m_byKey.insert(m_nodes.back().key, index); // the first of a key
         }
         endResetModel();
     }
 
-    int find(const QString& key) const { return m_byKey.value(key, -1); }
+    // The node of the key (the first of a key). The keys are indexed at the first look, not with each
+    // fill: a dialog that is only looked at and closed needs none.
+    int find(const QString& key) const
+    {
+        if (!m_indexed) {
+            m_byKey.reserve(qsizetype(m_nodes.size()));
+            for (size_t i = 0; i < m_nodes.size(); ++i)
+                if (!m_byKey.contains(m_nodes[i].key)) m_byKey.insert(m_nodes[i].key, int(i));
+            m_indexed = true;
+        }
+        return m_byKey.value(key, -1);
+    }
     QModelIndex indexAt(int node) const
     {
         return node < 0 ? QModelIndex() : createIndex(m_nodes[size_t(node)].row, 0, quintptr(node));
@@ -117,14 +125,19 @@ private:
     CheckTree& m_tree;
     std::vector<Kept> m_nodes;
     std::vector<int> m_roots;
-    QHash<QString, int> m_byKey;
+    mutable QHash<QString, int> m_byKey;
+    mutable bool m_indexed = false;
 };
 
 CheckTree::CheckTree(QWidget* parent) : QTreeView(parent), m_items(new Items(*this))
 {
     setModel(m_items);
     header()->hide();
-    ui::scrollRatherThanElide(this);
+    // A name wider than the tree scrolls rather than being cut: the column takes the width of the
+    // widest name once a fill (setNodes), not again at each layout of the view (each a look at a
+    // thousand rows of a whole network's tree).
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Every node is one line of text beside its check box: the rows' height is asked of one row.
     setUniformRowHeights(true);
@@ -136,6 +149,7 @@ void CheckTree::setNodes(std::vector<Node> nodes)
 {
     m_items->reset(std::move(nodes));
     expandAll();
+    resizeColumnToContents(0);
 }
 
 QModelIndex CheckTree::indexOf(const QString& key) const

@@ -26,8 +26,10 @@ public:
     explicit CheckTree(QWidget* parent = nullptr);
     ~CheckTree() override;
 
-    // Empties the tree and fills it with the nodes (parents before their children), all expanded.
+    // Empties the tree and fills it with the nodes (parents before their children), all expanded,
+    // its column as wide as its widest name (widestName) among the rows the header looks at.
     void setNodes(std::vector<Node> nodes);
+    int widestName() const { return columnWidth(0); }
     // Sets the check state of the node of each key (unknown keys are passed over), silently.
     void setChecked(const QString& key, bool checked);
     // Sets the check state of every node at once, silently: nodes[i] gives the i-th node's (in the

@@ -6,7 +6,7 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
-#include <utility>
+#include <QHash>
 
 namespace zamo::verification {
 
@@ -21,34 +21,31 @@ void VerifySetupModel::build(zam::cSystem& system)
 {
     m_system = &system;
     m_nodes.clear();
-    m_index.clear();
-    const qsizetype most = qsizetype(system.Sites()->count()) + system.Controllers()->count();
-    m_nodes.reserve(size_t(most));
-    m_index.reserve(most);
+    m_nodes.reserve(size_t(system.Sites()->count()) + size_t(system.Controllers()->count()));
+    // Each site's node by its sitEID (the first site of an ID keeps it): a whole network's ten
+    // thousand controllers each find their site at once.
+    QHash<qint32, int> siteNode;
     for (const auto& site : *system.Sites()) {
-        add({zam::Sites::keyOf(site->sitEID()), site->SiteName(), true, -1, site->sitEID()});
+        if (!siteNode.contains(site->sitEID())) siteNode.insert(site->sitEID(), int(m_nodes.size()));
+        m_nodes.push_back({zam::Sites::keyOf(site->sitEID()), site->SiteName(), true, -1, site->sitEID()});
         site->setExclude(false);
     }
     for (const auto& controller : *system.Controllers()) {
         if (!listed(*controller)) continue;
         // A controller whose site has no node is left out, as the list goes on.
-        const int parent = indexOf(zam::Sites::keyOf(controller->LocationID()));
+        const int parent = siteNode.value(controller->LocationID(), -1);
         if (parent < 0) continue;
-        add({zam::Controllers::keyOf(controller->ControllerID()), controller->ControllerName(), true, parent,
-             controller->ControllerID()});
+        m_nodes.push_back({zam::Controllers::keyOf(controller->ControllerID()), controller->ControllerName(), true,
+                           parent, controller->ControllerID()});
         controller->setExclude(false);
     }
 }
 
-void VerifySetupModel::add(Node node)
-{
-    if (!m_index.contains(node.key)) m_index.insert(node.key, int(m_nodes.size()));
-    m_nodes.push_back(std::move(node));
-}
-
 int VerifySetupModel::indexOf(const QString& key) const
 {
-    return m_index.value(key, -1);
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_nodes[i].key == key) return int(i);
+    return -1;
 }
 
 bool VerifySetupModel::isTicked(const QString& key) const

@@ -3,7 +3,6 @@
 #include "zamplatform/DateTime.h"
 
 #include <QDate>
-#include <QHash>
 #include <QString>
 #include <QTime>
 #include <vector>
@@ -62,13 +61,8 @@ public:
 private:
     void setTick(int index, bool ticked, std::vector<QString>& changed);
 
-    // Files the node at the end of the list, under its key (the first node of a key keeps it).
-    void add(Node node);
-
     zam::cSystem* m_system = nullptr;
     std::vector<Node> m_nodes;
-    // The node of each key: a whole network's ten thousand controllers each find their site at once.
-    QHash<QString, int> m_index;
     int m_days = 1;
 };
 

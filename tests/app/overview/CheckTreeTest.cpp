@@ -111,8 +111,8 @@ public:
 
 // A whole network's tree (a system, 100 sites of 100 controllers) taken to its end with Ctrl+End: the
 // view asks the size of no row again (every row is one line of the same height). Asked of each of its
-// 10,101 rows, an End took a quarter of a second. The fill asks only what the header needs for the
-// widest name: a thousand rows at most at each of its layouts (its precision), not every row.
+// 10,101 rows, an End took a quarter of a second. The fill asks only what the column needs for the
+// widest name, once: a thousand rows at most (the header's precision), not every row.
 TEST(CheckTree, aWholeNetworksTree_isFilledAndScrolledToItsEnd_withoutAskingEachRowsSize)
 {
     constexpr int kSites = 100, kControllersPerSite = 100;
@@ -142,7 +142,8 @@ TEST(CheckTree, aWholeNetworksTree_isFilledAndScrolledToItsEnd_withoutAskingEach
     QTest::keyClick(&tree, Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(tree.selectedKey(), last);
-    EXPECT_LE(askedToFill, 3 * (tree.header()->resizeContentsPrecision() + 1)) << "rows " << rows;
+    EXPECT_LE(askedToFill, tree.header()->resizeContentsPrecision() + 1) << "rows " << rows;
+    EXPECT_GT(tree.widestName(), 0);
     EXPECT_LT(delegate.asked, 50) << "rows " << rows;
     tree.setItemDelegate(nullptr);
 }
