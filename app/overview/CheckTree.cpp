@@ -60,9 +60,10 @@ public:
     // A state set from code: the view repaints the row, nobody is told.
     bool setQuietly(int node, bool checked)
     {
-        if (m_nodes[size_t(node)].checked == checked) return false;
-        m_nodes[size_t(node)].checked = checked;
-        return true;
+        bool& state = m_nodes[size_t(node)].checked;
+        const bool changed = state != checked;
+        state = checked;
+        return changed;
     }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
