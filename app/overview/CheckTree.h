@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QHash>
+#include <QModelIndex>
 #include <QString>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <vector>
 
 namespace zamo {
 
 // A tree with a check box on every node whose check signal fires for the user's own checks only:
 // filling the tree and setting check states from code say nothing. Nodes carry their key.
-class CheckTree : public QTreeWidget {
+//
+// The view reads the nodes where they are kept (a model over the one list, no item object per
+// node), and every row is one line of the same height: a whole network's ten thousand nodes are
+// filled, laid out and scrolled through without a look at each row.
+class CheckTree : public QTreeView {
     Q_OBJECT
 public:
     struct Node {
@@ -20,9 +24,12 @@ public:
     };
 
     explicit CheckTree(QWidget* parent = nullptr);
+    ~CheckTree() override;
 
-    // Empties the tree and fills it with the nodes (parents before their children), all expanded.
-    void setNodes(const std::vector<Node>& nodes);
+    // Empties the tree and fills it with the nodes (parents before their children), all expanded,
+    // its column as wide as its widest name (widestName) among the rows the header looks at.
+    void setNodes(std::vector<Node> nodes);
+    int widestName() const { return columnWidth(0); }
     // Sets the check state of the node of each key (unknown keys are passed over), silently.
     void setChecked(const QString& key, bool checked);
     // Sets the check state of every node at once, silently: nodes[i] gives the i-th node's (in the
@@ -32,18 +39,17 @@ public:
     // Selects the node of the key; an empty or unknown key leaves the selection as it is.
     void selectKey(const QString& key);
     QString selectedKey() const;
-    QTreeWidgetItem* itemOf(const QString& key) const;
+    // The node of the key (its first, when several share it) as the view's model has it; invalid
+    // for an unknown key. A check through the model there is the user's (the view's own click).
+    QModelIndex indexOf(const QString& key) const;
 
 signals:
     // The user checked or unchecked the node.
     void nodeChecked(const QString& key, bool checked);
 
 private:
-    void onItemChanged(QTreeWidgetItem* item, int column);
-    std::vector<QTreeWidgetItem*> m_items;
-    // The node of each key: one lookup per node asked about.
-    QHash<QString, QTreeWidgetItem*> m_byKey;
-    bool m_fromCode = false;
+    class Items;
+    Items* m_items = nullptr; // owned as the view's model
 };
 
 } // namespace zamo

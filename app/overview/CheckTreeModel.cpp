@@ -18,19 +18,27 @@ QString nodeText(const QString& name, qint32 localID)
 void CheckTreeModel::build(const zam::cSystem& system)
 {
     m_nodes.clear();
-    m_nodes.push_back({systemKey(system.SystemID()), system.SystemName(), true, -1, {}});
     const auto& sites = *system.Sites();
     const auto& controllers = *system.Controllers();
+    // Each site's controllers in the system's order, gathered in one pass over them (not one pass
+    // over every controller for each site).
+    QHash<qint32, std::vector<zam::cController*>> bySite;
+    for (const auto& c : controllers)
+        if (c->ControllerType() != zam::eNoController) bySite[c->LocationID()].push_back(c.get());
+    m_nodes.reserve(1 + size_t(sites.count()) + size_t(controllers.count()));
+    m_nodes.push_back({systemKey(system.SystemID()), system.SystemName(), true, -1, {}});
+    m_nodes[0].children.reserve(size_t(sites.count()));
     for (const auto& site : sites) {
         const int siteIndex = int(m_nodes.size());
         m_nodes.push_back({siteKey(site->sitEID()), nodeText(site->SiteName(), site->LocalID()), true, 0, {}});
         m_nodes[0].children.push_back(siteIndex);
-        for (const auto& c : controllers) {
-            if (c->LocationID() != site->sitEID() || c->ControllerType() == zam::eNoController) continue;
-            const int index = int(m_nodes.size());
+        const auto found = bySite.constFind(site->sitEID());
+        if (found == bySite.cend()) continue;
+        m_nodes[size_t(siteIndex)].children.reserve(found->size());
+        for (zam::cController* c : *found) {
+            m_nodes[size_t(siteIndex)].children.push_back(int(m_nodes.size()));
             m_nodes.push_back(
                 {controllerKey(c->ControllerID()), nodeText(c->ControllerName(), c->LocalID()), true, siteIndex, {}});
-            m_nodes[size_t(siteIndex)].children.push_back(index);
         }
     }
     m_index.clear();

@@ -450,12 +450,11 @@ void OverviewScreen::showTree(const std::vector<overview::CheckTreeModel::Node>&
     std::vector<CheckTree::Node> shown;
     shown.reserve(nodes.size());
     for (const auto& n : nodes) shown.push_back({n.key, n.text, n.checked, n.parent});
-    m_tree->setNodes(shown);
+    m_tree->setNodes(std::move(shown));
     if (!selectedKey.isEmpty()) m_tree->selectKey(selectedKey);
     // The tree is kept wide enough for its widest name (controllers of one site read alike but for
     // their numbers at the end); a longer one than the layout allows scrolls.
-    const int widest = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
-                       ui::px(m_tree, 60);
+    const int widest = m_tree->widestName() + 2 * m_tree->frameWidth() + ui::px(m_tree, 60);
     m_leastTree = overview::OverviewLayout::leastTree(ui::twipsOf(m_tree, widest));
     const QSize least = overview::OverviewLayout::minimumFrame(m_leastTree);
     m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));

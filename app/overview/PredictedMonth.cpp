@@ -89,8 +89,9 @@ int PredictedMonth::run(Prediction& prediction, const std::function<bool(const z
     zam::PredictedDays::Request request;
     request.included = start;
     request.progress = progress;
-    // A whole network's day hands over millions of events, which take seconds: counted too, so that
-    // the count moves while they come (two steps per controller-day).
+    // A whole network's day hands over millions of events, and each of the engine's passes over its
+    // controllers takes seconds on a busy machine: all counted, so that the count moves all the while
+    // (four steps per controller-day).
     request.handOverCounted = true;
     if (days.empty()) {
         // A month that is over: nothing is predicted, the controllers show no predicted watering (the

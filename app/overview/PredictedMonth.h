@@ -86,8 +86,8 @@ public:
     // their marks only; what was kept of those controllers before is replaced. A month that is over
     // predicts nothing, and its controllers are kept as predicted without watering. Answers the days
     // the month's prediction covers (the day before them not counted). The progress, when given,
-    // counts two steps per controller and day (predicted, then handed over) and stops the prediction
-    // between two controllers (errCancelled).
+    // counts four steps per controller and day (the engine's start of the day, its prediction, its
+    // invalidation pass, the hand-over) and stops the prediction between two controllers (errCancelled).
     int predict(Prediction& prediction, const ControllerIDs& included, zam::DateTime today,
                 zam::WorkProgress* progress = nullptr);
 

@@ -6,6 +6,8 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
+#include <QHash>
+
 namespace zamo::verification {
 
 namespace {
@@ -19,14 +21,19 @@ void VerifySetupModel::build(zam::cSystem& system)
 {
     m_system = &system;
     m_nodes.clear();
+    m_nodes.reserve(size_t(system.Sites()->count()) + size_t(system.Controllers()->count()));
+    // Each site's node by its sitEID (the first site of an ID keeps it): a whole network's ten
+    // thousand controllers each find their site at once.
+    QHash<qint32, int> siteNode;
     for (const auto& site : *system.Sites()) {
+        if (!siteNode.contains(site->sitEID())) siteNode.insert(site->sitEID(), int(m_nodes.size()));
         m_nodes.push_back({zam::Sites::keyOf(site->sitEID()), site->SiteName(), true, -1, site->sitEID()});
         site->setExclude(false);
     }
     for (const auto& controller : *system.Controllers()) {
         if (!listed(*controller)) continue;
         // A controller whose site has no node is left out, as the list goes on.
-        const int parent = indexOf(zam::Sites::keyOf(controller->LocationID()));
+        const int parent = siteNode.value(controller->LocationID(), -1);
         if (parent < 0) continue;
         m_nodes.push_back({zam::Controllers::keyOf(controller->ControllerID()), controller->ControllerName(), true,
                            parent, controller->ControllerID()});

@@ -25,6 +25,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zamo {
 
 namespace {
@@ -135,8 +137,9 @@ void frmVerifyList::layOutControls()
 void frmVerifyList::fillTree()
 {
     std::vector<CheckTree::Node> nodes;
+    nodes.reserve(m_model.nodes().size());
     for (const auto& node : m_model.nodes()) nodes.push_back({node.key, node.text, node.ticked, node.parent});
-    m_tvwVerifyItems->setNodes(nodes);
+    m_tvwVerifyItems->setNodes(std::move(nodes));
 }
 
 void frmVerifyList::ShowVerifyForm(const std::shared_ptr<zam::cSystem>& sys)

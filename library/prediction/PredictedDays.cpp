@@ -20,6 +20,24 @@
 
 namespace zam {
 
+namespace {
+// The engine reports to the progress for as long as this lives, then to what it reported to before.
+class ProgressWatched {
+public:
+    ProgressWatched(cVerFunctions& engine, WorkProgress* progress) : m_engine(engine), m_previous(engine.progress())
+    {
+        engine.setProgress(progress);
+    }
+    ~ProgressWatched() { m_engine.setProgress(m_previous); }
+    ProgressWatched(const ProgressWatched&) = delete;
+    ProgressWatched& operator=(const ProgressWatched&) = delete;
+
+private:
+    cVerFunctions& m_engine;
+    WorkProgress* m_previous;
+};
+} // namespace
+
 PredictedDays::PredictedDays(cVerFunctions& engine, std::shared_ptr<cSystem> system,
                              std::shared_ptr<CVerifyMgr> verifyMgr)
     : m_engine(engine), m_system(std::move(system)), m_verifyMgr(std::move(verifyMgr))
@@ -72,25 +90,22 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     int days = 0;
     QString violations;
     const qint64 taken = std::count_if(taking.begin(), taking.end(), [](const auto& t) { return t.second; });
-    // The steps of one day: each controller taking part predicted, and handed over when that counts.
-    const qint64 perDay = request.handOverCounted ? 2 * taken : taken;
+    // The steps of one day: each controller taking part predicted; when every pass counts, also the
+    // engine's start of the day and invalidation pass, and the hand-over (four passes).
+    const qint64 perDay = request.handOverCounted ? 4 * taken : taken;
     if (request.progress) request.progress->setTotal(perDay * (last.dayNumber() - first.dayNumber() + 2));
     // The engine counts each controller as it is predicted and sees a stop between two of them; the
     // controllers a day leaves out (off, or not running past the day before's midnight) count
     // once the day is done.
-    struct Watched {
-        cVerFunctions& engine;
-        WorkProgress* previous;
-        ~Watched() { engine.setProgress(previous); }
-    } watched{m_engine, m_engine.progress()};
-    m_engine.setProgress(request.progress);
+    const ProgressWatched watched(m_engine, request.progress);
+    VerifyRequest asked{before, 24, VerifyScope::PredictionOnly, m_verifyMgr, request.handOverCounted};
     for (DateTime day = before; day <= last; day = day.addDays(1)) {
         checkCancelled(request.progress, "PredictedDays.run");
         if (day == first)
             for (const auto& [c, in] : taking) c->setExclude(!in);
         clearAll(system);
-        m_engine.Verify(m_system, {.start = day, .scope = VerifyScope::PredictionOnly, .manager = m_verifyMgr},
-                        violations);
+        asked.start = day;
+        m_engine.Verify(m_system, asked, violations);
         ++days;
         handOver(request, visitor);
         visitor.dayDone(day);

@@ -7,6 +7,7 @@
 #include "RunSplit.h"
 #include "VerifyRun.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
@@ -109,14 +110,17 @@ struct cVerFunctions::HeldSources {
                     sources.add(events.get(), static_cast<qint32>(slotIndex), seen);
         return sources;
     }
-    // By the system's controllers (no slot).
+    // By the system's controllers (no slot). Each controller the day predicted counts once in the
+    // run's pass progress (if any) as its collections are listed.
     static HeldSources byController(const Run& run)
     {
         HeldSources sources;
         std::unordered_set<const Events*> seen;
-        for (const auto& controller : *run.controllers)
+        for (const auto& controller : *run.controllers) {
             for (const auto& program : *controller->Programs())
                 if (const auto& events = program->Events_prg()) sources.add(events.get(), -1, seen);
+            if (run.passProgress && run.dayEvents.count(controller.get()) > 0) run.passProgress->advance();
+        }
         return sources;
     }
 

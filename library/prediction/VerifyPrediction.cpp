@@ -123,6 +123,7 @@ void cVerFunctions::CountDayEvents(Run& run)
             const auto stations = c.Stations();
             for (const auto& program : *c.Programs())
                 out.push_back(DayEventCount(*program, stations.get(), run.start, c.SeasonAdjust()));
+            if (run.passProgress) run.passProgress->advance();
         }
     };
     constexpr size_t kControllersPerPart = 16; // a quarter of a millisecond of counting or more

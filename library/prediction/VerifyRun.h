@@ -139,6 +139,9 @@ struct cVerFunctions::Run {
     double windowEndValue = 0;
     qint64 minutes = 0;
     bool predictionOnly = false; // events predicted and counted, none replayed
+    // Where the passes around the prediction count each controller (VerifyRequest::passesCounted);
+    // none when they are not counted.
+    WorkProgress* passProgress = nullptr;
 
     std::vector<ControllerSlot> controllerSlots;
     std::vector<std::shared_ptr<cSite>> siteSlots; // in the Sites collection's order

@@ -43,6 +43,7 @@ VerifyOutcome cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, c
     Run run;
     StartRun(run, ptrSystem, request.start, request.hours, request.manager);
     run.predictionOnly = request.scope == VerifyScope::PredictionOnly;
+    if (request.passesCounted && run.predictionOnly) run.passProgress = m_progress;
     CountDayEvents(run);
     EnsureMemoryFits(run);
     PredictEvents(run);

@@ -69,10 +69,12 @@ public:
         // done); a stop raises errCancelled between two controllers, as they are predicted and as
         // their events are handed over, with the programs emptied as on any failure.
         WorkProgress* progress = nullptr;
-        // Whether each day's hand-over counts as well: then every controller-day is two steps, one as
-        // the engine predicts it and one as its events are handed over (the total doubles). A large
-        // network's day is millions of events, which take seconds to hand over; counted, the work
-        // shows it moves meanwhile.
+        // Whether every pass over the controllers of a day counts, the hand-over included: then every
+        // controller-day is four steps, as the engine starts the day (counts its events), as it
+        // predicts it, as it counts what the programs hold (its invalidation pass) and as its events
+        // are handed over (the total is four times as large). A large network's day is millions of
+        // events, and each pass over its ten thousand controllers takes seconds on a busy machine;
+        // counted, the work shows it moves all the while.
         bool handOverCounted = false;
     };
 

@@ -44,6 +44,12 @@ struct VerifyRequest {
     qint16 hours = 24;
     VerifyScope scope = VerifyScope::Full;
     std::shared_ptr<CVerifyMgr> manager;
+    // Whether a prediction alone (PredictionOnly) counts the passes over the controllers around
+    // their prediction in the engine's progress (setProgress) as well: each controller taking part
+    // then counts once as the day's events are counted (the run's start), once as it is predicted
+    // and once as what its programs hold is counted (the invalidation pass), three steps instead of
+    // one. A whole network's pass takes seconds on a busy machine; counted, the work shows it moves.
+    bool passesCounted = false;
 };
 
 // How a Verify ended: done, or with every event outside the window (the list untouched).

@@ -494,7 +494,8 @@ struct WatchingVisitor : zam::PredictedDays::Visitor {
 // while the engine predicts: a whole network's day is millions of events, which take seconds, and a
 // count that stood still through them would look like work that stopped. Watched at every event
 // handed over, the count never stays the same across the events of two controllers, in either view,
-// and the caption counts the steps (two per controller-day) up to all of them.
+// and the caption counts the steps (four per controller-day: the engine's start of the day, its
+// prediction, its invalidation pass and the hand-over) up to all of them.
 TEST(OverMgr, update_onTheEngine_countsWhileEachDaysWateringIsHandedOver)
 {
     for (const EnumOverviewView shownView : {eMonthView, eReportView}) {
@@ -531,10 +532,11 @@ TEST(OverMgr, update_onTheEngine_countsWhileEachDaysWateringIsHandedOver)
         EXPECT_EQ(watched.events, (3 + 2 + 3) * 21);
         EXPECT_EQ(watched.mostStill, 1);
         EXPECT_FALSE(watched.backwards);
-        // The count at the last event: the two steps of each controller on the 21 days before the
-        // last, the last day's three predicted and two handed over; of two steps for each of three
-        // controllers on 22 days (the day before the 10th counted).
-        EXPECT_EQ(watched.caption, QStringLiteral("%1 of %2 steps predicted").arg(2 * 3 * 21 + 3 + 2).arg(2 * 3 * 22));
+        // The count at the last event: the four steps of each controller on the 21 days before the
+        // last, the last day's three started, predicted and passed over and two handed over; of four
+        // steps for each of three controllers on 22 days (the day before the 10th counted).
+        EXPECT_EQ(watched.caption,
+                  QStringLiteral("%1 of %2 steps predicted").arg(4 * 3 * 21 + 3 * 3 + 2).arg(4 * 3 * 22));
         EXPECT_FALSE(ports.busy->held());
     }
 }

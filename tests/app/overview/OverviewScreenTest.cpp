@@ -2,6 +2,7 @@
 // report refresh after a check, the prediction's exclusion flags, a double click on a day's watering
 // mark, a note added through the dialog, and screenshots of both views in English and French.
 #include "overview/OverviewScreen.h"
+#include "CheckTreeClicks.h"
 #include "CursorWatchingClock.h"
 #include "OverviewNetwork.h"
 #include "ScreenTestServices.h"
@@ -176,8 +177,7 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     EXPECT_EQ(w.overview->reportModel()->rowCount(), 0);
     // The user checks the controller: the report refreshes with its alarm only.
     w.overview->tree()->setChecked(QStringLiteral("C101"), false);
-    QTreeWidgetItem* item = w.overview->tree()->itemOf(QStringLiteral("C101"));
-    item->setCheckState(0, Qt::Checked); // as the view does for a click
+    ASSERT_TRUE(zamtest::userCheck(*w.overview->tree(), QStringLiteral("C101"), true)); // as the view does for a click
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
     EXPECT_EQ(w.overview->reportModel()->list().text(w.overview->reportModel()->listRow(0), 1),
               QStringLiteral("(02) Lawn"));
@@ -197,7 +197,7 @@ TEST(OverviewScreenTest, hiddenDatePickers_aChangeRefreshesTheReport)
     w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5,
                                   false, true);
     w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 101}, true);
-    w.overview->tree()->itemOf(QStringLiteral("C101"))->setCheckState(0, Qt::Checked);
+    zamtest::userCheck(*w.overview->tree(), QStringLiteral("C101"), true);
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
     for (const char* name : {"dTxtStartTime", "dTxtEndTime", "lblStartDate", "lblEndDate"}) {
         auto* control = w.window->findChild<QWidget*>(QString::fromLatin1(name));
@@ -241,8 +241,8 @@ TEST(OverviewScreenTest, refreshesThatPredict_runAsBusyWorkUnderTheWaitPointer)
     w.button("cmdOverviewShowAll")->click();
     watching->expectWorkUnderWaitPointer("update", [&] { w.button("cmdUpdateOverview")->click(); });
     w.run(zamo::op::ShowReportView);
-    watching->expectWorkUnderWaitPointer(
-        "check", [&] { w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked); });
+    watching->expectWorkUnderWaitPointer("check",
+                                         [&] { zamtest::userCheck(*w.overview->tree(), QStringLiteral("S1"), true); });
     ASSERT_GT(w.overview->reportModel()->rowCount(), 0);
     auto* picker = w.window->findChild<QDateEdit*>(QStringLiteral("dTxtStartTime"));
     watching->expectWorkUnderWaitPointer("date picker", [&] { picker->setDate(picker->date().addDays(1)); });
@@ -340,7 +340,7 @@ TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredic
     // synchronization's history save, the Analysis screen, a verification set-up).
     zam::PredictedDays::clearAll(*w.net.system);
     w.run(zamo::op::ShowReportView);
-    w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+    zamtest::userCheck(*w.overview->tree(), QStringLiteral("S1"), true);
     int watering = 0;
     const auto& list = w.overview->reportModel()->list();
     for (qint64 row = 0; row < list.size(); ++row)
@@ -350,7 +350,7 @@ TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredic
     // The same way back and forth again.
     w.run(zamo::op::ShowMonthView);
     w.run(zamo::op::ShowReportView);
-    w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+    zamtest::userCheck(*w.overview->tree(), QStringLiteral("S1"), true);
     EXPECT_EQ(w.overview->reportModel()->rowCount(), 21 * 3);
 }
 
@@ -405,7 +405,7 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         w.grab(QStringLiteral("overview-month-%1.png").arg(suffix));
         // The view switch unchecks every node; the user's check of the system refreshes the report.
         w.run(zamo::op::ShowReportView);
-        w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+        zamtest::userCheck(*w.overview->tree(), QStringLiteral("S1"), true);
         EXPECT_EQ(w.overview->reportModel()->rowCount(), 4);
         // The columns take the widths the rows give (measured in the main window's font), column 9
         // the list's default, each at least as wide as its heading; the rows are in walk order as

@@ -1,5 +1,6 @@
 // The set-up dialog as the user meets it: a fresh dialog over flags a prediction left, ticks through
 // the tree, the day spinner, Cancel and the close box, OK and its clearing, the hourglass.
+#include "CheckTreeClicks.h"
 #include "VerificationFixture.h"
 
 #include "overview/CheckTree.h"
@@ -47,9 +48,11 @@ protected:
         return n;
     }
     static QString shownDays(QDialog& d) { return child<zamo::ocxInputDevice>(d, "txtNumberDays")->text(); }
-    static QTreeWidgetItem* node(QDialog& d, const char* key)
+    // The user's click on the node's box.
+    static void tick(QDialog& d, const char* key, bool ticked)
     {
-        return child<zamo::CheckTree>(d, "tvwVerifyItems")->itemOf(QString::fromLatin1(key));
+        ASSERT_TRUE(zamtest::userCheck(*child<zamo::CheckTree>(d, "tvwVerifyItems"), QString::fromLatin1(key), ticked))
+            << key;
     }
     std::vector<int> waits;
 };
@@ -65,10 +68,10 @@ TEST_F(VerifyList, freshDialog_showsEverythingTicked_today_midnight_oneDay_andIn
     onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Verify"));
         auto* tree = child<zamo::CheckTree>(d, "tvwVerifyItems");
-        EXPECT_EQ(tree->topLevelItemCount(), 3);
+        EXPECT_EQ(tree->model()->rowCount(), 3);
         for (const char* key : {"SIT10", "SIT20", "SIT100000", "CON101", "CON102", "CON70001"})
             EXPECT_TRUE(tree->isChecked(QString::fromLatin1(key))) << key;
-        EXPECT_EQ(tree->itemOf(QStringLiteral("CON100")), nullptr); // a site interface is not listed
+        EXPECT_FALSE(tree->indexOf(QStringLiteral("CON100")).isValid()); // a site interface is not listed
         EXPECT_EQ(child<QDateEdit>(d, "dtStartDate")->date(), QDate(2024, 5, 15));
         EXPECT_EQ(child<QTimeEdit>(d, "dtStartTime")->time(), QTime(0, 0, 0));
         EXPECT_EQ(shownDays(d), QStringLiteral("1"));
@@ -91,7 +94,7 @@ TEST_F(VerifyList, cancelAndCloseBox_clearNothing_butKeepTheTicksFlags)
     const int before = eventsLeft();
     for (bool closeBox : {false, true}) {
         onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
-            node(d, "CON101")->setCheckState(0, Qt::Unchecked); // the user's click
+            tick(d, "CON101", false); // the user's click
             if (closeBox)
                 d.close();
             else
@@ -113,11 +116,11 @@ TEST_F(VerifyList, ticksInTheTree_followTheRules_andWriteTheFlags)
 {
     onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
         auto* tree = child<zamo::CheckTree>(d, "tvwVerifyItems");
-        node(d, "SIT10")->setCheckState(0, Qt::Unchecked);
+        tick(d, "SIT10", false);
         EXPECT_FALSE(tree->isChecked(QStringLiteral("CON101")));
         EXPECT_FALSE(tree->isChecked(QStringLiteral("CON102")));
         EXPECT_TRUE(net.sit(10)->Exclude());
-        node(d, "CON102")->setCheckState(0, Qt::Checked);
+        tick(d, "CON102", true);
         EXPECT_TRUE(tree->isChecked(QStringLiteral("SIT10")));
         EXPECT_FALSE(tree->isChecked(QStringLiteral("CON101")));
         EXPECT_FALSE(net.sit(10)->Exclude());

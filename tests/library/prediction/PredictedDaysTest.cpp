@@ -180,9 +180,10 @@ TEST(PredictedDays, aWatchedRun_countsControllerDays_andStopsBetweenDaysWhenAske
     EXPECT_EQ(n.net.eventCount(n.morning), 0);
 }
 
-// Asked to count the hand-over too, a run counts two steps per controller-day: the engine's
-// prediction of the controller, then the hand-over of its events, so that the count moves between
-// two controllers of a day's hand-over (a whole network's day takes seconds to hand over).
+// Asked to count every pass, a run counts four steps per controller-day: the engine's start of the
+// day, its prediction of the controller, its invalidation pass, then the hand-over of its events, so
+// that the count moves between two controllers of a day's hand-over (a whole network's day takes
+// seconds to hand over).
 TEST(PredictedDays, aRunCountingTheHandOver_movesBetweenTwoControllersOfADay)
 {
     EveningNetwork n;
@@ -203,7 +204,7 @@ TEST(PredictedDays, aRunCountingTheHandOver_movesBetweenTwoControllersOfADay)
     PredictedDays::Request request{day(1), day(3), {}, &progress};
     request.handOverCounted = true;
     n.predictor().run(request, counts);
-    EXPECT_EQ(progress.total(), 2 * 2 * 4);
+    EXPECT_EQ(progress.total(), 4 * 2 * 4);
     EXPECT_EQ(progress.done(), progress.total());
     // On each of the period's days the morning's events come after the evening's were counted.
     for (qint64 d = 1; d <= 3; ++d) {
@@ -213,6 +214,46 @@ TEST(PredictedDays, aRunCountingTheHandOver_movesBetweenTwoControllersOfADay)
         EXPECT_EQ(counts.atFirst.at({d, n.morning->ControllerID()}),
                   counts.atFirst.at({d, n.evening->ControllerID()}) + 1);
     }
+}
+
+// The engine's passes over the controllers around their prediction count too: its start of the day
+// (the day's events counted) and its invalidation pass (what the programs hold counted), each
+// controller taking part once in each. A whole network's pass takes seconds on a busy machine, and a
+// count that stood still through them would look like work that stopped. At the first event handed
+// over on each day, both controllers have been counted three times that day (only the evening's on the
+// day before, which predicts only the runs past its midnight).
+TEST(PredictedDays, aRunCountingEveryPass_countsTheEnginesDayStartAndInvalidationPass)
+{
+    EveningNetwork n;
+    struct FirstOfDay : Recorder {
+        const WorkProgress& progress;
+        std::map<qint64, qint64> atFirst; // days done -> the count at the day's first event
+        explicit FirstOfDay(const WorkProgress& p) : progress(p) {}
+        void event(const cController& c, int position, const cProgram& program, int programPosition,
+                   const PredictedEvent& e) override
+        {
+            Recorder::event(c, position, program, programPosition, e);
+            atFirst.try_emplace(qint64(done.size()), progress.done());
+        }
+    };
+    WorkProgress progress;
+    FirstOfDay first(progress);
+    PredictedDays::Request request{day(1), day(3), {}, &progress};
+    request.handOverCounted = true;
+    n.predictor().run(request, first);
+    constexpr qint64 kStepsPerControllerDay = 4;
+    const qint64 perDay = kStepsPerControllerDay * 2;
+    ASSERT_EQ(first.atFirst.size(), 4u);
+    EXPECT_EQ(first.atFirst.at(0), 3); // the day before: the evening's start, prediction and pass
+    for (qint64 d = 1; d <= 3; ++d) EXPECT_EQ(first.atFirst.at(d), d * perDay + 3 * 2) << d;
+    EXPECT_EQ(progress.done(), 4 * perDay);
+
+    // Counted one step per controller-day, the engine counts its prediction alone.
+    WorkProgress once;
+    FirstOfDay plain(once);
+    n.predictor().run({day(1), day(3), {}, &once}, plain);
+    EXPECT_EQ(once.total(), 2 * 4);
+    for (qint64 d = 1; d <= 3; ++d) EXPECT_EQ(plain.atFirst.at(d), d * 2 + 2) << d;
 }
 
 // A stop asked for while a day's events are handed over is seen before the next controller's: none of
