@@ -13,6 +13,14 @@
 // the time the results took to show (the last window let go, the new one made and filled).
 // BM_MaximalSecondRunWindow/1 does the same with the automatic verification of one day (forced).
 //
+// BM_MaximalResultsResident runs the verification by hand of one day of the maximal network twice, as
+// the program runs it (the results window shown when the run ends, the program's allocator settings),
+// with the process's resident memory before the first run (rss_before_MiB), while each run's
+// results window is up (rss_open_1_MiB, rss_open_2_MiB) and three seconds after it closed, the
+// event loop turning meanwhile (rss_closed_1_MiB, rss_closed_2_MiB); with the heap's bytes in use
+// after the second (heap_used_MiB) and what the network's programs still hold of the day's
+// predicted events (held_events).
+//
 // BM_MaximalResultsPrint runs the verification by hand of one day of the maximal network once, then
 // presses the results window's Print five times with a PDF file as the target, the file question
 // answered with Cancel: before_box_ms is the time from the press to the file question, press_ms the
@@ -25,6 +33,7 @@
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
+#include "program/ProgramMemory.h"
 #include "ui/LongWorkWindow.h"
 #include "verification/ChartBuilder.h"
 #include "verification/ScheduleChart.h"
@@ -40,12 +49,20 @@
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
 
 using namespace zam;
 using namespace zambench;
@@ -212,6 +229,85 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
     state.counters["load_1min"] = loadAverage();
 }
 
+// The process's resident memory (VmRSS of /proc/self/status) in MiB; -1 when it cannot be read.
+double residentMiB()
+{
+    double mib = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kib = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) {
+                mib = double(kib) / 1024.0;
+                break;
+            }
+        std::fclose(f);
+    }
+    return mib;
+}
+
+// The event loop turned for a while, as the program's would be while the user looks at the screen.
+void turnEventLoopFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+// The predicted events the network's programs hold.
+double heldEvents(const cSystem& system)
+{
+    double held = 0;
+    for (const auto& c : *system.Controllers())
+        for (const auto& program : *c->Programs())
+            if (const auto& events = program->Events_prg()) held += double(events->count());
+    return held;
+}
+
+void BM_MaximalResultsResident(benchmark::State& state)
+{
+    zamo::AppServices services = maximalNetworkServices();
+    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
+    services.longWork = longWork;
+    zamo::VerificationWindows windows(services);
+    std::vector<double> open;
+    // The results window up as the user sees it: shown, painted, then closed.
+    services.execDialog = [&](QDialog& dialog) {
+        dialog.show();
+        turnEventLoopFor(500);
+        open.push_back(residentMiB());
+        dialog.hide();
+        return 0;
+    };
+    VerificationRunner runner(services, windows, *longWork);
+    double before = 0;
+    std::vector<double> closed;
+    for (auto _ : state) {
+        turnEventLoopFor(1000);
+        before = residentMiB();
+        for (int run = 0; run < 2; ++run) {
+            runner.verify(services.system, kFirstDay, 1);
+            turnEventLoopFor(3000);
+            closed.push_back(residentMiB());
+        }
+    }
+    if (open.size() != 2 || closed.size() != 2) {
+        state.SkipWithError("the results window did not show twice");
+        return;
+    }
+    state.counters["rss_before_MiB"] = before;
+    state.counters["rss_open_1_MiB"] = open[0];
+    state.counters["rss_closed_1_MiB"] = closed[0];
+    state.counters["rss_open_2_MiB"] = open[1];
+    state.counters["rss_closed_2_MiB"] = closed[1];
+    state.counters["heap_used_MiB"] = double(mallinfo2().uordblks) / double(1 << 20);
+    state.counters["held_events"] = heldEvents(*services.system);
+    state.counters["load_1min"] = loadAverage();
+}
+
 // The minimum, median and max of a benchmark's figures, as counters named <name>_min and so on.
 void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> figures)
 {
@@ -271,9 +367,11 @@ BENCHMARK(BM_SiteMonthSystemReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteMonthControllerReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaximalDaySystemReport)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MaximalSecondRunWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MaximalResultsResident)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_MaximalResultsPrint)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    zamo::setAllocatorThresholds(); // as the program starts
     return zambench::runBenchmarks<QApplication>(argc, argv);
 }

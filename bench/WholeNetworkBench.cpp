@@ -40,6 +40,8 @@
 // ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine);
 // ZAMO_BENCH_HISTORY=FILE keeps the history's database (some 2 GB at 100 sites) for later processes;
 // with ZAMO_BENCH_SAVE_NETWORK=1 as well the network is saved into it, a database the program opens.
+// ZAMO_BENCH_HISTORY_DAYS=D stores D days before today instead of 31, ZAMO_BENCH_HISTORY_EVERY=K the
+// history of every K-th controller only (a year of history that fits a disk: D 365, K 10).
 // Every result carries the machine's load average at its end (/proc/loadavg).
 //
 // Release build and one run, five repetitions each:
@@ -188,11 +190,18 @@ struct WholeNetwork {
         setClock(clock);
         system->setSystemID(1); // its sites' system
         HeavyHistoryPlan plan;
+        // Every controller's history, or every n-th's (ZAMO_BENCH_HISTORY_EVERY) over more days
+        // (ZAMO_BENCH_HISTORY_DAYS): a year of a tenth of the controllers is a file of some 1.7 GB.
+        const int every = std::max(1, qEnvironmentVariableIntValue("ZAMO_BENCH_HISTORY_EVERY"));
+        const int days = qEnvironmentVariableIntValue("ZAMO_BENCH_HISTORY_DAYS");
+        int position = 0;
         for (const auto& c : *system->Controllers()) {
+            if (position++ % every != 0) continue;
             plan.controllerIDs.push_back(c->ControllerID());
             plan.firstStationIDs.push_back(c->Stations()->Item(1)->StationID());
         }
-        plan.firstDay = kToday.addDays(-31);
+        plan.days = days > 0 ? days : 31;
+        plan.firstDay = kToday.addDays(-plan.days);
         historyRows = heavyHistory(path, plan);
         // The network saved beside its history: a database the program opens (Data/DareV.mdb under
         // ZAMO_HOME), for trying the screens by hand on it.

@@ -26,6 +26,40 @@ struct Month {
     bool operator==(const Month&) const = default;
 };
 
+// A moment's whole days and seconds as zam::DateTime takes them (dayNumber, secondsOfDay and
+// linearSeconds, and the day its linear seconds fall on), worked out inline for the moments from the
+// epoch on: the Overview asks them of every predicted event and stored watering of a month, hundreds
+// of millions on a large network, where the library's calls took more time than the marks they
+// serve. Other moments take the library's own answers.
+struct MomentSeconds {
+    qint64 day = 0;          // zam::DateTime::dayNumber
+    qint64 secondsOfDay = 0; // zam::DateTime::secondsOfDay
+    qint64 linear = 0;       // zam::DateTime::linearSeconds
+    qint64 linearDay = 0;    // the day of the linear seconds (the floor of linear / 86400)
+
+    static MomentSeconds of(zam::DateTime t)
+    {
+        constexpr double kWhole = 4503599627370496.0; // 2^52: below it a fraction is exact
+        constexpr qint64 kDay = 86400;
+        const double v = t.value();
+        if (v >= 0 && v < kWhole) {
+            qint64 day = static_cast<qint64>(v);
+            const double x = (v - static_cast<double>(day)) * static_cast<double>(kDay);
+            qint64 s = static_cast<qint64>(x);
+            // Half a second or more rounds up, taken without a branch the values would make random.
+            s += static_cast<qint64>(x - static_cast<double>(s) >= 0.5);
+            if (s >= kDay) {
+                s -= kDay;
+                ++day;
+            }
+            return {day, s, day * kDay + s, day};
+        }
+        const qint64 linear = t.linearSeconds();
+        const qint64 linearDay = linear / kDay - (linear % kDay < 0 ? 1 : 0);
+        return {t.dayNumber(), t.secondsOfDay(), linear, linearDay};
+    }
+};
+
 // The days the prediction of the displayed month asks the engine for, one at a time, at 00:00:
 // from today through the month's last day when the month is the current one, every day of a month
 // ahead, none for a month that is over.

@@ -51,20 +51,25 @@ void markNotes(const zam::Notes& notes, Month month, MonthMarker& marker)
 
 int MonthMarks::slot(zam::DateTime day) const
 {
-    const qint64 at = day.dayNumber() - m_month.first().dayNumber() + 1;
-    return at >= 0 && at <= m_month.days() ? int(at) : -1;
+    return slotOfDay(day.dayNumber());
+}
+
+int MonthMarks::slotOfDay(qint64 dayNumber) const
+{
+    const qint64 at = dayNumber - m_firstDay + 1;
+    return at >= 0 && at <= m_days ? int(at) : -1;
 }
 
 void MonthMarks::SetWatering(zam::DateTime, zam::DateTime start, qint32 durationSeconds)
 {
     // The calendar's count: whole minutes, a half to the even one, from the start's time of day.
     const qint64 minutes = std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
-    const qint64 end = qint64(start.secondsOfDay()) + minutes * 60;
-    const int at = slot(start.datePart());
+    const MomentSeconds moment = MomentSeconds::of(start);
+    const qint64 end = moment.secondsOfDay + minutes * 60;
+    const int at = slotOfDay(moment.day);
     // A watering that starts earlier still (a run of more than a day) is marked as the calendar would.
     if (at < 0) {
-        if (start.dayNumber() + end / 86400 >= m_month.first().dayNumber())
-            m_longer.push_back({start, durationSeconds, end});
+        if (moment.day + end / 86400 >= m_firstDay) m_longer.push_back({start, durationSeconds, end});
         return;
     }
     Watering& w = m_watering[size_t(at)];

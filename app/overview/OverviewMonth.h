@@ -56,7 +56,11 @@ void markNotes(const zam::Notes& notes, Month month, MonthMarker& marker);
 // days from the start's to the end's.
 class MonthMarks : public MonthMarker {
 public:
-    explicit MonthMarks(Month month = {}) : m_month(month) {}
+    // No month (the default) marks no day.
+    explicit MonthMarks(Month month = {})
+        : m_month(month), m_firstDay(month.month > 0 ? month.first().dayNumber() : 0),
+          m_days(month.month > 0 ? month.days() : -1)
+    {}
 
     void SetWatering(zam::DateTime eventDate, zam::DateTime start, qint32 durationSeconds) override;
     void SetAlarm(zam::DateTime alarmDate, zam::DateTime startTime) override;
@@ -83,8 +87,11 @@ private:
     // The index of a day of the month, or -1: the day before the 1st (whose watering may run into
     // it) at 0, the month's days from 1.
     int slot(zam::DateTime day) const;
+    int slotOfDay(qint64 dayNumber) const;
 
     Month m_month;
+    qint64 m_firstDay = 0; // the day number of the month's 1st
+    int m_days = 0;        // the month's days
     std::array<Watering, 32> m_watering{};
     std::array<bool, 32> m_alarms{};
     std::array<bool, 32> m_notes{};

@@ -12,20 +12,11 @@ namespace zamo::overview {
 
 namespace {
 
-constexpr qint64 kSecondsPerDay = 86400;
-
 // The whole minutes a watering runs as the calendar counts them: a half to the even minute, a
 // negative duration as none.
 qint64 markedMinutes(qint32 durationSeconds)
 {
     return std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
-}
-
-// The day number of a moment given in linear seconds.
-qint64 dayOfSeconds(qint64 seconds)
-{
-    const qint64 day = seconds / kSecondsPerDay;
-    return seconds % kSecondsPerDay < 0 ? day - 1 : day;
 }
 
 } // namespace
@@ -55,9 +46,9 @@ qint64 PredictedMonth::rowCount() const
     return n;
 }
 
-void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds) const
+void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds, qint64 startDay) const
 {
-    const qint64 index = dayOfSeconds(startSeconds) - m_firstDay;
+    const qint64 index = startDay - m_firstDay;
     if (index < 0 || index >= qint64(c.marks.size())) return;
     const qint64 end = startSeconds + markedMinutes(e.duration) * 60;
     Mark& m = c.marks[size_t(index)];
@@ -122,15 +113,15 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
         explicit Marks(PredictedMonth& m) : month(m) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
-            const qint64 start = e.startTime.linearSeconds();
+            const MomentSeconds start = MomentSeconds::of(e.startTime);
             // The day before the first predicted day carries its runs past midnight: its own events are
             // not the period's, neither listed nor marked.
-            if (start < firstDay * kSecondsPerDay) return;
+            if (start.linearDay < firstDay) return;
             if (&c != lastController) {
                 lastController = &c;
                 kept = &month.m_controllers[c.ControllerID()];
             }
-            month.mark(*kept, e, start);
+            month.mark(*kept, e, start.linear, start.linearDay);
         }
     } marks(*this);
     // Every included controller starts afresh, also one that waters on none of the days (the
@@ -198,8 +189,9 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
     }
     void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
     {
-        const qint64 start = e.startTime.linearSeconds();
-        const qint64 day = dayOfSeconds(start);
+        const MomentSeconds moment = MomentSeconds::of(e.startTime);
+        const qint64 start = moment.linear;
+        const qint64 day = moment.linearDay;
         // The day before the period only carries its runs into the period's first day.
         if (day < firstDay || day > lastDay) return;
         if (&c != lastController) {
@@ -207,7 +199,7 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
             lastPlace = place.at(&c);
         }
         Controller& part = *parts[lastPlace];
-        month.mark(part, e, start);
+        month.mark(part, e, start, day);
         if (lastPlace >= taken) return;
         building[lastPlace]->push_back(WateringRecord::of(e));
         ++used;

@@ -112,7 +112,8 @@ public:
 
 private:
     struct RowKeeper;
-    void mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds) const;
+    // Marks the event that starts at startSeconds (linear), on startDay (the day of those seconds).
+    void mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds, qint64 startDay) const;
     // Refuses (the out-of-memory error, 7) to keep more rows than the memory available holds, with
     // room for the list they make; asked every kRowsBetweenChecks rows.
     static void checkRowRoom(qint64 rows);

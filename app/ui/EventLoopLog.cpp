@@ -61,6 +61,7 @@ std::unique_ptr<EventLoopLog> EventLoopLog::fromEnvironment()
         return nullptr;
     }
     log->watchInput();
+    log->beginStartUp();
     return log;
 }
 
@@ -109,6 +110,18 @@ void EventLoopLog::pressed(const QObject* receiver)
     m_command.namedByWidget = widget;
     m_command.open = true;
     m_turnsAtCommand = m_turns;
+}
+
+void EventLoopLog::beginStartUp()
+{
+    endCommand();
+    m_command = Command{};
+    m_command.startNs = m_clocks.now();
+    m_command.name = QStringLiteral("start-up");
+    m_command.namedByWidget = true; // the first press begins a command of its own
+    m_command.open = true;
+    // No press began it: the first one, whenever it comes, ends it.
+    m_turnsAtCommand = m_turns - 1;
 }
 
 void EventLoopLog::longWorkShown(const QString& title)

@@ -69,6 +69,9 @@ public:
     // last one began (the same press going from the window to the widget under it): the first widget
     // it reaches names the command.
     void pressed(const QObject* receiver);
+    // The program's start is command 0, "start-up", up to the first press: its longest wait and the
+    // long work it ran are written as any command's are.
+    void beginStartUp();
     // Long work showed its progress window under the title during the command.
     void longWorkShown(const QString& title);
     // Writes the command that runs, if it is worth it (the log's end does too).

@@ -4,7 +4,9 @@
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cNote.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 
 using namespace zamo::overview;
@@ -231,3 +233,38 @@ TEST(OverviewDates, nonWWMarkedDays_agreeWithWhenTheLibrarySaysTheWindowIsActive
 }
 
 } // namespace
+
+// The inline days and seconds agree with the library's for every kind of moment: whole seconds and
+// their neighbours a rounding away (a half second, just under and over it), the last second of a
+// day, moments before the epoch and far ahead, and a million moments spread over the
+// centuries a network meets.
+TEST(OverviewDates, momentSeconds_agreeWithTheLibrarysDaysAndSeconds)
+{
+    const auto check = [](double value) {
+        const zam::DateTime t(value);
+        const MomentSeconds m = MomentSeconds::of(t);
+        const qint64 linear = t.linearSeconds();
+        ASSERT_EQ(m.day, t.dayNumber()) << value;
+        ASSERT_EQ(m.secondsOfDay, t.secondsOfDay()) << value;
+        ASSERT_EQ(m.linear, linear) << value;
+        ASSERT_EQ(m.linearDay, linear / 86400 - (linear % 86400 < 0 ? 1 : 0)) << value;
+    };
+    const double day = 45458; // 15 June 2024
+    const std::vector<double> cases{0.0,
+                                    day,
+                                    day + 1.0 / 86400,
+                                    day + 0.5 / 86400,
+                                    std::nextafter(day + 0.5 / 86400, day),
+                                    std::nextafter(day + 0.5 / 86400, day + 1),
+                                    day + 86399.0 / 86400,
+                                    day + 86399.5 / 86400,
+                                    std::nextafter(day + 1, day),
+                                    -1.25,
+                                    -day - 0.75,
+                                    1e12 + 0.3};
+    for (const double v : cases) check(v);
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> moments(-1000.0, 200000.0);
+    for (int i = 0; i < 1'000'000; ++i) check(moments(random));
+    for (int i = 0; i < 100'000; ++i) check(zam::DateTime::fromLinearSeconds(qint64(day) * 86400 + i * 13).value());
+}

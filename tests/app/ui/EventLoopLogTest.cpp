@@ -132,6 +132,34 @@ TEST_F(EventLoopLogTest, fakeClocks_lastCommandWrittenAtTheEnd_withItsCpu)
                                        "waits_over_200ms=0"));
 }
 
+// The start is command 0 up to the first press, which begins command 1 at once (the loop has not
+// turned since the start began or has: either way the press is a command of its own).
+TEST_F(EventLoopLogTest, fakeClocks_startUpIsCommandZeroUntilTheFirstPress)
+{
+    FakeClocks clock;
+    QObject tree;
+    tree.setObjectName(QStringLiteral("tvwTree"));
+    {
+        EventLoopLog log(path, clock.clocks(), 1000);
+        log.beginStartUp();
+        clock.pass(120, 100);
+        log.turn();
+        log.longWorkShown(QStringLiteral("Opening the Network"));
+        clock.pass(250, 20);
+        log.turn();
+        log.pressed(&tree);
+        clock.pass(60, 55);
+        log.turn();
+    }
+    const QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("wait at 0.120 s: 250.0 ms, cpu 20.0 ms, command 0"));
+    EXPECT_EQ(lines[1], QStringLiteral("command 0 at 0.000 s \"start-up\": longest_wait_ms=250.0 cpu_ms=20.0 "
+                                       "at_s=0.120 waits_over_200ms=1 long_work=\"Opening the Network\""));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("command 1 at 0.370 s \"tvwTree\": longest_wait_ms=60.0")))
+        << lines[2].toStdString();
+}
+
 TEST_F(EventLoopLogTest, realLoop_aStallOfWorkAndOneOfSleep_eachWithItsThreadCpu)
 {
     QDialog window;
