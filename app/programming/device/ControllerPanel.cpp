@@ -217,7 +217,7 @@ void ControllerPanel::showController(const ControllerFill& fill)
                                                       m_meControllerFlow, m_cmbControllerWaterFlowUnit})
         w->setEnabled(fill.admin);
     m_hardware.setFieldText(TextField::ControllerName, fill.name);
-    ui::keepRoomFor(m_txtDeviceContName, fill.widestName);
+    ui::keepRoomFor(m_txtDeviceContName, fill.givenNames);
     m_hardware.setFieldText(TextField::ControllerDescription, fill.description);
     fillList(m_cmbControllerType, fill.models, fill.modelIndex);
     m_meControllerFlow->setTag(fill.flowTag);
