@@ -184,7 +184,9 @@ void ProgrammingScreen::buildTabStrip()
     m_tabs->setObjectName(QStringLiteral("tabProgramFunctions"));
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
-    m_tabs->setElideMode(Qt::ElideRight);
+    // Only the first tab's device name gives way to a narrow strip (fitTabCaptions): the bar never
+    // shortens "Hardware" to "H...".
+    m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setFocusPolicy(Qt::StrongFocus);
 
     // The window keeps the frame large enough for the tree, the strip and a panel under its tabs.
@@ -649,7 +651,9 @@ void ProgrammingScreen::fillTabs()
     const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tabs);
     while (m_tabs->count() > 0) m_tabs->removeTab(0);
+    m_firstTabCaption.clear();
     for (const ProgramTab& tab : m_mgr->tabs()) {
+        if (m_tabs->count() == 0) m_firstTabCaption = tab.caption;
         const int index = m_tabs->addTab(tab.caption);
         m_tabs->setTabData(index, tab.key);
         m_tabs->setTabToolTip(index, tab.caption);
@@ -737,11 +741,29 @@ void ProgrammingScreen::relayout()
     m_splitter->setGeometry(px(g.splitter));
     const QRect strip = px(g.tabStrip);
     m_tabs->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
+    fitTabCaptions();
     m_stripBody->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(),
                              std::max(0, strip.height() - tabHeight));
     for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel),
                           static_cast<QFrame*>(m_summary.data())})
         panel->setGeometry(px(g.panel));
+}
+
+// The first tab names the device ("(01) PROGRAMMATEUR 02 - Scheduling"): when the strip is too
+// narrow for every caption, that caption is cut at its end (its whole text is its tooltip) so that
+// the other tabs keep theirs; the scroll buttons remain for a strip too narrow even then.
+void ProgrammingScreen::fitTabCaptions()
+{
+    if (m_tabs->count() == 0 || m_firstTabCaption.isEmpty()) return;
+    const QString& whole = m_firstTabCaption;
+    if (m_tabs->tabText(0) != whole) m_tabs->setTabText(0, whole);
+    int needed = 0;
+    for (int i = 0; i < m_tabs->count(); ++i) needed += m_tabs->tabRect(i).width();
+    const int excess = needed - m_tabs->width();
+    if (excess <= 0) return;
+    const QFontMetrics metrics = m_tabs->fontMetrics();
+    const int room = std::max(0, metrics.horizontalAdvance(whole) - excess);
+    m_tabs->setTabText(0, metrics.elidedText(whole, Qt::ElideRight, room));
 }
 
 bool ProgrammingScreen::splitterMouse(QEvent* event)

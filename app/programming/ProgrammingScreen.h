@@ -120,6 +120,7 @@ private:
     void namesChanged();
     void fillTree();
     void fillTabs();
+    void fitTabCaptions();
     // What the presenter asks of the widgets.
     void treeChanged() override { fillTree(); }
     void selectNode(const QString& key) override;
@@ -157,6 +158,8 @@ private:
     QTreeWidget* m_tree = nullptr;
     QWidget* m_splitter = nullptr;
     QTabBar* m_tabs = nullptr;
+    // The first tab's caption whole (fitTabCaptions may show it cut).
+    QString m_firstTabCaption;
     QFrame* m_stripBody = nullptr;
     QPointer<programming::HardwarePanel> m_hardwarePanel;
     QPointer<programming::ControllerPanel> m_controllerPanel;

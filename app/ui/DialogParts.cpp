@@ -101,9 +101,11 @@ int lineWidthFor(const QLineEdit* field, const QString& value)
     return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, field).width();
 }
 
-void keepRoomFor(QLineEdit* field, const QString& longest)
+void keepRoomFor(QLineEdit* field, const QStringList& values)
 {
-    field->setMinimumWidth(lineWidthFor(field, longest));
+    int widest = 0;
+    for (const QString& value : values) widest = std::max(widest, lineWidthFor(field, value));
+    field->setMinimumWidth(widest);
 }
 
 void tabEntersChosen(QWidget* window)

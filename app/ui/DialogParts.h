@@ -8,6 +8,7 @@
 //         layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
 //     }
 
+#include <QStringList>
 #include <QtGlobal>
 #include <initializer_list>
 #include <qnamespace.h>
@@ -50,9 +51,10 @@ void wrapCaptionToParent(QAbstractButton* button, const QString& caption, int ma
 
 // The width a line of text needs to show a value whole between its frame's margins, in its font.
 int lineWidthFor(const QLineEdit* field, const QString& value);
-// A line of text that keeps room for its longest value (a name the program gives, the widest number
-// it takes): its minimum width, so that a layout never narrows it until the value scrolls.
-void keepRoomFor(QLineEdit* field, const QString& longest);
+// A line of text that keeps room for the widest of its values in its font (the names the program
+// gives, the widest number it takes): its minimum width, so that a layout never narrows it until the
+// value scrolls.
+void keepRoomFor(QLineEdit* field, const QStringList& values);
 
 // Each group of option buttons inside the window (the auto-exclusive buttons of one parent) that has
 // an option chosen is entered by Tab on that option, as the arrows then move within the group; the

@@ -101,6 +101,13 @@ QString Controllers::DefaultControllerWord() const
     return w ? QString::fromUtf16(w->controller) : QString();
 }
 
+QStringList Controllers::DefaultControllerWords()
+{
+    QStringList words;
+    for (const auto& w : kWords) words << QString::fromUtf16(w.controller);
+    return words;
+}
+
 QString Controllers::DefaultStationWord() const
 {
     const DefaultWords* w = wordsFor(languageSetting());

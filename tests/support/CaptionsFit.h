@@ -24,6 +24,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
@@ -101,6 +102,19 @@ inline int labelIndent(const QLabel& l, Qt::Orientation side)
     return std::max(0, indent);
 }
 
+// The widest piece of a text that a wrapped line can not break (a word, or the part of a compound up
+// to its hyphen or slash), in a font.
+inline QString widestWord(const QFontMetrics& fm, const QString& text)
+{
+    QString widest;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary())
+        if (const QString piece = text.mid(from, to - from).trimmed();
+            fm.horizontalAdvance(piece) > fm.horizontalAdvance(widest))
+            widest = piece;
+    return widest;
+}
+
 inline void labelsThatDoNotFit(QWidget& w, QStringList& out)
 {
     for (QLabel* l : w.findChildren<QLabel*>()) {
@@ -112,6 +126,16 @@ inline void labelsThatDoNotFit(QWidget& w, QStringList& out)
         QString detail;
         if (l->wordWrap()) {
             fits = l->heightForWidth(l->width()) <= l->height();
+            // A word is never broken: one wider than the label runs out of it and is cut.
+            if (const QString word = widestWord(l->fontMetrics(), rich ? QString() : l->text());
+                !word.isEmpty() &&
+                l->fontMetrics().horizontalAdvance(word) + labelIndent(*l, Qt::Horizontal) > room.width()) {
+                fits = false;
+                detail = QStringLiteral(" (the word \"%1\": %2 px in %3)")
+                             .arg(word)
+                             .arg(l->fontMetrics().horizontalAdvance(word))
+                             .arg(room.width());
+            }
         } else if (rich) {
             QTextDocument doc;
             doc.setDefaultFont(l->font());

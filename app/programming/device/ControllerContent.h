@@ -26,9 +26,10 @@ constexpr int kStationNameLength = 25;
 struct ControllerFill {
     bool admin = false; // model, later-Vosk box, flow and unit enabled
     QString name;
-    // The longest name the program gives a controller in the language (its word and two digits): the
-    // name field keeps room for it under any font.
-    QString widestName;
+    // The names the program gives a controller in each language (its word and two digits; a network
+    // made under one language keeps them under another): the name field keeps room for the widest of
+    // them in its font.
+    QStringList givenNames;
     QString description;
     QStringList models;  // "Dax", "Vosk", "Kelvo"
     int modelIndex = -1; // -1: no model (an empty site-interface place)

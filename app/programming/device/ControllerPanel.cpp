@@ -71,6 +71,7 @@ ControllerPanel::ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes)
 {
     buildControllerFrame();
     buildStationFrame();
+    tabIntoSensorsLast();
     ui::nameFields(*m_hardware.controllerFrame(), {{"lblDeviceContName", "txtDeviceContName"},
                                                    {"lblDeviceContDescription", "txtDeviceContDescriptionMulti"},
                                                    {"lblControllerType", "cmbControllerType"},
@@ -81,6 +82,26 @@ ControllerPanel::ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes)
                                                 {"lblStationSoakTime", "txtStationSoakTime"}});
 
     m_hardware.setControllerPanel(this);
+}
+
+// Tab reads the tab as the eye does: the controller's frame, its stations below, then the sensors at
+// the right. The sensor frame is made before this panel's fields, which would put it first.
+void ControllerPanel::tabIntoSensorsLast()
+{
+    const auto tabStops = [](const QWidget* frame) {
+        QList<QWidget*> stops;
+        for (QWidget* w : frame->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) stops << w;
+        return stops;
+    };
+    const QList<QWidget*> stations = tabStops(m_hardware.stationFrame());
+    const auto* sensors = m_hardware.findChild<QWidget*>(QStringLiteral("fraHardwareSensor"));
+    if (stations.isEmpty() || !sensors) return;
+    QWidget* previous = stations.last();
+    for (QWidget* w : tabStops(sensors)) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void ControllerPanel::fillFrames(qint32 controllerID, bool admin)
@@ -217,7 +238,7 @@ void ControllerPanel::showController(const ControllerFill& fill)
                                                       m_meControllerFlow, m_cmbControllerWaterFlowUnit})
         w->setEnabled(fill.admin);
     m_hardware.setFieldText(TextField::ControllerName, fill.name);
-    ui::keepRoomFor(m_txtDeviceContName, fill.widestName);
+    ui::keepRoomFor(m_txtDeviceContName, fill.givenNames);
     m_hardware.setFieldText(TextField::ControllerDescription, fill.description);
     fillList(m_cmbControllerType, fill.models, fill.modelIndex);
     m_meControllerFlow->setTag(fill.flowTag);

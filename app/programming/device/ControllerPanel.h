@@ -56,6 +56,7 @@ protected:
 private:
     void buildControllerFrame();
     void buildStationFrame();
+    void tabIntoSensorsLast();
     void buildHiddenCycleSoak(QGroupBox* frame);
     void guarded(const char* procedure, const std::function<void()>& fn);
     void commitStationName();

@@ -44,7 +44,7 @@ zam::cStation* ControllerPresenter::station() const
 ControllerFill ControllerPresenter::fillOf(zam::cController& controller, bool administrator) const
 {
     ControllerFill f = controllerFill(controller, flowSetting(), administrator, *m_seams.texts);
-    f.widestName = m_ports.system.Controllers()->DefaultControllerWord() + QStringLiteral("00");
+    for (const QString& word : zam::Controllers::DefaultControllerWords()) f.givenNames << word + QStringLiteral("00");
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include "zamcore/cController.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -64,6 +65,9 @@ public:
     // The words new controllers and stations are named with, by the "Language" setting.
     QString DefaultControllerWord() const;
     QString DefaultStationWord() const;
+    // The controller word of every language: a network made under one language keeps its names under
+    // another ("PROGRAMMATEUR 02" read in German).
+    static QStringList DefaultControllerWords();
     // A new station's name, wherever it is made: the station word and the number in two digits
     // ("Station 07").
     QString DefaultStationName(qint64 number) const;

@@ -47,6 +47,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -255,15 +256,24 @@ private:
     }
 
     // The controllers keep the names the program gives them in the language (a new user's network:
-    // "PROGRAMMATEUR 02" in French), the longest a tree or a list has to show.
+    // "PROGRAMMATEUR 02" in French), the longest a tree or a list has to show; the Dax keeps the
+    // widest name of any language in the program's font, as a network made under another language
+    // does ("PROGRAMMATEUR 03" read in German).
     void nameAsANewUserSees()
     {
         zam::settingsStore()->writeString(QStringLiteral("Settings"), QStringLiteral("Language"),
                                           QString::number(m_language));
+        const auto twoDigits = [](const std::shared_ptr<zam::cController>& c) {
+            return QStringLiteral("%1").arg(c->LocalID(), 2, 10, QLatin1Char('0'));
+        };
         const QString word = net.system->Controllers()->DefaultControllerWord();
         for (const auto& c : *net.system->Controllers())
-            if (c->ControllerType() != zam::eNoController)
-                c->setControllerName(word + QStringLiteral("%1").arg(c->LocalID(), 2, 10, QLatin1Char('0')));
+            if (c->ControllerType() != zam::eNoController) c->setControllerName(word + twoDigits(c));
+        const QFontMetrics metrics(QApplication::font());
+        QString widest;
+        for (const QString& other : zam::Controllers::DefaultControllerWords())
+            if (metrics.horizontalAdvance(other) > metrics.horizontalAdvance(widest)) widest = other;
+        net.con(103)->setControllerName(widest + twoDigits(net.con(103)));
     }
 
     int m_language;

@@ -340,3 +340,28 @@ TEST(ControllerPanelScreen, aNormalUser_editsNamesOnly)
     typeInto(child<QLineEdit>(page, "txtDeviceContName"), "Back lawn");
     EXPECT_EQ(w.net.con(102)->ControllerName(), "Back lawn");
 }
+
+// Tab walks the controller's Hardware tab as it reads, from the tab strip on: the controller's name and
+// fields, its stations below, then the sensors at the right (the sensors used to come first).
+TEST(ControllerPanelScreen, tabOrder_controllerThenStationsThenSensors)
+{
+    ProgramWindow w;
+    QWidget* page = w.screen->page();
+    showController(w, 102);
+    QStringList order;
+    QWidget* strip = w.screen->tabs();
+    for (QWidget* at = strip->nextInFocusChain(); at != strip && order.size() < 400; at = at->nextInFocusChain()) {
+        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(page) && at->isEnabled())
+            order << (at->objectName().isEmpty() && at->parentWidget() ? at->parentWidget()->objectName()
+                                                                       : at->objectName());
+    }
+    const auto at = [&](const char* control) { return order.indexOf(QString::fromLatin1(control)); };
+    ASSERT_GE(at("cmbSensorType0"), 0) << order.join(u' ').toStdString();
+    EXPECT_LT(at("txtDeviceContName"), at("cmbControllerType")) << order.join(u' ').toStdString();
+    EXPECT_LT(at("cmbControllerType"), at("lstStationList")) << order.join(u' ').toStdString();
+    EXPECT_LT(at("lstStationList"), at("txtStationName")) << order.join(u' ').toStdString();
+    EXPECT_LT(at("chkStationMasterValve"), at("cmbSensorType0")) << order.join(u' ').toStdString();
+    EXPECT_LT(at("cmbSensorType0"), at("cmbSensorType1")) << order.join(u' ').toStdString();
+    // Nothing of the sensors comes before the last station control.
+    for (int i = 0; i < at("chkStationMasterValve"); ++i) EXPECT_FALSE(order[i].contains(QLatin1String("Sensor"))) << i;
+}

@@ -863,3 +863,32 @@ TEST(ProgrammingScreen, windowGone_itsScreensPrintoutsUnregistered)
     zamo::PrintMgr::DoPrint(w.services, zamo::eProgramScreen);
     EXPECT_TRUE(w.boxes->shown().empty());
 }
+
+// A controller with the longest name the field takes, at the window's smallest size: the first tab
+// gives way (its caption cut at its end, whole in its tooltip) and every other tab keeps its caption
+// whole; the strip needs no scrolling. Every tab used to be cut alike ("Hardware" read "H...").
+TEST(ProgrammingScreen, longDeviceName_onlyTheFirstTabGivesWay)
+{
+    ProgramWindow w;
+    w.net.con(103)->setControllerName(QString(50, u'W'));
+    w.window->resize(1, 1);
+    QApplication::processEvents();
+    w.go(zamo::Level::Controller, 103);
+    QTabBar* tabs = w.screen->tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    const QFontMetrics metrics = tabs->fontMetrics();
+    int needed = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        needed += tabs->tabRect(i).width();
+        EXPECT_LE(metrics.horizontalAdvance(tabs->tabText(i)), tabs->tabRect(i).width()) << i;
+    }
+    EXPECT_LE(needed, tabs->width());
+    EXPECT_TRUE(tabs->tabToolTip(0).contains(QString(50, u'W')));
+    EXPECT_NE(tabs->tabText(0).toStdString(), tabs->tabToolTip(0).toStdString());
+    EXPECT_TRUE(tabs->tabText(0).endsWith(QChar(0x2026))) << tabs->tabText(0).toStdString();
+    for (int i = 1; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabText(i), tabs->tabToolTip(i)) << i;
+    // Wider again, the caption is whole.
+    w.window->resize(1900, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0).toStdString(), tabs->tabToolTip(0).toStdString());
+}

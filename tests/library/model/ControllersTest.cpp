@@ -236,6 +236,7 @@ TEST_F(ControllersTest, defaultNames_byLanguage_table)
         {nullptr, "03", "01"},
     };
     qint32 id = 1;
+    QStringList everyWord;
     for (const auto& c : cases) {
         const QString what = c.language ? QStringLiteral("Language \"%1\"").arg(QString::fromUtf8(c.language))
                                         : QStringLiteral("no Language");
@@ -249,7 +250,10 @@ TEST_F(ControllersTest, defaultNames_byLanguage_table)
         EnumControllerType none = eNoController;
         auto empty = cons.AddEmptySiteInterface(id++, 1, 3, none);
         EXPECT_EQ(empty->ControllerName(), QString::fromUtf8(c.controller)) << qPrintable(what);
+        if (!cons.DefaultControllerWord().isEmpty()) everyWord << cons.DefaultControllerWord();
     }
+    // Every language's word, whatever the setting: the words a network made under any of them keeps.
+    EXPECT_EQ(Controllers::DefaultControllerWords(), everyWord);
 }
 
 TEST_F(ControllersTest, twoDigits_table)
