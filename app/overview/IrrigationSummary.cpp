@@ -408,7 +408,7 @@ private:
     {
         m_columnWidth = std::floor(m_width / columns);
         const int firstLines = first ? linesOf(wrappedRow(*first)) : 0;
-        return 2 + linesOf(wrappedFields(headings, kRowLines)) + (rows ? std::max(kRowLines, firstLines) : 0);
+        return 2 + linesOf(fittedHeadings(headings).lines) + (rows ? std::max(kRowLines, firstLines) : 0);
     }
     QStringList eventHeadings() const { return {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}; }
     QStringList windowHeadings() const { return {T(148), T(143), T(149), T(150), T(283)}; }
@@ -432,9 +432,10 @@ private:
         m_s.setFontBold(true);
         m_s.Print(title);
         m_s.setFontUnderline(false);
-        // A heading wider than its column wraps onto the lines under it, as a row's fields do.
-        const int lines = linesOf(wrappedFields(headings, kRowLines));
-        fields(headings, kRowLines);
+        // A heading wider than its column wraps onto the lines under it between its words.
+        const Headings fitted = fittedHeadings(headings);
+        const int lines = linesOf(fitted.lines);
+        printWrapped(fitted.lines, fitted.fontSizes);
         m_s.setFontBold(false);
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
@@ -450,9 +451,28 @@ private:
     std::vector<QStringList> wrappedFields(const QStringList& texts, int maxLines, qsizetype whole = 0) const
     {
         std::vector<QStringList> out;
+        for (qsizetype k = 0; k < texts.size(); ++k)
+            out.push_back(wrappedText(m_s, texts[k], fieldRoom(k, texts.size()), k < whole ? kWholeText : maxLines));
+        return out;
+    }
+    double fieldRoom(qsizetype k, qsizetype fields) const
+    {
+        return std::max(0.0, k + 1 == fields ? m_width - double(k) * m_columnWidth : m_columnWidth - kFieldGap);
+    }
+
+    // A table's headings in their columns, each broken only between its words, in a smaller font
+    // where one of its words is wider than its column.
+    struct Headings {
+        std::vector<QStringList> lines;
+        std::vector<double> fontSizes;
+    };
+    Headings fittedHeadings(const QStringList& texts) const
+    {
+        Headings out;
         for (qsizetype k = 0; k < texts.size(); ++k) {
-            const double room = k + 1 == texts.size() ? m_width - double(k) * m_columnWidth : m_columnWidth - kFieldGap;
-            out.push_back(wrappedText(m_s, texts[k], std::max(0.0, room), k < whole ? kWholeText : maxLines));
+            FittedHeading h = fittedHeading(m_s, texts[k], fieldRoom(k, texts.size()));
+            out.lines.push_back(std::move(h.lines));
+            out.fontSizes.push_back(h.fontSize);
         }
         return out;
     }
@@ -469,22 +489,25 @@ private:
     }
 
     // The fields of one row, field k at x + k * C, their wrapped lines under them; the position ends
-    // at the left of the line after the row's last.
-    void fields(const QStringList& texts, int maxLines = 1) { printWrapped(wrappedFields(texts, maxLines)); }
-    void printWrapped(const std::vector<QStringList>& wrapped)
+    // at the left of the line after the row's last. fontSizes: each field's font where it has its own
+    // (a heading made smaller), in points.
+    void printWrapped(const std::vector<QStringList>& wrapped, const std::vector<double>& fontSizes = {})
     {
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
         const int lines = linesOf(wrapped);
         const double lineHeight = m_s.TextHeight();
+        const double fontSize = m_s.FontSize();
         for (int line = 0; line < lines; ++line) {
             for (std::size_t k = 0; k < wrapped.size(); ++k) {
                 if (line >= wrapped[k].size()) continue;
+                m_s.setFontSize(k < fontSizes.size() ? fontSizes[k] : fontSize);
                 m_s.setCurrentX(x + double(k) * m_columnWidth);
                 m_s.setCurrentY(y + line * lineHeight);
                 m_s.Print(wrapped[k][line]);
             }
         }
+        m_s.setFontSize(fontSize);
         m_s.setCurrentX(x);
         m_s.setCurrentY(y + lines * lineHeight);
     }

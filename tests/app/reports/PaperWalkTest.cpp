@@ -266,9 +266,43 @@ void verificationResults(PrinterSurface& out, Paper& p)
     verification::printResults(out, chart, {flow, window}, p.texts);
 }
 
+// The column headings a printout prints, in the language of its texts.
+using HeadingsFn = std::function<QStringList(const TextProvider&)>;
+
+HeadingsFn headingTexts(std::initializer_list<int> numbers)
+{
+    const std::vector<int> kept(numbers);
+    return [kept](const TextProvider& texts) {
+        QStringList headings;
+        for (const int n : kept) headings << texts.text(n);
+        return headings;
+    };
+}
+
+HeadingsFn listHeadings(ListKind kind)
+{
+    return [kind](const TextProvider& texts) {
+        DisplayListModel model;
+        model.initialize(kind, texts);
+        QStringList headings;
+        for (const auto& c : model.columns()) headings << c.header;
+        return headings;
+    };
+}
+
+// The configuration reports head their sites' column in capitals.
+const HeadingsFn kConfigurationHeadings = [](const TextProvider& texts) {
+    return QStringList{texts.text(726).toUpper()} +
+           headingTexts({139, 259, 257, 296, 937, 670, 727, 550, 450, 451})(texts);
+};
+
+// A controller's report heads its controller and its stations only.
+const HeadingsFn kControllerHeadings = headingTexts({296, 139, 937, 257, 670, 727, 550, 450, 451});
+
 struct Sheet {
     const char* name;
     PrintFn print;
+    HeadingsFn headings = {}; // none: the printout has no table of columns
 };
 
 void PrintTo(const Sheet& sheet, std::ostream* out)
@@ -280,24 +314,29 @@ const Sheet kSheets[] = {
     {"configuration-system",
      [](PrinterSurface& out, Paper& p) {
          PrintConfigReport(out, {*p.net.system, p.texts, zam::Regional::shortDate(kDay), 150.0}, p.texts.text(178), 1);
-     }},
+     },
+     kConfigurationHeadings},
     {"configuration-site",
      [](PrinterSurface& out, Paper& p) {
          PrintConfigReport(out, {*p.net.system, p.texts, zam::Regional::shortDate(kDay), 150.0}, p.texts.text(180), 10);
-     }},
+     },
+     kConfigurationHeadings},
     {"configuration-controller",
      [](PrinterSurface& out, Paper& p) {
          PrintConfigReport(out, {*p.net.system, p.texts, zam::Regional::shortDate(kDay), 150.0}, p.texts.text(181),
                            101);
-     }},
+     },
+     kControllerHeadings},
     {"program-sheet-vosk",
      [](PrinterSurface& out, Paper& p) {
          PrintControllerSheet(out, {*p.net.system, p.texts, p.language}, zam::eVoskController, 101);
-     }},
+     },
+     headingTexts({943, 941, 942})},
     {"program-sheet-kelvo",
      [](PrinterSurface& out, Paper& p) {
          PrintControllerSheet(out, {*p.net.system, p.texts, p.language}, zam::eKelvoController, 102);
-     }},
+     },
+     headingTexts({943})},
     {"program-sheet-dax",
      [](PrinterSurface& out, Paper& p) {
          PrintControllerSheet(out, {*p.net.system, p.texts, p.language}, zam::eDaxController, 201);
@@ -316,14 +355,19 @@ const Sheet kSheets[] = {
          options.startDate = options.endDate = kDay;
          zamtest::FunctionPrediction held{zamtest::heldPrediction(p.net.system)};
          overview::PrintSystemIrrigationSummary(out, *p.net.system, p.texts, options, &held, kDay);
-     }},
+     },
+     headingTexts({726, 296, 727, 728, 143, 729, 139, 148, 149, 150, 283, 732, 136})},
     {"day-list-watering",
-     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Events)); }},
+     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Events)); },
+     listHeadings(ListKind::Events)},
     {"day-list-alarms",
-     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Alarms)); }},
+     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Alarms)); },
+     listHeadings(ListKind::Alarms)},
     {"day-list-windows",
-     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::WaterWindows)); }},
-    {"communication-report", [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, commReport(p)); }},
+     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::WaterWindows)); },
+     listHeadings(ListKind::WaterWindows)},
+    {"communication-report", [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, commReport(p)); },
+     listHeadings(ListKind::CommReport)},
     {"home-list",
      [](PrinterSurface& out, Paper& p) {
          home::PrintHomeList(out, {*p.net.system, p.texts, kDay});
@@ -332,7 +376,10 @@ const Sheet kSheets[] = {
      [](PrinterSurface& out, Paper& p) {
          home::PrintHomeInformation(out, {*p.net.system, p.texts, kDay});
      }},
-    {"verification-results", verificationResults},
+    {"verification-results", verificationResults,
+     headingTexts({verification::ViolationListPrinter::kHeadings[0], verification::ViolationListPrinter::kHeadings[1],
+                   verification::ViolationListPrinter::kHeadings[2], verification::ViolationListPrinter::kHeadings[3],
+                   verification::ViolationListPrinter::kHeadings[4]})},
     {"analysis",
      [](PrinterSurface& out, Paper& p) {
          analysis::PrintAnalysis(out, p.texts,
@@ -411,6 +458,71 @@ TEST_P(PaperWalk, everyLanguage_nothingCut_nothingOver_noEnglishWord)
         EXPECT_TRUE(faults.isEmpty()) << languageCode(language.index).toStdString() << ": " << faults.size()
                                       << " faults\n  " << faults.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
     }
+}
+
+// The faults of a printout's column headings on paper: a word of a heading read in two pieces, the
+// first ending a line and the second starting the line under it no further right (a word broken
+// where it stopped fitting its column), or a word of a heading nowhere whole on the paper. Words are
+// compared as written: a network's name that starts with a heading's word in capitals is no heading.
+QStringList headingFaults(const std::vector<zamtest::PdfWord>& words, const QStringList& headings)
+{
+    QSet<QString> headingWords;
+    for (const QString& h : headings)
+        for (const QString& w : zamtest::letterWords(h)) headingWords.insert(w);
+    QSet<QString> printed;
+    for (const auto& w : words)
+        for (const QString& run : zamtest::letterWords(w.text)) printed.insert(run);
+    QStringList faults;
+    for (const QString& w : headingWords)
+        if (w.size() > 1 && !printed.contains(w)) faults << QStringLiteral("not whole anywhere: \"%1\"").arg(w);
+    for (const auto& a : words) {
+        const QStringList first = zamtest::letterWords(a.text);
+        if (first.isEmpty() || headingWords.contains(first.last())) continue;
+        for (const auto& b : words) {
+            const QStringList second = zamtest::letterWords(b.text);
+            const double below = b.box.top() - a.box.top();
+            if (b.page != a.page || second.isEmpty() || below < 0.5 * a.box.height() || below > 1.6 * a.box.height() ||
+                b.box.left() > a.box.left() + 1.0)
+                continue;
+            const QString joined = first.last() + second.first();
+            if (headingWords.contains(joined))
+                faults << QStringLiteral("broken inside a word: ") +
+                              zamtest::where(a.page, a.text + QStringLiteral("|") + b.text);
+        }
+    }
+    return faults;
+}
+
+class PaperHeadings : public PaperWalk {};
+
+// Every column heading of every printout stands on paper broken only between its words, in a smaller
+// font where a word is wider than its column: in every language, on A4 and Letter, upright and across
+// (the French "Nom du programmateur" on A4 upright once broke as "programmat|eur").
+TEST_P(PaperHeadings, everyPaper_everyLanguage_headingsBrokenOnlyBetweenWords)
+{
+    if (!GetParam().headings) GTEST_SKIP() << "no table of columns";
+    const QPageSize papers[] = {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)};
+    for (const QPageSize& paper : papers)
+        for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
+            for (const Language& language : kLanguages) {
+                const QPageLayout layout(paper, orientation, QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+                zam::Regional::setLocale(language.locale);
+                const auto texts = createTextProvider(language.index);
+                Paper p{PaperNetwork(), *texts, language.index, dir.filePath(QStringLiteral("Zamo.mdb"))};
+                QFile::remove(p.database);
+                zam::db::Schema::createTemplate(p.database);
+                const QString name = QStringLiteral("%1-%2-%3-%4.pdf")
+                                         .arg(QLatin1String(GetParam().name), languageCode(language.index), paper.key(),
+                                              orientation == QPageLayout::Portrait ? QStringLiteral("upright")
+                                                                                   : QStringLiteral("across"));
+                const QString file = dir.filePath(name);
+                zamtest::printToPdf(
+                    file, [&](PrinterSurface& out) { GetParam().print(out, p); }, layout);
+                keepForALook(file, name);
+                const QStringList faults = headingFaults(zamtest::pdfWords(file), GetParam().headings(*texts));
+                EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ": " << faults.size() << " faults\n  "
+                                              << faults.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
+            }
 }
 
 // The program sheet's schedule lines of four programs on the days of the week stand apart, each
@@ -528,10 +640,13 @@ TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_i
     zam::Regional::setLocale(std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Printouts, PaperWalk, ::testing::ValuesIn(kSheets),
-                         [](const ::testing::TestParamInfo<Sheet>& info) {
-                             QString name = QLatin1String(info.param.name);
-                             return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
-                         });
+std::string sheetName(const ::testing::TestParamInfo<Sheet>& info)
+{
+    QString name = QLatin1String(info.param.name);
+    return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Printouts, PaperWalk, ::testing::ValuesIn(kSheets), sheetName);
+INSTANTIATE_TEST_SUITE_P(Printouts, PaperHeadings, ::testing::ValuesIn(kSheets), sheetName);
 
 } // namespace
