@@ -105,7 +105,6 @@ class DaySpool {
 public:
     static constexpr qint64 kSpoolLimit = qint64(1) << 30;
 
-    DaySpool() { m_usable = m_file.open(); }
     // Whether the second pass can read every day the first one wrote.
     bool complete() const { return m_usable && m_written; }
 
@@ -176,7 +175,7 @@ private:
 
     QTemporaryFile m_file;
     qint64 m_size = 0;
-    bool m_usable = false;
+    bool m_usable = m_file.open(); // a spool whose file cannot be made is given up at once
     bool m_written = false;
 };
 
