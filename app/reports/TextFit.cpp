@@ -150,6 +150,9 @@ void shrinkFontToFit(PrinterSurface& out, const std::function<double()>& wanted,
 
 FittedHeading fittedHeading(PrinterSurface& out, const QString& text, double width)
 {
+    // A text that fits stays as it is, on its one line: the Overview printout fits every device's name
+    // of a maximal network's day, and most fit.
+    if (!text.contains(QLatin1Char('\n')) && out.TextWidth(text) <= width) return {{text}, out.FontSize()};
     const PrinterSurface::TextStyle kept = out.style();
     const auto widestWord = [&] {
         double widest = 0;

@@ -43,6 +43,7 @@ void shrinkFontToFit(PrinterSurface& out, const std::function<double()>& wanted,
 // (down to kSmallestShrunkFont), the same for all its lines, so that its longest word fits; only a
 // word wider than the column even then is broken. Measured in the surface's current font, which is
 // kept.
+// A device's name printed whole in its column is fitted the same way.
 struct FittedHeading {
     QStringList lines;
     double fontSize = 0.0; // points

@@ -558,40 +558,50 @@ TEST(PaperSheet, fourWeekdaySchedules_standApart_eachWhole_inEveryLanguage)
     zam::Regional::setLocale(std::nullopt);
 }
 
-// A cell's text as a printout drew it, from its first line down the lines under it (at the same
-// left, one line apart) until it holds as many letters as the text wanted, its blanks left out: a
-// wrapped text read back whole, or as far as it was printed.
-QString cellText(const std::vector<zamtest::DrawnText>& drawn, const zamtest::DrawnText& first, const QString& wanted)
+// The lines of a cell: its first line, then the texts drawn under it at the same left, each the
+// nearest below the one before (a cell in a smaller font keeps its row's lines, taller than its
+// letters), until they hold as many letters as the text wanted, blanks left out: a wrapped text read
+// back whole, or as far as it was printed.
+QStringList cellLines(const std::vector<zamtest::DrawnText>& drawn, const zamtest::DrawnText& first,
+                      const QString& wanted)
 {
-    const QString letters = QString(wanted).remove(u' ');
-    QString text = QString(first.text).remove(u' ');
+    const qsizetype letters = QString(wanted).remove(u' ').size();
+    QStringList lines{first.text};
+    qsizetype held = QString(first.text).remove(u' ').size();
     double y = first.box.top();
-    for (bool found = true; found && text.size() < letters.size();) {
-        found = false;
+    while (held < letters) {
+        const zamtest::DrawnText* next = nullptr;
         for (const auto& d : drawn)
-            if (d.page == first.page && qAbs(d.box.left() - first.box.left()) < 1 &&
-                qAbs(d.box.top() - (y + first.box.height())) < 1) {
-                text += QString(d.text).remove(u' ');
-                y = d.box.top();
-                found = true;
-                break;
-            }
+            if (d.page == first.page && qAbs(d.box.left() - first.box.left()) < 1 && d.box.top() > y + 1 &&
+                d.box.top() < y + 3 * first.box.height() && (!next || d.box.top() < next->box.top()))
+                next = &d;
+        if (!next) break;
+        lines << next->text;
+        held += QString(next->text).remove(u' ').size();
+        y = next->box.top();
     }
-    return text;
+    return lines;
 }
 
 // A controller's name as long as its field takes (50 characters: several words, capitals, one word
 // with no blank) stands whole in its column of the irrigation summary (a watering's, an alarm's and a
 // window's row), on as many lines as it needs, the row as tall as its tallest cell: in every
-// language, on A4 and Letter, upright and across.
+// language, on A4 and Letter, upright and across. A name of several words, each narrower than its
+// column in the smallest font a name is printed in, is broken only between its words (the French
+// "(03) Programmateu|r des rosiers" on A4 upright once broke inside one); the name with no blank is
+// broken within its one word, as it must be.
 TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_inEveryLanguage)
 {
-    const QString names[] = {QStringLiteral("Programmateur des rosiers et des massifs du parc 7"),
-                             QStringLiteral("PROGRAMMATEUR DES ROSIERS ET DES MASSIFS DU PARC 7"),
-                             QStringLiteral("Programmateurdesrosiersetdesmassifsduparcdelouest7")};
+    struct Name {
+        QString text;
+        bool brokenOnlyBetweenWords;
+    };
+    const Name names[] = {{QStringLiteral("Programmateur des rosiers et des massifs du parc 7"), true},
+                          {QStringLiteral("PROGRAMMATEUR DES ROSIERS ET DES MASSIFS DU PARC 7"), true},
+                          {QStringLiteral("Programmateurdesrosiersetdesmassifsduparcdelouest7"), false}};
     const QPageSize papers[] = {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)};
     QTemporaryDir dir;
-    for (const QString& name : names) {
+    for (const auto& [name, brokenOnlyBetweenWords] : names) {
         ASSERT_EQ(name.size(), 50);
         for (const QPageSize& paper : papers)
             for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
@@ -625,16 +635,31 @@ TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_i
                         zamtest::pdfWordFaults(zamtest::pdfWords(file), rules) + zamtest::drawnTextFaults(drawn);
                     EXPECT_TRUE(faults.isEmpty())
                         << at << "\n  " << faults.mid(0, 8).join(QStringLiteral("\n  ")).toStdString();
-                    // Each of the Kelvo's three waterings names it whole, on the lines under its label.
-                    const QString label = deviceLabel(3, name);
-                    int rows = 0;
-                    for (const auto& d : drawn) {
-                        if (!label.startsWith(d.text) || !d.text.startsWith(QStringLiteral("(03)"))) continue;
-                        ++rows;
-                        EXPECT_EQ(cellText(drawn, d, label).toStdString(), QString(label).remove(u' ').toStdString())
-                            << at;
+                    // Each of the Kelvo's three waterings names it whole, on the lines under its label,
+                    // and so does the Vosk's window its owner.
+                    struct Cell {
+                        QString text, start;
+                        int rows;
+                    };
+                    const QString owner = texts->text(1001) + name;
+                    const Cell cells[] = {{deviceLabel(3, name), QStringLiteral("(03)"), 3},
+                                          {owner, texts->text(1001).trimmed(), 1}};
+                    for (const Cell& cell : cells) {
+                        int rows = 0;
+                        for (const auto& d : drawn) {
+                            if (!cell.text.startsWith(d.text) || !d.text.startsWith(cell.start)) continue;
+                            ++rows;
+                            const QStringList lines = cellLines(drawn, d, cell.text);
+                            EXPECT_EQ(lines.join(QString()).remove(u' ').toStdString(),
+                                      QString(cell.text).remove(u' ').toStdString())
+                                << at;
+                            if (brokenOnlyBetweenWords) {
+                                EXPECT_EQ(lines.join(u' ').toStdString(), cell.text.toStdString())
+                                    << at << ": broken inside a word";
+                            }
+                        }
+                        EXPECT_EQ(rows, cell.rows) << at << " " << cell.text.toStdString();
                     }
-                    EXPECT_EQ(rows, 3) << at;
                 }
     }
     zam::Regional::setLocale(std::nullopt);
