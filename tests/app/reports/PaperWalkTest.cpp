@@ -583,6 +583,34 @@ QStringList cellLines(const std::vector<zamtest::DrawnText>& drawn, const zamtes
     return lines;
 }
 
+// The controller's name in its cells of the irrigation summary: each of the Kelvo's three waterings
+// names it whole, on the lines under its label, and so does the Vosk's window its owner; broken only
+// between its words where brokenOnlyBetweenWords.
+void expectNameCells(const std::vector<zamtest::DrawnText>& drawn, const TextProvider& texts, const QString& name,
+                     bool brokenOnlyBetweenWords, const std::string& at)
+{
+    struct Cell {
+        QString text, start;
+        int rows;
+    };
+    const Cell cells[] = {{deviceLabel(3, name), QStringLiteral("(03)"), 3},
+                          {texts.text(1001) + name, texts.text(1001).trimmed(), 1}};
+    for (const Cell& cell : cells) {
+        int rows = 0;
+        for (const auto& d : drawn) {
+            if (!cell.text.startsWith(d.text) || !d.text.startsWith(cell.start)) continue;
+            ++rows;
+            const QStringList lines = cellLines(drawn, d, cell.text);
+            EXPECT_EQ(lines.join(QString()).remove(u' ').toStdString(), QString(cell.text).remove(u' ').toStdString())
+                << at;
+            if (brokenOnlyBetweenWords) {
+                EXPECT_EQ(lines.join(u' ').toStdString(), cell.text.toStdString()) << at << ": broken inside a word";
+            }
+        }
+        EXPECT_EQ(rows, cell.rows) << at << " " << cell.text.toStdString();
+    }
+}
+
 // A controller's name as long as its field takes (50 characters: several words, capitals, one word
 // with no blank) stands whole in its column of the irrigation summary (a watering's, an alarm's and a
 // window's row), on as many lines as it needs, the row as tall as its tallest cell: in every
@@ -635,31 +663,7 @@ TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_i
                         zamtest::pdfWordFaults(zamtest::pdfWords(file), rules) + zamtest::drawnTextFaults(drawn);
                     EXPECT_TRUE(faults.isEmpty())
                         << at << "\n  " << faults.mid(0, 8).join(QStringLiteral("\n  ")).toStdString();
-                    // Each of the Kelvo's three waterings names it whole, on the lines under its label,
-                    // and so does the Vosk's window its owner.
-                    struct Cell {
-                        QString text, start;
-                        int rows;
-                    };
-                    const QString owner = texts->text(1001) + name;
-                    const Cell cells[] = {{deviceLabel(3, name), QStringLiteral("(03)"), 3},
-                                          {owner, texts->text(1001).trimmed(), 1}};
-                    for (const Cell& cell : cells) {
-                        int rows = 0;
-                        for (const auto& d : drawn) {
-                            if (!cell.text.startsWith(d.text) || !d.text.startsWith(cell.start)) continue;
-                            ++rows;
-                            const QStringList lines = cellLines(drawn, d, cell.text);
-                            EXPECT_EQ(lines.join(QString()).remove(u' ').toStdString(),
-                                      QString(cell.text).remove(u' ').toStdString())
-                                << at;
-                            if (brokenOnlyBetweenWords) {
-                                EXPECT_EQ(lines.join(u' ').toStdString(), cell.text.toStdString())
-                                    << at << ": broken inside a word";
-                            }
-                        }
-                        EXPECT_EQ(rows, cell.rows) << at << " " << cell.text.toStdString();
-                    }
+                    expectNameCells(drawn, *texts, name, brokenOnlyBetweenWords, at);
                 }
     }
     zam::Regional::setLocale(std::nullopt);
