@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -66,7 +65,6 @@ constexpr double kFieldGap = 90;
 // A row's fields wrap onto at most this many lines (a long description or note), then are cut; a
 // device's name is printed whole, on as many lines as its column needs, and its row grows with it.
 constexpr int kRowLines = 3;
-constexpr int kWholeText = std::numeric_limits<int>::max();
 
 // The general date: the short date, and the long time unless it is midnight.
 QString generalDate(DateTime t)
@@ -105,7 +103,6 @@ class DaySpool {
 public:
     static constexpr qint64 kSpoolLimit = qint64(1) << 30;
 
-    DaySpool() { m_usable = m_file.open(); }
     // Whether the second pass can read every day the first one wrote.
     bool complete() const { return m_usable && m_written; }
 
@@ -176,7 +173,7 @@ private:
 
     QTemporaryFile m_file;
     qint64 m_size = 0;
-    bool m_usable = false;
+    bool m_usable = m_file.open(); // a spool whose file cannot be made is given up at once
     bool m_written = false;
 };
 
@@ -407,8 +404,8 @@ private:
     int headingLines(const QStringList& headings, int columns, bool rows, const std::optional<TableRow>& first = {})
     {
         m_columnWidth = std::floor(m_width / columns);
-        const int firstLines = first ? linesOf(wrappedRow(*first)) : 0;
-        return 2 + linesOf(wrappedFields(headings, kRowLines)) + (rows ? std::max(kRowLines, firstLines) : 0);
+        const int firstLines = first ? linesOf(fittedRow(*first).lines) : 0;
+        return 2 + linesOf(fittedHeadings(headings).lines) + (rows ? std::max(kRowLines, firstLines) : 0);
     }
     QStringList eventHeadings() const { return {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}; }
     QStringList windowHeadings() const { return {T(148), T(143), T(149), T(150), T(283)}; }
@@ -432,9 +429,10 @@ private:
         m_s.setFontBold(true);
         m_s.Print(title);
         m_s.setFontUnderline(false);
-        // A heading wider than its column wraps onto the lines under it, as a row's fields do.
-        const int lines = linesOf(wrappedFields(headings, kRowLines));
-        fields(headings, kRowLines);
+        // A heading wider than its column wraps onto the lines under it between its words.
+        const Fitted fitted = fittedHeadings(headings);
+        const int lines = linesOf(fitted.lines);
+        printWrapped(fitted.lines, fitted.fontSizes);
         m_s.setFontBold(false);
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
@@ -444,21 +442,48 @@ private:
         m_count += 2 + lines;
     }
 
-    // The fields of a line wrapped to their columns: field k from k * C up to the next column, the
-    // last field up to the page's right edge, each on at most maxLines lines.
-    // The first `whole` fields (device names) are wrapped whole, on as many lines as they take.
-    std::vector<QStringList> wrappedFields(const QStringList& texts, int maxLines, qsizetype whole = 0) const
+    double fieldRoom(qsizetype k, qsizetype fields) const
     {
-        std::vector<QStringList> out;
+        return std::max(0.0, k + 1 == fields ? m_width - double(k) * m_columnWidth : m_columnWidth - kFieldGap);
+    }
+
+    // Texts in their columns, field k from k * C up to the next column, the last field up to the
+    // page's right edge: each field's lines, and its font where it has its own (made smaller), in points.
+    struct Fitted {
+        std::vector<QStringList> lines;
+        std::vector<double> fontSizes;
+    };
+    // A table's headings, each broken only between its words, in a smaller font where one of its words
+    // is wider than its column.
+    Fitted fittedHeadings(const QStringList& texts) const
+    {
+        Fitted out;
         for (qsizetype k = 0; k < texts.size(); ++k) {
-            const double room = k + 1 == texts.size() ? m_width - double(k) * m_columnWidth : m_columnWidth - kFieldGap;
-            out.push_back(wrappedText(m_s, texts[k], std::max(0.0, room), k < whole ? kWholeText : maxLines));
+            FittedHeading h = fittedHeading(m_s, texts[k], fieldRoom(k, texts.size()));
+            out.lines.push_back(std::move(h.lines));
+            out.fontSizes.push_back(h.fontSize);
         }
         return out;
     }
-    std::vector<QStringList> wrappedRow(const TableRow& row) const
+    // A row's fields: a device's name (the first `names` fields) whole, on as many lines as it takes,
+    // fitted as a heading is (broken only between its words, in a smaller font where a word is wider
+    // than its column, within a word only where that word is wider even then); the other fields on at
+    // most kRowLines lines, then cut.
+    Fitted fittedRow(const TableRow& row) const
     {
-        return wrappedFields(row.texts, kRowLines, row.names);
+        Fitted out;
+        const qsizetype fields = row.texts.size();
+        for (qsizetype k = 0; k < fields; ++k) {
+            if (k < row.names) {
+                FittedHeading name = fittedHeading(m_s, row.texts[k], fieldRoom(k, fields));
+                out.lines.push_back(std::move(name.lines));
+                out.fontSizes.push_back(name.fontSize);
+            } else {
+                out.lines.push_back(wrappedText(m_s, row.texts[k], fieldRoom(k, fields), kRowLines));
+                out.fontSizes.push_back(m_s.FontSize());
+            }
+        }
+        return out;
     }
 
     static int linesOf(const std::vector<QStringList>& fields)
@@ -469,22 +494,25 @@ private:
     }
 
     // The fields of one row, field k at x + k * C, their wrapped lines under them; the position ends
-    // at the left of the line after the row's last.
-    void fields(const QStringList& texts, int maxLines = 1) { printWrapped(wrappedFields(texts, maxLines)); }
-    void printWrapped(const std::vector<QStringList>& wrapped)
+    // at the left of the line after the row's last. fontSizes: each field's font where it has its own
+    // (a heading or a name made smaller), in points.
+    void printWrapped(const std::vector<QStringList>& wrapped, const std::vector<double>& fontSizes = {})
     {
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
         const int lines = linesOf(wrapped);
         const double lineHeight = m_s.TextHeight();
+        const double fontSize = m_s.FontSize();
         for (int line = 0; line < lines; ++line) {
             for (std::size_t k = 0; k < wrapped.size(); ++k) {
                 if (line >= wrapped[k].size()) continue;
+                m_s.setFontSize(k < fontSizes.size() ? fontSizes[k] : fontSize);
                 m_s.setCurrentX(x + double(k) * m_columnWidth);
                 m_s.setCurrentY(y + line * lineHeight);
                 m_s.Print(wrapped[k][line]);
             }
         }
+        m_s.setFontSize(fontSize);
         m_s.setCurrentX(x);
         m_s.setCurrentY(y + lines * lineHeight);
     }
@@ -492,10 +520,10 @@ private:
     // A row of a table: it starts a new page when its lines would reach the page's foot.
     void row(const TableRow& texts)
     {
-        const std::vector<QStringList> wrapped = wrappedRow(texts);
-        const int lines = linesOf(wrapped);
+        const Fitted fitted = fittedRow(texts);
+        const int lines = linesOf(fitted.lines);
         if (m_count + lines - 1 >= m_lines - 3) pageEnd(QStringLiteral(" "));
-        printWrapped(wrapped);
+        printWrapped(fitted.lines, fitted.fontSizes);
         m_count += lines;
     }
 

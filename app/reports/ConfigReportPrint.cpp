@@ -106,8 +106,8 @@ private:
         m_page.setColumns(5);
         m_page.setBold(true);
         m_page.emptyLine();
-        m_page.row({{heading(726).toUpper()}, {heading(139)}, {heading(259)}, {heading(257)}});
-        m_page.addLines(2);
+        m_page.addLines(1 +
+                        m_page.headingRow({{heading(726).toUpper()}, {heading(139)}, {heading(259)}, {heading(257)}}));
         m_page.setBold(false);
         m_page.addLines(m_page.wrappedRow({{deviceLabel(site.LocalID(), site.SiteName())},
                                            {site.Description()},
@@ -116,9 +116,19 @@ private:
     }
 
     // The controller header row: the descriptions under "Description", the models under "Model:".
-    void controllerHeaderRow()
+    // Returns the lines it took (controllerHeaderLines).
+    int controllerHeaderRow()
     {
-        m_page.row({{heading(296)}, {heading(139)}, {heading(937)}, {heading(257)}, {heading(670)}});
+        return m_page.headingRow({{heading(296)}, {heading(139)}, {heading(937)}, {heading(257)}, {heading(670)}});
+    }
+    // Measured in bold, as it is printed.
+    int controllerHeaderLines()
+    {
+        m_page.setBold(true);
+        const int lines =
+            m_page.headingRowLines({{heading(296)}, {heading(139)}, {heading(937)}, {heading(257)}, {heading(670)}});
+        m_page.setBold(false);
+        return lines;
     }
 
     // A controller's header row and its row; then an empty line and the station header row.
@@ -127,13 +137,11 @@ private:
         m_page.emptyLine();
         m_page.setColumns(5);
         m_page.setBold(true);
-        controllerHeaderRow();
-        m_page.addLines(2);
+        m_page.addLines(1 + controllerHeaderRow());
         m_page.setBold(false);
         m_page.addLines(controllerRow(controller));
         m_page.emptyLine();
-        stationHeaderRow();
-        m_page.addLines(2);
+        m_page.addLines(1 + stationHeaderRow());
     }
 
     // A long name or description wraps onto the lines under it: the lines it took.
@@ -148,7 +156,7 @@ private:
 
     // The lines a controller's block counts, and the line of its first station row: they stand on one
     // page, so that the station heading never ends a page whose next opens with its rows.
-    int blockLines(const zam::cController& controller) const
+    int blockLines(const zam::cController& controller)
     {
         const int row = m_page.wrappedRowLines({{deviceLabel(controller.LocalID(), controller.ControllerName())},
                                                 {controller.Desciption()},
@@ -156,14 +164,25 @@ private:
                                                 {PrinterSurface::numberText(controller.WaterFlowSingle()).trimmed()},
                                                 {number(controller.NumberOfStations())}});
         const bool stations = controller.Stations() && controller.Stations()->count() > 0;
-        return 2 + row + 2 + (stations ? 1 : 0);
+        return 1 + controllerHeaderLines() + row + 1 + stationHeaderLines() + (stations ? 1 : 0);
     }
 
-    void stationHeaderRow()
+    // The station header row in bold: the lines it took (stationHeaderLines).
+    int stationHeaderRow()
     {
         m_page.setBold(true);
-        m_page.row({{heading(727)}, {heading(257)}, {heading(550)}, {heading(450)}, {heading(451)}});
+        const int lines =
+            m_page.headingRow({{heading(727)}, {heading(257)}, {heading(550)}, {heading(450)}, {heading(451)}});
         m_page.setBold(false);
+        return lines;
+    }
+    int stationHeaderLines()
+    {
+        m_page.setBold(true);
+        const int lines =
+            m_page.headingRowLines({{heading(727)}, {heading(257)}, {heading(550)}, {heading(450)}, {heading(451)}});
+        m_page.setBold(false);
+        return lines;
     }
 
     // Each station after its page-break test, so a row that follows a break stands whole on the new page.
@@ -184,11 +203,15 @@ private:
         const auto site = system().Sites()->byID(sitEID);
         m_page.setColumns(5);
         m_page.setBold(true);
-        m_page.band();
-        m_page.row({{heading(726).toUpper()}, {heading(139)}, {heading(257)}, {heading(259)}});
+        const std::initializer_list<ReportPageEngine::Cell> headings = {
+            {heading(726).toUpper()}, {heading(139)}, {heading(257)}, {heading(259)}};
+        // The band behind the headings, however many lines they take, the empty line and the site's row.
+        const int headingLines = m_page.headingRowLines(headings);
+        m_page.band(2 + headingLines);
+        m_page.headingRow(headings);
         m_page.setBold(false);
         m_page.emptyLine();
-        m_page.setLineCount(8);
+        m_page.setLineCount(7 + headingLines);
         m_page.addLines(m_page.wrappedRow({{deviceLabel(site->LocalID(), site->SiteName())},
                                            {site->Description()},
                                            {number(site->WaterFlow())},
@@ -206,19 +229,20 @@ private:
     {
         const auto controller = system().Controllers()->byID(controllerID);
         m_page.setColumns(5);
+        const int headingLines = controllerHeaderLines();
         m_page.setBold(true);
-        m_page.band();
+        m_page.band(2 + headingLines);
         controllerHeaderRow();
         m_page.emptyLine();
-        m_page.setLineCount(8);
+        m_page.setLineCount(7 + headingLines);
         m_page.setBold(false);
         // The controller row counts a line more than it takes and the three under it four, so the
         // first page breaks earlier than its printed lines alone would need.
         m_page.addLines(controllerRow(*controller) + 1);
         m_page.emptyLine();
-        stationHeaderRow();
+        const int stationHeading = stationHeaderRow();
         m_page.emptyLine();
-        m_page.addLines(4);
+        m_page.addLines(3 + stationHeading);
         stationRows(*controller);
     }
 

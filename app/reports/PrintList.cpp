@@ -121,13 +121,23 @@ public:
         }
     }
 
-    void headerRow() { row(m_headers, false); }
-    void row(const QStringList& cells, bool headersOnANewPage = true)
+    // The column headers, each broken only between its words, in a smaller font where a word is
+    // wider than its column.
+    void headerRow() { row(m_headers, false, true); }
+    void row(const QStringList& cells, bool headersOnANewPage = true, bool headers = false)
     {
         std::vector<QStringList> wrapped;
+        std::vector<double> fontSizes(m_left.size(), m_surface.FontSize());
         qsizetype lines = 1;
         for (std::size_t c = 0; c < m_left.size(); ++c) {
-            wrapped.push_back(wrappedText(m_surface, cells.value(qsizetype(c)), m_room[c], kCellLines));
+            const QString text = cells.value(qsizetype(c));
+            if (headers) {
+                FittedHeading heading = fittedHeading(m_surface, text, m_room[c]);
+                wrapped.push_back(std::move(heading.lines));
+                fontSizes[c] = heading.fontSize;
+            } else {
+                wrapped.push_back(wrappedText(m_surface, text, m_room[c], kCellLines));
+            }
             lines = std::max(lines, wrapped.back().size());
         }
         const double height = m_surface.TextHeight();
@@ -136,9 +146,13 @@ public:
             if (headersOnANewPage) headerRow();
         }
         const double y = m_surface.CurrentY();
-        for (std::size_t c = 0; c < wrapped.size(); ++c)
+        const double fontSize = m_surface.FontSize();
+        for (std::size_t c = 0; c < wrapped.size(); ++c) {
+            m_surface.setFontSize(fontSizes[c]);
             for (qsizetype i = 0; i < wrapped[c].size(); ++i)
                 if (!wrapped[c][i].isEmpty()) printCell(m_surface, m_left[c], y + double(i) * height, wrapped[c][i]);
+        }
+        m_surface.setFontSize(fontSize);
         m_surface.setCurrentX(0);
         m_surface.setCurrentY(y + double(lines) * height);
     }

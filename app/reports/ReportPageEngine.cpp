@@ -8,6 +8,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace zamo {
@@ -198,47 +199,87 @@ int ReportPageEngine::wrappedRow(std::initializer_list<Cell> cells)
 int ReportPageEngine::wrappedRowLines(std::initializer_list<Cell> cells) const
 {
     constexpr int kMostLines = 3;
+    return rowLines(cells, kMostLines, false);
+}
+
+int ReportPageEngine::headingRow(std::initializer_list<Cell> cells)
+{
+    const int lines = printRow(cells, 0, true);
+    m_out.setCurrentY(m_out.CurrentY() + double(lines - 1) * m_lineHeight);
+    return lines;
+}
+
+int ReportPageEngine::headingRowLines(std::initializer_list<Cell> cells) const
+{
+    return rowLines(cells, 0, true);
+}
+
+int ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
+{
+    return printRow(cells, lines, false);
+}
+
+double ReportPageEngine::cellRight(int left, int column, int columns) const
+{
+    return column + 1 == columns ? left + m_pageWidth : left + (column + 1) * m_columnWidth - kCellGap;
+}
+
+ReportPageEngine::CellLines ReportPageEngine::cellLines(const Cell& c, double room, int lines, bool heading) const
+{
+    room = std::max(0.0, room);
+    if (!heading) return {wrappedText(m_out, c.text, room, lines), 0};
+    FittedHeading fitted = fittedHeading(m_out, c.text, room);
+    return {std::move(fitted.lines), fitted.fontSize};
+}
+
+int ReportPageEngine::rowLines(std::initializer_list<Cell> cells, int lines, bool headings) const
+{
     qsizetype taken = 1;
     int column = 0;
     for (const Cell& c : cells) {
-        const bool last = column + 1 == int(cells.size());
         const double x = column > 0 ? column * m_columnWidth + c.offsetW * m_w : 0.0;
-        const double right = last ? m_pageWidth : (column + 1) * m_columnWidth - kCellGap;
-        taken = std::max(taken, wrappedText(m_out, c.text, std::max(0.0, right - x), kMostLines).size());
+        taken =
+            std::max(taken, cellLines(c, cellRight(0, column, int(cells.size())) - x, lines, headings).lines.size());
         ++column;
     }
     return int(taken);
 }
 
-int ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
+int ReportPageEngine::printRow(std::initializer_list<Cell> cells, int lines, bool headings)
 {
     const int left = twips(m_out.CurrentX());
     const int position = twips(m_out.CurrentY());
+    const double fontSize = m_out.FontSize();
+    const double lineStep = m_out.TextHeight();
     // Each cell's first line, printed as a row always was: the last print leaves the position on the
-    // next line. The lines a cell wraps onto follow under it.
-    std::vector<std::pair<QStringList, double>> wrapped;
+    // next line. The lines a cell wraps onto follow under it, in the cell's font.
+    std::vector<std::tuple<QStringList, double, double>> wrapped;
     int column = 0;
     for (const Cell& c : cells) {
-        const bool last = column + 1 == int(cells.size());
         if (column > 0) {
             m_out.setCurrentY(position);
             m_out.setCurrentX(left + column * m_columnWidth + c.offsetW * m_w);
         }
         const double x = m_out.CurrentX();
-        const double right = last ? left + m_pageWidth : left + (column + 1) * m_columnWidth - kCellGap;
-        QStringList parts = wrappedText(m_out, c.text, std::max(0.0, right - x), lines);
-        m_out.Print(parts.takeFirst());
-        if (!parts.isEmpty()) wrapped.emplace_back(parts, x);
+        CellLines cell = cellLines(c, cellRight(left, column, int(cells.size())) - x, lines, headings);
+        m_out.setFontSize(cell.fontSize);
+        m_out.Print(cell.lines.takeFirst());
+        // A heading in a smaller font still leaves the position a line of the row's font lower.
+        if (cell.fontSize > 0 && cell.fontSize != fontSize) m_out.setCurrentY(position + lineStep);
+        m_out.setFontSize(fontSize);
+        if (!cell.lines.isEmpty()) wrapped.emplace_back(cell.lines, x, cell.fontSize);
         ++column;
     }
     const double nextX = m_out.CurrentX(), nextY = m_out.CurrentY();
     qsizetype taken = 1;
-    for (const auto& [parts, x] : wrapped) {
+    for (const auto& [parts, x, size] : wrapped) {
+        m_out.setFontSize(size);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             m_out.setCurrentX(x);
             m_out.setCurrentY(position + double(i + 1) * m_lineHeight);
             m_out.Print(parts[i]);
         }
+        m_out.setFontSize(fontSize);
         taken = std::max(taken, parts.size() + 1);
     }
     m_out.setCurrentX(nextX);

@@ -59,6 +59,13 @@ public:
     // a cell wider than its room wraps onto the lines under it, which the caller keeps free. Returns
     // the lines the row takes.
     int row(std::initializer_list<Cell> cells, int lines = 1);
+    // A row of column headings, placed as row() places its cells: each heading broken only between
+    // its words onto the lines under it, in a smaller font where a word is wider than its column
+    // (fittedHeading). The position ends at the left edge under its last line. Returns the lines it
+    // took.
+    int headingRow(std::initializer_list<Cell> cells);
+    // The lines headingRow would take for the headings at the left edge, nothing printed.
+    int headingRowLines(std::initializer_list<Cell> cells) const;
     // A row whose cells wrap onto as many lines as the longest of them needs (a long name or
     // description; at most three): the position ends at the left edge under its last line. Returns
     // the lines it took.
@@ -99,6 +106,16 @@ private:
     // The lines of each row of pairs: its label and value wrapped, for each column.
     using PairRows = std::vector<std::vector<std::pair<QStringList, QStringList>>>;
     PairRows pairRows(const std::vector<Pair>& pairs, int columns) const;
+    // A cell's lines and the font they are printed in (0: the current one).
+    struct CellLines {
+        QStringList lines;
+        double fontSize = 0;
+    };
+    // The room of a row's cell: from x up to the next column, the last up to the page's edge.
+    double cellRight(int left, int column, int columns) const;
+    CellLines cellLines(const Cell& c, double room, int lines, bool heading) const;
+    int printRow(std::initializer_list<Cell> cells, int lines, bool headings);
+    int rowLines(std::initializer_list<Cell> cells, int lines, bool headings) const;
     void centred(const QString& text);
     void fillerAndFooter(const QString& lastLine);
 

@@ -107,13 +107,9 @@ QRectF shrunkToFit(PrinterSurface& out, const QRectF& box, const QString& text, 
     // Room kept free at either end: a blank of the sheet's font, about.
     constexpr double kLabelGap = 60.0;
     const QRectF room = box.adjusted(kLabelGap, 0, -kLabelGap, 0);
-    // Fonts do not scale exactly with their size (hinting): a few steps down until the text fits.
-    for (int step = 0; step < 8; ++step) {
-        const double width = out.TextWidth(text);
-        if (width <= room.width() || width <= 0 || style.fontSize <= kSmallestShrunkFont) break;
-        style.fontSize = std::max(kSmallestShrunkFont, std::floor(style.fontSize * room.width() / width * 4.0) / 4.0);
-        out.setStyle(style);
-    }
+    shrinkFontToFit(
+        out, [&] { return out.TextWidth(text); }, room.width());
+    style = out.style();
     return room;
 }
 

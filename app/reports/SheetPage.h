@@ -5,6 +5,8 @@
 // name, and then printed whole: a page larger than the screen prints entire, and nothing waits on
 // the event loop.
 
+#include "TextFit.h"
+
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -37,9 +39,6 @@ struct SheetLabel {
     // kSmallestShrunkFont), so that neighbours never run together and the words stay whole.
     bool shrinkToFit = false;
 };
-
-// The smallest font, in points, a label shrunk to its box is printed in.
-constexpr double kSmallestShrunkFont = 5.5;
 
 struct SheetShape {
     enum class Kind { RoundedRectangle, Circle };

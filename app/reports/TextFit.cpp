@@ -3,6 +3,8 @@
 #include "PrinterSurface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zamo {
 
@@ -132,6 +134,36 @@ QStringList wrappedText(const TextMeasure& measure, const QString& text, double 
 QStringList wrappedText(const PrinterSurface& out, const QString& text, double width, int maxLines)
 {
     return wrappedText(measureOf(out), text, width, maxLines);
+}
+
+void shrinkFontToFit(PrinterSurface& out, const std::function<double()>& wanted, double room)
+{
+    PrinterSurface::TextStyle style = out.style();
+    // Fonts do not scale exactly with their size (hinting): a few steps down until the text fits.
+    for (int step = 0; step < 8; ++step) {
+        const double width = wanted();
+        if (width <= room || width <= 0 || style.fontSize <= kSmallestShrunkFont) break;
+        style.fontSize = std::max(kSmallestShrunkFont, std::floor(style.fontSize * room / width * 4.0) / 4.0);
+        out.setStyle(style);
+    }
+}
+
+FittedHeading fittedHeading(PrinterSurface& out, const QString& text, double width)
+{
+    // A text that fits stays as it is, on its one line: the Overview printout fits every device's name
+    // of a maximal network's day, and most fit.
+    if (!text.contains(QLatin1Char('\n')) && out.TextWidth(text) <= width) return {{text}, out.FontSize()};
+    const PrinterSurface::TextStyle kept = out.style();
+    const auto widestWord = [&] {
+        double widest = 0;
+        for (const QString& paragraph : text.split(QLatin1Char('\n')))
+            for (const QString& word : breakableWords(paragraph)) widest = std::max(widest, out.TextWidth(word));
+        return widest;
+    };
+    shrinkFontToFit(out, widestWord, width);
+    FittedHeading heading{wrappedText(out, text, width, std::numeric_limits<int>::max()), out.FontSize()};
+    out.setStyle(kept);
+    return heading;
 }
 
 } // namespace zamo

@@ -30,4 +30,24 @@ QString elidedText(const PrinterSurface& out, const QString& text, double width)
 QStringList wrappedText(const TextMeasure& measure, const QString& text, double width, int maxLines);
 QStringList wrappedText(const PrinterSurface& out, const QString& text, double width, int maxLines);
 
+// The smallest font, in points, a text is made smaller to so that it fits its room.
+constexpr double kSmallestShrunkFont = 5.5;
+
+// Makes the surface's font smaller, a few steps down to kSmallestShrunkFont, until wanted (a width the
+// caller measures in the surface's current font) is at most room: a label kept on its one line, a
+// heading whose longest word is wider than its column. The surface is left in that font.
+void shrinkFontToFit(PrinterSurface& out, const std::function<double()>& wanted, double room);
+
+// A column's heading as it is printed in a column of a width: on lines broken only between its words,
+// never within one. Where a word is wider than the column, the heading is printed in a smaller font
+// (down to kSmallestShrunkFont), the same for all its lines, so that its longest word fits; only a
+// word wider than the column even then is broken. Measured in the surface's current font, which is
+// kept.
+// A device's name printed whole in its column is fitted the same way.
+struct FittedHeading {
+    QStringList lines;
+    double fontSize = 0.0; // points
+};
+FittedHeading fittedHeading(PrinterSurface& out, const QString& text, double width);
+
 } // namespace zamo

@@ -54,10 +54,14 @@ ViolationListPrinter::Metrics ViolationListPrinter::metricsOf(const PrinterSurfa
 // A text of a column, cut before the next column (the last before the page's printed width).
 void ViolationListPrinter::printAt(double x, double y, const QString& text)
 {
-    const double right = x + m_m.columnStep < m_m.pageWidth ? x + m_m.columnStep - kTextGap : m_m.pageWidth;
     m_surface.setCurrentX(x);
     m_surface.setCurrentY(y);
-    m_surface.Print(elidedText(m_surface, text, right - x));
+    m_surface.Print(elidedText(m_surface, text, columnRight(x) - x));
+}
+
+double ViolationListPrinter::columnRight(double x) const
+{
+    return x + m_m.columnStep < m_m.pageWidth ? x + m_m.columnStep - kTextGap : m_m.pageWidth;
 }
 
 bool ViolationListPrinter::PrintViolationList(const zam::ViolationRows& rows)
@@ -95,7 +99,17 @@ void ViolationListPrinter::PrintReportTitle()
 
 void ViolationListPrinter::PrintViolationHeader()
 {
-    for (int c = 0; c < 5; ++c) printAt(c * m_m.columnStep, 3 * m_m.lineHeight, m_texts.text(kHeadings[c]));
+    // The headings keep their one line above the rule: one wider than its column is printed in a
+    // smaller font, its words whole.
+    const PrinterSurface::TextStyle style = m_surface.style();
+    for (int c = 0; c < 5; ++c) {
+        const double x = c * m_m.columnStep;
+        const QString heading = m_texts.text(kHeadings[c]);
+        shrinkFontToFit(
+            m_surface, [&] { return m_surface.TextWidth(heading); }, columnRight(x) - x);
+        printAt(x, 3 * m_m.lineHeight, heading);
+        m_surface.setStyle(style);
+    }
     const double y = 4 * m_m.lineHeight + kRuleGap;
     m_surface.Line(0, y, m_m.pageWidth, y);
 }

@@ -42,6 +42,9 @@ private:
     // A row's field as paper shows it: the kind and level of the violation in the program's language.
     QString printedField(const zam::ViolationRow& row, int field) const;
     void printAt(double x, double y, const QString& text);
+    // Where the room of a column starting at x ends: before the next column, the last at the page's
+    // printed width.
+    double columnRight(double x) const;
 
     PrinterSurface& m_surface;
     const TextProvider& m_texts;

@@ -266,9 +266,43 @@ void verificationResults(PrinterSurface& out, Paper& p)
     verification::printResults(out, chart, {flow, window}, p.texts);
 }
 
+// The column headings a printout prints, in the language of its texts.
+using HeadingsFn = std::function<QStringList(const TextProvider&)>;
+
+HeadingsFn headingTexts(std::initializer_list<int> numbers)
+{
+    const std::vector<int> kept(numbers);
+    return [kept](const TextProvider& texts) {
+        QStringList headings;
+        for (const int n : kept) headings << texts.text(n);
+        return headings;
+    };
+}
+
+HeadingsFn listHeadings(ListKind kind)
+{
+    return [kind](const TextProvider& texts) {
+        DisplayListModel model;
+        model.initialize(kind, texts);
+        QStringList headings;
+        for (const auto& c : model.columns()) headings << c.header;
+        return headings;
+    };
+}
+
+// The configuration reports head their sites' column in capitals.
+const HeadingsFn kConfigurationHeadings = [](const TextProvider& texts) {
+    return QStringList{texts.text(726).toUpper()} +
+           headingTexts({139, 259, 257, 296, 937, 670, 727, 550, 450, 451})(texts);
+};
+
+// A controller's report heads its controller and its stations only.
+const HeadingsFn kControllerHeadings = headingTexts({296, 139, 937, 257, 670, 727, 550, 450, 451});
+
 struct Sheet {
     const char* name;
     PrintFn print;
+    HeadingsFn headings = {}; // none: the printout has no table of columns
 };
 
 void PrintTo(const Sheet& sheet, std::ostream* out)
@@ -280,24 +314,29 @@ const Sheet kSheets[] = {
     {"configuration-system",
      [](PrinterSurface& out, Paper& p) {
          PrintConfigReport(out, {*p.net.system, p.texts, zam::Regional::shortDate(kDay), 150.0}, p.texts.text(178), 1);
-     }},
+     },
+     kConfigurationHeadings},
     {"configuration-site",
      [](PrinterSurface& out, Paper& p) {
          PrintConfigReport(out, {*p.net.system, p.texts, zam::Regional::shortDate(kDay), 150.0}, p.texts.text(180), 10);
-     }},
+     },
+     kConfigurationHeadings},
     {"configuration-controller",
      [](PrinterSurface& out, Paper& p) {
          PrintConfigReport(out, {*p.net.system, p.texts, zam::Regional::shortDate(kDay), 150.0}, p.texts.text(181),
                            101);
-     }},
+     },
+     kControllerHeadings},
     {"program-sheet-vosk",
      [](PrinterSurface& out, Paper& p) {
          PrintControllerSheet(out, {*p.net.system, p.texts, p.language}, zam::eVoskController, 101);
-     }},
+     },
+     headingTexts({943, 941, 942})},
     {"program-sheet-kelvo",
      [](PrinterSurface& out, Paper& p) {
          PrintControllerSheet(out, {*p.net.system, p.texts, p.language}, zam::eKelvoController, 102);
-     }},
+     },
+     headingTexts({943})},
     {"program-sheet-dax",
      [](PrinterSurface& out, Paper& p) {
          PrintControllerSheet(out, {*p.net.system, p.texts, p.language}, zam::eDaxController, 201);
@@ -316,14 +355,19 @@ const Sheet kSheets[] = {
          options.startDate = options.endDate = kDay;
          zamtest::FunctionPrediction held{zamtest::heldPrediction(p.net.system)};
          overview::PrintSystemIrrigationSummary(out, *p.net.system, p.texts, options, &held, kDay);
-     }},
+     },
+     headingTexts({726, 296, 727, 728, 143, 729, 139, 148, 149, 150, 283, 732, 136})},
     {"day-list-watering",
-     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Events)); }},
+     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Events)); },
+     listHeadings(ListKind::Events)},
     {"day-list-alarms",
-     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Alarms)); }},
+     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::Alarms)); },
+     listHeadings(ListKind::Alarms)},
     {"day-list-windows",
-     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::WaterWindows)); }},
-    {"communication-report", [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, commReport(p)); }},
+     [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, dayList(p, ListKind::WaterWindows)); },
+     listHeadings(ListKind::WaterWindows)},
+    {"communication-report", [](PrinterSurface& out, Paper& p) { PrintMgr::PrintDisplayList(out, commReport(p)); },
+     listHeadings(ListKind::CommReport)},
     {"home-list",
      [](PrinterSurface& out, Paper& p) {
          home::PrintHomeList(out, {*p.net.system, p.texts, kDay});
@@ -332,7 +376,10 @@ const Sheet kSheets[] = {
      [](PrinterSurface& out, Paper& p) {
          home::PrintHomeInformation(out, {*p.net.system, p.texts, kDay});
      }},
-    {"verification-results", verificationResults},
+    {"verification-results", verificationResults,
+     headingTexts({verification::ViolationListPrinter::kHeadings[0], verification::ViolationListPrinter::kHeadings[1],
+                   verification::ViolationListPrinter::kHeadings[2], verification::ViolationListPrinter::kHeadings[3],
+                   verification::ViolationListPrinter::kHeadings[4]})},
     {"analysis",
      [](PrinterSurface& out, Paper& p) {
          analysis::PrintAnalysis(out, p.texts,
@@ -413,6 +460,71 @@ TEST_P(PaperWalk, everyLanguage_nothingCut_nothingOver_noEnglishWord)
     }
 }
 
+// The faults of a printout's column headings on paper: a word of a heading read in two pieces, the
+// first ending a line and the second starting the line under it no further right (a word broken
+// where it stopped fitting its column), or a word of a heading nowhere whole on the paper. Words are
+// compared as written: a network's name that starts with a heading's word in capitals is no heading.
+QStringList headingFaults(const std::vector<zamtest::PdfWord>& words, const QStringList& headings)
+{
+    QSet<QString> headingWords;
+    for (const QString& h : headings)
+        for (const QString& w : zamtest::letterWords(h)) headingWords.insert(w);
+    QSet<QString> printed;
+    for (const auto& w : words)
+        for (const QString& run : zamtest::letterWords(w.text)) printed.insert(run);
+    QStringList faults;
+    for (const QString& w : headingWords)
+        if (w.size() > 1 && !printed.contains(w)) faults << QStringLiteral("not whole anywhere: \"%1\"").arg(w);
+    for (const auto& a : words) {
+        const QStringList first = zamtest::letterWords(a.text);
+        if (first.isEmpty() || headingWords.contains(first.last())) continue;
+        for (const auto& b : words) {
+            const QStringList second = zamtest::letterWords(b.text);
+            const double below = b.box.top() - a.box.top();
+            if (b.page != a.page || second.isEmpty() || below < 0.5 * a.box.height() || below > 1.6 * a.box.height() ||
+                b.box.left() > a.box.left() + 1.0)
+                continue;
+            const QString joined = first.last() + second.first();
+            if (headingWords.contains(joined))
+                faults << QStringLiteral("broken inside a word: ") +
+                              zamtest::where(a.page, a.text + QStringLiteral("|") + b.text);
+        }
+    }
+    return faults;
+}
+
+class PaperHeadings : public PaperWalk {};
+
+// Every column heading of every printout stands on paper broken only between its words, in a smaller
+// font where a word is wider than its column: in every language, on A4 and Letter, upright and across
+// (the French "Nom du programmateur" on A4 upright once broke as "programmat|eur").
+TEST_P(PaperHeadings, everyPaper_everyLanguage_headingsBrokenOnlyBetweenWords)
+{
+    if (!GetParam().headings) GTEST_SKIP() << "no table of columns";
+    const QPageSize papers[] = {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)};
+    for (const QPageSize& paper : papers)
+        for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
+            for (const Language& language : kLanguages) {
+                const QPageLayout layout(paper, orientation, QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+                zam::Regional::setLocale(language.locale);
+                const auto texts = createTextProvider(language.index);
+                Paper p{PaperNetwork(), *texts, language.index, dir.filePath(QStringLiteral("Zamo.mdb"))};
+                QFile::remove(p.database);
+                zam::db::Schema::createTemplate(p.database);
+                const QString name = QStringLiteral("%1-%2-%3-%4.pdf")
+                                         .arg(QLatin1String(GetParam().name), languageCode(language.index), paper.key(),
+                                              orientation == QPageLayout::Portrait ? QStringLiteral("upright")
+                                                                                   : QStringLiteral("across"));
+                const QString file = dir.filePath(name);
+                zamtest::printToPdf(
+                    file, [&](PrinterSurface& out) { GetParam().print(out, p); }, layout);
+                keepForALook(file, name);
+                const QStringList faults = headingFaults(zamtest::pdfWords(file), GetParam().headings(*texts));
+                EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ": " << faults.size() << " faults\n  "
+                                              << faults.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
+            }
+}
+
 // The program sheet's schedule lines of four programs on the days of the week stand apart, each
 // whole, in every language: the Italian "Giorno della settimana:" is wider than its program's column.
 TEST(PaperSheet, fourWeekdaySchedules_standApart_eachWhole_inEveryLanguage)
@@ -446,40 +558,78 @@ TEST(PaperSheet, fourWeekdaySchedules_standApart_eachWhole_inEveryLanguage)
     zam::Regional::setLocale(std::nullopt);
 }
 
-// A cell's text as a printout drew it, from its first line down the lines under it (at the same
-// left, one line apart) until it holds as many letters as the text wanted, its blanks left out: a
-// wrapped text read back whole, or as far as it was printed.
-QString cellText(const std::vector<zamtest::DrawnText>& drawn, const zamtest::DrawnText& first, const QString& wanted)
+// The lines of a cell: its first line, then the texts drawn under it at the same left, each the
+// nearest below the one before (a cell in a smaller font keeps its row's lines, taller than its
+// letters), until they hold as many letters as the text wanted, blanks left out: a wrapped text read
+// back whole, or as far as it was printed.
+QStringList cellLines(const std::vector<zamtest::DrawnText>& drawn, const zamtest::DrawnText& first,
+                      const QString& wanted)
 {
-    const QString letters = QString(wanted).remove(u' ');
-    QString text = QString(first.text).remove(u' ');
+    const qsizetype letters = QString(wanted).remove(u' ').size();
+    QStringList lines{first.text};
+    qsizetype held = QString(first.text).remove(u' ').size();
     double y = first.box.top();
-    for (bool found = true; found && text.size() < letters.size();) {
-        found = false;
+    while (held < letters) {
+        const zamtest::DrawnText* next = nullptr;
         for (const auto& d : drawn)
-            if (d.page == first.page && qAbs(d.box.left() - first.box.left()) < 1 &&
-                qAbs(d.box.top() - (y + first.box.height())) < 1) {
-                text += QString(d.text).remove(u' ');
-                y = d.box.top();
-                found = true;
-                break;
-            }
+            if (d.page == first.page && qAbs(d.box.left() - first.box.left()) < 1 && d.box.top() > y + 1 &&
+                d.box.top() < y + 3 * first.box.height() && (!next || d.box.top() < next->box.top()))
+                next = &d;
+        if (!next) break;
+        lines << next->text;
+        held += QString(next->text).remove(u' ').size();
+        y = next->box.top();
     }
-    return text;
+    return lines;
+}
+
+// The controller's name in its cells of the irrigation summary: each of the Kelvo's three waterings
+// names it whole, on the lines under its label, and so does the Vosk's window its owner; broken only
+// between its words where brokenOnlyBetweenWords.
+void expectNameCells(const std::vector<zamtest::DrawnText>& drawn, const TextProvider& texts, const QString& name,
+                     bool brokenOnlyBetweenWords, const std::string& at)
+{
+    struct Cell {
+        QString text, start;
+        int rows;
+    };
+    const Cell cells[] = {{deviceLabel(3, name), QStringLiteral("(03)"), 3},
+                          {texts.text(1001) + name, texts.text(1001).trimmed(), 1}};
+    for (const Cell& cell : cells) {
+        int rows = 0;
+        for (const auto& d : drawn) {
+            if (!cell.text.startsWith(d.text) || !d.text.startsWith(cell.start)) continue;
+            ++rows;
+            const QStringList lines = cellLines(drawn, d, cell.text);
+            EXPECT_EQ(lines.join(QString()).remove(u' ').toStdString(), QString(cell.text).remove(u' ').toStdString())
+                << at;
+            if (brokenOnlyBetweenWords) {
+                EXPECT_EQ(lines.join(u' ').toStdString(), cell.text.toStdString()) << at << ": broken inside a word";
+            }
+        }
+        EXPECT_EQ(rows, cell.rows) << at << " " << cell.text.toStdString();
+    }
 }
 
 // A controller's name as long as its field takes (50 characters: several words, capitals, one word
 // with no blank) stands whole in its column of the irrigation summary (a watering's, an alarm's and a
 // window's row), on as many lines as it needs, the row as tall as its tallest cell: in every
-// language, on A4 and Letter, upright and across.
+// language, on A4 and Letter, upright and across. A name of several words, each narrower than its
+// column in the smallest font a name is printed in, is broken only between its words (the French
+// "(03) Programmateu|r des rosiers" on A4 upright once broke inside one); the name with no blank is
+// broken within its one word, as it must be.
 TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_inEveryLanguage)
 {
-    const QString names[] = {QStringLiteral("Programmateur des rosiers et des massifs du parc 7"),
-                             QStringLiteral("PROGRAMMATEUR DES ROSIERS ET DES MASSIFS DU PARC 7"),
-                             QStringLiteral("Programmateurdesrosiersetdesmassifsduparcdelouest7")};
+    struct Name {
+        QString text;
+        bool brokenOnlyBetweenWords;
+    };
+    const Name names[] = {{QStringLiteral("Programmateur des rosiers et des massifs du parc 7"), true},
+                          {QStringLiteral("PROGRAMMATEUR DES ROSIERS ET DES MASSIFS DU PARC 7"), true},
+                          {QStringLiteral("Programmateurdesrosiersetdesmassifsduparcdelouest7"), false}};
     const QPageSize papers[] = {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)};
     QTemporaryDir dir;
-    for (const QString& name : names) {
+    for (const auto& [name, brokenOnlyBetweenWords] : names) {
         ASSERT_EQ(name.size(), 50);
         for (const QPageSize& paper : papers)
             for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
@@ -513,25 +663,19 @@ TEST(PaperSummary, longestControllerNames_standWholeInTheirColumn_onEveryPaper_i
                         zamtest::pdfWordFaults(zamtest::pdfWords(file), rules) + zamtest::drawnTextFaults(drawn);
                     EXPECT_TRUE(faults.isEmpty())
                         << at << "\n  " << faults.mid(0, 8).join(QStringLiteral("\n  ")).toStdString();
-                    // Each of the Kelvo's three waterings names it whole, on the lines under its label.
-                    const QString label = deviceLabel(3, name);
-                    int rows = 0;
-                    for (const auto& d : drawn) {
-                        if (!label.startsWith(d.text) || !d.text.startsWith(QStringLiteral("(03)"))) continue;
-                        ++rows;
-                        EXPECT_EQ(cellText(drawn, d, label).toStdString(), QString(label).remove(u' ').toStdString())
-                            << at;
-                    }
-                    EXPECT_EQ(rows, 3) << at;
+                    expectNameCells(drawn, *texts, name, brokenOnlyBetweenWords, at);
                 }
     }
     zam::Regional::setLocale(std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Printouts, PaperWalk, ::testing::ValuesIn(kSheets),
-                         [](const ::testing::TestParamInfo<Sheet>& info) {
-                             QString name = QLatin1String(info.param.name);
-                             return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
-                         });
+std::string sheetName(const ::testing::TestParamInfo<Sheet>& info)
+{
+    QString name = QLatin1String(info.param.name);
+    return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Printouts, PaperWalk, ::testing::ValuesIn(kSheets), sheetName);
+INSTANTIATE_TEST_SUITE_P(Printouts, PaperHeadings, ::testing::ValuesIn(kSheets), sheetName);
 
 } // namespace

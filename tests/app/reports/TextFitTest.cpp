@@ -70,3 +70,47 @@ TEST(TextFit, wrapped_atBlanksHyphensAndSlashes_neverBeforeAClosingMark_cutOnThe
         for (const QString& line : wrapped) EXPECT_LE(byCharacters(line), c.width) << c.text;
     }
 }
+
+namespace {
+
+// A surface whose characters are as wide as its font is large: 12 twips a point.
+class ScalingSurface : public RecordingSurface {
+public:
+    double TextWidth(const QString& text) const override { return 12.0 * FontSize() * double(text.size()); }
+};
+
+} // namespace
+
+TEST(TextFit, heading_brokenOnlyBetweenWords_inASmallerFontWhereAWordIsWiderThanItsColumn)
+{
+    struct Case {
+        const char* text;
+        double width;
+        QStringList lines;
+        double fontSize;
+    };
+    const Case cases[] = {
+        {"Nom du programmateur", 2400, {"Nom du programmateur"}, 10.0}, // fits as it is
+        {"Nom du programmateur", 1800, {"Nom du", "programmateur"}, 10.0},
+        // "programmateur" is 1560 twips wide in 10 points: 7.5 points make it 1170.
+        {"Nom du programmateur", 1200, {"Nom du", "programmateur"}, 7.5},
+        {"Stationsname", 1000, {"Stationsname"}, 6.75},
+        {"Cycle", 600, {"Cycle"}, 10.0},
+        {"", 600, {""}, 10.0},
+    };
+    ScalingSurface out;
+    out.setFontSize(10.0);
+    for (const Case& c : cases) {
+        const FittedHeading heading = fittedHeading(out, QLatin1String(c.text), c.width);
+        EXPECT_EQ(heading.lines, c.lines) << c.text << " in " << c.width;
+        EXPECT_DOUBLE_EQ(heading.fontSize, c.fontSize) << c.text << " in " << c.width;
+        for (const QString& line : heading.lines)
+            EXPECT_LE(12.0 * heading.fontSize * double(line.size()), c.width) << c.text;
+        // The surface keeps its font.
+        EXPECT_DOUBLE_EQ(out.FontSize(), 10.0);
+    }
+    // Even the smallest font too large: the word is broken where it must be, in that font.
+    const FittedHeading narrow = fittedHeading(out, QStringLiteral("programmateur"), 300);
+    EXPECT_DOUBLE_EQ(narrow.fontSize, kSmallestShrunkFont);
+    EXPECT_EQ(narrow.lines.join(QString()), QStringLiteral("programmateur"));
+}
