@@ -54,7 +54,9 @@ frmOnOffDialog& DialogSet::onOff()
 }
 frmInputSetting& DialogSet::inputSetting()
 {
-    return get(m_inputSetting, [this] { return new frmInputSetting(textsOf(m_services), need(m_services.boxes, "DialogSet"), dialogOwnerOf(m_services)); });
+    return get(m_inputSetting, [this] {
+        return new frmInputSetting(textsOf(m_services), need(m_services.boxes, "DialogSet"), dialogOwnerOf(m_services));
+    });
 }
 frmProgramSel& DialogSet::programSel()
 {

@@ -281,8 +281,9 @@ TEST_F(NetworkFile, aSaveThatCannotWriteTheFile_keepsTheNetworkAndItsReadableHis
             EXPECT_FALSE(offer.text.contains(technical) || done.text.contains(technical)) << technical.toStdString();
         if (loss.said == 1707) {
             const std::string name = loss.name;
-            EXPECT_TRUE(offer.text.contains(
-                c.texts->text(name == "emptied" ? 1717 : name == "replaced by a text file" ? 1919 : 1718)));
+            EXPECT_TRUE(offer.text.contains(c.texts->text(name == "emptied"                   ? 1717
+                                                          : name == "replaced by a text file" ? 1919
+                                                                                              : 1718)));
         }
         EXPECT_EQ(done.title, c.texts->text(1417));
         EXPECT_TRUE(done.text.contains(c.texts->text(loss.history ? 1712 : 1713)));
