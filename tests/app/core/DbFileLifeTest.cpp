@@ -659,6 +659,17 @@ int openAsTheProgram(CoreServices& c)
     return int(network.Controllers()->count());
 }
 
+// The boxes of a row in turn: the moved-away box for each answer, and after a foreign file chosen,
+// its refusal.
+void expectMovedAwayBoxes(CoreServices& c, const MovedAwayCase& tc)
+{
+    for (size_t i = 0, search = 0; i < tc.answers.size(); ++i) {
+        c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2122), tc.answers[i]);
+        if (tc.answers[i] == MessageBoxes::Yes && tc.chosen.at(search++) == Chosen::Foreign)
+            c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2126), MessageBoxes::Ok);
+    }
+}
+
 // The folder as the row leaves it: a network opened from it before (or none, or another file's),
 // then its files, or the whole folder, gone.
 void stageMovedAway(CoreServices& c, const MovedAwayCase& tc)
@@ -702,11 +713,7 @@ TEST_P(DbFileLifeMovedAway, start_tellsAFolderMovedAway_fromAFirstStart)
         ++searched;
         return answer == Chosen::MovedNetwork ? movedDb : answer == Chosen::Foreign ? foreign : QString();
     };
-    for (size_t i = 0, search = 0; i < tc.answers.size(); ++i) {
-        c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2122), tc.answers[i]);
-        if (tc.answers[i] == MessageBoxes::Yes && tc.chosen.at(search++) == Chosen::Foreign)
-            c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2126), MessageBoxes::Ok);
-    }
+    expectMovedAwayBoxes(c, tc);
     const std::string becomes = tc.becomes;
     EXPECT_EQ(Upkeep::CheckDatabase(c.services), !becomes.empty());
     c.boxes->verify();
