@@ -107,6 +107,10 @@ struct AppServices {
     // chosen, empty when none was. The program wires a folder dialog run through the modal seam;
     // empty chooses none (tests answer it).
     std::function<QString(const QString& title, const QString& startFolder)> chooseFolder;
+    // Asks the user for a database file to open (the dialog's title, the folder it shows first) and
+    // answers the one chosen, empty when none was. The program wires a file dialog run through the
+    // modal seam; empty chooses none (tests answer it).
+    std::function<QString(const QString& title, const QString& startFolder)> chooseDatabaseFile;
     // The folders the manual's language folders are looked for in; empty means beside the program,
     // then the installation's data folder (HelpMgr.h).
     QStringList helpFolders;

@@ -10,6 +10,7 @@
 #include "DbFileLife.h"
 #include "LongWork.h"
 
+#include "zamcore/Controllers.h"
 #include "zamcore/DbFileCheck.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/cSystem.h"
@@ -316,6 +317,14 @@ Condition trySave(const AppServices& services, zam::cSystem& network, const QStr
     }
 }
 
+// The settings' record of the network in the database file at path, so that a later start tells the
+// file's folder moved away from a first start.
+void recordNetwork(const AppServices& services, const zam::cSystem& network, const QString& path)
+{
+    const auto controllers = network.Controllers();
+    DbFileLife::recordOpened(services, {path, network.SystemName(), controllers ? int(controllers->count()) : 0});
+}
+
 } // namespace
 
 QString keptNetworkPath()
@@ -329,7 +338,10 @@ bool saveNetwork(const AppServices& services, const std::function<void()>& befor
     const QString path = databasePath();
     for (bool boxShown = false;; boxShown = true) {
         const Condition c = trySave(services, network, path);
-        if (c == Condition::Whole) return true;
+        if (c == Condition::Whole) {
+            recordNetwork(services, network, path);
+            return true;
+        }
         // The file was left as it was: the network in memory is the only whole copy of the changes.
         if (beforeBox && !boxShown) beforeBox();
         if (!answerStoppedSave(services, c, path)) return false;
@@ -345,6 +357,7 @@ void openNetwork(const AppServices& services, zam::cSystem& network, const QStri
                    native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(services, found, path));
     services.longWork->run(workSpec(services, kOpenTitle, kOpenStage),
                            [&](zam::WorkProgress& progress) { network.OpenDB(path, &progress); });
+    if (!network.LoadedInPart() && network.LoadProblem().number() == 0) recordNetwork(services, network, path);
 }
 
 } // namespace zamo::DatabaseUpkeep

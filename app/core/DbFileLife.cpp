@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "DatabaseUpkeep.h"
 #include "MessageBoxes.h"
+#include "SettingsMgr.h"
 #include "StandardBoxes.h"
 
 #include "zamcore/DbFileCheck.h"
@@ -65,6 +66,11 @@ constexpr int kLinkWords = 1918;     // "It is a link to a file that is not ther
 constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
 constexpr int kUnreadableWords = 1921; // "Your user account may not read it."
 constexpr int kHeldAtExit = 2121;      // "Another program is writing to the database file ... did not copy it ...: %1"
+constexpr int kMovedAway = 2122;   // "The database file is missing, and nothing stands beside it ...: %1 ... %2 ..."
+constexpr int kLastNetwork = 2123; // "the network “%1” (controllers: %2)"
+constexpr int kOfferSearch = 2124; // "Yes: look for the database file ... No: ... empty network ... Cancel: ..."
+constexpr int kSearchTitle = 2125; // "Look for the Database File"
+constexpr int kNotUsable = 2126;   // "Zamo cannot open this file as its network: %1"
 // The save's (each says the network is still held, and the way on follows it).
 constexpr int kChangedInPlace = 1230; // "Another program changed or rewrote the database file ..."
 constexpr int kSaveGone = 1705;       // "The database file is no longer there ... %1 ..."
@@ -100,6 +106,7 @@ struct Row {
 constexpr Row kTable[] = {
     {C::Whole, M::Start, A::Proceed, 0},
     {C::Missing, M::Start, A::OfferCopies, kMissing},
+    {C::MovedAway, M::Start, A::OfferSearch, kMovedAway},
     {C::Empty, M::Start, A::Refuse, kCannotUse},
     {C::Cut, M::Start, A::Refuse, kCannotUse},
     {C::Foreign, M::Start, A::Refuse, kCannotUse},
@@ -452,16 +459,83 @@ QStringList keptCopies(bool* anyStands)
     return out;
 }
 
-// A start without the database file: silent at a first start (nothing to go back to beside it);
-// otherwise the box says the file is missing and offers the backup, then the newest kept copy, then
-// an empty network. No to all ends the start with nothing changed.
+// The box of a database folder moved away: what is missing, what was opened there, and the offer.
+int askMovedAway(AppServices& services, const OpenedRecord& last)
+{
+    const QString text = services.T(reaction(C::MovedAway, M::Start).text)
+                             .arg(native(DatabaseUpkeep::databasePath()),
+                                  services.T(kLastNetwork).arg(last.systemName, QString::number(last.controllers))) +
+                         QStringLiteral("\n\n") + services.T(kOfferSearch);
+    return services.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation,
+                                  services.T(kMissingTitle));
+}
+
+// The nearest folder on the database's way that is still there: where the search starts.
+QString nearestFolder(const QString& path)
+{
+    QFileInfo folder(QFileInfo(path).absolutePath());
+    while (!folder.isDir() && !folder.isRoot()) folder.setFile(folder.absolutePath());
+    return folder.absoluteFilePath();
+}
+
+// The file the user looked for, put in the database's place when it is a database this version opens
+// (the start's look and the opening check it again); a file it is not is said, and the box comes
+// back. Empty when the user chose no file.
+std::optional<bool> lookForFile(AppServices& services)
+{
+    const QString db = DatabaseUpkeep::databasePath();
+    const QString chosen = services.chooseDatabaseFile
+                               ? services.chooseDatabaseFile(services.T(kSearchTitle), nearestFolder(db))
+                               : QString();
+    if (chosen.isEmpty()) return std::nullopt;
+    if (const Condition c = examine(chosen, Depth::Version); c != C::Whole) {
+        const QString words = conditionInWords(services, c, chosen);
+        services.boxes->msgBox(services.T(kNotUsable).arg(native(chosen)) +
+                                   (words.isEmpty() ? QString() : QLatin1Char('\n') + words),
+                               MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
+        return std::nullopt;
+    }
+    return putInPlace(services, chosen);
+}
+
+// A start without the database file nor anything beside it, where a network was opened before: the
+// box says so and offers to look for the file, an empty network, or to end. Nothing is written
+// before the user's answer, and nothing at all when the start ends.
+bool whenMovedAway(AppServices& services, const std::function<void()>& hideSplash, const OpenedRecord& last)
+{
+    if (hideSplash) hideSplash();
+    for (;;) {
+        switch (askMovedAway(services, last)) {
+        case MessageBoxes::Yes:
+            if (const std::optional<bool> found = lookForFile(services)) return *found;
+            break;
+        case MessageBoxes::No: return fromTemplate(services, hideSplash, true);
+        default: return false;
+        }
+    }
+}
+
+// Whether the record names this database file.
+bool sameFile(const QString& recorded, const QString& path)
+{
+    return !recorded.isEmpty() && QDir::cleanPath(QFileInfo(recorded).absoluteFilePath()) ==
+                                      QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// A start without the database file: silent at a first start (nothing to go back to beside it, and
+// no network opened there before); otherwise the box says the file is missing and offers the backup,
+// then the newest kept copy, then an empty network. No to all ends the start with nothing changed.
 bool whenMissing(AppServices& services, const std::function<void()>& hideSplash)
 {
     const QString db = DatabaseUpkeep::databasePath();
     const QString backup = DatabaseUpkeep::backupPath();
     bool stands = examine(backup, Depth::Kind) != C::Missing;
     const QStringList kept = keptCopies(&stands);
-    if (!stands) return fromTemplate(services, hideSplash, false);
+    if (!stands) {
+        if (const std::optional<OpenedRecord> last = lastOpened(services); last && sameFile(last->path, db))
+            return whenMovedAway(services, hideSplash, *last);
+        return fromTemplate(services, hideSplash, false);
+    }
     if (hideSplash) hideSplash();
     const QString missing = services.T(reaction(C::Missing, M::Start).text).arg(native(db)) + QStringLiteral("\n\n");
     if (examine(backup, Depth::Version) == C::Whole &&
@@ -506,6 +580,32 @@ bool atStart(AppServices& services, const std::function<void()>& hideSplash)
     if (const int removed = DatabaseUpkeep::removeLeftoverCopies(); removed > 0 && services.commLog)
         services.commLog->WriteCommLog(QStringLiteral("Unfinished copies of the network removed: %1").arg(removed));
     return DatabaseUpkeep::UpdateDatabase(services, hideSplash);
+}
+
+std::optional<OpenedRecord> lastOpened(const AppServices& services)
+{
+    if (!services.settings) return std::nullopt;
+    const auto read = [&](Setting setting) {
+        return services.settings->readWhole(zam::SettingsStore::kSettingsKey, settingName(setting));
+    };
+    const zam::SettingsStore::WholeValue path = read(Setting::LastDatabase);
+    if (!path.readable || path.text.trimmed().isEmpty()) return std::nullopt;
+    return OpenedRecord{path.text, read(Setting::LastSystemName).text,
+                        read(Setting::LastControllerCount).text.trimmed().toInt()};
+}
+
+void recordOpened(const AppServices& services, const OpenedRecord& record)
+{
+    if (!services.settings) return;
+    zam::SettingsStore& store = *services.settings;
+    const auto write = [&](Setting setting, const QString& value) {
+        const QString name = settingName(setting);
+        if (store.readWhole(zam::SettingsStore::kSettingsKey, name).text != value)
+            store.writeString(zam::SettingsStore::kSettingsKey, name, value);
+    };
+    write(Setting::LastDatabase, QDir::cleanPath(QFileInfo(record.path).absoluteFilePath()));
+    write(Setting::LastSystemName, record.systemName);
+    write(Setting::LastControllerCount, QString::number(record.controllers));
 }
 
 bool mayOpen(AppServices& services, const QString& path, const std::function<void()>& hideSplash)

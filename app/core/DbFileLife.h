@@ -12,8 +12,11 @@
 //                    without waiting (a named pipe put at the name since the look cannot hold it).
 //   reaction()       the table: the action and the text of the box for a condition at a moment.
 //   atStart()        the start (DatabaseUpkeep::CheckDatabase): a missing file offers the backup or
-//                    the newest kept copy before an empty network; a file this version cannot read
-//                    is refused in words before anything is written to it.
+//                    the newest kept copy before an empty network; with nothing beside it where a
+//                    network was opened before (lastOpened()), the box offers to look for the file;
+//                    a file this version cannot read is refused in words before anything is written
+//                    to it.
+//   recordOpened()   the settings' record of the network last opened or saved, and where.
 //   mayOpen()        the opening: only a regular file is handed to the database library.
 //   saveFailureCondition()  the save (DatabaseUpkeep::saveNetwork, which looks at the name with
 //                    examine() before the save): what a failed save found, as the table's condition.
@@ -43,6 +46,8 @@ namespace DbFileLife {
 enum class Condition {
     Whole,          // a database this version opens (at the exit's backup: also its quick check)
     Missing,        // nothing at the path
+    MovedAway,      // nothing at the path nor beside it (no backup, no kept copy), though this program opened a
+                    // network there before (OpenedRecord): its folder was moved, emptied or deleted
     Empty,          // a file of no bytes
     Cut,            // a database file shorter than its own header says
     Damaged,        // a database whose pages or indexes fail the database library's check
@@ -73,6 +78,8 @@ inline constexpr int kMomentCount = int(Moment::Printout) + 1;
 enum class Action {
     Proceed,       // the moment goes on with the file
     OfferCopies,   // start: the backup or the newest kept copy is offered, then an empty network
+    OfferSearch,   // start: the box names what was opened there and offers to look for the file, an empty
+                   // network, or to end with nothing written
     Refuse,        // the moment ends with the box; nothing is written to the file
     KeepBackup,    // exit: the earlier backup stays as it was, and the box says why
     OfferKeptCopy, // save: nothing was written; the box offers to keep the network in a new file
@@ -108,6 +115,23 @@ QString conditionInWords(const AppServices& services, Condition condition, const
 // shown, hideSplash called before it). AppServices::databaseFromTemplate tells the exit what the
 // run began with.
 bool atStart(AppServices& services, const std::function<void()>& hideSplash = {});
+
+// What the settings say this program last opened or saved: the database file's path and the network
+// in it (its system's name and its number of controllers). Written at each opening and save of the
+// database file (DatabaseUpkeep::openNetwork, saveNetwork); the start tells a database folder moved
+// away from a first start by it.
+struct OpenedRecord {
+    QString path;
+    QString systemName;
+    int controllers = 0;
+};
+
+// The record the settings hold, or none (a first start, or settings that cannot be read).
+std::optional<OpenedRecord> lastOpened(const AppServices& services);
+
+// Writes the record into the settings (only what changed); a settings store that cannot keep it is
+// left as it is.
+void recordOpened(const AppServices& services, const OpenedRecord& record);
 
 // The opening: true when the file at path may be handed to the database library; otherwise the
 // refusal's box is shown (hideSplash before it) and false.

@@ -115,6 +115,9 @@ QString settingName(Setting setting)
     case Setting::ToolbarText: return QStringLiteral("ToolbarText");
     case Setting::BaudRate: return QStringLiteral("BaudRate");
     case Setting::WebSite: return QStringLiteral("WebSite");
+    case Setting::LastDatabase: return QStringLiteral("LastDatabase");
+    case Setting::LastSystemName: return QStringLiteral("LastSystemName");
+    case Setting::LastControllerCount: return QStringLiteral("LastControllerCount");
     }
     return {};
 }

@@ -31,6 +31,11 @@ enum class Setting {
     ToolbarText,
     BaudRate,
     WebSite, // the address of the Help menu's web site (set by the installation, never written)
+    // The network last opened or saved (DbFileLife::OpenedRecord): its database file's path, its
+    // system's name and its number of controllers. Read whole (readWhole): a path may be long.
+    LastDatabase,
+    LastSystemName,
+    LastControllerCount,
 };
 
 // The name a setting is stored under ("Language", "WaterFlowSetting", ...).

@@ -67,6 +67,18 @@ auto withoutWaitCursor(Box box)
     return answer;
 }
 
+// The file dialog of a database file to open (the start's search for a database folder moved away):
+// database files first, any file on request.
+QString chooseDatabaseFile(AppServices& s, const QString& title, const QString& startFolder)
+{
+    QFileDialog dialog(dialogOwnerOf(s), title, startFolder);
+    dialog.setObjectName(QStringLiteral("databaseFileDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("*.mdb *.cdb"), QStringLiteral("*")});
+    if (ui::runModal(s, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 MainModule::MainModule(AppServices& services) : m_services(services)
@@ -152,6 +164,11 @@ void MainModule::fillServices()
             dialog.setOption(QFileDialog::ShowDirsOnly);
             if (ui::runModal(s, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
             return dialog.selectedFiles().constFirst();
+        };
+    // A database file to open in place of one whose folder was moved away.
+    if (!s.chooseDatabaseFile)
+        s.chooseDatabaseFile = [&s](const QString& title, const QString& startFolder) {
+            return chooseDatabaseFile(s, title, startFolder);
         };
     // The user-level check and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)

@@ -17,6 +17,7 @@
 #include "core/DbFileLife.h"
 #include "core/WriteTarget.h"
 
+#include "zamcore/Controllers.h"
 #include "zamcore/DbFileCheck.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cSystem.h"
@@ -338,8 +339,8 @@ const Row kRows[] = {
          if (!g_unwritable->made()) GTEST_SKIP() << "writing cannot be taken away from this process";
      },
      Condition::Whole, Expect{false, 1414}, std::nullopt, Expect{}, 0, saveStopped(1708)},
-    // The whole folder moved away while the program was closed looks like a first start: nothing
-    // stands beside the file to offer, so the template is copied; under a run, the save says so.
+    // The whole folder moved away: the start tells it from a first start by the settings' record
+    // (DbFileLifeMovedAway); under a run, the save says so.
     {"folderMovedAway", [] { ASSERT_TRUE(QDir().rename(QFileInfo(db()).absolutePath(), movedData())); },
      Condition::Missing, std::nullopt, std::nullopt, Expect{false, 1702}, 0, saveStopped(1706)},
     {"missing", [] { ASSERT_TRUE(QFile::remove(db())); }, Condition::Missing, std::nullopt, std::nullopt,
@@ -583,6 +584,176 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeMissing, ::testing::ValuesIn(kMissing), missingName);
 
+// ---- a start without the database folder -----------------------------------------------------------
+
+namespace {
+
+enum class Record { None, Here, Elsewhere };          // what the settings say was opened before
+enum class Folder { TemplateOnly, Gone };             // what is left of the database's folder
+enum class Chosen { Nothing, MovedNetwork, Foreign }; // what the search for the file answers
+
+struct MovedAwayCase {
+    const char* name;
+    Record record;
+    Folder folder;
+    std::vector<int> answers;   // to the moved-away box in turn (Yes: look for the file)
+    std::vector<Chosen> chosen; // what the file dialog answers, for each Yes in turn
+    const char* becomes;        // what stands in the database's place afterwards: "template", "moved", ""
+};
+
+const MovedAwayCase kMovedAway[] = {
+    {"firstStart_templateWithoutAWord", Record::None, Folder::TemplateOnly, {}, {}, "template"},
+    {"recordOfAnotherFile_templateWithoutAWord", Record::Elsewhere, Folder::TemplateOnly, {}, {}, "template"},
+    {"folderEmptied_emptyNetworkChosen", Record::Here, Folder::TemplateOnly, {MessageBoxes::No}, {}, "template"},
+    {"folderEmptied_quit_writesNothing", Record::Here, Folder::TemplateOnly, {MessageBoxes::Cancel}, {}, ""},
+    {"folderMovedAway_quit_writesNothing", Record::Here, Folder::Gone, {MessageBoxes::Cancel}, {}, ""},
+    {"folderMovedAway_fileFound_putInPlace",
+     Record::Here,
+     Folder::Gone,
+     {MessageBoxes::Yes},
+     {Chosen::MovedNetwork},
+     "moved"},
+    {"folderMovedAway_noFileChosen_thenQuit",
+     Record::Here,
+     Folder::Gone,
+     {MessageBoxes::Yes, MessageBoxes::Cancel},
+     {Chosen::Nothing},
+     ""},
+    {"folderMovedAway_foreignFileRefused_thenQuit",
+     Record::Here,
+     Folder::Gone,
+     {MessageBoxes::Yes, MessageBoxes::Cancel},
+     {Chosen::Foreign},
+     ""},
+};
+
+void PrintTo(const MovedAwayCase& tc, std::ostream* os)
+{
+    *os << tc.name;
+}
+
+class DbFileLifeMovedAway : public ::testing::TestWithParam<MovedAwayCase> {
+protected:
+    void TearDown() override
+    {
+        releaseHolds();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
+};
+
+std::string movedAwayName(const ::testing::TestParamInfo<MovedAwayCase>& info)
+{
+    return info.param.name;
+}
+
+QString recorded(const CoreServices& c, const char* name)
+{
+    return c.services.settings->readWhole(zam::SettingsStore::kSettingsKey, QString::fromLatin1(name)).text;
+}
+
+// Opens the network in the database file as the program does; its number of controllers.
+int openAsTheProgram(CoreServices& c)
+{
+    zam::cSystem network;
+    Upkeep::openNetwork(c.services, network, db());
+    return int(network.Controllers()->count());
+}
+
+// The boxes of a row in turn: the moved-away box for each answer, and after a foreign file chosen,
+// its refusal.
+void expectMovedAwayBoxes(CoreServices& c, const MovedAwayCase& tc)
+{
+    for (size_t i = 0, search = 0; i < tc.answers.size(); ++i) {
+        c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2122), tc.answers[i]);
+        if (tc.answers[i] == MessageBoxes::Yes && tc.chosen.at(search++) == Chosen::Foreign)
+            c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2126), MessageBoxes::Ok);
+    }
+}
+
+// The folder as the row leaves it: a network opened from it before (or none, or another file's),
+// then its files, or the whole folder, gone.
+void stageMovedAway(CoreServices& c, const MovedAwayCase& tc)
+{
+    stageFolder(false);
+    if (tc.record == Record::Here) openAsTheProgram(c);
+    if (tc.record == Record::Elsewhere)
+        c.services.settings->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("LastDatabase"),
+                                         movedData() + QStringLiteral("/DareV.mdb"));
+    if (tc.folder == Folder::Gone) {
+        ASSERT_TRUE(QDir().rename(QFileInfo(db()).absolutePath(), movedData()));
+        return;
+    }
+    ASSERT_TRUE(QDir().mkpath(movedData()));
+    ASSERT_TRUE(QFile::rename(db(), movedData() + QStringLiteral("/DareV.mdb")));
+    ASSERT_TRUE(QFile::remove(backup()));
+}
+
+} // namespace
+
+// A start without the database file nor anything beside it: silent where no network was opened from
+// the file before (a first start); otherwise the box names the file and the network last opened, and
+// nothing is written before the user's answer: the file found is put in place (left where it was),
+// an empty network is made from the template, or the start ends with nothing written at all.
+TEST_P(DbFileLifeMovedAway, start_tellsAFolderMovedAway_fromAFirstStart)
+{
+    const MovedAwayCase& tc = GetParam();
+    CoreServices c;
+    stageMovedAway(c, tc);
+    const QString movedDb = movedData() + QStringLiteral("/DareV.mdb");
+    const QString foreign = zam::ProgramFolder::file(QStringLiteral("notes.mdb"));
+    writeBytes(foreign, "PK\x03\x04 an archive, not a database");
+    const std::optional<QByteArray> moved = bytesAt(movedDb);
+    const std::optional<QByteArray> settingsBefore = bytesAt(c.dir.filePath(QStringLiteral("Zamo.ini")));
+    const QStringList dataBefore = QDir(QFileInfo(db()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+    size_t searched = 0;
+    c.services.chooseDatabaseFile = [&](const QString& title, const QString&) {
+        EXPECT_EQ(title, c.texts->text(2125));
+        EXPECT_FALSE(QFileInfo::exists(db())) << "written before the user chose";
+        const Chosen answer = searched < tc.chosen.size() ? tc.chosen[searched] : Chosen::Nothing;
+        ++searched;
+        return answer == Chosen::MovedNetwork ? movedDb : answer == Chosen::Foreign ? foreign : QString();
+    };
+    expectMovedAwayBoxes(c, tc);
+    const std::string becomes = tc.becomes;
+    EXPECT_EQ(Upkeep::CheckDatabase(c.services), !becomes.empty());
+    c.boxes->verify();
+    EXPECT_EQ(searched, tc.chosen.size());
+    for (const zamtest::ShownBox& box : c.boxes->shown()) {
+        if (!box.text.startsWith(lead(c, 2122))) continue;
+        EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(db())));
+        EXPECT_TRUE(
+            box.text.contains(c.texts->text(2123).arg(QStringLiteral("Worked on")).section(QLatin1Char('%'), 0, 0)));
+        EXPECT_EQ(box.title, c.texts->text(1904));
+    }
+    // What was found stays where it was.
+    EXPECT_EQ(bytesAt(movedDb), moved);
+    c.services.databaseLock.reset();
+    if (becomes.empty()) {
+        // Ended: nothing was written, not even the settings.
+        if (tc.folder == Folder::Gone) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(db()).absolutePath()));
+        }
+        EXPECT_EQ(QDir(QFileInfo(db()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), dataBefore);
+        EXPECT_EQ(bytesAt(c.dir.filePath(QStringLiteral("Zamo.ini"))), settingsBefore);
+        return;
+    }
+    if (becomes == "moved")
+        EXPECT_EQ(bytesAt(db()), moved);
+    else
+        EXPECT_EQ(zamtest::rows(db(), QStringLiteral("SELECT count(*) FROM Locations")),
+                  QStringList{QStringLiteral("0")});
+    EXPECT_EQ(c.services.databaseFromTemplate, becomes == "template" && !tc.answers.empty());
+    // The opening records what it opened and where: the next start tells this folder moved away.
+    const int controllers = openAsTheProgram(c);
+    EXPECT_EQ(recorded(c, "LastDatabase"), QDir::cleanPath(db()));
+    EXPECT_EQ(recorded(c, "LastControllerCount"), QString::number(controllers));
+    if (becomes == "moved") {
+        EXPECT_EQ(recorded(c, "LastSystemName"), QStringLiteral("Worked on"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeMovedAway, ::testing::ValuesIn(kMovedAway), movedAwayName);
+
 // ---- the table itself -----------------------------------------------------------------------------
 
 // Every moment has its answer for every condition it can meet: the start, the opening, the save and
@@ -606,8 +777,8 @@ TEST(DbFileLifeReactions, everyConditionEachMomentMeets_hasItsAnswer)
     const std::vector<C> written = {C::Missing,      C::Whole,    C::Folder,   C::Pipe,     C::Device,
                                     C::DanglingLink, C::NoFolder, C::ReadOnly, C::DiskFull, C::WriteFailed};
     const Meets meets[] = {
-        {M::Start, plus(atTheName, {C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly, C::Locked, C::DiskFull,
-                                    C::WriteFailed})},
+        {M::Start, plus(atTheName, {C::MovedAway, C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly,
+                                    C::Locked, C::DiskFull, C::WriteFailed})},
         {M::Open, {C::Whole, C::Damaged, C::Pipe, C::Device, C::Folder, C::DanglingLink, C::Locked}},
         {M::Save, plus(atTheName, {C::Damaged, C::NoFolder, C::ReadOnly, C::DiskFull, C::Locked, C::ChangedInPlace,
                                    C::OtherNetwork})},

@@ -104,6 +104,18 @@ Entry entryAt(const QString& path)
 
 using Snapshot = std::map<QString, Entry>;
 
+// A settings file less the record of the network last opened, which every opening of the database
+// writes (DbFileLife::recordOpened): what the start must leave alone is everything else.
+QByteArray withoutOpenedRecord(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeIf([](const QByteArray& line) {
+        return line.startsWith("LastDatabase=") || line.startsWith("LastSystemName=") ||
+               line.startsWith("LastControllerCount=");
+    });
+    return lines.join('\n');
+}
+
 // Every entry under the two roots, links not followed, keyed "home:<relative path>" and
 // "config:<relative path>".
 Snapshot snapshot(const QString& home, const QString& config)
@@ -115,7 +127,9 @@ Snapshot snapshot(const QString& home, const QString& config)
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            out[tag + QDir(root).relativeFilePath(path)] = entryAt(path);
+            Entry entry = entryAt(path);
+            if (path.endsWith(QLatin1String(".ini"))) entry.bytes = withoutOpenedRecord(entry.bytes);
+            out[tag + QDir(root).relativeFilePath(path)] = entry;
         }
     }
     return out;
