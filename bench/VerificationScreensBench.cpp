@@ -14,7 +14,8 @@
 // BM_MaximalSecondRunWindow/1 does the same with the automatic verification of one day (forced).
 //
 // BM_MaximalResultsResident runs the verification by hand of one day of the maximal network twice, as
-// the program runs it (the results window shown when the run ends, the program's allocator settings),
+// the program runs it (the earlier results cleared as the Verify dialog's OK clears them, the results
+// window shown when the run ends, the program's allocator settings),
 // with the process's resident memory before the first run (rss_before_MiB), while each run's
 // results window is up (rss_open_1_MiB, rss_open_2_MiB) and three seconds after it closed, the
 // event loop turning meanwhile (rss_closed_1_MiB, rss_closed_2_MiB); with the heap's bytes in use
@@ -41,6 +42,7 @@
 #include "verification/VerResultsPresenter.h"
 #include "verification/VerificationRunner.h"
 #include "verification/VerificationWindows.h"
+#include "verification/VerifySetupModel.h"
 #include "verification/frmVerResults.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -292,6 +294,8 @@ void BM_MaximalResultsResident(benchmark::State& state)
         turnEventLoopFor(1000);
         before = residentMiB();
         for (int run = 0; run < 2; ++run) {
+            // The Verify dialog's OK clears the earlier results before the run, as the program runs it.
+            VerifySetupModel::clearResults(*services.system);
             runner.verify(services.system, kFirstDay, 1);
             turnEventLoopFor(3000);
             closed.push_back(residentMiB());
