@@ -14,12 +14,14 @@
 // BM_MaximalSecondRunWindow/1 does the same with the automatic verification of one day (forced).
 //
 // BM_MaximalResultsResident runs the verification by hand of one day of the maximal network twice, as
-// the program runs it (the results window shown when the run ends, the program's allocator settings),
+// the program runs it (the earlier results cleared as the Verify dialog's OK clears them, the results
+// window shown when the run ends, the program's allocator settings),
 // with the process's resident memory before the first run (rss_before_MiB), while each run's
 // results window is up (rss_open_1_MiB, rss_open_2_MiB) and three seconds after it closed, the
 // event loop turning meanwhile (rss_closed_1_MiB, rss_closed_2_MiB); with the heap's bytes in use
 // after the second (heap_used_MiB) and what the network's programs still hold of the day's
-// predicted events (held_events).
+// predicted events (held_events); rss_settled_1_MiB and rss_settled_2_MiB twenty seconds after each
+// closed. ZAMO_BENCH_SITES=N builds the network of N sites instead of 100.
 //
 // BM_MaximalResultsPrint runs the verification by hand of one day of the maximal network once, then
 // presses the results window's Print five times with a PDF file as the target, the file question
@@ -40,6 +42,7 @@
 #include "verification/VerResultsPresenter.h"
 #include "verification/VerificationRunner.h"
 #include "verification/VerificationWindows.h"
+#include "verification/VerifySetupModel.h"
 #include "verification/frmVerResults.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -191,7 +194,9 @@ zamo::AppServices maximalNetworkServices()
     zamo::AppServices services;
     services.texts = zamo::createTextProvider(0);
     services.boxes = std::make_shared<NoBoxes>();
-    services.system = makeNetwork(100, makeLargeController);
+    // ZAMO_BENCH_SITES: fewer sites of the same controllers, where a figure's pattern shows sooner.
+    const int sites = qEnvironmentVariableIntValue("ZAMO_BENCH_SITES");
+    services.system = makeNetwork(sites > 0 ? sites : 100, makeLargeController);
     services.verifyMgr = std::make_shared<CVerifyMgr>();
     services.verFunctions = std::make_shared<cVerFunctions>();
     services.daysToVerify = [] { return 1; };
@@ -284,17 +289,21 @@ void BM_MaximalResultsResident(benchmark::State& state)
     };
     VerificationRunner runner(services, windows, *longWork);
     double before = 0;
-    std::vector<double> closed;
+    std::vector<double> closed, settled;
     for (auto _ : state) {
         turnEventLoopFor(1000);
         before = residentMiB();
         for (int run = 0; run < 2; ++run) {
+            // The Verify dialog's OK clears the earlier results before the run, as the program runs it.
+            VerifySetupModel::clearResults(*services.system);
             runner.verify(services.system, kFirstDay, 1);
             turnEventLoopFor(3000);
             closed.push_back(residentMiB());
+            turnEventLoopFor(17000);
+            settled.push_back(residentMiB());
         }
     }
-    if (open.size() != 2 || closed.size() != 2) {
+    if (open.size() != 2 || closed.size() != 2 || settled.size() != 2) {
         state.SkipWithError("the results window did not show twice");
         return;
     }
@@ -303,8 +312,12 @@ void BM_MaximalResultsResident(benchmark::State& state)
     state.counters["rss_closed_1_MiB"] = closed[0];
     state.counters["rss_open_2_MiB"] = open[1];
     state.counters["rss_closed_2_MiB"] = closed[1];
+    state.counters["rss_settled_1_MiB"] = settled[0];
+    state.counters["rss_settled_2_MiB"] = settled[1];
     state.counters["heap_used_MiB"] = double(mallinfo2().uordblks) / double(1 << 20);
     state.counters["held_events"] = heldEvents(*services.system);
+    // ZAMO_BENCH_MALLOC_STATS=1: the allocator's heaps, one by one, on the error stream.
+    if (qEnvironmentVariableIntValue("ZAMO_BENCH_MALLOC_STATS") == 1) malloc_stats();
     state.counters["load_1min"] = loadAverage();
 }
 

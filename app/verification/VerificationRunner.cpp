@@ -234,6 +234,10 @@ void VerificationRunner::verifyKeeping(const std::shared_ptr<zam::cSystem>& targ
             if (before) before->restore(); // nothing left to do where the run undid itself
             return;
         }
+        // Done: the earlier run's events and violations are no longer needed to undo it. They go
+        // now, not once the results window the user keeps open closes, so that the window never
+        // shares the memory with them.
+        m_release.release(std::move(before));
         finish(target, start, days, automatic, found);
     } catch (const zam::ZamError& e) {
         showError(e);
@@ -263,6 +267,7 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
     progress.setStage(days, 0);
     if (!found.verified) return;
     found.xml = target->Violations();
+    target->letGoOfViolationsRoom(); // the earlier run's list, kept for a next list this run does not write
     if (!found.xml.isEmpty()) found.rows = zam::mergedViolationRows(*target->Sites(), *target->Controllers());
 }
 

@@ -109,6 +109,10 @@ public:
                                                                 const zam::ViolationRows& rows, zam::DateTime start,
                                                                 int days, const QString& systemCaption);
 
+    // Where what a run kept to undo itself is let go once the run is over: before its results show
+    // when it ran to its end.
+    ReleaseAside& release() { return m_release; }
+
 private:
     // Every site and controller of the network takes part and the earlier results are cleared.
     static void clearForAutomaticRun(zam::cSystem& system);

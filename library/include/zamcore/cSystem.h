@@ -207,6 +207,10 @@ public:
     // Verification: the system's list holds every site row, then every controller row.
     QVariant ClearViolationData() override;
     QString Violations() override;
+    // Lets go of the list before the last, which the next list's writing would use as its room: a
+    // run whose last list is written writes no more, and a whole network's list is hundreds of
+    // megabytes that would otherwise stay until the next run.
+    void letGoOfViolationsRoom() { m_violationsRoom = QString(); }
     // A large list is put together by threads of its own, joined before Violations returns: at
     // most this many (0, the default: one per core, up to eight; 1 keeps it on the calling thread).
     // Any count gives the same text.

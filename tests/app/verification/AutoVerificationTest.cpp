@@ -18,6 +18,9 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/VerifiableEntity.h"
 #include "zamcore/ViolationList.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Random.h"
@@ -27,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -278,6 +282,41 @@ TEST_F(AutoVerification, byHand_closedResultsLetGoOfTheirChart_andDrawItAgainWhe
     EXPECT_EQ(shown[1], shown[0]);
     EXPECT_TRUE(results()->chart().model().rows().empty());
     EXPECT_EQ(releasedOn.size(), 2u);
+}
+
+// A second run by hand: what the first kept to undo itself (the programs' predicted events as they
+// were) is let go before the second's results window shows, and the first run's list once the
+// second's is written, so that the window open holds one run's results, not two.
+TEST_F(AutoVerification, byHand_secondRun_letsGoOfTheFirstRunsEventsAndListBeforeItsResultsShow)
+{
+    mgr().setRunningAuto(false);
+    const auto heldEvents = [this] {
+        std::vector<std::weak_ptr<zam::Events>> held;
+        for (const auto& controller : *net.system->Controllers())
+            for (const auto& program : *controller->Programs())
+                if (program->Events_prg() && program->Events_prg()->count() > 0) held.push_back(program->Events_prg());
+        return held;
+    };
+    std::vector<std::weak_ptr<zam::Events>> firstRuns;
+    int stillHeld = -1;
+    onShow(QStringLiteral("frmVerResults"), [](QDialog& d) { d.hide(); });
+    ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
+    firstRuns = heldEvents();
+    ASSERT_FALSE(firstRuns.empty());
+    QString firstList = mgr().LastVerificationXML();
+    ASSERT_FALSE(firstList.isEmpty());
+
+    onShow(QStringLiteral("frmVerResults"), [&](QDialog& d) {
+        runs->runner.release().wait(); // what was handed over is gone
+        stillHeld = int(std::count_if(firstRuns.begin(), firstRuns.end(),
+                                      [](const std::weak_ptr<zam::Events>& e) { return !e.expired(); }));
+        d.hide();
+    });
+    ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
+    EXPECT_EQ(stillHeld, 0);
+    EXPECT_FALSE(heldEvents().empty()); // the second run's own stay for its window
+    // Nor does the network keep the first run's list once the second's is written.
+    EXPECT_TRUE(firstList.isDetached());
 }
 
 namespace {
