@@ -20,11 +20,11 @@ constexpr int kChartLeft = 600;
 constexpr int kMinChartHeight = 4200; // room for the axes with upright day labels under the bars
 constexpr int kHoursDecimals = 2;     // a total of run time in hours: see buildAnalysisChart
 
+// The total in the region's form with its group separators, as the chart's value axis shows its numbers
+// ("175,006.0 Gal" under an axis reading "200,000.0").
 QString fixed(double value, int decimals)
 {
-    QLocale locale = zam::Regional::locale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
+    return zam::Regional::locale().toString(value, 'f', decimals);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ const std::vector<MenuItemDef> kReports = {
     {962, "&Configuration Report", "IrrReport"},
 };
 const std::vector<MenuItemDef> kTools = {
-    {598, "&Programming", "Program"},       {965, "&Overview", "Overview"},
+    {598, "&Program", "Program"},           {965, "&Overview", "Overview"},
     {966, "&Analysis", "Analysis"},         {967, "&Settings", "Settings"},
     {599, "&Hardware", "Hardware"},         {0, "-", ""},
     {963, "&CSV File Export", "Export"},    {964, "&Verify", "Verify"},

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -56,11 +55,7 @@ void frmSettings::buildUnitFrame()
         m_unit[static_cast<size_t>(i)] = b;
         connect(b, &QRadioButton::clicked, this, [this, i] { m_pending.waterFlowUnit = flowSettingOf(i); });
     }
-    auto* gallons = new QHBoxLayout;
-    gallons->addWidget(m_unit[0]);
-    gallons->addWidget(new QLabel(QStringLiteral("(US)"), m_unitFrame));
-    gallons->addStretch();
-    unitLayout->addLayout(gallons);
+    unitLayout->addWidget(m_unit[0]);
     unitLayout->addWidget(m_unit[1]);
     unitLayout->addWidget(m_unit[2]);
 }
@@ -135,7 +130,9 @@ void frmSettings::activate()
     m_uiFrame->setTitle(m_services.T(372));
     m_toolbarText->setText(m_services.T(386));
     m_unitFrame->setTitle(m_services.T(368));
-    m_unit[0]->setText(m_services.T(369));
+    // "(US)" in the option's own caption, one blank after the word: a label beside the button stood apart
+    // by the layout's spacing and the button's margin ("Gallonen   (US)").
+    m_unit[0]->setText(m_services.T(369) + QStringLiteral(" (US)"));
     // The units as the Hardware tab lists them, in the program's language.
     m_unit[1]->setText(m_services.T(371));
     m_unit[2]->setText(m_services.T(370));

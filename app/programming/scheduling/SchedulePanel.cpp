@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -83,6 +84,30 @@ void fitCaption(QLabel* l)
     // Down to 5.5 points: a grid column's one-word heading (German "Sickerzeit" under DejaVu Sans).
     while (!fits(f) && f.pointSizeF() > 5.5) f.setPointSizeF(f.pointSizeF() - 0.5);
     l->setFont(f);
+}
+
+// The row captions of one column ("Bewässerungstage:", "Nächste Bewässerung:" at one edge) in one size:
+// the smallest any of them needed to fit, so that a long one does not stand out smaller than its
+// neighbours. A column is the captions that end in a colon and are set against the same edge.
+void evenColumnSizes(const QList<QLabel*>& captions)
+{
+    QMap<QPair<int, int>, QList<QLabel*>> columns;
+    for (QLabel* l : captions) {
+        const QString text = l->text().trimmed();
+        if (l->wordWrap() || !text.endsWith(u':')) continue;
+        const bool right = l->alignment() & Qt::AlignRight;
+        if (!right && !(l->alignment() & Qt::AlignLeft)) continue;
+        columns[{right ? 1 : 0, right ? l->geometry().right() : l->x()}] << l;
+    }
+    for (const QList<QLabel*>& column : std::as_const(columns)) {
+        double smallest = column.first()->font().pointSizeF();
+        for (const QLabel* l : column) smallest = std::min(smallest, l->font().pointSizeF());
+        for (QLabel* l : column) {
+            QFont f = l->font();
+            f.setPointSizeF(smallest);
+            l->setFont(f);
+        }
+    }
 }
 
 QString indexed(const char* name, int i)
@@ -342,7 +367,9 @@ void SchedulePanel::place()
         at(m_programTotal[size_t(i)], l.programTotals[size_t(i)]);
         m_tiles[size_t(i)]->raise();
     }
-    for (QLabel* caption : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) fitCaption(caption);
+    const QList<QLabel*> captions = findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* caption : captions) fitCaption(caption);
+    evenColumnSizes(captions);
     m_start->setVerticalScrollBarPolicy(l.startSlots > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     m_run->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_start->scrollToTop();

@@ -108,14 +108,14 @@ TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
         const char* titleLine;
     };
     const Case cases[] = {
-        {eWaterFlow, eHours, Gallons, "Water flow (Gal)", "Total water flow:  1355.1 Gal"},
-        {eWaterFlow, eHours, Litres, "Water flow (L)", "Total water flow:  1355.1 L"},
-        {eWaterFlow, eHours, CubicMetres, "Water flow (m³)", "Total water flow:  1355.1 m³"},
+        {eWaterFlow, eHours, Gallons, "Water flow (Gal)", "Total water flow:  1,355.1 Gal"},
+        {eWaterFlow, eHours, Litres, "Water flow (L)", "Total water flow:  1,355.1 L"},
+        {eWaterFlow, eHours, CubicMetres, "Water flow (m³)", "Total water flow:  1,355.1 m³"},
         // A number no setting has, from a settings file edited by hand.
-        {eWaterFlow, eHours, zamo::flowSettingOf(7), "Water flow ()", "Total water flow:  1355.1 "},
-        {eCost, eHours, Gallons, "Cost", "Total cost  1355.07"},
-        {eTime, eMinutes, Gallons, "Time (Min)", "Total run time:  1355.1 Min"},
-        {eTime, eHours, Gallons, "Time (Hours)", "Total run time:  1355.07 Hours"},
+        {eWaterFlow, eHours, zamo::flowSettingOf(7), "Water flow ()", "Total water flow:  1,355.1 "},
+        {eCost, eHours, Gallons, "Cost", "Total cost  1,355.07"},
+        {eTime, eMinutes, Gallons, "Time (Min)", "Total run time:  1,355.1 Min"},
+        {eTime, eHours, Gallons, "Time (Hours)", "Total run time:  1,355.07 Hours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titleLine);
@@ -131,10 +131,12 @@ TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
     }
     EXPECT_EQ(plotCaption(QStringLiteral("(01) North"), QStringLiteral("(All controllers)")),
               QStringLiteral("(01) North    |    (All controllers)"));
-    // French: the regional decimal comma, the French texts.
-    R::setLocale(QLocale(QLocale::French, QLocale::France));
+    // French: the regional decimal comma and group separator, the French texts.
+    const QLocale france(QLocale::French, QLocale::France);
+    R::setLocale(france);
     const AnalysisChart fr = buildAnalysisChart(plot(eCost), *zamo::createTextProvider(1));
-    EXPECT_TRUE(fr.titleLine.endsWith(QStringLiteral("1355,07"))) << fr.titleLine.toStdString();
+    EXPECT_TRUE(fr.titleLine.endsWith(QStringLiteral("1") + france.groupSeparator() + QStringLiteral("355,07")))
+        << fr.titleLine.toStdString();
     EXPECT_EQ(fr.dayLabels.first(), QStringLiteral("09/06/2025"));
 }
 

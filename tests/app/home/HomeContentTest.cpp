@@ -194,7 +194,7 @@ TEST_F(HomeContentTest, columns_keysHeadersAndWidths)
 TEST_F(HomeContentTest, nonWaterWindowWord_isTheCaptionWithoutItsAcceleratorInEveryLanguage)
 {
     EXPECT_EQ(nonWaterWindowWord(*texts), "Non WW");
-    EXPECT_EQ(nonWaterWindowWord(*zamo::createTextProvider(3)), "Sperrzeiten");
+    EXPECT_EQ(nonWaterWindowWord(*zamo::createTextProvider(3)), "Sperrzeit");
     zamo::MapTextProvider amp({{960, QStringLiteral("A && &B")}});
     EXPECT_EQ(nonWaterWindowWord(amp), "A & B");
 }

@@ -60,7 +60,7 @@ TEST(ToolbarMgr, captions_comeFromTheirTextNumbers)
     c.toolbar.SetHomeToolbar();
     QStringList captions;
     for (const auto& b : c.view.buttons) captions << b.caption;
-    EXPECT_EQ(captions, (QStringList{"Home", "Back", "Print", "Sync", "&Save", "", "Program (Home)", "Overview",
+    EXPECT_EQ(captions, (QStringList{"Home", "Back", "Print", "Synchronize", "&Save", "", "Program (Home)", "Overview",
                                      "Analysis", "", "Login", "Settings", "Help"}));
     c.toolbar.SetOverviewToolbar();
     EXPECT_EQ(c.view.find("Program")->caption, QStringLiteral("Program")); // text 944 there
@@ -128,7 +128,7 @@ TEST(ToolbarMgr, twoLooks_iconsOnlyWithTooltipsOrCaptionsUnderIcons)
     c.toolbar.RebuildToolbar();
     EXPECT_FALSE(c.view.iconOnly);
     EXPECT_EQ(c.toolbar.GetToolbarHeight(), 720);
-    EXPECT_EQ(c.view.find("Synchronize")->caption, QStringLiteral("Sync"));
+    EXPECT_EQ(c.view.find("Synchronize")->caption, QStringLiteral("Synchronize"));
 }
 
 TEST(ToolbarMgr, hiddenToolbar_addsNoButtonsAndHasNoHeight)
@@ -217,23 +217,41 @@ QStringList wordsOf(const QString& caption)
                                                        Qt::SkipEmptyParts);
 }
 
-// Whether a button's word names the menu item's command as the item does: the item's words from one of
-// them on begin with the button's (a trailing dot marks a shortening: "Sync." for "Synchronisieren").
+// Whether a button's caption names the menu item's command as the item does: its words are a run of
+// the item's words, whole ("Sperrzeit" is not "Sperrzeiten", "Start" not "Startseite"), but for a last
+// word the bar may shorten with a dot ("Sync." for "Synchronisieren"); the tooltip then gives it whole.
 bool namesAsTheMenu(const QString& button, const QString& item)
 {
-    QString word = withoutAccelerator(button).toLower().trimmed();
-    if (word.endsWith(u'.')) word.chop(1);
+    QStringList own = wordsOf(button);
     const QStringList words = wordsOf(item);
-    for (qsizetype i = 0; i < words.size(); ++i)
-        if (words.mid(i).join(u' ').startsWith(word)) return true;
+    if (own.isEmpty()) return false;
+    const bool shortened = own.last().endsWith(u'.');
+    if (shortened) own.last().chop(1);
+    for (qsizetype i = 0; i + own.size() <= words.size(); ++i) {
+        const QStringList run = words.mid(i, own.size());
+        if (run.mid(0, own.size() - 1) != own.mid(0, own.size() - 1)) continue;
+        if (shortened ? run.last().startsWith(own.last()) && run.last() != own.last() : run.last() == own.last())
+            return true;
+    }
     return false;
 }
+
+// The windows a button opens whose titles name its command: the key and the title's text.
+struct OpenedWindow {
+    const char* key;
+    int titleNumber;
+};
+constexpr OpenedWindow kOpenedWindows[] = {
+    {"Login", 223},    // frmLogin
+    {"Settings", 380}, // frmSettings
+};
 
 } // namespace
 
 // In every language each button of every screen's bar names its command as the menu item that sends
-// the same key does, in its caption and in its tooltip: one word for one command ("Connexion" on the
-// bar and in the File menu, not "Accès" and "Connexion").
+// the same key does, in its caption and in its tooltip, and as the title of the window it opens: one
+// word for one command ("Connexion" on the bar, in the File menu and on the dialog, not "Accès" and
+// "Connexion"); where the bar has no room for it, a shortening with a dot and the whole word in the tooltip.
 TEST(ToolbarMgr, eachButton_namesItsCommandAsItsMenuItem_inEveryLanguage)
 {
     for (int language = 0; language < 5; ++language) {
@@ -250,6 +268,12 @@ TEST(ToolbarMgr, eachButton_namesItsCommandAsItsMenuItem_inEveryLanguage)
             c.toolbar.setToolbarForScreen(screen);
             for (const auto& b : c.view.buttons) {
                 if (b.key.isEmpty()) continue;
+                // The tooltip says in full what the caption may shorten.
+                EXPECT_FALSE(b.toolTip.contains(u'.')) << languageCode(language).toStdString()
+                                                       << " shortened tooltip \"" << b.toolTip.toStdString() << "\"";
+                EXPECT_TRUE(namesAsTheMenu(b.caption, b.toolTip))
+                    << languageCode(language).toStdString() << " bar \"" << b.caption.toStdString() << "\", tooltip \""
+                    << b.toolTip.toStdString() << "\"";
                 for (const int menu : MenuMgr::mainMenus())
                     for (const MenuItemDef& item : MenuMgr::menuDefs(menu)) {
                         if (item.separator() || b.key != QLatin1String(item.key)) continue;
@@ -261,6 +285,14 @@ TEST(ToolbarMgr, eachButton_namesItsCommandAsItsMenuItem_inEveryLanguage)
                             << "tooltip \"" << b.toolTip.toStdString() << "\", menu \"" << word.toStdString() << "\"";
                         ++compared;
                     }
+                for (const OpenedWindow& window : kOpenedWindows) {
+                    if (b.key != QLatin1String(window.key)) continue;
+                    const QString title = real->text(window.titleNumber);
+                    EXPECT_TRUE(namesAsTheMenu(b.caption, title))
+                        << languageCode(language).toStdString() << " bar \"" << b.caption.toStdString()
+                        << "\", title \"" << title.toStdString() << "\"";
+                    ++compared;
+                }
             }
         }
         EXPECT_GE(compared, 30) << languageCode(language).toStdString();

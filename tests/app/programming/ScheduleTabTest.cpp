@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -713,5 +714,28 @@ TEST(CellEditorDelegate, asksItsHostForEditorArrowsAndHeight_andSaysWhenTheEdito
         EXPECT_EQ(delegate.editor(), nullptr);
         EXPECT_EQ(host.calls, c.calls);
         EXPECT_EQ(said, c.said);
+    }
+}
+
+// In every language the row captions of one column (those ending in a colon, set against one edge) are
+// drawn in one size: a caption that had to step down to fit takes its neighbours down with it, so that
+// "Nächste Bewässerung:" does not stand smaller than "Bewässerungstage:" above it.
+TEST(ScheduleTab, rowCaptionsOfOneColumn_shareOneSize_inEveryLanguage)
+{
+    for (int language = 0; language < 5; ++language) {
+        Tab t(language);
+        for (const qint32 id : {kVosk, kDax, kKelvo}) {
+            t.show(id);
+            QMap<QPair<bool, int>, QMap<double, QString>> columns;
+            for (const QLabel* l : t.panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                const bool right = l->alignment() & Qt::AlignRight;
+                if (!l->isVisible() || l->wordWrap() || !l->text().trimmed().endsWith(u':')) continue;
+                if (!right && !(l->alignment() & Qt::AlignLeft)) continue;
+                columns[{right, right ? l->geometry().right() : l->x()}][l->font().pointSizeF()] = l->text();
+            }
+            for (const auto& sizes : std::as_const(columns))
+                EXPECT_EQ(sizes.size(), 1) << "language " << language << " model " << id << ": "
+                                           << QStringList(sizes.values()).join(u'|').toStdString();
+        }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -158,4 +159,16 @@ TEST(frmSettings, tab_entersEachGroupOnItsChosenOption)
         EXPECT_EQ(QApplication::focusWidget(), w.window->optLanguage(language))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     }
+}
+
+// The gallons option reads "gallons (US)" as one caption, with one blank between the word and "(US)",
+// and no label stands apart beside it.
+TEST(frmSettings, gallonsOption_namesItsUsUnitInItsOwnCaption)
+{
+    SettingsWindow w;
+    auto* gallons = w.window->findChild<QRadioButton*>(QStringLiteral("optWaterFlowSettings0"));
+    ASSERT_TRUE(gallons);
+    EXPECT_EQ(gallons->text(), QStringLiteral("gallons (US)"));
+    for (const QLabel* label : w.window->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("(US)"))) << label->text().toStdString();
 }
