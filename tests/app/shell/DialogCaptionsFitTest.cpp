@@ -103,7 +103,8 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
              return std::make_unique<zamo::frmVerifyReminder>(*s.texts, s.verifyMgr.get(), nullptr);
          }},
         {QStringLiteral("on-off"), worded<zamo::frmOnOffDialog>()},
-        {QStringLiteral("input-setting"), worded<zamo::frmInputSetting>()},
+        {QStringLiteral("input-setting"),
+         [](zamo::AppServices& s) { return std::make_unique<zamo::frmInputSetting>(*s.texts, *s.boxes, nullptr); }},
         {QStringLiteral("program-select"), worded<zamo::frmProgramSel>()},
         {QStringLiteral("station-select"), worded<zamo::frmStationSel>()},
         {QStringLiteral("sensor"), worded<zamo::frmSensorDialogBox>()},
