@@ -39,6 +39,8 @@ public:
             if (texts->has(n)) add(zamo::withoutAccelerator(texts->text(n)));
         for (int d = 0; d < 11; ++d) add(zamo::GlobalValues::GetWeekdayName(language, d));
         for (const char* own : {"English", "Français", "Italiano", "Deutsch", "Español"}) add(QString::fromUtf8(own));
+        // The gallon's mark, "(US)", is written alike in every language.
+        add(QStringLiteral("US"));
     }
     // The network's own names (its sites' and controllers' names as the user typed them) are in
     // every language: a tab that shows a device says its name.
