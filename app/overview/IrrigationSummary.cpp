@@ -18,6 +18,7 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/ProgramFolder.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -171,7 +172,9 @@ private:
             zam::raiseRuntime(zam::errFileNotFound, QStringLiteral("Print"));
     }
 
-    QTemporaryFile m_file;
+    // In the program's folder with its other scratch files, not the system's temporary folder, which
+    // may lie in memory: a spool of hundreds of megabytes there would hold the memory it spares.
+    QTemporaryFile m_file{zam::ProgramFolder::file(QStringLiteral(".summary-XXXXXX.spool"))};
     qint64 m_size = 0;
     bool m_usable = m_file.open(); // a spool whose file cannot be made is given up at once
     bool m_written = false;
