@@ -111,6 +111,10 @@ struct AppServices {
     // answers the one chosen, empty when none was. The program wires a file dialog run through the
     // modal seam; empty chooses none (tests answer it).
     std::function<QString(const QString& title, const QString& startFolder)> chooseDatabaseFile;
+    // Called with the hidden file the network's kept copy was written into, after the database library
+    // wrote it and before it is checked and named: where a test stands for what may befall the file
+    // meanwhile (a failing disk, another program writing into it). Empty: nothing.
+    std::function<void(const QString& written)> keptCopyWritten;
     // The folders the manual's language folders are looked for in; empty means beside the program,
     // then the installation's data folder (HelpMgr.h).
     QStringList helpFolders;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -288,6 +289,17 @@ bool CheckedFile::writeWhole(const QString& path, const QByteArray& data, WriteF
 QString CheckedFile::temporaryNamePattern(const QString& namePattern)
 {
     return QStringLiteral("\\.(?:%1)\\.[0-9a-z]+\\.partial").arg(namePattern);
+}
+
+QString CheckedFile::scratchTemplate(const QString& kind)
+{
+    return QStringLiteral(".%1-XXXXXX.spool").arg(kind);
+}
+
+QString CheckedFile::scratchNamePattern(const QString& kind)
+{
+    // QTemporaryFile fills its template's X's with letters only.
+    return QStringLiteral("\\.%1-[A-Za-z]{6}\\.spool").arg(QRegularExpression::escape(kind));
 }
 
 } // namespace zamo

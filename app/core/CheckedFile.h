@@ -119,6 +119,13 @@ public:
     // files a write cut short may remove, and nothing else.
     static QString temporaryNamePattern(const QString& namePattern);
 
+    // The template a scratch file of kind the program keeps in its own folder while it works is made
+    // from ("summary": the Overview printout's day spool, ".summary-XXXXXX.spool"; QTemporaryFile
+    // puts six letters in place of the X's), and the names it gives, as a regular expression of the
+    // whole name: what the start's clean-up of scratch files a run cut short may remove.
+    static QString scratchTemplate(const QString& kind);
+    static QString scratchNamePattern(const QString& kind);
+
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char* data, qint64 size) override;

@@ -280,6 +280,20 @@ int removeLeftoverCopies()
     return removed;
 }
 
+int removeLeftoverSpools()
+{
+    const QRegularExpression own(
+        QRegularExpression::anchoredPattern(CheckedFile::scratchNamePattern(QStringLiteral("summary"))));
+    int removed = 0;
+    const QDir folder(zam::ProgramFolder::path());
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!own.match(entry.fileName()).hasMatch() || (entry.isDir() && !entry.isSymLink())) continue;
+        if (QFile::remove(entry.absoluteFilePath())) ++removed;
+    }
+    return removed;
+}
+
 void SaveLastSyncTime(zam::cSystem* network, zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)
 {
     try {

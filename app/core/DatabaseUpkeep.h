@@ -122,6 +122,12 @@ void DatabaseBackup(AppServices& services);
 // making a copy there.
 int removeLeftoverCopies();
 
+// Removes from the program's folder the day spools of Overview printouts a run cut short left behind
+// (CheckedFile::scratchNamePattern: ".summary-" and six letters, then ".spool"), matched whole: a
+// name with anything after it, another ending or another base is the user's and stays, and so does
+// a folder. Answers how many went. CheckDatabase calls it with removeLeftoverCopies().
+int removeLeftoverSpools();
+
 // The synchronization stamps, with bound values; failures are dropped. They are the writes of
 // network, the open network (none before it is open): they do not stop its next save.
 void SaveLastSyncTime(zam::cSystem* network, zam::DateTime lastSyncTime, zam::DateTime lastSyncDate);

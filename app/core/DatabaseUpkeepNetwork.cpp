@@ -53,6 +53,7 @@ constexpr int kChooseFolder = 1715;  // "Choose a Folder for the New File"
 constexpr int kKeepBeside = 1943;    // "No keeps your network in a new file beside the database file: %1"
 constexpr int kKeepInFolder = 1944;  // "No keeps your network in a new file in a folder you choose."
 constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
+constexpr int kNotTheNetwork = 2128; // "The new file does not hold the network Zamo has open."
 
 const QString kSaveSource = QStringLiteral("DatabaseUpkeep.saveNetwork");
 
@@ -145,7 +146,7 @@ QString keptCopyProblem(const AppServices& services, const QString& written)
     const Condition c = DbFileLife::examine(written, DbFileLife::Depth::Whole);
     if (c != Condition::Whole) return DbFileLife::conditionInWords(services, c, written);
     const zam::db::StoredSystem mine{services.system->SystemID(), services.system->SystemName()};
-    return zam::db::storedSystem(written) == mine ? QString() : services.T(kNotWholeWords);
+    return zam::db::storedSystem(written) == mine ? QString() : services.T(kNotTheNetwork);
 }
 
 // Saves the open network into a new file at target, with the stored watering where it can be read,
@@ -164,6 +165,7 @@ bool keepNetworkAt(const AppServices& services, const QString& target)
         history = historySource(services, databasePath(), scratch);
         if (!copy.open()) throw KeptCopyFailure(target, copy.failure());
         network.SaveCopyInto(copy.temporaryPath(), &progress, history);
+        if (services.keptCopyWritten) services.keptCopyWritten(copy.temporaryPath());
         if (!copy.commit()) throw KeptCopyFailure(target, copy.failure());
     });
     return !history.isEmpty();

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "DatabaseUpkeep.h"
+#include "LongWork.h"
 #include "MessageBoxes.h"
 #include "SettingsMgr.h"
 #include "StandardBoxes.h"
@@ -66,11 +67,13 @@ constexpr int kLinkWords = 1918;     // "It is a link to a file that is not ther
 constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
 constexpr int kUnreadableWords = 1921; // "Your user account may not read it."
 constexpr int kHeldAtExit = 2121;      // "Another program is writing to the database file ... did not copy it ...: %1"
-constexpr int kMovedAway = 2122;   // "The database file is missing, and nothing stands beside it ...: %1 ... %2 ..."
-constexpr int kLastNetwork = 2123; // "the network “%1” (controllers: %2)"
-constexpr int kOfferSearch = 2124; // "Yes: look for the database file ... No: ... empty network ... Cancel: ..."
-constexpr int kSearchTitle = 2125; // "Look for the Database File"
-constexpr int kNotUsable = 2126;   // "Zamo cannot open this file as its network: %1"
+constexpr int kMovedAway = 2122;    // "The database file is missing, and nothing stands beside it ...: %1 ... %2 ..."
+constexpr int kLastNetwork = 2123;  // "the network “%1” (controllers: %2)"
+constexpr int kOfferSearch = 2124;  // "Yes: look for the database file ... No: ... empty network ... Cancel: ..."
+constexpr int kSearchTitle = 2125;  // "Look for the Database File"
+constexpr int kNotUsable = 2126;    // "Zamo cannot open this file as its network: %1"
+constexpr int kOpenTitle = 1412;    // "Opening the Network"
+constexpr int kLookingWhole = 2127; // "Checking the database file"
 // The save's (each says the network is still held, and the way on follows it).
 constexpr int kChangedInPlace = 1230; // "Another program changed or rewrote the database file ..."
 constexpr int kSaveGone = 1705;       // "The database file is no longer there ... %1 ..."
@@ -119,14 +122,22 @@ constexpr Row kTable[] = {
     {C::Unreadable, M::Start, A::Refuse, kCannotUse},
     {C::ReadOnly, M::Start, A::Refuse, kReadOnly},
     {C::Locked, M::Start, A::Refuse, kInUse},
-    // The start looks at the header only; damage deeper in the file is found by the opening.
-    {C::Damaged, M::Start, A::Proceed, 0},
+    // The start reads the header and the version: damage there is refused at once; damage deeper in
+    // the file is found by the opening, which then looks at the file whole.
+    {C::Damaged, M::Start, A::Refuse, kCannotUse},
     // The backup or a kept copy put in the missing file's place could not be written.
     {C::DiskFull, M::Start, A::Refuse, kRestoreFailed},
     {C::WriteFailed, M::Start, A::Refuse, kRestoreFailed},
 
+    // What stands at the name is looked at before the opening; a file the database library could not
+    // read in full is then looked at whole (it may have changed since the start's look).
     {C::Whole, M::Open, A::Proceed, 0},
     {C::Damaged, M::Open, A::Refuse, kCannotUse},
+    {C::Empty, M::Open, A::Refuse, kCannotUse},
+    {C::Cut, M::Open, A::Refuse, kCannotUse},
+    {C::Foreign, M::Open, A::Refuse, kCannotUse},
+    {C::NewerVersion, M::Open, A::Refuse, kCannotUse},
+    {C::UnknownVersion, M::Open, A::Refuse, kCannotUse},
     {C::Pipe, M::Open, A::Refuse, kCannotUse},
     {C::Device, M::Open, A::Refuse, kCannotUse},
     {C::Folder, M::Open, A::Refuse, kCannotUse},
@@ -576,9 +587,11 @@ bool atStart(AppServices& services, const std::function<void()>& hideSplash)
         refuseAtStart(services, r, c, db, hideSplash);
         return false;
     }
-    // No other run works on this folder now: what a copy cut short left in it goes.
+    // No other run works on this folder now: what a copy or a printout cut short left in it goes.
     if (const int removed = DatabaseUpkeep::removeLeftoverCopies(); removed > 0 && services.commLog)
         services.commLog->WriteCommLog(QStringLiteral("Unfinished copies of the network removed: %1").arg(removed));
+    if (const int removed = DatabaseUpkeep::removeLeftoverSpools(); removed > 0 && services.commLog)
+        services.commLog->WriteCommLog(QStringLiteral("Spool files of unfinished printouts removed: %1").arg(removed));
     return DatabaseUpkeep::UpdateDatabase(services, hideSplash);
 }
 
@@ -615,6 +628,26 @@ bool mayOpen(AppServices& services, const QString& path, const std::function<voi
     if (r.action != A::Refuse) return true;
     refuseAtStart(services, r, c, path, hideSplash);
     return false;
+}
+
+void refuseOpening(AppServices& services, const QString& path, const zam::ZamError& problem)
+{
+    if (problem.number() == zam::errFileInUse) {
+        DatabaseUpkeep::ShowDatabaseRefusal(services, kInUse, native(path));
+        return;
+    }
+    // The database library's words name a value it refused, or what its read of a damaged page met;
+    // which one is told by the whole look, read under the progress window (on a large file it takes
+    // a while), and only for a file that failed to open.
+    Condition found = C::Whole;
+    services.longWork->run({services.T(kOpenTitle), {services.T(kLookingWhole)}, Cancel::NotAllowed},
+                           [&](zam::WorkProgress&) { found = examine(path, Depth::Whole); });
+    if (found != C::Whole && found != C::Locked && found != C::Missing) {
+        const Reaction r = reaction(found, M::Open);
+        refuseAtStart(services, r.action == A::Refuse ? r : reaction(C::Damaged, M::Open), found, path, {});
+        return;
+    }
+    DatabaseUpkeep::ShowDatabaseRefusal(services, kCannotUse, native(path) + QLatin1Char('\n') + problem.description());
 }
 
 namespace {

@@ -18,6 +18,8 @@
 //                    to it.
 //   recordOpened()   the settings' record of the network last opened or saved, and where.
 //   mayOpen()        the opening: only a regular file is handed to the database library.
+//   refuseOpening()  the opening's box for a file the database library could not read in full: a
+//                    damaged file in words, looked at whole only then (never at each start).
 //   saveFailureCondition()  the save (DatabaseUpkeep::saveNetwork, which looks at the name with
 //                    examine() before the save): what a failed save found, as the table's condition.
 //   backUpAtExit()   the exit's backup (DatabaseUpkeep::DatabaseBackup): checked before it is copied,
@@ -35,6 +37,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace zam {
+class ZamError;
+}
 
 namespace zamo {
 
@@ -136,6 +142,13 @@ void recordOpened(const AppServices& services, const OpenedRecord& record);
 // The opening: true when the file at path may be handed to the database library; otherwise the
 // refusal's box is shown (hideSplash before it) and false.
 bool mayOpen(AppServices& services, const QString& path, const std::function<void()>& hideSplash = {});
+
+// The opening's refusal of a network the database library could not read in full (problem: what it
+// raised, or the network's load problem): a file held by another program is said so; otherwise the
+// file is looked at whole under the progress window, and one that is not a whole database of this
+// version is refused with the words of what is wrong (the table's row at the opening); a value the
+// library refused is named in its words.
+void refuseOpening(AppServices& services, const QString& path, const zam::ZamError& problem);
 
 // The exit's backup of the database file.
 void backUpAtExit(AppServices& services);

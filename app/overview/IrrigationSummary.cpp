@@ -3,6 +3,7 @@
 #include "OverviewDates.h"
 #include "OverviewRows.h"
 
+#include "core/CheckedFile.h"
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 #include "reports/PagedPrintout.h"
@@ -174,7 +175,8 @@ private:
 
     // In the program's folder with its other scratch files, not the system's temporary folder, which
     // may lie in memory: a spool of hundreds of megabytes there would hold the memory it spares.
-    QTemporaryFile m_file{zam::ProgramFolder::file(QStringLiteral(".summary-XXXXXX.spool"))};
+    // Its name is one the start's clean-up knows: a spool left by a run cut short goes at the next start.
+    QTemporaryFile m_file{zam::ProgramFolder::file(zamo::CheckedFile::scratchTemplate(QStringLiteral("summary")))};
     qint64 m_size = 0;
     bool m_usable = m_file.open(); // a spool whose file cannot be made is given up at once
     bool m_written = false;

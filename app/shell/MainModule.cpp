@@ -227,16 +227,13 @@ bool MainModule::openNetwork()
     const zam::ZamError problem = s.system->LoadProblem().number() == 0 && refused ? *refused : s.system->LoadProblem();
     if (!s.system->LoadedInPart() && problem.number() == 0) return acceptOrphanRemoval();
     // A file that was refused, or read only in part (it could never be saved back), is not worked
-    // on; the box says why, naming the table, column and value where one was refused.
+    // on; the box says why: a damaged file in words, a value refused by its table, column and value.
     closeSplash();
     withoutWaitCursor([&] {
         if (!QFileInfo::exists(path))
             s.boxes->msgBox(kOpenProblem, MessageBoxes::OkOnly, MessageBoxes::Critical, kOpenProblemTitle);
-        else if (problem.number() == zam::errFileInUse)
-            DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1103), QDir::toNativeSeparators(path));
         else
-            DatabaseUpkeep::ShowDatabaseRefusal(
-                s, textNo(1101), QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem.description());
+            DbFileLife::refuseOpening(s, path, problem);
         return 0;
     });
     s.system.reset();

@@ -267,7 +267,11 @@ const Row kRows[] = {
          f.seek(f.size() / 2);
          f.write(QByteArray(8192, '\x5a'));
      },
-     std::nullopt, std::nullopt, std::nullopt, Expect{false, 1701, 1718}, 0, saveStopped(1707, 1718)},
+     std::nullopt, Expect{}, Expect{false, 1101, 1718}, Expect{false, 1701, 1718}, 0, saveStopped(1707, 1718)},
+    // The page the start reads the file's version from overwritten: refused in words at once.
+    {"damagedWhereTheStartReads", [] { zamtest::overwriteFirstPageOf(db(), QStringLiteral("SystemValues")); },
+     Condition::Damaged, Expect{false, 1101, 1718}, Expect{false, 1101, 1718}, Expect{false, 1701, 1718}, 0,
+     saveStopped(1707, 1718)},
     {"anotherProgramsFile", [] { writeBytes(db(), "Site notes, not a database\n"); }, Condition::Foreign,
      Expect{false, 1101, 1919}, std::nullopt, Expect{false, 1701, 1919}, 0, saveStopped(1707, 1919)},
     {"anotherProgramsDatabase",
@@ -360,31 +364,31 @@ void expectNothingHalfWritten()
     EXPECT_TRUE(partial.isEmpty()) << partial.join(QLatin1Char(' ')).toStdString();
 }
 
+// The box of a moment: none, or one that starts with its text and holds the row's words.
+void expectBox(CoreServices& c, const Expect& e, size_t before)
+{
+    c.boxes->verify();
+    if (e.text == 0) {
+        EXPECT_EQ(c.boxes->shown().size(), before);
+        return;
+    }
+    ASSERT_EQ(c.boxes->shown().size(), before + 1);
+    const QString& text = c.boxes->shown().back().text;
+    EXPECT_TRUE(text.startsWith(lead(c, e.text))) << text.toStdString();
+    if (e.words) {
+        const QString words = c.texts->text(e.words).section(QLatin1Char('%'), 0, 0);
+        EXPECT_TRUE(text.contains(words)) << "lacks \"" << words.toStdString() << "\": " << text.toStdString();
+    }
+    for (const QString& word : e.also) EXPECT_TRUE(text.contains(word)) << word.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Error "))) << text.toStdString();
+}
+
 class DbFileLifeTable : public ::testing::TestWithParam<Row> {
 protected:
     void TearDown() override
     {
         releaseHolds();
         QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
-    }
-
-    // The box of a moment: none, or one that starts with its text and holds the row's words.
-    static void expectBox(CoreServices& c, const Expect& e, size_t before)
-    {
-        c.boxes->verify();
-        if (e.text == 0) {
-            EXPECT_EQ(c.boxes->shown().size(), before);
-            return;
-        }
-        ASSERT_EQ(c.boxes->shown().size(), before + 1);
-        const QString& text = c.boxes->shown().back().text;
-        EXPECT_TRUE(text.startsWith(lead(c, e.text))) << text.toStdString();
-        if (e.words) {
-            const QString words = c.texts->text(e.words).section(QLatin1Char('%'), 0, 0);
-            EXPECT_TRUE(text.contains(words)) << "lacks \"" << words.toStdString() << "\": " << text.toStdString();
-        }
-        for (const QString& word : e.also) EXPECT_TRUE(text.contains(word)) << word.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("Error "))) << text.toStdString();
     }
 };
 
@@ -395,10 +399,118 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
 
 } // namespace
 
+namespace {
+
+// The start: the database as the row left it; nothing is written into it nor into the backup.
+void startMoment(const Row& row)
+{
+    CoreServices c;
+    const std::optional<QByteArray> before = bytesAt(db());
+    const std::optional<QByteArray> earlier = bytesAt(backup());
+    if (row.start->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.start->text), MessageBoxes::Ok);
+    const bool goesOn = withinTime<bool>([&] { return Upkeep::CheckDatabase(c.services); }, db());
+    EXPECT_EQ(goesOn, row.start->goesOn);
+    expectBox(c, *row.start, 0);
+    EXPECT_EQ(bytesAt(db()), before);
+    EXPECT_EQ(bytesAt(backup()), earlier);
+    c.services.databaseLock.reset();
+}
+
+// The opening, as the start has it: only a file is handed to the database library, and a file it
+// could not read in full is refused with the box that says why; nothing is written into the file nor
+// into the backup.
+void openMoment(const Row& row)
+{
+    CoreServices c;
+    const std::optional<QByteArray> before = bytesAt(db());
+    const std::optional<QByteArray> earlier = bytesAt(backup());
+    if (row.open->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.open->text), MessageBoxes::Ok);
+    const bool opened = withinTime<bool>(
+        [&] {
+            if (!Life::mayOpen(c.services, db())) return false;
+            zam::cSystem network;
+            try {
+                Upkeep::openNetwork(c.services, network, db());
+            } catch (const zam::ZamError& e) {
+                Life::refuseOpening(c.services, db(), e);
+                return false;
+            }
+            if (!network.LoadedInPart() && network.LoadProblem().number() == 0) return true;
+            Life::refuseOpening(c.services, db(), network.LoadProblem());
+            return false;
+        },
+        db());
+    EXPECT_EQ(opened, row.open->goesOn);
+    expectBox(c, *row.open, 0);
+    EXPECT_EQ(bytesAt(db()), before);
+    EXPECT_EQ(bytesAt(backup()), earlier);
+}
+
+// The exit's backup: replaced by the database, or kept as it was with the box that says why.
+void exitMoment(const Row& row)
+{
+    stageFolder(false, row.onSmallDisk);
+    row.make();
+    CoreServices c;
+    const std::optional<QByteArray> earlier = bytesAt(backup());
+    const std::optional<QByteArray> database = bytesAt(db());
+    if (row.exit->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.exit->text), MessageBoxes::Ok);
+    withinTime<int>(
+        [&] {
+            std::optional<FileSizeLimit> limit;
+            if (row.sizeLimit) limit.emplace(row.sizeLimit);
+            Upkeep::DatabaseBackup(c.services);
+            return 0;
+        },
+        db());
+    expectBox(c, *row.exit, 0);
+    EXPECT_EQ(bytesAt(backup()), row.exit->goesOn ? database : earlier);
+    EXPECT_EQ(bytesAt(db()), database);
+    expectNothingHalfWritten();
+}
+
+// The save of a network opened before the row's condition befell the file: saved, or the file left
+// as it was with the box (answered No: nothing kept; a held file's answered Cancel).
+void saveMoment(const Row& row)
+{
+    stageFolder(false, row.onSmallDisk);
+    CoreServices c;
+    c.services.system = std::make_shared<zam::cSystem>();
+    ASSERT_TRUE(c.services.system->OpenDB(db()));
+    c.services.system->setSystemName(QStringLiteral("Saved here"));
+    c.services.system->setsaveDirty(true);
+    row.make();
+    const std::optional<QByteArray> database = bytesAt(db());
+    const std::optional<QByteArray> earlier = bytesAt(backup());
+    if (row.save->text)
+        c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.save->text),
+                               row.save->text == 1941 ? MessageBoxes::Cancel : MessageBoxes::No);
+    const bool saved = withinTime<bool>(
+        [&] {
+            std::optional<FileSizeLimit> limit;
+            if (row.sizeLimit) limit.emplace(row.sizeLimit);
+            return Upkeep::saveNetwork(c.services);
+        },
+        db());
+    EXPECT_EQ(saved, row.save->goesOn);
+    expectBox(c, *row.save, 0);
+    // Saved, or left as it was; the backup and the kept copy's place are not touched.
+    if (saved) {
+        EXPECT_EQ(zam::db::storedSystem(db())->name, QStringLiteral("Saved here"));
+    } else {
+        EXPECT_EQ(bytesAt(db()), database);
+    }
+    EXPECT_EQ(bytesAt(backup()), earlier);
+    EXPECT_FALSE(QFileInfo::exists(kept()));
+    expectNothingHalfWritten();
+}
+
+} // namespace
+
 TEST_P(DbFileLifeTable, eachMoment_keepsWhatWasThere_andSaysWhy)
 {
     const Row& row = GetParam();
-    // The start: the database as the row left it, nothing written into a file refused.
+    // The start and the opening meet the database as the row left it.
     if (row.found || row.start || row.open) {
         stageFolder(false, row.onSmallDisk);
         row.make();
@@ -408,79 +520,19 @@ TEST_P(DbFileLifeTable, eachMoment_keepsWhatWasThere_andSaysWhy)
     }
     if (row.start) {
         SCOPED_TRACE("start");
-        CoreServices c;
-        const std::optional<QByteArray> before = bytesAt(db());
-        const std::optional<QByteArray> earlier = bytesAt(backup());
-        if (row.start->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.start->text), MessageBoxes::Ok);
-        const bool goesOn = withinTime<bool>([&] { return Upkeep::CheckDatabase(c.services); }, db());
-        EXPECT_EQ(goesOn, row.start->goesOn);
-        expectBox(c, *row.start, 0);
-        if (!goesOn) {
-            EXPECT_EQ(bytesAt(db()), before);
-        }
-        EXPECT_EQ(bytesAt(backup()), earlier);
-        c.services.databaseLock.reset();
+        startMoment(row);
     }
     if (row.open) {
         SCOPED_TRACE("open");
-        CoreServices c;
-        if (row.open->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.open->text), MessageBoxes::Ok);
-        EXPECT_EQ(withinTime<bool>([&] { return Life::mayOpen(c.services, db()); }, db()), row.open->goesOn);
-        expectBox(c, *row.open, 0);
+        openMoment(row);
     }
     if (row.exit) {
         SCOPED_TRACE("exit's backup");
-        stageFolder(false, row.onSmallDisk);
-        row.make();
-        CoreServices c;
-        const std::optional<QByteArray> earlier = bytesAt(backup());
-        const std::optional<QByteArray> database = bytesAt(db());
-        if (row.exit->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.exit->text), MessageBoxes::Ok);
-        withinTime<int>(
-            [&] {
-                std::optional<FileSizeLimit> limit;
-                if (row.sizeLimit) limit.emplace(row.sizeLimit);
-                Upkeep::DatabaseBackup(c.services);
-                return 0;
-            },
-            db());
-        expectBox(c, *row.exit, 0);
-        EXPECT_EQ(bytesAt(backup()), row.exit->goesOn ? database : earlier);
-        EXPECT_EQ(bytesAt(db()), database);
-        expectNothingHalfWritten();
+        exitMoment(row);
     }
     if (row.save) {
         SCOPED_TRACE("save");
-        stageFolder(false, row.onSmallDisk);
-        CoreServices c;
-        c.services.system = std::make_shared<zam::cSystem>();
-        ASSERT_TRUE(c.services.system->OpenDB(db()));
-        c.services.system->setSystemName(QStringLiteral("Saved here"));
-        c.services.system->setsaveDirty(true);
-        row.make();
-        const std::optional<QByteArray> database = bytesAt(db());
-        const std::optional<QByteArray> earlier = bytesAt(backup());
-        if (row.save->text)
-            c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.save->text),
-                                   row.save->text == 1941 ? MessageBoxes::Cancel : MessageBoxes::No);
-        const bool saved = withinTime<bool>(
-            [&] {
-                std::optional<FileSizeLimit> limit;
-                if (row.sizeLimit) limit.emplace(row.sizeLimit);
-                return Upkeep::saveNetwork(c.services);
-            },
-            db());
-        EXPECT_EQ(saved, row.save->goesOn);
-        expectBox(c, *row.save, 0);
-        // Saved, or left as it was; the backup and the kept copy's place are not touched.
-        if (saved) {
-            EXPECT_EQ(zam::db::storedSystem(db())->name, QStringLiteral("Saved here"));
-        } else {
-            EXPECT_EQ(bytesAt(db()), database);
-        }
-        EXPECT_EQ(bytesAt(backup()), earlier);
-        EXPECT_FALSE(QFileInfo::exists(kept()));
-        expectNothingHalfWritten();
+        saveMoment(row);
     }
 }
 
@@ -497,6 +549,7 @@ struct MissingCase {
     std::vector<int> answers; // to the boxes in turn: the backup's offer, the kept copy's, the empty network's
     const char* becomes;      // what stands in the database's place afterwards: "backup", "kept", "template", ""
     bool starts;
+    bool diskFull = false; // the folder is a small disk, full: the copy chosen cannot be put in place
 };
 
 const MissingCase kMissing[] = {
@@ -511,6 +564,16 @@ const MissingCase kMissing[] = {
      {MessageBoxes::No, MessageBoxes::No, MessageBoxes::No},
      "",
      false},
+    // The copy chosen cannot be written on the full disk: said with the reason, nothing changed.
+    {"backupStands_diskFull_saysWhy_nothingChanged", true, false, {MessageBoxes::Yes}, "", false, true},
+    {"keptCopyStands_diskFull_saysWhy_nothingChanged", false, true, {MessageBoxes::Yes}, "", false, true},
+    {"emptyNetworkChosen_diskFull_saysWhy_nothingChanged",
+     true,
+     false,
+     {MessageBoxes::No, MessageBoxes::Yes},
+     "",
+     false,
+     true},
 };
 
 void PrintTo(const MissingCase& tc, std::ostream* os)
@@ -520,7 +583,11 @@ void PrintTo(const MissingCase& tc, std::ostream* os)
 
 class DbFileLifeMissing : public ::testing::TestWithParam<MissingCase> {
 protected:
-    void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
+    void TearDown() override
+    {
+        releaseHolds();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
 };
 
 std::string missingName(const ::testing::TestParamInfo<MissingCase>& info)
@@ -536,11 +603,15 @@ std::string missingName(const ::testing::TestParamInfo<MissingCase>& info)
 TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
 {
     const MissingCase& tc = GetParam();
-    stageFolder(tc.kept);
+    stageFolder(tc.kept, tc.diskFull);
+    if (IsSkipped()) return;
     if (!tc.backup) {
         ASSERT_TRUE(QFile::remove(backup()));
     }
     ASSERT_TRUE(QFile::remove(db()));
+    if (tc.diskFull) {
+        ASSERT_TRUE(g_disks.back()->fillLeaving(0));
+    }
     const std::optional<QByteArray> earlierBackup = bytesAt(backup());
     const std::optional<QByteArray> keptCopy = bytesAt(kept());
     CoreServices c;
@@ -550,16 +621,29 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
     texts.push_back(1903);
     for (size_t i = 0; i < tc.answers.size(); ++i)
         c.boxes->expectBoxText(BoxKind::Standard, lead(c, texts[i]), tc.answers[i]);
+    if (tc.diskFull) c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1912), MessageBoxes::Ok);
     EXPECT_EQ(Upkeep::CheckDatabase(c.services), tc.starts);
     c.boxes->verify();
-    ASSERT_EQ(c.boxes->shown().size(), tc.answers.size());
-    for (const zamtest::ShownBox& box : c.boxes->shown()) {
+    ASSERT_EQ(c.boxes->shown().size(), tc.answers.size() + (tc.diskFull ? 1 : 0));
+    for (size_t i = 0; i < tc.answers.size(); ++i) {
+        const zamtest::ShownBox& box = c.boxes->shown()[i];
         EXPECT_TRUE(box.text.startsWith(c.texts->text(1900).arg(QDir::toNativeSeparators(db()))));
         EXPECT_EQ(box.title, c.texts->text(1904));
     }
-    // The files offered stay as they were.
+    // The full disk's box names the file that could not be put in place and says why.
+    if (tc.diskFull) {
+        const QString& text = c.boxes->shown().back().text;
+        const QString offered = tc.answers.back() == MessageBoxes::Yes && tc.answers.size() == 1
+                                    ? (tc.backup ? backup() : kept())
+                                    : Upkeep::templatePath();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(offered))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.texts->text(1475))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Error "))) << text.toStdString();
+    }
+    // The files offered stay as they were, and nothing half-written is left beside them.
     EXPECT_EQ(bytesAt(backup()), earlierBackup);
     EXPECT_EQ(bytesAt(kept()), keptCopy);
+    expectNothingHalfWritten();
     const std::string becomes = tc.becomes;
     if (becomes.empty()) {
         EXPECT_FALSE(QFileInfo::exists(db()));
@@ -779,7 +863,9 @@ TEST(DbFileLifeReactions, everyConditionEachMomentMeets_hasItsAnswer)
     const Meets meets[] = {
         {M::Start, plus(atTheName, {C::MovedAway, C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly,
                                     C::Locked, C::DiskFull, C::WriteFailed})},
-        {M::Open, {C::Whole, C::Damaged, C::Pipe, C::Device, C::Folder, C::DanglingLink, C::Locked}},
+        {M::Open,
+         {C::Whole, C::Damaged, C::Empty, C::Cut, C::Foreign, C::NewerVersion, C::UnknownVersion, C::Pipe, C::Device,
+          C::Folder, C::DanglingLink, C::Locked}},
         {M::Save, plus(atTheName, {C::Damaged, C::NoFolder, C::ReadOnly, C::DiskFull, C::Locked, C::ChangedInPlace,
                                    C::OtherNetwork})},
         {M::KeptCopy, plus(written, {C::Damaged})},
@@ -826,6 +912,36 @@ TEST(DbFileLifeCleanUp, namesFollowedByALineBreak_areTheUsers)
     data.removeRecursively();
 }
 
+// The start's clean-up removes the Overview printout's day spools that a run cut short left in the
+// program's folder, matched whole: a name with anything after it, another ending or another base is
+// the user's and stays, and so does a spool's name in another folder.
+TEST(DbFileLifeCleanUp, start_removesThePrintoutsLeftoverSpools_byTheirExactNames)
+{
+    stageFolder(false);
+    const QDir home(zam::ProgramFolder::path());
+    // QTemporaryFile's template ".summary-XXXXXX.spool": its X's become six letters.
+    const QStringList ours = {QStringLiteral(".summary-aBcDeF.spool"), QStringLiteral(".summary-ZZZZZZ.spool"),
+                              QStringLiteral(".summary-qwerty.spool")};
+    const QStringList users = {
+        QStringLiteral(".summary-aBcDeF.spool\n"),       QStringLiteral(".summary-aBcDeF.spool.bak"),
+        QStringLiteral(".summary-aBcDe.spool"),          QStringLiteral(".summary-aBcDeFg.spool"),
+        QStringLiteral(".summary-000000.spool"),         QStringLiteral(".summary-aB_DeF.spool"),
+        QStringLiteral("summary-aBcDeF.spool"),          QStringLiteral(".Summary-aBcDeF.spool"),
+        QStringLiteral(".summary-aBcDeF.spool-journal"), QStringLiteral(".report-aBcDeF.spool"),
+        QStringLiteral("Data/.summary-aBcDeF.spool")};
+    for (const QString& name : ours + users) writeBytes(home.filePath(name), "x");
+    ASSERT_TRUE(home.mkpath(QStringLiteral(".summary-folder.spool")));
+    CoreServices c;
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    c.boxes->verify();
+    c.services.databaseLock.reset();
+    for (const QString& name : ours) EXPECT_FALSE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
+    for (const QString& name : users) EXPECT_TRUE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral(".summary-folder.spool"))).isDir());
+    for (const QString& name : users + ours) QFile::remove(home.filePath(name));
+    home.rmdir(QStringLiteral(".summary-folder.spool"));
+}
+
 // ---- the kept copy --------------------------------------------------------------------------------
 
 namespace {
@@ -837,7 +953,22 @@ struct KeptCase {
     int stop;                   // the save's box (answered Yes: keep the network in a new file)
     int then;                   // the next box: where the copy went (Ok), or the folder refused (No)
     const char* becomes;        // the kept copy's name, or "" when none was made
+    int words = 0;              // the words of what is wrong that the refusal holds
+    std::function<void(const QString& written)> spoil = {}; // befalls the copy before its check
 };
+
+// What a failing disk or another program may do to the copy between its write and its check.
+void overwriteTheMiddle(const QString& written)
+{
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() / 2));
+    ASSERT_EQ(f.write(QByteArray(8192, '\x5a')), 8192);
+}
+void renameTheNetwork(const QString& written)
+{
+    zamtest::exec(written, QStringLiteral("UPDATE Systems SET SystemName = 'Another network'"));
+}
 
 const KeptCase kKept[] = {
     {"nameFree", [] {}, 0, 1230, 1416, "DareV-kept.mdb"},
@@ -850,7 +981,11 @@ const KeptCase kKept[] = {
     // The save stops on the full disk; the copy, in the folder chosen then, meets a full disk too:
     // said, nothing left there.
     {"diskFull", [] { ASSERT_TRUE(g_disks.front()->fillLeaving(0) && g_disks.back()->fillLeaving(0)); }, 0, 1942, 1714,
-     ""},
+     "", 1475},
+    // The copy fails its check (no whole database, or not the open network): said, nothing named, and
+    // nothing left of the hidden file nor of the database library's journal.
+    {"copyNotWhole", [] {}, 0, 1230, 1714, "", 1718, overwriteTheMiddle},
+    {"copyOfAnotherNetwork", [] {}, 0, 1230, 1714, "", 2128, renameTheNetwork},
 };
 
 void PrintTo(const KeptCase& tc, std::ostream* os)
@@ -886,6 +1021,7 @@ TEST_P(DbFileLifeKeptCopy, keptCopy_takesAFreeName_orSaysWhy_nothingLeft)
     if (full && !mountSmallDisk(chosen.path())) GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
     CoreServices c;
     c.services.chooseFolder = [&](const QString&, const QString&) { return chosen.path(); };
+    c.services.keptCopyWritten = tc.spoil;
     c.services.system = std::make_shared<zam::cSystem>();
     ASSERT_TRUE(c.services.system->OpenDB(db()));
     c.services.system->setSystemName(QStringLiteral("Kept here"));
@@ -895,6 +1031,8 @@ TEST_P(DbFileLifeKeptCopy, keptCopy_takesAFreeName_orSaysWhy_nothingLeft)
     if (tc.stop == 1230) saveNetwork(db(), 4, QStringLiteral("Another network"));
     const std::optional<QByteArray> database = bytesAt(db());
     const std::optional<QByteArray> taken = bytesAt(kept());
+    const QStringList beside =
+        QDir(QFileInfo(db()).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     c.boxes->expectBoxText(BoxKind::Standard, lead(c, tc.stop), MessageBoxes::Yes);
     c.boxes->expectBoxText(BoxKind::Standard, lead(c, tc.then), *tc.becomes ? MessageBoxes::Ok : MessageBoxes::No);
     EXPECT_FALSE(withinTime<bool>(
@@ -914,9 +1052,12 @@ TEST_P(DbFileLifeKeptCopy, keptCopy_takesAFreeName_orSaysWhy_nothingLeft)
         EXPECT_EQ(zam::db::storedSystem(copy)->name, QStringLiteral("Kept here"));
         EXPECT_EQ(Life::examine(copy, Life::Depth::Whole), Condition::Whole);
     } else {
-        EXPECT_TRUE(c.boxes->shown().back().text.contains(c.texts->text(1475)));
+        EXPECT_TRUE(c.boxes->shown().back().text.contains(c.texts->text(tc.words)))
+            << c.boxes->shown().back().text.toStdString();
         EXPECT_FALSE(QFileInfo::exists(kept()));
         EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        // Beside the database: only what stood there before.
+        EXPECT_EQ(QDir(QFileInfo(db()).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System), beside);
     }
     expectNothingHalfWritten();
 }

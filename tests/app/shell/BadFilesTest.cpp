@@ -321,6 +321,7 @@ struct Case {
     zamo::Privilege level; // the user's privilege once started
     QStringList mayChange;
     std::function<void(StartCase&)> after;
+    bool damaged = false; // the database is left damaged as the case made it (its check is not asked)
 };
 
 constexpr zamo::Privilege kUser = zamo::Privilege::User;
@@ -488,6 +489,32 @@ const Case kCases[] = {
          ASSERT_TRUE(s.c.services.system);
          EXPECT_EQ(s.c.services.system->Controllers()->count(), 1);
      }},
+    // A page overwritten in the middle of the file (a failing disk, another program's write): the start
+    // reads the header and the version only; the opening meets the damage and says it in words, and
+    // nothing is written into the file nor into its backup.
+    {"damagedInTheMiddle_refusedInWords_nothingWritten",
+     [](StartCase& s) {
+         s.network();
+         zamtest::overwriteFirstPageOf(s.db(), QStringLiteral("Controllers"));
+     },
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("not a whole database")}}},
+     false,
+     kUser,
+     {kLog},
+     {},
+     true},
+    // The page the start reads the version from overwritten: one box, in words, at once.
+    {"damagedWhereTheStartReads_refusedInWords_nothingWritten",
+     [](StartCase& s) {
+         s.network();
+         zamtest::overwriteFirstPageOf(s.db(), QStringLiteral("SystemValues"));
+     },
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("not a whole database")}}},
+     false,
+     kUser,
+     {kLog},
+     {},
+     true},
     {"folderInTheDatabasesPlace_saysWhatIsThere",
      [](StartCase& s) {
          QFile::remove(s.db());
@@ -685,7 +712,7 @@ TEST_P(BadFilesTest, start_endsInAClearBoxOrANormalStart_withNothingLostAndNobod
 
     const QStringList changed = changes(before, snapshot(s.home(), s.config()), tc.mayChange);
     EXPECT_TRUE(changed.isEmpty()) << changed.join(QStringLiteral(", ")).toStdString();
-    if (entryAt(s.db()).kind == 'f') {
+    if (entryAt(s.db()).kind == 'f' && !tc.damaged) {
         EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
     }
     if (tc.after) tc.after(s);

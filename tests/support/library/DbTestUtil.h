@@ -7,6 +7,7 @@
 #include "zamcore/DbSchema.h"
 #include "zamplatform/ZamError.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -112,6 +113,19 @@ inline qint64 count(const QString& path, const QString& table)
     zam::db::Connection c(path, QStringLiteral("test"));
     zam::db::Statement q(c, QStringLiteral("SELECT count(*) FROM ") + table);
     return zam::db::readInt64(q.scalar(), "count");
+}
+
+// Overwrites the first page of a table with bytes that mean nothing, as a failing disk or another
+// program's write into the middle of the file would; the header and every other page stay.
+inline void overwriteFirstPageOf(const QString& path, const QString& table)
+{
+    const qint64 pageSize = rows(path, QStringLiteral("PRAGMA page_size")).value(0).toLongLong();
+    const qint64 root =
+        rows(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).value(0).toLongLong();
+    QFile file(path);
+    if (pageSize <= 0 || root <= 1 || !file.open(QIODevice::ReadWrite) || !file.seek((root - 1) * pageSize) ||
+        file.write(QByteArray(pageSize, '\x5a')) != pageSize)
+        throw zam::ZamError(-1, QStringLiteral("overwriteFirstPageOf"), QStringLiteral("could not damage ") + path);
 }
 
 // The whole content of a file, table by table, in row order.
