@@ -11,6 +11,7 @@
 #include "zamcore/DbSchema.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
+#include "zamcore/cSystem.h"
 #include "zamplatform/ZamError.h"
 
 #include <QDir>
@@ -66,7 +67,8 @@ constexpr int kDeviceWords = 1917;   // "It is a device, not a file."
 constexpr int kLinkWords = 1918;     // "It is a link to a file that is not there."
 constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
 constexpr int kUnreadableWords = 1921; // "Your user account may not read it."
-constexpr int kHeldAtExit = 2121;      // "Another program is writing to the database file ... did not copy it ...: %1"
+constexpr int kOtherAtExit = 2129; // "The database file now holds another network, “%2”, ... did not copy it ...: %1"
+constexpr int kHeldAtExit = 2121;   // "Another program is writing to the database file ... did not copy it ...: %1"
 constexpr int kMovedAway = 2122;    // "The database file is missing, and nothing stands beside it ...: %1 ... %2 ..."
 constexpr int kLastNetwork = 2123;  // "the network “%1” (controllers: %2)"
 constexpr int kOfferSearch = 2124;  // "Yes: look for the database file ... No: ... empty network ... Cancel: ..."
@@ -196,6 +198,9 @@ constexpr Row kTable[] = {
     {C::WriteFailed, M::ExitBackup, A::KeepBackup, kBackupFailed},
     {C::NoFolder, M::ExitBackup, A::KeepBackup, kBackupFailed},
     {C::Locked, M::ExitBackup, A::KeepBackup, kHeldAtExit},
+    // Another network put in the file's place under the run: the backup may hold the only earlier copy
+    // of the run's own network.
+    {C::OtherNetwork, M::ExitBackup, A::KeepBackup, kOtherAtExit},
 
     {C::Missing, M::Export, A::Proceed, 0},
     {C::Whole, M::Export, A::Proceed, 0},
@@ -672,6 +677,21 @@ void keepBackup(AppServices& services, Condition c, const QString& path, const Q
     showBackupKept(services, withPathAndWords(services.T(text), path, words));
 }
 
+// The name of the network the database file at path holds, when it is not the run's own: neither the
+// open network nor the one last opened or saved there (the settings' record, which an unsaved rename
+// has not reached) carries it. Empty when it is the run's network, when no network is open, or when
+// the file's network cannot be read (the copy's own check then tells).
+QString otherNetworkIn(const AppServices& services, const QString& path)
+{
+    if (!services.system) return {};
+    const std::optional<zam::db::StoredSystem> stored = zam::db::storedSystem(path);
+    if (!stored || stored->name == services.system->SystemName()) return {};
+    if (const std::optional<OpenedRecord> last = lastOpened(services);
+        last && sameFile(last->path, path) && last->systemName == stored->name)
+        return {};
+    return stored->name;
+}
+
 } // namespace
 
 void backUpAtExit(AppServices& services)
@@ -682,6 +702,12 @@ void backUpAtExit(AppServices& services)
     // size is never read past its first bytes.
     if (const Condition c = examine(db, Depth::Version); reaction(c, M::ExitBackup).action == A::KeepBackup) {
         keepBackup(services, c, db, conditionInWords(services, c, db));
+        return;
+    }
+    // Nor is another network put in the file's place under the run (a copy from elsewhere, a tool that
+    // writes the file in place): the backup may hold the only earlier copy of the run's own network.
+    if (const QString other = otherNetworkIn(services, db); !other.isEmpty()) {
+        keepBackup(services, C::OtherNetwork, db, other);
         return;
     }
     // A network begun from the template in this run never takes the place of one from before.

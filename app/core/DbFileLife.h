@@ -22,7 +22,8 @@
 //                    damaged file in words, looked at whole only then (never at each start).
 //   saveFailureCondition()  the save (DatabaseUpkeep::saveNetwork, which looks at the name with
 //                    examine() before the save): what a failed save found, as the table's condition.
-//   backUpAtExit()   the exit's backup (DatabaseUpkeep::DatabaseBackup): checked before it is copied,
+//   backUpAtExit()   the exit's backup (DatabaseUpkeep::DatabaseBackup): checked before it is copied
+//                    (a file that holds another network than the run's is not copied either),
 //                    copied through a descriptor that never waits, checked again, put in place in
 //                    one step; every failure said in words, the earlier backup kept.
 //   copyChecked()    a regular file copied through the checked write, the copy checked before it

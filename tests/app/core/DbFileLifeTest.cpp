@@ -283,9 +283,9 @@ const Row kRows[] = {
      },
      std::nullopt, std::nullopt, std::nullopt, Expect{false, 1701, 1919}, 0, saveStopped(1230)},
     // Another network's whole database put in the file's place is found by the save's own check; the
-    // exit copies what the file holds.
+    // exit keeps the backup, which may hold the only earlier copy of the run's own network.
     {"anotherNetworksDatabase", [] { saveNetwork(db(), 4, QStringLiteral("Another network")); }, Condition::Whole,
-     Expect{}, Expect{}, Expect{}, 0, saveStopped(1230)},
+     Expect{}, Expect{}, Expect{false, 2129, 0, {QStringLiteral("Another network")}}, 0, saveStopped(1230)},
     {"newerVersion", [] { setVersion(db(), "77.0"); }, Condition::NewerVersion,
      Expect{false, 1101, 1905, {QStringLiteral("77.0"), QStringLiteral("1.1")}}, std::nullopt,
      Expect{false, 1913, 1905, {QStringLiteral("77.0")}}, 0, saveStopped(1230)},
@@ -446,12 +446,15 @@ void openMoment(const Row& row)
     EXPECT_EQ(bytesAt(backup()), earlier);
 }
 
-// The exit's backup: replaced by the database, or kept as it was with the box that says why.
+// The exit's backup at the end of a run that opened the network before the row's condition befell
+// the file: replaced by the database, or kept as it was with the box that says why.
 void exitMoment(const Row& row)
 {
     stageFolder(false, row.onSmallDisk);
-    row.make();
     CoreServices c;
+    c.services.system = std::make_shared<zam::cSystem>();
+    ASSERT_TRUE(c.services.system->OpenDB(db()));
+    row.make();
     const std::optional<QByteArray> earlier = bytesAt(backup());
     const std::optional<QByteArray> database = bytesAt(db());
     if (row.exit->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.exit->text), MessageBoxes::Ok);
@@ -870,7 +873,7 @@ TEST(DbFileLifeReactions, everyConditionEachMomentMeets_hasItsAnswer)
                                    C::OtherNetwork})},
         {M::KeptCopy, plus(written, {C::Damaged})},
         {M::ExitBackup, plus(atTheName, {C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly, C::DiskFull,
-                                         C::Locked, C::NoFolder, C::WriteFailed})},
+                                         C::Locked, C::NoFolder, C::WriteFailed, C::OtherNetwork})},
         {M::Export, written},
         {M::Printout, written},
     };
