@@ -428,14 +428,23 @@ bool putInPlace(AppServices& services, const QString& source)
 {
     const QString db = DatabaseUpkeep::databasePath();
     QDir().mkpath(QFileInfo(db).absolutePath());
-    const std::optional<WriteFailure> failure = copyChecked(source, db, 0600, [&](const QString& written) {
-        const Condition c = examine(written, Depth::Version);
-        return c == C::Whole ? QString() : conditionInWords(services, c, source);
-    });
+    // The copy must be whole before it takes the place: a copy damaged deep inside would be refused by
+    // every later opening, and the start would then offer nothing else. A large file takes a while to
+    // copy and to look at whole: under the progress window.
+    std::optional<WriteFailure> failure;
+    services.longWork->run({services.T(kOpenTitle), {services.T(kLookingWhole)}, Cancel::NotAllowed},
+                           [&](zam::WorkProgress&) {
+                               failure = copyChecked(source, db, 0600, [&](const QString& written) {
+                                   const Condition c = examine(written, Depth::Whole);
+                                   return c == C::Whole ? QString() : conditionInWords(services, c, source);
+                               });
+                           });
     if (!failure) return true;
-    const Reaction r = reaction(writeFailureCondition(*failure), M::Start);
-    services.boxes->msgBox(services.T(r.action == A::Refuse ? r.text : kRestoreFailed)
-                               .arg(native(source), writeFailureReason(*services.texts, *failure)),
+    // The table's row of the write's failure at the start (a full disk, another refusal); a copy that
+    // failed its check is said by the same text, with the words of what is wrong.
+    const Condition c = writeFailureCondition(*failure);
+    const Reaction r = reaction(c == C::DiskFull ? c : C::WriteFailed, M::Start);
+    services.boxes->msgBox(services.T(r.text).arg(native(source), writeFailureReason(*services.texts, *failure)),
                            MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
     return false;
 }

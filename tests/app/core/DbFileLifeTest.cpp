@@ -552,7 +552,8 @@ struct MissingCase {
     std::vector<int> answers; // to the boxes in turn: the backup's offer, the kept copy's, the empty network's
     const char* becomes;      // what stands in the database's place afterwards: "backup", "kept", "template", ""
     bool starts;
-    bool diskFull = false; // the folder is a small disk, full: the copy chosen cannot be put in place
+    bool diskFull = false;      // the folder is a small disk, full: the copy chosen cannot be put in place
+    bool backupDamaged = false; // the backup is damaged deep inside: it must not take the place
 };
 
 const MissingCase kMissing[] = {
@@ -577,6 +578,9 @@ const MissingCase kMissing[] = {
      "",
      false,
      true},
+    // A backup damaged past the pages the start reads is looked at whole before it takes the place:
+    // said in words, nothing changed, so that the next start offers it, or the kept copy, again.
+    {"backupDamaged_saysWhy_nothingChanged", true, true, {MessageBoxes::Yes}, "", false, false, true},
 };
 
 void PrintTo(const MissingCase& tc, std::ostream* os)
@@ -615,6 +619,8 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
     if (tc.diskFull) {
         ASSERT_TRUE(g_disks.back()->fillLeaving(0));
     }
+    if (tc.backupDamaged) zamtest::overwriteFirstPageOf(backup(), QStringLiteral("Controllers"));
+    const bool restoreFails = tc.diskFull || tc.backupDamaged;
     const std::optional<QByteArray> earlierBackup = bytesAt(backup());
     const std::optional<QByteArray> keptCopy = bytesAt(kept());
     CoreServices c;
@@ -624,23 +630,23 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
     texts.push_back(1903);
     for (size_t i = 0; i < tc.answers.size(); ++i)
         c.boxes->expectBoxText(BoxKind::Standard, lead(c, texts[i]), tc.answers[i]);
-    if (tc.diskFull) c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1912), MessageBoxes::Ok);
+    if (restoreFails) c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1912), MessageBoxes::Ok);
     EXPECT_EQ(Upkeep::CheckDatabase(c.services), tc.starts);
     c.boxes->verify();
-    ASSERT_EQ(c.boxes->shown().size(), tc.answers.size() + (tc.diskFull ? 1 : 0));
+    ASSERT_EQ(c.boxes->shown().size(), tc.answers.size() + (restoreFails ? 1 : 0));
     for (size_t i = 0; i < tc.answers.size(); ++i) {
         const zamtest::ShownBox& box = c.boxes->shown()[i];
         EXPECT_TRUE(box.text.startsWith(c.texts->text(1900).arg(QDir::toNativeSeparators(db()))));
         EXPECT_EQ(box.title, c.texts->text(1904));
     }
-    // The full disk's box names the file that could not be put in place and says why.
-    if (tc.diskFull) {
+    // The failed restore's box names the file that could not be put in place and says why.
+    if (restoreFails) {
         const QString& text = c.boxes->shown().back().text;
         const QString offered = tc.answers.back() == MessageBoxes::Yes && tc.answers.size() == 1
                                     ? (tc.backup ? backup() : kept())
                                     : Upkeep::templatePath();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(offered))) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.texts->text(1475))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.texts->text(tc.diskFull ? 1475 : 1718))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Error "))) << text.toStdString();
     }
     // The files offered stay as they were, and nothing half-written is left beside them.
