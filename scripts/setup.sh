@@ -10,7 +10,9 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-serialport-dev l
           mold)
 # mold: the linker CI's builds use (--linker mold).
 # --style: also the style tools CI's first stage runs (.ci/style).
-[ "${1:-}" = "--style" ] && packages+=(clang-format clang-tidy git python3)
+# libclang-14-dev and llvm-14-dev: the headers .ci/style builds its clang-tidy plugin against
+# (tools/tidyscope), those of the clang and LLVM clang-tidy runs on.
+[ "${1:-}" = "--style" ] && packages+=(clang-format clang-tidy libclang-14-dev llvm-14-dev git python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
