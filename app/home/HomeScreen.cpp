@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +46,14 @@ constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 constexpr int kMinSideTwips = 2400;
 // The tooltip box: 4215 twips wide, 240 twips a line, light yellow.
 constexpr int kTipWidthTwips = 4215;
+// The tree's room for its names, beside its vertical scroll bar.
+constexpr int kTreeTwips = 2700;
+
+// The width a view's vertical scroll bar takes when it shows.
+int scrollBarExtent(const QAbstractScrollArea* view)
+{
+    return view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
+}
 
 QString keyOf(const QTreeWidgetItem* item)
 {
@@ -81,6 +90,17 @@ void HomeScreen::networkChanged(bool tree)
     m_mgr->RefreshListData();
 }
 
+int HomeScreen::wantedWidth() const
+{
+    if (!m_frame) return 0;
+    // The frame's margins, the tree's room and the bar, and the list's columns beside a vertical bar
+    // (a long network's rows), so that it scrolls only down.
+    const QMargins margins = m_frame->layout()->contentsMargins();
+    const int tree = ui::px(m_frame, kTreeTwips) + scrollBarExtent(m_tree);
+    const int list = m_list->header()->length() + 2 * m_list->frameWidth() + scrollBarExtent(m_list);
+    return margins.left() + tree + m_splitter->handleWidth() + list + margins.right();
+}
+
 HomeScreen::~HomeScreen()
 {
     // The print services outlive the window: Print no longer reaches this screen.
@@ -112,7 +132,8 @@ void HomeScreen::buildPage()
     m_splitter->addWidget(m_tree);
     m_splitter->addWidget(buildListPane());
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
+    // The tree keeps its room for the names when a long network's rows bring its vertical bar.
+    m_splitter->setSizes({ui::px(m_frame, kTreeTwips) + scrollBarExtent(m_tree), ui::px(m_frame, 8000)});
     buildTip();
     connectTreeAndList();
     ui::nameAs(m_tree, m_services.T(1633));

@@ -44,6 +44,7 @@ public:
     QWidget* page() override;
     void registerOperations(Operations& ops) override;
     void initializeScreen() override;
+    int wantedWidth() const override;
 
     // The screen's open routine (the command "Home").
     void GoToHome();

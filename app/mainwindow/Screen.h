@@ -46,6 +46,9 @@ public:
     virtual void hideScreen() = 0;
     // Lays the frame out after the window changed size.
     virtual void resizeScreen() {}
+    // The width the frame needs to show what it shows now as laid out (a list's columns whole); the
+    // window opens at least that wide where its screen has the room. 0: the window's design suffices.
+    virtual int wantedWidth() const { return 0; }
     // The manual's topic of what the screen shows now, when it is finer than the screen's own
     // (helpTopicOfScreen); empty for the screen's own.
     virtual QString helpTopic() const { return {}; }

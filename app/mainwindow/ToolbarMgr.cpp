@@ -54,8 +54,8 @@ void ToolbarMgr::ShowToolbar()
 void ToolbarMgr::AddCommonHeadButtons()
 {
     add(QStringLiteral("Home"), 1025, tbrDefault);
-    // The bar's own shorter wordings where a language's full words would not let the whole list show
-    // at the window's first size; the tooltips keep the full words.
+    // The bar's own texts, in every language the command's whole words as the menu has them (the window
+    // opens wide enough for them); the tooltips give the menu's wording.
     // Back's tooltip is the View menu's item: text 1029 is also the wizard's "< Back", a page's step.
     add(QStringLiteral("Back"), 1536, tbrDefault, 593);
     add(QStringLiteral("Print"), 1030, tbrDefault);

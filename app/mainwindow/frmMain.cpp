@@ -7,6 +7,7 @@
 #include "core/DatabaseUpkeep.h"
 #include "core/HelpMgr.h"
 #include "ui/Guard.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
@@ -559,6 +560,26 @@ void frmMain::firstActivation()
     m_ops.run(op::GoToHome);
     m_resizeMark = true;
     ApplyLanguageCaptions(m_services, *this, m_menus);
+    openWideEnough();
+}
+
+void frmMain::openWideEnough()
+{
+    // The toolbar of every screen with its captions whole (a longer language's words), and the first
+    // screen's content as laid out: the window opens as wide as the widest needs, within its screen.
+    int wanted = width();
+    const EnumScreenType shown = m_screens.GetSBActiveScreen();
+    if (!m_tlbMainFormToolbar->isHidden() && isScreen(shown)) {
+        for (const EnumScreenType s : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen}) {
+            m_toolbar.setToolbarForScreen(s);
+            wanted = std::max(wanted, m_tlbMainFormToolbar->sizeHint().width());
+        }
+        m_toolbar.setToolbarForScreen(shown);
+    }
+    if (const Screen* s = screen(shown); s && s->wantedWidth() > 0)
+        wanted = std::max(wanted, s->wantedWidth() + width() - m_stack->width());
+    wanted = std::min(wanted, ui::screenRoom(this).width());
+    if (wanted > width()) resize(wanted, height());
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)

@@ -138,6 +138,8 @@ private:
     void buildPopup();
     void buildStatusBar();
     void firstActivation();
+    // Widens the window at its first showing to what its toolbars and first screen need.
+    void openWideEnough();
     void refreshClock();
 
     AppServices& m_services;

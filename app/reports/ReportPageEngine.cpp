@@ -109,13 +109,20 @@ ReportPageEngine::PairColumn ReportPageEngine::pairColumn(const std::vector<Pair
     const double width = double(m_pageWidth) / columns;
     c.left = twips(m_out.CurrentX()) + column * width;
     double widest = 0;
+    double widestWord = 0;
     const bool bold = m_out.FontBold();
     m_out.setFontBold(true);
     for (int r = 0; r < rows; ++r)
-        if (const std::size_t k = std::size_t(column) * std::size_t(rows) + std::size_t(r); k < pairs.size())
+        if (const std::size_t k = std::size_t(column) * std::size_t(rows) + std::size_t(r); k < pairs.size()) {
             widest = std::max(widest, m_out.TextWidth(pairs[k].first));
+            for (const QString& word : pairs[k].first.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widestWord = std::max(widestWord, m_out.TextWidth(word));
+        }
     m_out.setFontBold(bold);
-    c.labelRoom = std::min(widest, width / 2 - kCellGap);
+    // Half the column, or more where a label's one word needs it whole (German
+    // "Synchronisierungsintervall:"), up to two thirds: a label is broken only between its words.
+    const double half = width / 2 - kCellGap;
+    c.labelRoom = std::min(widest, std::max(half, std::min(widestWord, width * 2 / 3 - kCellGap)));
     c.valueLeft = c.left + c.labelRoom + kCellGap;
     c.valueRoom = std::max(0.0, c.left + width - kCellGap - c.valueLeft);
     return c;

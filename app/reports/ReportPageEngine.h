@@ -48,7 +48,8 @@ public:
     // (or the given number of lines).
     void band(int lines = 3);
     // Labels and their values, in as many side-by-side columns of pairs as asked, filled downwards: the
-    // labels in bold, each column's labels as wide as its widest (up to half the column), the values
+    // labels in bold, each column's labels as wide as its widest (up to half the column, or two thirds
+    // where a label's longest word needs it), the values
     // beside them; a label or value wider than its room wraps onto further lines of its own. The
     // position ends at the left edge under the block. pairLines tells how many lines it takes.
     using Pair = std::pair<QString, QString>;

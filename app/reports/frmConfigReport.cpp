@@ -238,7 +238,10 @@ void frmConfigReport::openingSize()
     // The list's columns as the report first shown has them, and its margins, within the screen's room.
     const int listRoom = m_lvwConfigReport->header()->length() + m_lvwConfigReport->frameWidth() * 2 +
                          m_lvwConfigReport->verticalScrollBar()->sizeHint().width();
-    const int margins = ui::px(this, kDesignWidth) - m_lvwConfigReport->width();
+    // The list's margins as the window's own layout keeps them (from its frame's width, which is its
+    // inner width until the window system has framed it), and a pixel for the twips' rounding.
+    const int margins =
+        ui::px(this, kDesignWidth - resizeLayout(kDesignWidth, kDesignHeight).listWidth.value_or(0)) + 1;
     const QSize room = ui::screenRoom(this);
     const int wanted = std::max(width(), listRoom + margins);
     // A taller window shows more of the report; two thirds of the screen's height at the most.

@@ -3,6 +3,7 @@
 #include "ui/DialogParts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -144,6 +145,40 @@ void moveOnScreen(QWidget* window)
         window->setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), window->size()));
 }
 
+// A window made to keep one size: a dialog so flagged that offers no maximise button.
+bool fixedByDesign(const QWidget* window)
+{
+    const Qt::WindowFlags flags = window->windowFlags();
+    return flags.testFlag(Qt::MSWindowsFixedSizeDialogHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+// Window managers know a window of one size by its least and largest sizes being that size (the
+// flag speaks to Windows alone): without them they offer to maximise it and to drag its border.
+void holdFixedSize(QWidget* window)
+{
+    if (fixedByDesign(window) && window->minimumSize() != window->maximumSize()) window->setFixedSize(window->size());
+}
+
+// A window no code has placed (no saved position) opens in the middle of its owner, or of the work
+// area of the screen the user works on, rather than where the window system puts new windows (its
+// top-left corner); once, at its first showing. Dialogs are placed over their owners by Qt itself.
+void centreFirstShowing(QWidget* window)
+{
+    static const char* const kPlaced = "zamoPlaced";
+    if (qobject_cast<QDialog*>(window) || !window->isVisible() || window->property(kPlaced).toBool()) return;
+    window->setProperty(kPlaced, true);
+    if (window->testAttribute(Qt::WA_Moved)) return;
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (owner == window) owner = nullptr;
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : screenOf(window);
+    if (!screen) return;
+    const QMargins frame = windowFrame(window);
+    const QSize outer = window->size().grownBy(frame);
+    const QRect area = owner && owner->isVisible() ? owner->frameGeometry() : screen->availableGeometry();
+    const QPoint topLeft = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
+}
+
 class ScreenFitFilter : public QObject {
 public:
     explicit ScreenFitFilter(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kFilterName)); }
@@ -204,6 +239,8 @@ void fitToScreen(QWidget* window)
         wrapWideLabels(window, room.width());
         keepWithin(window, room);
     }
+    holdFixedSize(window);
+    centreFirstShowing(window);
     moveOnScreen(window);
 }
 

@@ -5,6 +5,10 @@
 //  - A dialog is at least as wide as its title needs in the window system's title bar.
 //  - No window is larger than its screen's work area less the frame the window system draws around
 //    it: a label too wide for that room wraps its words, and the window lies wholly on the screen.
+//  - A dialog made to keep one size (ui::fixedDialogFlags) has one least and largest size, by which
+//    window managers know to offer neither maximising nor resizing.
+//  - A window that is no dialog and was not placed by code opens in the middle of its owner or of its
+//    screen's work area, not in the corner the window system puts it in.
 // A window that sizes itself to its content once it shows (the list window widens to its columns)
 // asks for its room (screenRoom) and calls fitToScreen after.
 //
@@ -32,7 +36,8 @@ QSize screenRoom(const QWidget* window);
 bool titledDialog(const QWidget* window);
 
 // Applies the rule to a top-level window now: widened to its title (no wider than the room),
-// its over-wide labels wrapped, no larger than the room, moved onto the screen.
+// its over-wide labels wrapped, no larger than the room, its fixed size held, centred at its first
+// showing, moved onto the screen.
 void fitToScreen(QWidget* window);
 
 // Applies fitToScreen to every top-level window each time it is shown (not to menus, tooltips and

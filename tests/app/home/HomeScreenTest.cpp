@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -50,8 +51,10 @@ struct HomeWindow {
     std::vector<int> popupKinds;
     QStringList programCalls;
 
-    // grow: adds to the small network before the window opens on it.
-    explicit HomeWindow(int language = 0, const std::function<void(zamtest::HomeNetwork&)>& grow = {})
+    // grow: adds to the small network before the window opens on it; firstSize: the window opens at
+    // its own first size rather than at the tests' usual one.
+    explicit HomeWindow(int language = 0, const std::function<void(zamtest::HomeNetwork&)>& grow = {},
+                        bool firstSize = false)
     {
         if (grow) grow(net);
         services.texts = zamo::createTextProvider(language);
@@ -79,7 +82,7 @@ struct HomeWindow {
             return -1;
         });
         window->screens().InitializeSB();
-        window->resize(900, 560);
+        if (!firstSize) window->resize(900, 560);
         window->show();
         QApplication::processEvents();
     }
@@ -156,6 +159,32 @@ TEST(HomeScreenTest, everyLanguage_noCellIsCut)
                 EXPECT_GE(w.list()->columnWidth(c), view.sizeHintForColumn(c))
                     << "language " << language << ", list of " << key << ", column " << c;
         }
+    }
+}
+
+// A maximal network's hundred sites (named as the wizard names them) at the window's first size, in
+// each language: the tree keeps the room for its names beside its vertical scroll bar, and the list
+// shows its columns whole beside its own, so that neither scrolls sideways.
+TEST(HomeScreenTest, hundredSites_atTheFirstSize_treeAndListScrollOnlyDown)
+{
+    const auto hundredSites = [](zamtest::HomeNetwork& net) {
+        for (int s = 4; s <= 100; ++s) {
+            net.addSite(1000 + s, s, QStringLiteral("Site %1").arg(s));
+            net.hub(2000 + s, 1000 + s);
+        }
+    };
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(zamo::languageCode(language).toStdString());
+        HomeWindow w(language, hundredSites, true);
+        QApplication::processEvents();
+        ASSERT_EQ(w.list()->topLevelItemCount(), 100);
+        EXPECT_TRUE(w.tree()->verticalScrollBar()->isVisible());
+        EXPECT_EQ(w.tree()->horizontalScrollBar()->maximum(), 0)
+            << "the tree " << w.tree()->width() << " px, its names " << w.tree()->header()->length() << " px";
+        EXPECT_TRUE(w.list()->verticalScrollBar()->isVisible());
+        EXPECT_EQ(w.list()->horizontalScrollBar()->maximum(), 0)
+            << "the list " << w.list()->viewport()->width() << " px, its columns " << w.list()->header()->length()
+            << " px";
     }
 }
 

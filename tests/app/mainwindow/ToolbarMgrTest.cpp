@@ -218,21 +218,15 @@ QStringList wordsOf(const QString& caption)
 }
 
 // Whether a button's caption names the menu item's command as the item does: its words are a run of
-// the item's words, whole ("Sperrzeit" is not "Sperrzeiten", "Start" not "Startseite"), but for a last
-// word the bar may shorten with a dot ("Sync." for "Synchronisieren"); the tooltip then gives it whole.
+// the item's words, whole ("Sperrzeit" is not "Sperrzeiten", "Start" not "Startseite", "Sync." not
+// "Synchronisieren": the bar shortens no word).
 bool namesAsTheMenu(const QString& button, const QString& item)
 {
-    QStringList own = wordsOf(button);
+    const QStringList own = wordsOf(button);
     const QStringList words = wordsOf(item);
     if (own.isEmpty()) return false;
-    const bool shortened = own.last().endsWith(u'.');
-    if (shortened) own.last().chop(1);
-    for (qsizetype i = 0; i + own.size() <= words.size(); ++i) {
-        const QStringList run = words.mid(i, own.size());
-        if (run.mid(0, own.size() - 1) != own.mid(0, own.size() - 1)) continue;
-        if (shortened ? run.last().startsWith(own.last()) && run.last() != own.last() : run.last() == own.last())
-            return true;
-    }
+    for (qsizetype i = 0; i + own.size() <= words.size(); ++i)
+        if (words.mid(i, own.size()) == own) return true;
     return false;
 }
 
@@ -251,7 +245,7 @@ constexpr OpenedWindow kOpenedWindows[] = {
 // In every language each button of every screen's bar names its command as the menu item that sends
 // the same key does, in its caption and in its tooltip, and as the title of the window it opens: one
 // word for one command ("Connexion" on the bar, in the File menu and on the dialog, not "Accès" and
-// "Connexion"); where the bar has no room for it, a shortening with a dot and the whole word in the tooltip.
+// "Connexion"), whole on the bar as in the menu.
 TEST(ToolbarMgr, eachButton_namesItsCommandAsItsMenuItem_inEveryLanguage)
 {
     for (int language = 0; language < 5; ++language) {
@@ -268,9 +262,8 @@ TEST(ToolbarMgr, eachButton_namesItsCommandAsItsMenuItem_inEveryLanguage)
             c.toolbar.setToolbarForScreen(screen);
             for (const auto& b : c.view.buttons) {
                 if (b.key.isEmpty()) continue;
-                // The tooltip says in full what the caption may shorten.
-                EXPECT_FALSE(b.toolTip.contains(u'.')) << languageCode(language).toStdString()
-                                                       << " shortened tooltip \"" << b.toolTip.toStdString() << "\"";
+                EXPECT_FALSE(b.toolTip.contains(u'.') || b.caption.contains(u'.'))
+                    << languageCode(language).toStdString() << " shortened \"" << b.caption.toStdString() << "\"";
                 EXPECT_TRUE(namesAsTheMenu(b.caption, b.toolTip))
                     << languageCode(language).toStdString() << " bar \"" << b.caption.toStdString() << "\", tooltip \""
                     << b.toolTip.toStdString() << "\"";

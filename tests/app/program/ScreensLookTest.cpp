@@ -244,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ScreensLook, ::testing::Values(0, 1, 2, 3, 4
                          });
 
 // The toolbar of every screen in each language with "Display toolbar text" ticked: at the window's
-// first size every button shows its caption whole on the bar, the full words in its tooltip; at the
+// first size every button shows its caption whole on the bar (no word shortened with a dot), the
+// menu's words in its tooltip; at the
 // smallest size the captions still show, and a button the bar has no room for is behind its
 // extension button.
 class ScreensToolbar : public ::testing::TestWithParam<int> {};
@@ -280,8 +281,10 @@ TEST_P(ScreensToolbar, captionsShowAndEveryButtonIsWithinReach)
                 // The style sets the caption inside the button's frame.
                 const int frame =
                     button ? button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) : 0;
-                if (!button || caption.isEmpty() ||
-                    button->fontMetrics().horizontalAdvance(caption) > button->contentsRect().width() - 2 * frame)
+                // Whole: not cut by its button, nor shortened with a dot ("Sync.").
+                if (!button || caption.isEmpty() || caption.endsWith(u'.') ||
+                    zamtest::textSize(button->fontMetrics(), caption).width() >
+                        button->contentsRect().width() - 2 * frame)
                     cut << a->text();
                 EXPECT_FALSE(a->toolTip().isEmpty()) << a->text().toStdString();
             }
@@ -294,3 +297,60 @@ INSTANTIATE_TEST_SUITE_P(Languages, ScreensToolbar, ::testing::Values(0, 1, 2, 3
                          [](const ::testing::TestParamInfo<int>& info) {
                              return zamo::languageCode(info.param).toStdString();
                          });
+
+namespace {
+
+// How far a window with the frame the window system adds lies from the middle of an area.
+QPoint offCentre(QWidget& window, const QRect& area)
+{
+    const QRect outer = window.geometry().marginsAdded(zamo::ui::windowFrame(&window));
+    return outer.center() - area.center();
+}
+
+// A window's faults of frame and place: one of fixed size that offers to be minimised, maximised or
+// resized (window managers read a fixed size from one least and largest size); the main window or
+// a window without an owner that opens away from the middle of its screen.
+QStringList frameFaults(QWidget& window)
+{
+    QStringList faults;
+    const Qt::WindowFlags flags = window.windowFlags();
+    const bool madeFixed = flags.testFlag(Qt::MSWindowsFixedSizeDialogHint);
+    const bool oneSize = window.minimumSize() == window.maximumSize();
+    if (madeFixed && !flags.testFlag(Qt::WindowMaximizeButtonHint) && !oneSize)
+        faults << QStringLiteral("%1 is made of one size but may be resized from %2 to %3")
+                      .arg(window.objectName(), sizeName(window.minimumSize()), sizeName(window.maximumSize()));
+    if ((madeFixed || oneSize) &&
+        (flags.testFlag(Qt::WindowMinimizeButtonHint) || (oneSize && flags.testFlag(Qt::WindowMaximizeButtonHint))))
+        faults << QStringLiteral("%1 of fixed size offers to minimise or maximise").arg(window.objectName());
+    if (!qobject_cast<QDialog*>(&window) && !window.parentWidget()) {
+        const QPoint off = offCentre(window, window.screen()->availableGeometry());
+        if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
+            faults << QStringLiteral("%1 opens %2,%3 px from the middle of its screen")
+                          .arg(window.objectName())
+                          .arg(off.x())
+                          .arg(off.y());
+    }
+    return faults;
+}
+
+} // namespace
+
+// The main window and every window the walk opens, on the test screen: a window of fixed size offers
+// neither minimising nor maximising, and a window without an owner opens in the middle of its screen
+// (a dialog over its owner is placed there by Qt).
+TEST(WindowFrames, fixedWindowsOfferNoMinimiseOrMaximise_windowsWithoutOwnerOpenCentred)
+{
+    LanguageWindow w(0);
+    const QStringList main = frameFaults(*w.window);
+    EXPECT_TRUE(main.isEmpty()) << main.join(QStringLiteral(" | ")).toStdString();
+    int windows = 0;
+    for (const zamtest::Place& place : zamtest::places())
+        if (!place.screen)
+            w.walk(place, [&](const QString& name, QWidget& window) {
+                const QStringList faults = frameFaults(window);
+                EXPECT_TRUE(faults.isEmpty())
+                    << name.toStdString() << ": " << faults.join(QStringLiteral(" | ")).toStdString();
+                ++windows;
+            });
+    EXPECT_GE(windows, 25);
+}

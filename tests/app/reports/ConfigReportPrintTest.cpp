@@ -168,6 +168,27 @@ TEST_F(ConfigReportPrintTest, longNames_wrapOntoTheLineUnder_andTheRowsAfterFoll
     expectNoOverlap(out, 1);
 }
 
+// A label of one word wider than half its column (German "Synchronisierungsintervall:" in two columns
+// of pairs) is printed whole on its line, its value beside it: labels break only between words.
+TEST_F(ConfigReportPrintTest, pairs_aLabelOfOneLongWord_isPrintedWholeBesideItsValue)
+{
+    RecordingSurface out(kWidth, 15120.0, kLine);
+    ReportPageEngine engine(out, kW, [](int page) { return QStringLiteral("Page %1").arg(page); });
+    const QString word = QStringLiteral("Synchronisierungsintervall:");
+    engine.pairs({{word, QStringLiteral("15")}, {QStringLiteral("Fax:"), QStringLiteral("555-0100")}}, 2);
+    const Item* label = nullptr;
+    const Item* value = nullptr;
+    for (const Item& i : out.texts()) {
+        if (i.text == word) label = &i;
+        if (i.text == QLatin1String("15")) value = &i;
+    }
+    ASSERT_TRUE(label) << "the label is broken within its word";
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->y, label->y);
+    EXPECT_GE(value->x, label->x + RecordingSurface::kCharWidth * double(word.size()));
+    EXPECT_LT(value->x, kWidth / 2);
+}
+
 TEST_F(ConfigReportPrintTest, pageLayout_56LinesFor15120By270)
 {
     const auto pageWord = [](int page) { return QStringLiteral("Page %1").arg(page); };
