@@ -1,10 +1,13 @@
 #include "ui/LongWorkWindow.h"
 
-#include "core/AppServices.h"
 #include "core/ProcessMemory.h"
+#include "core/TextProvider.h"
 #include "core/ThreadPriority.h"
 #include "ui/DialogParts.h"
+#include "ui/Modal.h"
 #include "ui/WorkMeter.h"
+
+#include "zamplatform/ZamError.h"
 
 #include <QAccessible>
 #include <QEventLoop>
@@ -93,7 +96,7 @@ LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
     std::atomic<bool> finished{false};
     QEventLoop loop;
 
-    LongWorkWindow window(*m_services.texts, spec, progress, dialogOwnerOf(m_services));
+    LongWorkWindow window(m_texts, spec, progress, m_owner ? m_owner->owner() : nullptr);
     QTimer refresh;
     refresh.setInterval(m_refreshEvery);
     QObject::connect(&refresh, &QTimer::timeout, &window, [&] {

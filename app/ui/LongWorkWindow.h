@@ -11,17 +11,18 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 
 namespace zamo {
 
-struct AppServices;
 class TextProvider;
 
 namespace ui {
 
+class WindowOwner;
 class WorkMeter;
 
 class LongWorkWindow : public QDialog {
@@ -51,7 +52,11 @@ private:
 
 class WindowLongWork : public LongWork {
 public:
-    explicit WindowLongWork(AppServices& services) : m_services(services) {}
+    // texts: the words of the window's buttons, outliving the runner; owner: the window it shows over,
+    // asked at each run (none: no owner; the program's is ServicesModal).
+    explicit WindowLongWork(const TextProvider& texts, std::shared_ptr<WindowOwner> owner = nullptr)
+        : m_texts(texts), m_owner(std::move(owner))
+    {}
 
     LongWorkEnd run(const LongWorkSpec& spec, const Work& work) override;
 
@@ -66,7 +71,8 @@ public:
     void setGiveBackMemory(bool on) { m_giveBackMemory = on; }
 
 private:
-    AppServices& m_services;
+    const TextProvider& m_texts;
+    std::shared_ptr<WindowOwner> m_owner;
     int m_showAfter = 300;
     int m_refreshEvery = 100;
     std::function<bool(const LongWorkFrame&)> m_watch;

@@ -9,6 +9,7 @@
 #include "core/ResourceTexts.h"
 #include "mainwindow/Operations.h"
 #include "ui/LongWorkWindow.h"
+#include "ui/Modal.h"
 #include "verification/TimeBarChart.h"
 #include "verification/VerificationWindows.h"
 #include "verification/VerificationWiring.h"
@@ -343,7 +344,8 @@ protected:
     void SetUp() override
     {
         zam::setRandomSource(gate);
-        auto window = std::make_shared<zamo::ui::WindowLongWork>(services);
+        auto window = std::make_shared<zamo::ui::WindowLongWork>(*services.texts,
+                                                                 std::make_shared<zamo::ui::ServicesModal>(services));
         window->setShowAfter(0);
         window->setRefreshEvery(5);
         window->setWatch([this](const zamo::LongWorkFrame& f) {
