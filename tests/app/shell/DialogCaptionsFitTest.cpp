@@ -56,6 +56,19 @@ struct PrintOptionsWindow : private PrintOptionsHolder, public Dialog {
     explicit PrintOptionsWindow(zamo::AppServices& s) : PrintOptionsHolder(s), Dialog(ports.ports(), nullptr) {}
 };
 
+// A window made over the run's context.
+template <class Window>
+MakeDialog made()
+{
+    return [](zamo::AppServices& s) { return std::make_unique<Window>(s); };
+}
+
+// The list window with the run's texts, communication report and runner of long work.
+struct ListWindow : public zamo::frmDisplayList {
+    explicit ListWindow(zamo::AppServices& s) : frmDisplayList({*s.texts, zamo::commReportOf(s), *s.longWork}, nullptr)
+    {}
+};
+
 template <class Dialog>
 MakeDialog opened()
 {
@@ -110,7 +123,7 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
         {QStringLiteral("sensor"), worded<zamo::frmSensorDialogBox>()},
         {QStringLiteral("note-input"), worded<zamo::frmNoteInput>()},
         {QStringLiteral("edit-list"), worded<zamo::frmEditList>()},
-        {QStringLiteral("display-list"), owned<zamo::frmDisplayList>()},
+        {QStringLiteral("display-list"), made<ListWindow>()},
         {QStringLiteral("status-window"), owned<zamo::frmStatusWindow>()},
         {QStringLiteral("print-home"), opened<zamo::frmPrintHomeOptions>()},
         {QStringLiteral("print-overview"), opened<zamo::frmPrintOverviewOptions>()},
