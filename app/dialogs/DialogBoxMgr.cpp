@@ -97,7 +97,10 @@ frmDisplayList& DialogSet::displayList()
 }
 frmStatusWindow& DialogSet::statusWindow()
 {
-    return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, dialogOwnerOf(m_services)); });
+    return get(m_statusWindow, [this] {
+        return new frmStatusWindow({textsOf(m_services), need(m_services.boxes, "DialogSet"), m_modal, m_modal},
+                                   dialogOwnerOf(m_services));
+    });
 }
 void DialogSet::adopt(QDialog* dialog)
 {
