@@ -86,7 +86,7 @@ MakeDialog opened()
 // of the run's own messages (the disconnection) in both lines.
 template <class Dialog>
 struct SyncWindow : private Holding<zamo::SyncMgr>, public Dialog {
-    explicit SyncWindow(zamo::AppServices& s) : Holding(s), Dialog(s, held, nullptr) {}
+    explicit SyncWindow(zamo::AppServices& s) : Holding(s), Dialog(*s.texts, *s.busy, s.testMode, held, nullptr) {}
 };
 
 template <>
