@@ -42,7 +42,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
 
     Operations& ops = window.operations();
     ops.add(op::ShowLoginDialog, [&s, &window] {
-        frmLogin dialog(s, &window);
+        frmLogin dialog({need(s.texts, "frmLogin"), need(s.boxes, "frmLogin"), need(s.passwords, "frmLogin")}, &window);
         ui::runModal(s, dialog);
     });
     ops.add(op::ShowAboutDialog, [&s, &window] {

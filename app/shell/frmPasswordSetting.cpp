@@ -133,15 +133,16 @@ bool frmPasswordSetting::store()
     }
     const QString password = m_input->text().toUpper();
     const QString repeated = m_verification->text().toUpper();
-    if (!p.ValidatePassword(m_services, password)) {
+    if (!p.ValidatePassword(*m_services.texts, *m_services.boxes, password)) {
         m_input->setFocus();
         return false;
     }
-    if (!p.ValidatePassword(m_services, repeated)) {
+    if (!p.ValidatePassword(*m_services.texts, *m_services.boxes, repeated)) {
         m_verification->setFocus();
         return false;
     }
-    if (!p.SetPassword(m_services, password, repeated, PasswordMgr::PasswordKind::Administrator)) {
+    if (!p.SetPassword(*m_services.texts, *m_services.boxes, password, repeated,
+                       PasswordMgr::PasswordKind::Administrator)) {
         m_input->setFocus();
         return false;
     }

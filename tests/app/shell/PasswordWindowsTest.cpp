@@ -26,6 +26,8 @@ struct Windows {
     }
     QString storedAdmin() { return c.services.security->read()->value(QStringLiteral("AUPD")); }
     QString storedBypass() { return c.services.security->read()->value(QStringLiteral("PUPD")); }
+    // The login's ports: the passwords of the run.
+    zamo::LoginPorts login() { return {*c.texts, *c.boxes, *c.services.passwords}; }
     zamtest::CoreServices c;
 };
 
@@ -46,7 +48,7 @@ TEST(frmLogin, table)
         Windows w;
         w.c.services.passwords->setBypassOn(false);
         w.c.services.passwords->setUserLevel(kAdmin);
-        zamo::frmLogin login(w.c.services);
+        zamo::frmLogin login(w.login());
         login.show();
         EXPECT_EQ(login.windowTitle(), QStringLiteral("Login")); // text 223 "&Login" without its mark
         EXPECT_EQ(login.lblPwdMessage()->text(), QStringLiteral("Enter password (only letters and numbers): "));
@@ -66,7 +68,7 @@ TEST(frmLogin, cancel_keepsTheLevel)
 {
     Windows w;
     w.c.services.passwords->setUserLevel(kUser);
-    zamo::frmLogin login(w.c.services);
+    zamo::frmLogin login(w.login());
     login.show();
     login.txtPasswordValue()->setText(QStringLiteral("TORVY"));
     login.cmdCancel()->click();
@@ -156,7 +158,7 @@ TEST(frmPasswordSetting, settingsThatCannotBeWritten_keepTheWindowOpen_andTheOld
     const QString moved = path + QStringLiteral(".moved");
     ASSERT_TRUE(QFile::rename(path, moved));
     ASSERT_TRUE(QFile::link(moved, path));
-    zamo::frmPasswordSetting window(c.services);
+    zamo::frmPasswordSetting window(w.c.services);
     window.show();
     window.chkBypassPW()->setChecked(false);
     window.txtPwdInput()->setText(QStringLiteral("NEWONE"));

@@ -113,7 +113,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     look(exit0, QStringLiteral("exit0-") + code);
     zamo::frmExit exit1(*texts, 1);
     look(exit1, QStringLiteral("exit1-") + code);
-    zamo::frmLogin login(c.services);
+    zamo::frmLogin login({*texts, *c.boxes, *c.services.passwords});
     look(login, QStringLiteral("login-") + code);
     zamo::frmPasswordSetting password(c.services);
     look(password, QStringLiteral("password-") + code);
