@@ -86,7 +86,8 @@ void frmSettings::buildButtons()
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(m_password, &QPushButton::clicked, this, [this] {
-        frmPasswordSetting window(m_services, this);
+        SettingsOfRun settings(m_services);
+        frmPasswordSetting window({*m_services.texts, *m_services.boxes, *m_services.passwords, settings}, this);
         ui::runModal(m_services, window);
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {

@@ -115,7 +115,8 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     look(exit1, QStringLiteral("exit1-") + code);
     zamo::frmLogin login({*texts, *c.boxes, *c.services.passwords});
     look(login, QStringLiteral("login-") + code);
-    zamo::frmPasswordSetting password(c.services);
+    zamo::SettingsOfRun keeper(c.services);
+    zamo::frmPasswordSetting password({*texts, *c.boxes, *c.services.passwords, keeper});
     look(password, QStringLiteral("password-") + code);
 
     c.services.system->setSystemName(QStringLiteral("Zamo Central"));
