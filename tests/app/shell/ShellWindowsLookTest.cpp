@@ -13,6 +13,7 @@
 #include "shell/frmLogin.h"
 #include "shell/frmPasswordSetting.h"
 #include "shell/frmSettings.h"
+#include "ui/Modal.h"
 
 #include "zamcore/cSystem.h"
 
@@ -122,7 +123,8 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     c.services.system->setSystemName(QStringLiteral("Zamo Central"));
     zamo::PlaceholderMainWindow mainWindow(c.services);
     look(mainWindow, QStringLiteral("main-") + code);
-    zamo::frmSettings settings(c.services);
+    zamo::ui::ServicesModal modal(c.services);
+    zamo::frmSettings settings({*texts, *c.boxes, *c.services.settingsMgr, keeper, *c.services.passwords, modal});
     look(settings, QStringLiteral("settings-") + code);
 
     zamo::QtMessageBoxes boxes(c.services);
