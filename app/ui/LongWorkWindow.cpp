@@ -28,6 +28,19 @@ namespace {
 constexpr int kCancelText = 125;    // "&Cancel"
 constexpr int kStoppingText = 1408; // "Stopping…"
 
+// Texts that stay for the runner's life, and the owner given with them.
+class FixedHost final : public LongWorkHost {
+public:
+    FixedHost(const TextProvider& texts, std::shared_ptr<WindowOwner> owner) : m_texts(texts), m_owner(std::move(owner))
+    {}
+    const TextProvider& texts() override { return m_texts; }
+    QWidget* owner() override { return m_owner ? m_owner->owner() : nullptr; }
+
+private:
+    const TextProvider& m_texts;
+    std::shared_ptr<WindowOwner> m_owner;
+};
+
 } // namespace
 
 LongWorkWindow::LongWorkWindow(const TextProvider& texts, const LongWorkSpec& spec, zam::WorkProgress& progress,
@@ -89,6 +102,10 @@ void LongWorkWindow::reject()
     cancelWork();
 }
 
+WindowLongWork::WindowLongWork(const TextProvider& texts, std::shared_ptr<WindowOwner> owner)
+    : m_host(std::make_shared<FixedHost>(texts, std::move(owner)))
+{}
+
 LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
 {
     zam::WorkProgress progress;
@@ -96,7 +113,7 @@ LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
     std::atomic<bool> finished{false};
     QEventLoop loop;
 
-    LongWorkWindow window(m_texts, spec, progress, m_owner ? m_owner->owner() : nullptr);
+    LongWorkWindow window(m_host->texts(), spec, progress, m_host->owner());
     QTimer refresh;
     refresh.setInterval(m_refreshEvery);
     QObject::connect(&refresh, &QTimer::timeout, &window, [&] {
