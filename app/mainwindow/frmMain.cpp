@@ -542,7 +542,7 @@ bool frmMain::load()
             MessageBoxes::OkOnly, MessageBoxes::Critical, QStringLiteral("Database Not Found"));
         return false;
     }
-    ApplyLanguageCaptions(m_services, *this, m_menus);
+    ApplyLanguageCaptions(*m_services.texts, *m_services.boxes, *this, m_menus);
     return true;
 }
 
@@ -558,7 +558,7 @@ void frmMain::firstActivation()
     m_toolbar.ShowToolbar();
     m_ops.run(op::GoToHome);
     m_resizeMark = true;
-    ApplyLanguageCaptions(m_services, *this, m_menus);
+    ApplyLanguageCaptions(*m_services.texts, *m_services.boxes, *this, m_menus);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
