@@ -20,6 +20,7 @@
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
 #include "ui/LongWorkWindow.h"
+#include "ui/Modal.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
@@ -143,7 +144,8 @@ BENCHMARK(BM_HomeSiteListScroll)->Unit(benchmark::kMillisecond);
 void BM_PrintHomeWindow(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(m.services);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*m.services.texts,
+                                                             std::make_shared<zamo::ui::ServicesModal>(m.services));
     m.services.longWork = runner;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("home.pdf"));
@@ -189,7 +191,8 @@ BENCHMARK(BM_PrintHomeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 void BM_PreviewHome(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(m.services);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*m.services.texts,
+                                                             std::make_shared<zamo::ui::ServicesModal>(m.services));
     m.services.longWork = runner;
     int pages = 0;
     const zamo::PrintJob home = zamo::home::homePrintJob(m.services, [] {

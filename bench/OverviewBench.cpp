@@ -381,7 +381,7 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
     zamo::AppServices app;
     app.texts = site.texts;
     app.boxes = boxes;
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*app.texts);
     app.longWork = runner;
     const zamo::PrintTarget target = zamo::PrintTarget::pdfFile(site.pdf);
     int pages = 0;
@@ -421,7 +421,7 @@ void BM_PreviewOverviewSiteDay(benchmark::State& state)
     app.texts = site.texts;
     app.boxes = boxes;
     app.printing = std::make_shared<zamo::PrintServices>();
-    app.longWork = std::make_shared<zamo::ui::WindowLongWork>(app);
+    app.longWork = std::make_shared<zamo::ui::WindowLongWork>(*app.texts);
     int pages = 0;
     PreviewSeen seen;
     app.execDialog = [&](QDialog& dialog) { return seen.see(dialog); };

@@ -240,7 +240,7 @@ void BM_SaveMaximalWindow(benchmark::State& state)
     app.texts = zamo::createTextProvider(0);
     app.boxes = std::make_shared<zambench::NoBoxes>();
     app.system = std::shared_ptr<cSystem>(&sys, [](cSystem*) {}); // the process keeps the network
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*app.texts);
     app.longWork = runner;
     const QString path = zamo::DatabaseUpkeep::databasePath();
     zambench::EventLoopWatch watch;

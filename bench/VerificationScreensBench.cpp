@@ -207,7 +207,7 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
 {
     const bool automatic = state.range(0) == 1;
     zamo::AppServices services = maximalNetworkServices();
-    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
+    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(*services.texts);
     services.longWork = longWork;
     TimedWindows view(services);
     VerificationRunner runner(services, view, *longWork);
@@ -275,7 +275,7 @@ double heldEvents(const cSystem& system)
 void BM_MaximalResultsResident(benchmark::State& state)
 {
     zamo::AppServices services = maximalNetworkServices();
-    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
+    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(*services.texts);
     services.longWork = longWork;
     zamo::VerificationWindows windows(services);
     std::vector<double> open;
@@ -337,7 +337,7 @@ void BM_MaximalResultsPrint(benchmark::State& state)
     services.printing = std::make_shared<zamo::PrintServices>();
     services.printTarget =
         std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(QStringLiteral("/tmp/x.pdf")));
-    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(services);
+    auto longWork = std::make_shared<zamo::ui::WindowLongWork>(*services.texts);
     services.longWork = longWork;
     TimedWindows view(services);
     VerificationRunner runner(services, view, *longWork);

@@ -181,7 +181,7 @@ struct WholeNetwork {
         s.clock = clock;
         return s;
     }();
-    zamo::ui::WindowLongWork windowWork{app};
+    zamo::ui::WindowLongWork windowWork{*texts};
     qint64 historyRows = 0;
     double setupMiB = 0;
 
@@ -670,7 +670,7 @@ void BM_ResidentAfterLongWork(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
     const int work = int(state.range(0));
-    auto shared = std::make_shared<zamo::ui::WindowLongWork>(n.app);
+    auto shared = std::make_shared<zamo::ui::WindowLongWork>(*n.app.texts);
     zamo::ui::WindowLongWork& runner = *shared;
     n.app.longWork = shared; // the printout's runner
     runner.setGiveBackMemory(state.range(1) == 1);
@@ -728,7 +728,7 @@ void BM_ResidentAfterLongWork(benchmark::State& state)
 void BM_CancelOverviewPrintout(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(n.app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*n.app.texts);
     n.app.longWork = runner;
     const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
     const QString predictingPrefix = n.texts->text(1450).section(QStringLiteral("%1"), 0, 0);

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "StandardBoxes.h"
+#include "TextProvider.h"
 
 namespace zamo {
 
@@ -75,7 +76,7 @@ bool PasswordMgr::IsAdminPassword(const QString& text) const
     return matchesStored(m_defaultDigest, kDefaultPassword, text);
 }
 
-bool PasswordMgr::ValidatePassword(AppServices& services, const QString& text) const
+bool PasswordMgr::ValidatePassword(const TextProvider& texts, MessageBoxes& boxes, const QString& text) const
 {
     int problem = 0;
     if (text.isEmpty())
@@ -93,15 +94,15 @@ bool PasswordMgr::ValidatePassword(AppServices& services, const QString& text) c
         }
     }
     if (problem == 0) return true;
-    ShowErrorBox(services, services.T(problem));
+    ShowErrorBox({boxes, &texts}, texts.text(problem));
     return false;
 }
 
-bool PasswordMgr::SetPassword(AppServices& services, const QString& password, const QString& verification,
-                              PasswordKind kind)
+bool PasswordMgr::SetPassword(const TextProvider& texts, MessageBoxes& boxes, const QString& password,
+                              const QString& verification, PasswordKind kind)
 {
     if (password != verification) {
-        ShowWarningBox(services, services.T(1007));
+        ShowWarningBox({boxes, &texts}, texts.text(1007));
         return false;
     }
     if (kind == PasswordKind::Administrator)
@@ -118,15 +119,15 @@ void PasswordMgr::refuseAdministrator(const QString& reason)
     m_userLevel = Privilege::User;
 }
 
-void PasswordMgr::CheckLogin(AppServices& services, const QString& text)
+void PasswordMgr::CheckLogin(const TextProvider& texts, MessageBoxes& boxes, const QString& text)
 {
     if (m_refusal) {
         m_userLevel = Privilege::User;
-        ShowErrorBox(services, services.T(1108) + QStringLiteral("\n\n") + *m_refusal);
+        ShowErrorBox({boxes, &texts}, texts.text(1108) + QStringLiteral("\n\n") + *m_refusal);
         return;
     }
     const bool admin = IsAdminPassword(text) || IsBypassWord(text);
-    ShowInfoBox(services, services.T(admin ? 1008 : 1009));
+    ShowInfoBox({boxes, &texts}, texts.text(admin ? 1008 : 1009));
     m_userLevel = admin ? Privilege::Administrator : Privilege::User;
 }
 

@@ -9,6 +9,8 @@
 namespace zamo {
 
 struct AppServices;
+class MessageBoxes;
+class TextProvider;
 
 // The user's privilege and the stored values that govern it. Passwords are kept only as salted
 // one-way digests (PasswordDigest); the bypass value holds just its state ("ON" or "OFF").
@@ -49,18 +51,20 @@ public:
     void setBypassWordDigest(const QString& digest);
 
     // Checks the form of a typed password; a bad one is reported in an error box (text 1004 empty,
-    // 1005 too long, 1006 not letters and digits) and gives false.
-    bool ValidatePassword(AppServices& services, const QString& text) const;
+    // 1005 too long, 1006 not letters and digits) and gives false. The boxes below are shown in
+    // boxes, in the words of texts.
+    bool ValidatePassword(const TextProvider& texts, MessageBoxes& boxes, const QString& text) const;
     bool IsPasswordBypassed() const { return m_bypass == kBypassOn && !m_refusal; }
     // The administrator kind stores the administrator password; the bypass kind sets the bypass on
     // when the text is the bypass word and off otherwise. Entries that differ show warning text 1007,
     // store nothing and give false.
-    bool SetPassword(AppServices& services, const QString& password, const QString& verification, PasswordKind kind);
+    bool SetPassword(const TextProvider& texts, MessageBoxes& boxes, const QString& password,
+                     const QString& verification, PasswordKind kind);
     void setBypassOn(bool on) { m_bypass = on ? kBypassOn : kBypassOff; }
     // An administrator for the administrator password or the bypass word, else a plain user, told in
     // an information box (text 1008 or 1009). While the administrator is refused, every login gives a
     // plain user and the error box of text 1108 with the reason.
-    void CheckLogin(AppServices& services, const QString& text);
+    void CheckLogin(const TextProvider& texts, MessageBoxes& boxes, const QString& text);
     // The stored values cannot be trusted (the password file cannot be used): the bypass is off and
     // no login reaches the administrator level for the rest of the run. The reason names the file.
     void refuseAdministrator(const QString& reason);

@@ -181,4 +181,26 @@ void applySettingsChoices(AppServices& services, const SettingsChoices& choices)
 // The message of a language change, in the new language; empty outside 0 to 4.
 QString languageChangeMessage(int language);
 
+// Where the Software Settings dialog and the password window hand what the user chose: the settings
+// of the run, written at once. The program's is SettingsOfRun; a test may give its own.
+class SettingsKeeper {
+public:
+    virtual ~SettingsKeeper() = default;
+    // RegistryMgr::SaveSettings: false, the user told, when they could not be written.
+    virtual bool saveSettings() = 0;
+    // applySettingsChoices.
+    virtual void applyChoices(const SettingsChoices& choices) = 0;
+};
+
+// The settings of the run's context.
+class SettingsOfRun final : public SettingsKeeper {
+public:
+    explicit SettingsOfRun(AppServices& services) : m_services(services) {}
+    bool saveSettings() override { return RegistryMgr::SaveSettings(m_services); }
+    void applyChoices(const SettingsChoices& choices) override { applySettingsChoices(m_services, choices); }
+
+private:
+    AppServices& m_services;
+};
+
 } // namespace zamo

@@ -9,27 +9,47 @@ namespace zamo {
 
 namespace {
 
-QString titleOf(const AppServices& services, int number)
+QString titleOf(const StandardBoxPorts& to, int number)
 {
-    if (!services.texts) return kNoLanguageTitle;
-    return services.texts->text(number);
+    if (!to.texts) return kNoLanguageTitle;
+    return to.texts->text(number);
+}
+
+StandardBoxPorts portsOf(const AppServices& services)
+{
+    return {*services.boxes, services.texts.get()};
 }
 
 } // namespace
 
+void ShowErrorBox(const StandardBoxPorts& to, const QString& text)
+{
+    to.boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Critical, titleOf(to, 649));
+}
+
+void ShowWarningBox(const StandardBoxPorts& to, const QString& text)
+{
+    to.boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, titleOf(to, 650));
+}
+
+void ShowInfoBox(const StandardBoxPorts& to, const QString& text)
+{
+    to.boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Information, titleOf(to, 651));
+}
+
 void ShowErrorBox(AppServices& services, const QString& text)
 {
-    services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Critical, titleOf(services, 649));
+    ShowErrorBox(portsOf(services), text);
 }
 
 void ShowWarningBox(AppServices& services, const QString& text)
 {
-    services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, titleOf(services, 650));
+    ShowWarningBox(portsOf(services), text);
 }
 
 void ShowInfoBox(AppServices& services, const QString& text)
 {
-    services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Information, titleOf(services, 651));
+    ShowInfoBox(portsOf(services), text);
 }
 
 void ShowPlainBox(AppServices& services, const QString& text)

@@ -8,6 +8,7 @@ class ZamError;
 
 namespace zamo {
 
+class MessageBoxes;
 class TextProvider;
 
 struct AppServices;
@@ -22,6 +23,15 @@ inline const QString kNoLanguageTitle = QStringLiteral("No Language Selected.");
 void ShowErrorBox(AppServices& services, const QString& text);
 void ShowWarningBox(AppServices& services, const QString& text);
 void ShowInfoBox(AppServices& services, const QString& text);
+
+// The same boxes for a part given the boxes and the texts alone (texts none: the fixed title).
+struct StandardBoxPorts {
+    MessageBoxes& boxes;
+    const TextProvider* texts;
+};
+void ShowErrorBox(const StandardBoxPorts& to, const QString& text);
+void ShowWarningBox(const StandardBoxPorts& to, const QString& text);
+void ShowInfoBox(const StandardBoxPorts& to, const QString& text);
 
 // A plain box: OK button, no icon, the program's title.
 void ShowPlainBox(AppServices& services, const QString& text);

@@ -82,7 +82,8 @@ frmEditList& DialogSet::editList()
 frmDisplayList& DialogSet::displayList()
 {
     return get(m_displayList, [this] {
-        auto* w = new frmDisplayList(m_services, dialogOwnerOf(m_services));
+        auto* w = new frmDisplayList({textsOf(m_services), commReportOf(m_services), *m_services.longWork},
+                                     dialogOwnerOf(m_services));
         if (m_listPrinter) {
             w->setPreviewOffered(true);
             QObject::connect(w, &frmDisplayList::printAsked, w, [this, w] { m_listPrinter->printList(w->snapshot()); });
@@ -96,7 +97,10 @@ frmDisplayList& DialogSet::displayList()
 }
 frmStatusWindow& DialogSet::statusWindow()
 {
-    return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, dialogOwnerOf(m_services)); });
+    return get(m_statusWindow, [this] {
+        return new frmStatusWindow({textsOf(m_services), need(m_services.boxes, "DialogSet"), m_modal, m_modal},
+                                   dialogOwnerOf(m_services));
+    });
 }
 void DialogSet::adopt(QDialog* dialog)
 {

@@ -10,6 +10,7 @@
 
 #include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
+#include "ui/Modal.h"
 #include "zamcore/Enums.h"
 #include "zamplatform/DateTime.h"
 
@@ -45,7 +46,7 @@ class frmStatusWindow;
 // unloaded. One set per run, kept in AppServices::dialogs.
 class DialogSet {
 public:
-    explicit DialogSet(AppServices& services) : m_services(services) {}
+    explicit DialogSet(AppServices& services) : m_services(services), m_modal(services) {}
     ~DialogSet();
     DialogSet(const DialogSet&) = delete;
     DialogSet& operator=(const DialogSet&) = delete;
@@ -81,6 +82,8 @@ private:
     T& get(QPointer<T>& slot, Make make);
 
     AppServices& m_services;
+    // The modal seam and the main window the status window shows over.
+    ui::ServicesModal m_modal;
     std::unique_ptr<ListPrinter> m_listPrinter;
     QPointer<frmOnOffDialog> m_onOff;
     QPointer<frmInputSetting> m_inputSetting;

@@ -1,9 +1,9 @@
 #include "frmDisplayList.h"
 
-#include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/LongWork.h"
 #include "core/ReleaseAside.h"
+#include "core/TextProvider.h"
 #include "ui/DialogParts.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
@@ -138,13 +138,13 @@ private:
     mutable QHash<QString, QIcon> m_icons;
 };
 
-frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
+frmDisplayList::frmDisplayList(const DisplayListPorts& ports, QWidget* owner)
+    : QDialog(owner, ui::titleOnlyFlags()), m_ports(ports)
 {
     setObjectName(QStringLiteral("frmDisplayList"));
     // The watering events' captions until a kind of list is set up.
-    setWindowTitle(services.T(141));
-    m_lblDescription = new QLabel(services.T(146), this);
+    setWindowTitle(ports.texts.text(141));
+    m_lblDescription = new QLabel(ports.texts.text(146), this);
     m_lblDescription->setObjectName(QStringLiteral("lblDescription"));
     m_lvwInformation = new QTreeView(this);
     m_lvwInformation->setObjectName(QStringLiteral("lvwInformation"));
@@ -187,14 +187,9 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     connect(m_cmdOK, &QPushButton::clicked, this, &frmDisplayList::acknowledge);
 }
 
-CommReport& frmDisplayList::report() const
-{
-    return commReportOf(m_services);
-}
-
 void frmDisplayList::initialize(ListKind kind)
 {
-    m_model.initialize(kind, *m_services.texts);
+    m_model.initialize(kind, m_ports.texts);
     // The report's rows share the one list: another kind set up empties them too.
     if (kind != ListKind::CommReport) report().clearRows();
     m_sortColumn = -1;
@@ -322,15 +317,15 @@ void frmDisplayList::sortByColumn(int column)
     // Always ascending: a second click on the same column keeps the order.
     m_sortColumn = column;
     std::vector<ListRow> rows = unsortedRows();
-    if (qsizetype(rows.size()) >= kRowsSortedAside && m_services.longWork && m_services.texts) {
+    if (qsizetype(rows.size()) >= kRowsSortedAside) {
         // A day's watering of a whole site is sorted as long work: the window keeps painting.
         const qint64 total = qint64(rows.size());
-        m_services.longWork->run({windowTitle(), {m_services.T(kSortingStage)}, Cancel::NotAllowed},
-                                 [&rows, column, total](zam::WorkProgress& progress) {
-                                     progress.setStage(0, total);
-                                     sortListRows(rows, column);
-                                     progress.setDone(total);
-                                 });
+        m_ports.longWork.run({windowTitle(), {m_ports.texts.text(kSortingStage)}, Cancel::NotAllowed},
+                             [&rows, column, total](zam::WorkProgress& progress) {
+                                 progress.setStage(0, total);
+                                 sortListRows(rows, column);
+                                 progress.setDone(total);
+                             });
     } else {
         sortListRows(rows, column);
     }
@@ -416,9 +411,9 @@ void frmDisplayList::showEvent(QShowEvent* event)
     // know the window: the list shows what the report holds now.
     refill();
     m_activating = true;
-    m_cmdOK->setText(m_services.T(104));
-    m_cmdPrint->setText(m_services.T(193));
-    if (m_previewOffered) m_cmdPreview->setText(m_services.T(1071));
+    m_cmdOK->setText(m_ports.texts.text(104));
+    m_cmdPrint->setText(m_ports.texts.text(193));
+    if (m_previewOffered) m_cmdPreview->setText(m_ports.texts.text(1071));
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();
     m_activating = false;

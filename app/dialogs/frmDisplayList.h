@@ -17,14 +17,24 @@ class QTreeView;
 
 namespace zamo {
 
-struct AppServices;
 class CommReport;
 class ListRowsModel;
+class LongWork;
+class TextProvider;
+
+// What the list window uses beyond its controls, each outliving it: its words, the communication
+// report whose rows it shows and whose failure mark its OK clears, and the runner of long work a long
+// list's sort runs under.
+struct DisplayListPorts {
+    const TextProvider& texts;
+    CommReport& report;
+    LongWork& longWork;
+};
 
 class frmDisplayList : public QDialog {
     Q_OBJECT
 public:
-    frmDisplayList(AppServices& services, QWidget* owner);
+    frmDisplayList(const DisplayListPorts& ports, QWidget* owner);
 
     void InitializeAlarmBox();
     void WriteAlarmInfo(const QString& site, const QString& controller, const QString& date, const QString& time,
@@ -85,9 +95,9 @@ private:
     void rowsWritten();
     std::vector<ListRow> unsortedRows() const;
     void layOut();
-    CommReport& report() const;
+    CommReport& report() const { return m_ports.report; }
 
-    AppServices& m_services;
+    DisplayListPorts m_ports;
     DisplayListModel m_model;
     bool m_previewOffered = false;
     int m_sortColumn = -1;

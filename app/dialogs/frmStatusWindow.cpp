@@ -1,6 +1,6 @@
 #include "frmStatusWindow.h"
 
-#include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
@@ -40,11 +40,11 @@ void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system)
     for (const auto& controller : *system->Controllers()) (void)controller->Exclude();
 }
 
-frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
+frmStatusWindow::frmStatusWindow(const StatusWindowPorts& ports, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags()), m_ports(ports)
 {
     setObjectName(QStringLiteral("frmStatusWindow"));
-    setWindowTitle(services.T(1301));
+    setWindowTitle(ports.texts.text(1301));
     m_lblStatusMsg = new QLabel(QStringLiteral("Status..."), this);
     m_lblStatusMsg->setObjectName(QStringLiteral("lblStatusMsg"));
     m_lblStatusMsg->setAlignment(Qt::AlignCenter);
@@ -92,7 +92,7 @@ void frmStatusWindow::prepare(const QString& caption, const QString& message, St
 
 void frmStatusWindow::launch(int captionText, int messageText, StatusJob job, bool busyPointer)
 {
-    prepare(m_services.T(captionText), m_services.T(messageText), job);
+    prepare(m_ports.texts.text(captionText), m_ports.texts.text(messageText), job);
     runLaunched(busyPointer);
 }
 
@@ -100,7 +100,7 @@ void frmStatusWindow::runLaunched(bool busyPointer)
 {
     // Centred on the main window each time, whoever owned the window when it was made (it may have
     // been made before the main window, or be shown over the print preview).
-    if (QWidget* main = dialogOwnerOf(m_services)) {
+    if (QWidget* main = m_ports.owner.owner()) {
         QRect frame = frameGeometry();
         frame.moveCenter(main->window()->frameGeometry().center());
         move(frame.topLeft());
@@ -108,7 +108,7 @@ void frmStatusWindow::runLaunched(bool busyPointer)
     {
         std::optional<ui::WaitCursor> busy;
         if (busyPointer) busy.emplace();
-        ui::runModal(m_services, *this);
+        m_ports.modal.run(*this);
     }
     m_hasRun = false;
 }
@@ -156,7 +156,7 @@ void frmStatusWindow::SetSyncParameters(DeviceRef device)
 
 void frmStatusWindow::SyncStatusWindow()
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"),
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"),
                 [&] { launch(351, 352, StatusJob::MarkForFullSync, false); });
 }
 
@@ -176,7 +176,7 @@ void frmStatusWindow::activate()
 {
     if (m_hasRun || !isVisible()) return;
     m_hasRun = true;
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmStatusWindow"), [&] {
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("Form_Activate of Form frmStatusWindow"), [&] {
         ui::WaitCursor busy;
         // The job holds the event loop: the window is painted first, once the window system shows it
         // (a window not yet exposed draws nothing, so a printout ran behind an empty frame).

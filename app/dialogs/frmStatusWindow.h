@@ -23,7 +23,12 @@ class cSystem;
 
 namespace zamo {
 
-struct AppServices;
+class MessageBoxes;
+class TextProvider;
+namespace ui {
+class ModalRunner;
+class WindowOwner;
+} // namespace ui
 
 // A job the status window runs while it shows (a printout), given by the part that owns the job.
 class StatusJobBody {
@@ -39,10 +44,19 @@ public:
     virtual void MarkForFullSync(DeviceRef device) = 0;
 };
 
+// What the status window uses beyond its controls, each outliving it: its words, the boxes of its
+// guard, the modal seam it shows itself through, and the window it is centred on at each launch.
+struct StatusWindowPorts {
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    ui::ModalRunner& modal;
+    ui::WindowOwner& owner;
+};
+
 class frmStatusWindow : public QDialog {
     Q_OBJECT
 public:
-    frmStatusWindow(AppServices& services, QWidget* owner);
+    frmStatusWindow(const StatusWindowPorts& ports, QWidget* owner);
     ~frmStatusWindow() override;
 
     // The body of a job (the printouts, the overview), given by the screen or service that owns it
@@ -83,7 +97,7 @@ private:
     void activate();
     void runJob();
 
-    AppServices& m_services;
+    StatusWindowPorts m_ports;
     std::map<StatusJob, StatusJobBody*> m_bodies;
     FullSyncMarker* m_syncBody = nullptr;
     std::optional<StatusJob> m_job;

@@ -3,7 +3,8 @@
 #include "MenuMgr.h"
 #include "ScreenMgr.h"
 
-#include "core/AppServices.h"
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
 #include "zamplatform/ZamError.h"
 
 #include <QAbstractButton>
@@ -283,11 +284,10 @@ bool assign(QWidget* w, const QString& text, CaptionRow::Kind kind)
 
 } // namespace
 
-void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr& menus)
+void ApplyLanguageCaptions(const TextProvider& texts, MessageBoxes& boxes, QWidget& window, MenuMgr& menus)
 {
     auto missingString = [&] {
-        services.boxes->msgBox(missingStringMessage(), MessageBoxes::OkOnly, MessageBoxes::Information,
-                               missingStringTitle());
+        boxes.msgBox(missingStringMessage(), MessageBoxes::OkOnly, MessageBoxes::Information, missingStringTitle());
     };
     auto step = [&](const std::function<void()>& fn) {
         try {
@@ -315,17 +315,17 @@ void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr
                 if (built) missingString();
                 continue;
             }
-            step([&] { assign(control, services.T(row.textNumber), row.kind); });
+            step([&] { assign(control, texts.text(row.textNumber), row.kind); });
         }
     }
     for (int menu : MenuMgr::mainMenus()) {
-        step([&] { menus.setTitleCaption(menu, services.T(MenuMgr::menuTitleText(menu))); });
+        step([&] { menus.setTitleCaption(menu, texts.text(MenuMgr::menuTitleText(menu))); });
         const auto& defs = MenuMgr::menuDefs(menu);
         for (int i = 0; i < int(defs.size()); ++i) {
             if (defs[i].separator())
                 menus.setCaption(menu, i, QStringLiteral("-"));
             else
-                step([&] { menus.setCaption(menu, i, services.T(defs[i].textNumber)); });
+                step([&] { menus.setCaption(menu, i, texts.text(defs[i].textNumber)); });
         }
     }
 }

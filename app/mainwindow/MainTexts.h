@@ -10,8 +10,9 @@ class QWidget;
 
 namespace zamo {
 
-struct AppServices;
 class MenuMgr;
+class MessageBoxes;
+class TextProvider;
 
 // One caption of the main window set from the text provider.
 struct CaptionRow {
@@ -52,7 +53,7 @@ QString missingStringMessage();
 // menu order. Each assignment is a step of its own: a text the provider lacks shows the "Missing
 // String" box and the control keeps its caption; then the next step runs. A row whose control the
 // window does not hold shows the same box, unless its screen is not built yet. Never fails towards
-// its caller.
-void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr& menus);
+// its caller. The texts are the chosen language's; the box is shown in boxes.
+void ApplyLanguageCaptions(const TextProvider& texts, MessageBoxes& boxes, QWidget& window, MenuMgr& menus);
 
 } // namespace zamo

@@ -543,7 +543,7 @@ bool frmMain::load()
             MessageBoxes::OkOnly, MessageBoxes::Critical, QStringLiteral("Database Not Found"));
         return false;
     }
-    ApplyLanguageCaptions(m_services, *this, m_menus);
+    ApplyLanguageCaptions(*m_services.texts, *m_services.boxes, *this, m_menus);
     return true;
 }
 
@@ -559,7 +559,7 @@ void frmMain::firstActivation()
     m_toolbar.ShowToolbar();
     m_ops.run(op::GoToHome);
     m_resizeMark = true;
-    ApplyLanguageCaptions(m_services, *this, m_menus);
+    ApplyLanguageCaptions(*m_services.texts, *m_services.boxes, *this, m_menus);
     openWideEnough();
 }
 

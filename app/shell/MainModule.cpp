@@ -151,8 +151,6 @@ void MainModule::fillServices()
     if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
-    // Long work runs under the progress window (a test that made its own runner keeps it).
-    if (std::dynamic_pointer_cast<DirectLongWork>(s.longWork)) s.longWork = std::make_shared<ui::WindowLongWork>(s);
     // The manual's pages and web addresses go to the desktop's own handler.
     if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     // A folder for a file the program makes (the network kept when its database cannot be written).
@@ -322,6 +320,10 @@ void MainModule::loadTexts(const StartOptions& options)
     // Qt's own buttons and dialogs, and the names of months and weekdays, in the same language (Qt's
     // texts stay English when its file is missing).
     applyProgramLanguage(language);
+    // Long work runs under the progress window, in these words, over the main window once it is there
+    // (a test that made its own runner keeps it).
+    if (std::dynamic_pointer_cast<DirectLongWork>(s.longWork))
+        s.longWork = std::make_shared<ui::WindowLongWork>(*s.texts, std::make_shared<ui::ServicesModal>(s));
 }
 
 // What start-up found wrong with the settings or the administrator's password, said once the texts

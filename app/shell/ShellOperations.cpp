@@ -42,7 +42,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
 
     Operations& ops = window.operations();
     ops.add(op::ShowLoginDialog, [&s, &window] {
-        frmLogin dialog(s, &window);
+        frmLogin dialog({need(s.texts, "frmLogin"), need(s.boxes, "frmLogin"), need(s.passwords, "frmLogin")}, &window);
         ui::runModal(s, dialog);
     });
     ops.add(op::ShowAboutDialog, [&s, &window] {
@@ -56,7 +56,11 @@ void registerShellOperations(AppServices& services, frmMain& window)
     ops.add(op::ShowSettingsDialog, [&s, &window] {
         if (!mayAdminister(s, true)) return;
         window.runOverScreen([&s, &window] {
-            frmSettings dialog(s, &window);
+            SettingsOfRun settings(s);
+            ui::ServicesModal modal(s);
+            frmSettings dialog({need(s.texts, "frmSettings"), need(s.boxes, "frmSettings"),
+                                need(s.settingsMgr, "frmSettings"), settings, need(s.passwords, "frmSettings"), modal},
+                               &window);
             ui::runModal(s, dialog);
             if (s.settingsMgr) window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
         });

@@ -1,9 +1,8 @@
 #include "frmLogin.h"
 
-#include "core/AppServices.h"
 #include "core/Labels.h"
 #include "core/PasswordMgr.h"
-#include "core/StandardBoxes.h"
+#include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
@@ -24,7 +23,7 @@ namespace {
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 } // namespace
 
-frmLogin::frmLogin(AppServices& services, QWidget* parent) : QDialog(parent, ui::titleOnlyFlags()), m_services(services)
+frmLogin::frmLogin(LoginPorts ports, QWidget* parent) : QDialog(parent, ui::titleOnlyFlags()), m_ports(ports)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);
@@ -41,7 +40,7 @@ frmLogin::frmLogin(AppServices& services, QWidget* parent) : QDialog(parent, ui:
     ui::nameFor(m_prompt, m_entry);
 
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); });
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); });
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
@@ -54,11 +53,11 @@ void frmLogin::activate()
     if (m_activated) return;
     m_activated = true;
     // Text 223 is also the File menu's "&Login".
-    setWindowTitle(withoutAccelerator(m_services.T(223)));
-    m_ok->setText(m_services.T(104));
-    m_cancel->setText(m_services.T(187));
+    setWindowTitle(withoutAccelerator(m_ports.texts.text(223)));
+    m_ok->setText(m_ports.texts.text(104));
+    m_cancel->setText(m_ports.texts.text(187));
     // The prompt ends in its colon, set by the language's rule, and a blank.
-    m_prompt->setText(colonLabel(*m_services.texts, m_services.T(225)) + QLatin1Char(' '));
+    m_prompt->setText(colonLabel(m_ports.texts, m_ports.texts.text(225)) + QLatin1Char(' '));
     fitPrompt();
     m_entry->clear();
     m_entry->setFocus();
@@ -81,7 +80,7 @@ void frmLogin::showEvent(QShowEvent* event)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 
@@ -95,11 +94,11 @@ void frmLogin::closeEvent(QCloseEvent* event)
 void frmLogin::onOK()
 {
     const QString typed = m_entry->text().toUpper();
-    PasswordMgr& passwords = *m_services.passwords;
-    if (passwords.ValidatePassword(m_services, typed)) {
+    PasswordMgr& passwords = m_ports.passwords;
+    if (passwords.ValidatePassword(m_ports.texts, m_ports.boxes, typed)) {
         m_activated = false;
         accept();
-        passwords.CheckLogin(m_services, typed);
+        passwords.CheckLogin(m_ports.texts, m_ports.boxes, typed);
     }
     m_entry->clear();
 }

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "core/AppServices.h"
 #include "core/Labels.h"
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
-#include "core/StandardBoxes.h"
+#include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 #include "ui/PlacedControl.h"
@@ -36,8 +35,8 @@ QLineEdit* passwordEntry(QWidget* parent, const char* name)
 }
 } // namespace
 
-frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_services(services)
+frmPasswordSetting::frmPasswordSetting(PasswordSettingPorts ports, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_ports(ports)
 {
     setObjectName(QStringLiteral("frmPasswordSetting"));
     setModal(true);
@@ -60,7 +59,7 @@ frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
 
     connect(m_bypass, &QCheckBox::toggled, this, &frmPasswordSetting::onBypassToggled);
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"),
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"),
                     [this] { onOK(); });
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
@@ -73,17 +72,17 @@ void frmPasswordSetting::activate()
 {
     if (m_activated) return;
     m_activated = true;
-    setWindowTitle(m_services.T(907));
-    m_ok->setText(m_services.T(104));
-    m_cancel->setText(m_services.T(125));
-    m_instructions->setText(m_services.T(908));
-    m_inputLabel->setText(colonLabel(*m_services.texts, m_services.T(909)));
-    m_verificationLabel->setText(colonLabel(*m_services.texts, m_services.T(910)));
-    m_bypass->setText(m_services.T(911));
+    setWindowTitle(m_ports.texts.text(907));
+    m_ok->setText(m_ports.texts.text(104));
+    m_cancel->setText(m_ports.texts.text(125));
+    m_instructions->setText(m_ports.texts.text(908));
+    m_inputLabel->setText(colonLabel(m_ports.texts, m_ports.texts.text(909)));
+    m_verificationLabel->setText(colonLabel(m_ports.texts, m_ports.texts.text(910)));
+    m_bypass->setText(m_ports.texts.text(911));
     fitPromptColumn();
     {
         const QSignalBlocker block(m_bypass);
-        m_bypass->setChecked(m_services.passwords->IsPasswordBypassed());
+        m_bypass->setChecked(m_ports.passwords.IsPasswordBypassed());
     }
     m_input->setEnabled(!m_bypass->isChecked());
     m_verification->setEnabled(!m_bypass->isChecked());
@@ -112,7 +111,7 @@ void frmPasswordSetting::fitPromptColumn()
 
 void frmPasswordSetting::showEvent(QShowEvent* event)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmPasswordSetting"),
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("Form_Activate of Form frmPasswordSetting"),
                 [this] { activate(); });
     QDialog::showEvent(event);
 }
@@ -126,22 +125,22 @@ void frmPasswordSetting::onBypassToggled(bool ticked)
 
 bool frmPasswordSetting::store()
 {
-    PasswordMgr& p = *m_services.passwords;
+    PasswordMgr& p = m_ports.passwords;
     if (m_bypass->isChecked()) {
         p.setBypassOn(true);
         return true;
     }
     const QString password = m_input->text().toUpper();
     const QString repeated = m_verification->text().toUpper();
-    if (!p.ValidatePassword(m_services, password)) {
+    if (!p.ValidatePassword(m_ports.texts, m_ports.boxes, password)) {
         m_input->setFocus();
         return false;
     }
-    if (!p.ValidatePassword(m_services, repeated)) {
+    if (!p.ValidatePassword(m_ports.texts, m_ports.boxes, repeated)) {
         m_verification->setFocus();
         return false;
     }
-    if (!p.SetPassword(m_services, password, repeated, PasswordMgr::PasswordKind::Administrator)) {
+    if (!p.SetPassword(m_ports.texts, m_ports.boxes, password, repeated, PasswordMgr::PasswordKind::Administrator)) {
         m_input->setFocus();
         return false;
     }
@@ -151,11 +150,11 @@ bool frmPasswordSetting::store()
 
 void frmPasswordSetting::onOK()
 {
-    PasswordMgr& p = *m_services.passwords;
+    PasswordMgr& p = m_ports.passwords;
     const QString adminBefore = p.AdminPassword();
     const QString bypassBefore = p.PasswordBypass();
     if (!store()) return;
-    if (!RegistryMgr::SaveSettings(m_services)) {
+    if (!m_ports.settings.saveSettings()) {
         // Not stored: the settings keep the old values, and so does the running program.
         p.setAdminPassword(adminBefore);
         p.setPasswordBypass(bypassBefore);

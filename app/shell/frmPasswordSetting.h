@@ -9,7 +9,19 @@ class QPushButton;
 
 namespace zamo {
 
-struct AppServices;
+class MessageBoxes;
+class PasswordMgr;
+class SettingsKeeper;
+class TextProvider;
+
+// What the password-setting window uses beyond its controls, each outliving it: its words, its
+// boxes, the passwords it sets, and the settings it writes them to.
+struct PasswordSettingPorts {
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    PasswordMgr& passwords;
+    SettingsKeeper& settings;
+};
 
 // The password-setting window: a new administrator password typed twice, or the password bypass
 // turned on. What it stores is written to the settings at once; when that write fails the window
@@ -17,7 +29,7 @@ struct AppServices;
 class frmPasswordSetting : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPasswordSetting(AppServices& services, QWidget* parent = nullptr);
+    explicit frmPasswordSetting(PasswordSettingPorts ports, QWidget* parent = nullptr);
 
     QLineEdit* txtPwdInput() const { return m_input; }
     QLineEdit* txtPwdVerification() const { return m_verification; }
@@ -38,7 +50,7 @@ private:
     void onBypassToggled(bool ticked);
     bool store();
 
-    AppServices& m_services;
+    PasswordSettingPorts m_ports;
     QLabel* m_instructions;
     QLabel* m_inputLabel;
     QLabel* m_verificationLabel;

@@ -2,8 +2,7 @@
 
 #include "frmPasswordSetting.h"
 
-#include "core/AppServices.h"
-#include "core/StandardBoxes.h"
+#include "core/TextProvider.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
@@ -22,8 +21,8 @@ namespace {
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 } // namespace
 
-frmSettings::frmSettings(AppServices& services, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_services(services)
+frmSettings::frmSettings(const SettingsPorts& ports, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_ports(ports)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setModal(true);
@@ -86,8 +85,8 @@ void frmSettings::buildButtons()
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(m_password, &QPushButton::clicked, this, [this] {
-        frmPasswordSetting window(m_services, this);
-        ui::runModal(m_services, window);
+        frmPasswordSetting window({m_ports.texts, m_ports.boxes, m_ports.passwords, m_ports.settings}, this);
+        m_ports.modal.run(window);
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
@@ -96,8 +95,8 @@ void frmSettings::buildButtons()
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_activated = false;
         accept();
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmSettings"),
-                    [this] { applySettingsChoices(m_services, m_pending); });
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmSettings"),
+                    [this] { m_ports.settings.applyChoices(m_pending); });
     });
 }
 
@@ -126,22 +125,22 @@ void frmSettings::activate()
 {
     if (m_activated) return;
     m_activated = true;
-    setWindowTitle(m_services.T(380));
-    m_uiFrame->setTitle(m_services.T(372));
-    m_toolbarText->setText(m_services.T(386));
-    m_unitFrame->setTitle(m_services.T(368));
+    setWindowTitle(m_ports.texts.text(380));
+    m_uiFrame->setTitle(m_ports.texts.text(372));
+    m_toolbarText->setText(m_ports.texts.text(386));
+    m_unitFrame->setTitle(m_ports.texts.text(368));
     // "(US)" in the option's own caption, one blank after the word: a label beside the button stood apart
     // by the layout's spacing and the button's margin ("Gallonen   (US)").
-    m_unit[0]->setText(m_services.T(369) + QStringLiteral(" (US)"));
+    m_unit[0]->setText(m_ports.texts.text(369) + QStringLiteral(" (US)"));
     // The units as the Hardware tab lists them, in the program's language.
-    m_unit[1]->setText(m_services.T(371));
-    m_unit[2]->setText(m_services.T(370));
-    m_languageFrame->setTitle(m_services.T(382));
-    m_password->setText(m_services.T(239));
-    m_ok->setText(m_services.T(104));
-    m_cancel->setText(m_services.T(125));
+    m_unit[1]->setText(m_ports.texts.text(371));
+    m_unit[2]->setText(m_ports.texts.text(370));
+    m_languageFrame->setTitle(m_ports.texts.text(382));
+    m_password->setText(m_ports.texts.text(239));
+    m_ok->setText(m_ports.texts.text(104));
+    m_cancel->setText(m_ports.texts.text(125));
 
-    m_pending = SettingsChoices::current(*m_services.settingsMgr);
+    m_pending = SettingsChoices::current(m_ports.current);
     if (m_pending.language >= 0 && m_pending.language < 5)
         m_language[static_cast<size_t>(m_pending.language)]->setChecked(true);
     if (const int unit = flowSettingNumber(m_pending.waterFlowUnit); unit >= 0 && unit < 3)
@@ -152,7 +151,7 @@ void frmSettings::activate()
 
 void frmSettings::showEvent(QShowEvent* event)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 

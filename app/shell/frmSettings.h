@@ -12,14 +12,31 @@ class QRadioButton;
 
 namespace zamo {
 
-struct AppServices;
+class MessageBoxes;
+class PasswordMgr;
+class TextProvider;
+namespace ui {
+class ModalRunner;
+}
+
+// What the settings dialog uses beyond its controls, each outliving it: its words and boxes, the
+// settings whose choices it shows at each showing and the keeper its OK hands the new ones to, and
+// the passwords and modal seam of the password window it opens.
+struct SettingsPorts {
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    const SettingsMgr& current;
+    SettingsKeeper& settings;
+    PasswordMgr& passwords;
+    ui::ModalRunner& modal;
+};
 
 // The Software Settings dialog: language, water-flow unit and toolbar captions, and the way to the
 // password setting. Its choices are kept pending until OK (applySettingsChoices).
 class frmSettings : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSettings(AppServices& services, QWidget* owner = nullptr);
+    explicit frmSettings(const SettingsPorts& ports, QWidget* owner = nullptr);
 
     // The set-up of a showing (captions, current choices); runs once per showing.
     void activate();
@@ -43,7 +60,7 @@ private:
     void buildButtons();
     void layOutFrames();
 
-    AppServices& m_services;
+    SettingsPorts m_ports;
     QGroupBox* m_uiFrame = nullptr;
     QGroupBox* m_unitFrame = nullptr;
     QGroupBox* m_languageFrame = nullptr;

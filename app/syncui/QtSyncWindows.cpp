@@ -40,7 +40,8 @@ QtSyncWindows::~QtSyncWindows()
 frmSyncDialogBox& QtSyncWindows::dialog()
 {
     if (!m_dialog) {
-        m_dialog = new frmSyncDialogBox(m_services, m_mgr, dialogOwnerOf(m_services));
+        m_dialog = new frmSyncDialogBox(need(m_services.texts, "frmSyncDialogBox"), *m_services.busy,
+                                        m_services.testMode, m_mgr, dialogOwnerOf(m_services));
         QObject::connect(m_dialog, &frmSyncDialogBox::reportAsked, m_dialog, [this] { ShowDisplayList(); });
     }
     return *m_dialog;

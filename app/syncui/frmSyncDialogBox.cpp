@@ -1,7 +1,7 @@
 #include "syncui/frmSyncDialogBox.h"
 
-#include "core/AppServices.h"
 #include "core/BusyState.h"
+#include "core/TextProvider.h"
 #include "sync/SyncMgr.h"
 #include "ui/DialogParts.h"
 #include "ui/SyncProgressPanel.h"
@@ -19,8 +19,9 @@ namespace {
 const QString kDialogRun = QStringLiteral("synchronization dialog run");
 } // namespace
 
-frmSyncDialogBox::frmSyncDialogBox(AppServices& services, SyncMgr& mgr, QWidget* parent)
-    : QDialog(parent, ui::titleOnlyFlags()), m_services(services), m_mgr(mgr)
+frmSyncDialogBox::frmSyncDialogBox(const TextProvider& texts, BusyState& busy, bool testMode, SyncMgr& mgr,
+                                   QWidget* parent)
+    : QDialog(parent, ui::titleOnlyFlags()), m_texts(texts), m_busy(busy), m_testMode(testMode), m_mgr(mgr)
 {
     setObjectName(QStringLiteral("frmSyncDialogBox"));
     setModal(true);
@@ -36,9 +37,9 @@ frmSyncDialogBox::frmSyncDialogBox(AppServices& services, SyncMgr& mgr, QWidget*
 
 void frmSyncDialogBox::setUpCaptions()
 {
-    setWindowTitle(m_services.T(408));          // "System Synchronization"
-    cancelButton()->setText(m_services.T(125)); // "&Cancel"
-    reportButton()->setText(m_services.T(405)); // "View Report"
+    setWindowTitle(m_texts.text(408));          // "System Synchronization"
+    cancelButton()->setText(m_texts.text(125)); // "&Cancel"
+    reportButton()->setText(m_texts.text(405)); // "View Report"
 }
 
 QString frmSyncDialogBox::hubMessage() const
@@ -86,7 +87,7 @@ void frmSyncDialogBox::activateRun()
     cancelButton()->setEnabled(true);
     m_finished = false;
     {
-        const BusyScope run(*m_services.busy, kDialogRun);
+        const BusyScope run(m_busy, kDialogRun);
         m_mgr.RunDialogTransmission();
     }
     // Whatever ended the run, the dialog can be left: the loop has either unloaded it or given it
@@ -96,7 +97,7 @@ void frmSyncDialogBox::activateRun()
 
 bool frmSyncDialogBox::running() const
 {
-    return m_services.busy->holders().contains(kDialogRun);
+    return m_busy.holders().contains(kDialogRun);
 }
 
 void frmSyncDialogBox::StartAnimation()
@@ -125,13 +126,13 @@ void frmSyncDialogBox::DisplayReportButton()
     StopAnimation();
     m_finished = true;
     unsetCursor();
-    if (m_services.testMode) {
+    if (m_testMode) {
         unloadDialog();
         return;
     }
     reportButton()->setVisible(true);
     cancelButton()->setEnabled(true);
-    cancelButton()->setText(m_services.T(104)); // "&OK"
+    cancelButton()->setText(m_texts.text(104)); // "&OK"
 }
 
 void frmSyncDialogBox::cmdCancel_Click()

@@ -11,8 +11,9 @@ namespace ui {
 class SyncProgressPanel;
 }
 
-struct AppServices;
+class BusyState;
 class SyncMgr;
+class TextProvider;
 
 // The synchronization dialog: carries every transmission. Its first activation runs the loop the
 // pending command asks for (through SyncMgr); while it runs, the two message lines say what is being
@@ -22,7 +23,11 @@ class SyncMgr;
 class frmSyncDialogBox : public QDialog {
     Q_OBJECT
 public:
-    frmSyncDialogBox(AppServices& services, SyncMgr& mgr, QWidget* parent = nullptr);
+    // texts: the window's words; busy: the application's busy state, held for the run's length;
+    // testMode: the run's test mode (-t), in which the end of a transmission closes the window by
+    // itself; mgr: the run it carries. Each outlives the window.
+    frmSyncDialogBox(const TextProvider& texts, BusyState& busy, bool testMode, SyncMgr& mgr,
+                     QWidget* parent = nullptr);
 
     // The first activation: sets the window up and runs the transmission; later calls do nothing
     // until the dialog has been unloaded.
@@ -61,7 +66,9 @@ private:
     void cmdCancel_Click();
     void setUpCaptions();
 
-    AppServices& m_services;
+    const TextProvider& m_texts;
+    BusyState& m_busy;
+    bool m_testMode;
     SyncMgr& m_mgr;
     ui::SyncProgressPanel* m_panel = nullptr;
     bool m_started = false;

@@ -2,7 +2,7 @@
 
 // The parts every dialog of the program is made of: its window flags, its buttons and their row.
 //
-//     MyDialog::MyDialog(AppServices& s, QWidget* owner) : QDialog(owner, ui::fixedDialogFlags()) {
+//     MyDialog::MyDialog(const TextProvider& texts, QWidget* owner) : QDialog(owner, ui::fixedDialogFlags()) {
 //         m_cmdOK = ui::dialogButton(this, "cmdOK");
 //         m_cmdCancel = ui::dialogButton(this, "cmdCancel");
 //         layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));

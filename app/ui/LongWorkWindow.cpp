@@ -1,10 +1,13 @@
 #include "ui/LongWorkWindow.h"
 
-#include "core/AppServices.h"
 #include "core/ProcessMemory.h"
+#include "core/TextProvider.h"
 #include "core/ThreadPriority.h"
 #include "ui/DialogParts.h"
+#include "ui/Modal.h"
 #include "ui/WorkMeter.h"
+
+#include "zamplatform/ZamError.h"
 
 #include <QAccessible>
 #include <QEventLoop>
@@ -24,6 +27,19 @@ namespace {
 // Text numbers of the window.
 constexpr int kCancelText = 125;    // "&Cancel"
 constexpr int kStoppingText = 1408; // "Stopping…"
+
+// Texts that stay for the runner's life, and the owner given with them.
+class FixedHost final : public LongWorkHost {
+public:
+    FixedHost(const TextProvider& texts, std::shared_ptr<WindowOwner> owner) : m_texts(texts), m_owner(std::move(owner))
+    {}
+    const TextProvider& texts() override { return m_texts; }
+    QWidget* owner() override { return m_owner ? m_owner->owner() : nullptr; }
+
+private:
+    const TextProvider& m_texts;
+    std::shared_ptr<WindowOwner> m_owner;
+};
 
 } // namespace
 
@@ -86,6 +102,10 @@ void LongWorkWindow::reject()
     cancelWork();
 }
 
+WindowLongWork::WindowLongWork(const TextProvider& texts, std::shared_ptr<WindowOwner> owner)
+    : m_host(std::make_shared<FixedHost>(texts, std::move(owner)))
+{}
+
 LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
 {
     zam::WorkProgress progress;
@@ -93,7 +113,7 @@ LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
     std::atomic<bool> finished{false};
     QEventLoop loop;
 
-    LongWorkWindow window(*m_services.texts, spec, progress, dialogOwnerOf(m_services));
+    LongWorkWindow window(m_host->texts(), spec, progress, m_host->owner());
     QTimer refresh;
     refresh.setInterval(m_refreshEvery);
     QObject::connect(&refresh, &QTimer::timeout, &window, [&] {

@@ -8,16 +8,17 @@
 // worker holds.
 
 #include "core/LongWork.h"
+#include "ui/Modal.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 
 namespace zamo {
 
-struct AppServices;
 class TextProvider;
 
 namespace ui {
@@ -49,9 +50,20 @@ private:
     QPushButton* m_cmdCancel = nullptr;
 };
 
+// What the runner asks at each run where its texts may change while it lives (a language switched
+// after it was made): the words of its window's buttons and the window it shows over.
+class LongWorkHost : public WindowOwner {
+public:
+    virtual const TextProvider& texts() = 0;
+};
+
 class WindowLongWork : public LongWork {
 public:
-    explicit WindowLongWork(AppServices& services) : m_services(services) {}
+    // texts: the words of the window's buttons, outliving the runner; owner: the window it shows over,
+    // asked at each run (none: no owner; the program's is ServicesModal).
+    explicit WindowLongWork(const TextProvider& texts, std::shared_ptr<WindowOwner> owner = nullptr);
+    // host: asked for both at each run, for a runner that outlives the texts it was made beside.
+    explicit WindowLongWork(std::shared_ptr<LongWorkHost> host) : m_host(std::move(host)) {}
 
     LongWorkEnd run(const LongWorkSpec& spec, const Work& work) override;
 
@@ -66,7 +78,7 @@ public:
     void setGiveBackMemory(bool on) { m_giveBackMemory = on; }
 
 private:
-    AppServices& m_services;
+    std::shared_ptr<LongWorkHost> m_host;
     int m_showAfter = 300;
     int m_refreshEvery = 100;
     std::function<bool(const LongWorkFrame&)> m_watch;

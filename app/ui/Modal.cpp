@@ -34,6 +34,11 @@ QShortcut* addHelpKey(HelpDesk& help, QWidget& window)
     return helpKey(window, [&help](const QString& key) { help.openHelp(key); });
 }
 
+QWidget* ServicesModal::owner()
+{
+    return dialogOwnerOf(m_services);
+}
+
 int runModal(AppServices& services, QDialog& dialog)
 {
     // F1 while the dialog is up opens its own page of the manual (the main window's F1 cannot be

@@ -32,11 +32,22 @@ public:
     virtual int run(QDialog& dialog) = 0;
 };
 
-// The program's modal seam: runModal() on the run's context, F1 on the dialog included.
-class ServicesModal final : public ModalRunner {
+// The window another window of the program shows over, asked at each showing: the main window comes
+// after windows that show over it once it is there (the progress window, the status window). Null:
+// none (start-up before the main window, a test of one part).
+class WindowOwner {
+public:
+    virtual ~WindowOwner() = default;
+    virtual QWidget* owner() = 0;
+};
+
+// The program's modal seam: runModal() on the run's context, F1 on the dialog included; its dialogs
+// show over the run's main window (dialogOwnerOf).
+class ServicesModal final : public ModalRunner, public WindowOwner {
 public:
     explicit ServicesModal(AppServices& services) : m_services(services) {}
     int run(QDialog& dialog) override { return runModal(m_services, dialog); }
+    QWidget* owner() override;
 
 private:
     AppServices& m_services;

@@ -7,7 +7,6 @@
 #include "ScriptedBoxes.h"
 #include "analysis/AnalysisMgr.h"
 
-#include "core/AppServices.h"
 #include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
@@ -89,14 +88,14 @@ struct AnalysisProgressTest : ::testing::Test {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("DareV.mdb"));
     zamtest::OverviewNetwork net;
-    zamo::AppServices services;
-    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
     std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
     zamo::NetworkNotifier notifier;
     zamo::Operations ops;
     zamo::SettingsMgr settings;
     SteppedPrediction prediction;
-    zamo::ui::WindowLongWork runner{services};
+    zamo::ui::WindowLongWork runner{*texts};
     std::vector<zamo::LongWorkFrame> frames;
     PlotsShown view;
     std::unique_ptr<AnalysisMgr> mgr;
@@ -105,9 +104,6 @@ struct AnalysisProgressTest : ::testing::Test {
     {
         zam::setClock(clock);
         zam::db::Schema::createTemplate(path);
-        services.texts = zamo::createTextProvider(0);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
-        services.boxes = boxes;
         runner.setShowAfter(0);
         runner.setRefreshEvery(5);
         net.con(101)->Stations()->byID(1)->setWaterFlowUnits(1);
@@ -121,7 +117,7 @@ struct AnalysisProgressTest : ::testing::Test {
                                          "Duration, WaterFlow, EventDate) VALUES (101, 1, 1, ?, 600, 10, ?)"),
                           {d(2025, 6, 10 - back, 5).value(), d(2025, 6, 10 - back).value()});
         mgr = std::make_unique<AnalysisMgr>(
-            AnalysisMgr::Ports{{*net.system, prediction, *verifyMgr, notifier}, runner, ops, settings, *services.texts},
+            AnalysisMgr::Ports{{*net.system, prediction, *verifyMgr, notifier}, runner, ops, settings, *texts},
             AnalysisMgr::Seams{boxes.get(), clock, path, {}}, view);
         mgr->initialize(kNow);
         // Five days before today to three days after it.

@@ -371,7 +371,7 @@ TEST_F(NetworkFile, aVacuumByAnotherTool_refusesTheSave_sayingTheFileWasRewritte
 // that the window is seen at both ends whatever the machine's speed.
 TEST_F(NetworkFile, save_underTheProgressWindow_countsItsRecordsFromNoneToAll)
 {
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(c.services);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*c.services.texts);
     runner->setShowAfter(0);
     runner->setRefreshEvery(5);
     c.services.longWork = runner;
@@ -422,7 +422,7 @@ TEST_F(NetworkFile, save_underTheProgressWindow_countsItsRecordsFromNoneToAll)
 // shows the opening's title without Cancel; the network is then read whole.
 TEST_F(NetworkFile, open_underTheProgressWindow)
 {
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(c.services);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*c.services.texts);
     runner->setShowAfter(0);
     runner->setRefreshEvery(5);
     c.services.longWork = runner;

@@ -44,7 +44,9 @@ TEST(PasswordMgr, validatePassword_rulesInOrder)
     for (const Case& tc : cases) {
         CoreServices c;
         if (tc.message) c.boxes->expectBox(BoxKind::Standard, tc.message, MessageBoxes::Ok);
-        EXPECT_EQ(c.services.passwords->ValidatePassword(c.services, QString::fromUtf8(tc.text)), tc.message == 0)
+        EXPECT_EQ(
+            c.services.passwords->ValidatePassword(*c.services.texts, *c.services.boxes, QString::fromUtf8(tc.text)),
+            tc.message == 0)
             << tc.text;
         c.boxes->verify();
         if (tc.message) {
@@ -81,14 +83,14 @@ TEST(PasswordMgr, checkLogin_table)
         p.setBypassOn(tc.bypassOn);
         if (tc.adminPassword) {
             if (*tc.adminPassword) {
-                ASSERT_TRUE(p.SetPassword(c.services, QLatin1String(tc.adminPassword), QLatin1String(tc.adminPassword),
-                                          Kind::Administrator));
+                ASSERT_TRUE(p.SetPassword(*c.services.texts, *c.services.boxes, QLatin1String(tc.adminPassword),
+                                          QLatin1String(tc.adminPassword), Kind::Administrator));
             } else {
                 p.setAdminPassword(QString());
             }
         }
         c.boxes->expectBox(BoxKind::Standard, tc.level == kAdmin ? 1008 : 1009, MessageBoxes::Ok);
-        p.CheckLogin(c.services, QLatin1String(tc.typed));
+        p.CheckLogin(*c.services.texts, *c.services.boxes, QLatin1String(tc.typed));
         c.boxes->verify();
         EXPECT_EQ(p.UserLevel(), tc.level) << tc.typed;
         EXPECT_EQ(c.boxes->shown().back().icon, MessageBoxes::Information);
@@ -101,7 +103,8 @@ TEST(PasswordMgr, setPassword_differentEntries_storeNothing)
     PasswordMgr& p = *c.services.passwords;
     const QString before = p.AdminPassword();
     c.boxes->expectBox(BoxKind::Standard, 1007, MessageBoxes::Ok);
-    EXPECT_FALSE(p.SetPassword(c.services, QStringLiteral("ONE"), QStringLiteral("TWO"), Kind::Administrator));
+    EXPECT_FALSE(p.SetPassword(*c.services.texts, *c.services.boxes, QStringLiteral("ONE"), QStringLiteral("TWO"),
+                               Kind::Administrator));
     EXPECT_EQ(p.AdminPassword(), before);
     EXPECT_EQ(c.boxes->shown()[0].icon, MessageBoxes::Exclamation);
 }
@@ -111,10 +114,12 @@ TEST(PasswordMgr, bypassState_and_privileges)
     CoreServices c;
     PasswordMgr& p = *c.services.passwords;
     EXPECT_TRUE(p.IsPasswordBypassed()); // the initial values: bypass on
-    EXPECT_TRUE(p.SetPassword(c.services, QStringLiteral("QIXA"), QStringLiteral("QIXA"), Kind::Bypass));
+    EXPECT_TRUE(p.SetPassword(*c.services.texts, *c.services.boxes, QStringLiteral("QIXA"), QStringLiteral("QIXA"),
+                              Kind::Bypass));
     EXPECT_FALSE(p.IsPasswordBypassed());
     EXPECT_EQ(p.PasswordBypass(), QStringLiteral("OFF"));
-    EXPECT_TRUE(p.SetPassword(c.services, QStringLiteral("KWELDY"), QStringLiteral("KWELDY"), Kind::Bypass));
+    EXPECT_TRUE(p.SetPassword(*c.services.texts, *c.services.boxes, QStringLiteral("KWELDY"), QStringLiteral("KWELDY"),
+                              Kind::Bypass));
     EXPECT_TRUE(p.IsPasswordBypassed());
     p.setPasswordBypass(QStringLiteral("1Xy7aBcDeFgHi")); // an old scrambled value: bypass off
     EXPECT_FALSE(p.IsPasswordBypassed());

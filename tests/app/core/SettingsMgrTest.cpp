@@ -139,7 +139,8 @@ TEST(SettingsMgr, securityFile_isPrivate_andHoldsNoPasswordInTheClear)
     CoreServices c;
     c.services.settingsMgr->SetDefaultSettings();
     Registry::LoadSettings(c.services);
-    ASSERT_TRUE(c.services.passwords->SetPassword(c.services, QStringLiteral("SECRET42"), QStringLiteral("SECRET42"),
+    ASSERT_TRUE(c.services.passwords->SetPassword(*c.services.texts, *c.services.boxes, QStringLiteral("SECRET42"),
+                                                  QStringLiteral("SECRET42"),
                                                   zamo::PasswordMgr::PasswordKind::Administrator));
     ASSERT_TRUE(Registry::SaveSettings(c.services));
     struct stat st {};

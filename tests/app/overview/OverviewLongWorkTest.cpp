@@ -8,7 +8,7 @@
 #include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
 
-#include "core/AppServices.h"
+#include "core/TextProvider.h"
 #include "ui/LongWorkWindow.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/WorkProgress.h"
@@ -76,8 +76,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
         zam::db::Schema::createTemplate(m_path);
-        services.texts = std::make_shared<zamo::MapTextProvider>(
-            QHash<int, QString>{{125, QStringLiteral("&Cancel")}, {1408, QStringLiteral("Stopping…")}});
         runner.setShowAfter(0);
         runner.setRefreshEvery(5);
         stepped.system = net.system;
@@ -125,8 +123,10 @@ protected:
         t->set(1981, QStringLiteral("predicted %1 of %2"));
         return t;
     }();
-    zamo::AppServices services;
-    zamo::ui::WindowLongWork runner{services};
+    // The progress window's words.
+    zamo::MapTextProvider windowTexts{
+        QHash<int, QString>{{125, QStringLiteral("&Cancel")}, {1408, QStringLiteral("Stopping…")}}};
+    zamo::ui::WindowLongWork runner{windowTexts};
     SteppedPrediction stepped;
     zamtest::OverviewPorts ports;
     zamtest::RecordingOverviewView view;

@@ -31,6 +31,7 @@
 #include "reports/PrintTarget.h"
 #include "ui/DialogParts.h"
 #include "ui/LongWorkWindow.h"
+#include "ui/Modal.h"
 #include "ui/Twips.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -269,7 +270,7 @@ TEST(OverviewScreenTest, updateOverview_underTheProgressWindow_aCancelledMonthCh
 {
     std::shared_ptr<zamo::ui::WindowLongWork> runner;
     OverviewWindow w(0, [&runner](zamo::AppServices& s) {
-        runner = std::make_shared<zamo::ui::WindowLongWork>(s);
+        runner = std::make_shared<zamo::ui::WindowLongWork>(*s.texts, std::make_shared<zamo::ui::ServicesModal>(s));
         runner->setShowAfter(0);
         runner->setRefreshEvery(5);
         return runner;

@@ -778,7 +778,7 @@ TEST_F(ProgramTest, captionTable_everyRowOfABuiltScreenFindsItsControl)
     // The Home frame renamed away: one "Missing String" box, and the run goes on.
     window->findChild<QWidget*>(QStringLiteral("fraHomeScreen"))->setObjectName(QStringLiteral("renamed"));
     c.boxes->expectBoxText(BoxKind::Standard, zamo::missingStringMessage(), MessageBoxes::Ok);
-    zamo::ApplyLanguageCaptions(c.services, *window, window->menus());
+    zamo::ApplyLanguageCaptions(*c.services.texts, *c.boxes, *window, window->menus());
     c.boxes->verify();
     EXPECT_EQ(c.boxes->shown().back().title, zamo::missingStringTitle());
 }

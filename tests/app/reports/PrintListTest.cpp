@@ -334,7 +334,7 @@ DisplayListSnapshot longList()
 // frame cancelOn says.
 struct ListUnderTheProgressWindow {
     zamtest::PrintContext ctx;
-    std::shared_ptr<zamo::ui::WindowLongWork> runner = std::make_shared<zamo::ui::WindowLongWork>(ctx.app);
+    std::shared_ptr<zamo::ui::WindowLongWork> runner = std::make_shared<zamo::ui::WindowLongWork>(*ctx.app.texts);
     std::vector<zamo::LongWorkFrame> frames;
     std::function<bool(const zamo::LongWorkFrame&)> cancelOn;
 

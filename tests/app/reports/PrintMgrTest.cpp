@@ -691,7 +691,7 @@ TEST(RunPrintoutAsLongWork, countsThePagesLaidOut_andACancelWritesNoFile)
 {
     zamtest::PrintContext ctx;
     ctx.texts->set(1408, QStringLiteral("Stopping…"));
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(ctx.app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*ctx.app.texts);
     runner->setShowAfter(0);
     runner->setRefreshEvery(5);
     ctx.app.longWork = runner;
@@ -749,7 +749,7 @@ TEST(StartScreenPrintJob, homePrintout_countsItsPagesAsLongWork_andACancelWrites
 {
     ScreensFixture f(true);
     f.texts->set(1408, QStringLiteral("Stopping…"));
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(f.app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*f.app.texts);
     runner->setShowAfter(0);
     runner->setRefreshEvery(5);
     f.app.longWork = runner;
@@ -840,7 +840,7 @@ TEST(RunOnCurrentTarget, windowsPrintout_runsAsLongWorkUnderItsTitle_andACancelW
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(file));
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(ctx.app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*ctx.app.texts);
     runner->setShowAfter(0);
     runner->setRefreshEvery(5);
     ctx.app.longWork = runner;
@@ -908,7 +908,7 @@ struct WatchedPages {
 TEST(DoPrintPreview, pagesLaidOutOnTheWorkerUnderTheProgressWindow_thePreviewPlaysThem)
 {
     ScreensFixture f(false);
-    auto runner = std::make_shared<zamo::ui::WindowLongWork>(f.app);
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*f.app.texts);
     runner->setShowAfter(0);
     runner->setRefreshEvery(5);
     f.app.longWork = runner;
@@ -966,7 +966,7 @@ TEST(DoPrintPreview, cancelWhileThePagesAreLaidOut_opensNoPreview)
         SCOPED_TRACE(route == Route::Screen ? "screen" : "window");
         ScreensFixture f(false);
         f.texts->set(1408, QStringLiteral("Stopping…"));
-        auto runner = std::make_shared<zamo::ui::WindowLongWork>(f.app);
+        auto runner = std::make_shared<zamo::ui::WindowLongWork>(*f.app.texts);
         runner->setShowAfter(0);
         runner->setRefreshEvery(5);
         f.app.longWork = runner;

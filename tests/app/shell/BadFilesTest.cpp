@@ -337,7 +337,7 @@ void loginIsRefused(StartCase& s)
     for (const QString& word :
          {QStringLiteral("GARDEN"), zamo::PasswordMgr::kDefaultPassword, zamo::PasswordMgr::kDefaultBypassWord}) {
         s.c.boxes->expectBox(BoxKind::Standard, 1108, MessageBoxes::Ok);
-        s.c.services.passwords->CheckLogin(s.c.services, word);
+        s.c.services.passwords->CheckLogin(*s.c.services.texts, *s.c.services.boxes, word);
         s.c.boxes->verify();
         EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::Privilege::User) << word.toStdString();
     }
@@ -582,7 +582,7 @@ const Case kCases[] = {
      [](StartCase& s) {
          EXPECT_EQ(entryAt(s.securityPath()).mode, 0600u);
          s.c.boxes->expectBox(BoxKind::Standard, 1008, MessageBoxes::Ok);
-         s.c.services.passwords->CheckLogin(s.c.services, QStringLiteral("GARDEN"));
+         s.c.services.passwords->CheckLogin(*s.c.services.texts, *s.c.services.boxes, QStringLiteral("GARDEN"));
          EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::Privilege::Administrator);
      }},
     {"noSettingsFile_repairLeavesThePasswordFileAlone",

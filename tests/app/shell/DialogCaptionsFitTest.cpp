@@ -18,6 +18,7 @@
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "ui/Modal.h"
 #include "verification/frmVerifyReminder.h"
 
 #include "zamcore/cSystem.h"
@@ -31,12 +32,6 @@ namespace {
 
 using MakeDialog = std::function<std::unique_ptr<QDialog>(zamo::AppServices&)>;
 
-template <class Dialog>
-MakeDialog owned()
-{
-    return [](zamo::AppServices& s) { return std::make_unique<Dialog>(s, nullptr); };
-}
-
 // A dialog given the program's texts alone.
 template <class Dialog>
 MakeDialog worded()
@@ -44,16 +39,37 @@ MakeDialog worded()
     return [](zamo::AppServices& s) { return std::make_unique<Dialog>(*s.texts, nullptr); };
 }
 
-// A printout's options dialog as its command opens it, with the ports the screen keeps for it: the
-// texts come with the opening, which the test's modal seam returns from at once.
-struct PrintOptionsHolder {
-    explicit PrintOptionsHolder(zamo::AppServices& s) : ports(s) {}
-    zamo::PrintOptionsOfRun ports;
+// What a window below is given and keeps for as long as it lives, made over the run's context.
+template <class Part>
+struct Holding {
+    explicit Holding(zamo::AppServices& s) : held(s) {}
+    Part held;
 };
 
+// A printout's options dialog as its command opens it, with the ports the screen keeps for it: the
+// texts come with the opening, which the test's modal seam returns from at once.
 template <class Dialog>
-struct PrintOptionsWindow : private PrintOptionsHolder, public Dialog {
-    explicit PrintOptionsWindow(zamo::AppServices& s) : PrintOptionsHolder(s), Dialog(ports.ports(), nullptr) {}
+struct PrintOptionsWindow : private Holding<zamo::PrintOptionsOfRun>, public Dialog {
+    explicit PrintOptionsWindow(zamo::AppServices& s) : Holding(s), Dialog(held.ports(), nullptr) {}
+};
+
+// A window made over the run's context.
+template <class Window>
+MakeDialog made()
+{
+    return [](zamo::AppServices& s) { return std::make_unique<Window>(s); };
+}
+
+// The list window with the run's texts, communication report and runner of long work.
+struct ListWindow : public zamo::frmDisplayList {
+    explicit ListWindow(zamo::AppServices& s) : frmDisplayList({*s.texts, zamo::commReportOf(s), *s.longWork}, nullptr)
+    {}
+};
+
+// The status window with the modal seam and owner of the run.
+struct StatusWindow : private Holding<zamo::ui::ServicesModal>, public zamo::frmStatusWindow {
+    explicit StatusWindow(zamo::AppServices& s) : Holding(s), frmStatusWindow({*s.texts, *s.boxes, held, held}, nullptr)
+    {}
 };
 
 template <class Dialog>
@@ -68,19 +84,14 @@ MakeDialog opened()
 
 // A synchronization window with the manager of its run, as the run shows it at its end: the longest
 // of the run's own messages (the disconnection) in both lines.
-struct SyncMgrHolder {
-    explicit SyncMgrHolder(zamo::AppServices& s) : mgr(s) {}
-    zamo::SyncMgr mgr;
-};
-
 template <class Dialog>
-struct SyncWindow : private SyncMgrHolder, public Dialog {
-    explicit SyncWindow(zamo::AppServices& s) : SyncMgrHolder(s), Dialog(s, mgr, nullptr) {}
+struct SyncWindow : private Holding<zamo::SyncMgr>, public Dialog {
+    explicit SyncWindow(zamo::AppServices& s) : Holding(s), Dialog(*s.texts, *s.busy, s.testMode, held, nullptr) {}
 };
 
 template <>
-struct SyncWindow<zamo::frmCommProgress> : private SyncMgrHolder, public zamo::frmCommProgress {
-    explicit SyncWindow(zamo::AppServices& s) : SyncMgrHolder(s), frmCommProgress(*s.texts, s.testMode, mgr, nullptr) {}
+struct SyncWindow<zamo::frmCommProgress> : private Holding<zamo::SyncMgr>, public zamo::frmCommProgress {
+    explicit SyncWindow(zamo::AppServices& s) : Holding(s), frmCommProgress(*s.texts, s.testMode, held, nullptr) {}
 };
 
 template <class Dialog>
@@ -110,8 +121,8 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
         {QStringLiteral("sensor"), worded<zamo::frmSensorDialogBox>()},
         {QStringLiteral("note-input"), worded<zamo::frmNoteInput>()},
         {QStringLiteral("edit-list"), worded<zamo::frmEditList>()},
-        {QStringLiteral("display-list"), owned<zamo::frmDisplayList>()},
-        {QStringLiteral("status-window"), owned<zamo::frmStatusWindow>()},
+        {QStringLiteral("display-list"), made<ListWindow>()},
+        {QStringLiteral("status-window"), made<StatusWindow>()},
         {QStringLiteral("print-home"), opened<zamo::frmPrintHomeOptions>()},
         {QStringLiteral("print-overview"), opened<zamo::frmPrintOverviewOptions>()},
         {QStringLiteral("print-program"), opened<zamo::frmPrintProgramOptions>()},

@@ -26,7 +26,11 @@ struct Windows {
     }
     QString storedAdmin() { return c.services.security->read()->value(QStringLiteral("AUPD")); }
     QString storedBypass() { return c.services.security->read()->value(QStringLiteral("PUPD")); }
+    // The windows' ports: the passwords of the run, written to its settings.
+    zamo::LoginPorts login() { return {*c.texts, *c.boxes, *c.services.passwords}; }
+    zamo::PasswordSettingPorts passwordSetting() { return {*c.texts, *c.boxes, *c.services.passwords, keeper}; }
     zamtest::CoreServices c;
+    zamo::SettingsOfRun keeper{c.services};
 };
 
 } // namespace
@@ -46,7 +50,7 @@ TEST(frmLogin, table)
         Windows w;
         w.c.services.passwords->setBypassOn(false);
         w.c.services.passwords->setUserLevel(kAdmin);
-        zamo::frmLogin login(w.c.services);
+        zamo::frmLogin login(w.login());
         login.show();
         EXPECT_EQ(login.windowTitle(), QStringLiteral("Login")); // text 223 "&Login" without its mark
         EXPECT_EQ(login.lblPwdMessage()->text(), QStringLiteral("Enter password (only letters and numbers): "));
@@ -66,7 +70,7 @@ TEST(frmLogin, cancel_keepsTheLevel)
 {
     Windows w;
     w.c.services.passwords->setUserLevel(kUser);
-    zamo::frmLogin login(w.c.services);
+    zamo::frmLogin login(w.login());
     login.show();
     login.txtPasswordValue()->setText(QStringLiteral("TORVY"));
     login.cmdCancel()->click();
@@ -77,7 +81,7 @@ TEST(frmLogin, cancel_keepsTheLevel)
 TEST(frmPasswordSetting, activation_reflectsTheBypass)
 {
     Windows w;
-    zamo::frmPasswordSetting window(w.c.services);
+    zamo::frmPasswordSetting window(w.passwordSetting());
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Password Input"));
     EXPECT_TRUE(window.chkBypassPW()->isChecked());
@@ -90,7 +94,7 @@ TEST(frmPasswordSetting, activation_reflectsTheBypass)
 TEST(frmPasswordSetting, newPassword_isStoredAsADigest_andTheBypassGoesOff)
 {
     Windows w;
-    zamo::frmPasswordSetting window(w.c.services);
+    zamo::frmPasswordSetting window(w.passwordSetting());
     window.show();
     window.chkBypassPW()->setChecked(false);
     window.txtPwdInput()->setText(QStringLiteral("garden7"));
@@ -111,7 +115,7 @@ TEST(frmPasswordSetting, bypassTicked_turnsItOn_andKeepsThePassword)
     Windows w;
     w.c.services.passwords->setBypassOn(false);
     const QString admin = w.c.services.passwords->AdminPassword();
-    zamo::frmPasswordSetting window(w.c.services);
+    zamo::frmPasswordSetting window(w.passwordSetting());
     window.show();
     EXPECT_FALSE(window.chkBypassPW()->isChecked());
     window.chkBypassPW()->setChecked(true);
@@ -131,7 +135,7 @@ TEST(frmPasswordSetting, entriesThatDifferOrAreBad_keepTheWindowOpen_andStoreNot
     for (const Case& tc : cases) {
         Windows w;
         const QString adminBefore = w.storedAdmin();
-        zamo::frmPasswordSetting window(w.c.services);
+        zamo::frmPasswordSetting window(w.passwordSetting());
         window.show();
         window.chkBypassPW()->setChecked(false);
         window.txtPwdInput()->setMaxLength(32767); // to reach the length rule
@@ -156,7 +160,7 @@ TEST(frmPasswordSetting, settingsThatCannotBeWritten_keepTheWindowOpen_andTheOld
     const QString moved = path + QStringLiteral(".moved");
     ASSERT_TRUE(QFile::rename(path, moved));
     ASSERT_TRUE(QFile::link(moved, path));
-    zamo::frmPasswordSetting window(c.services);
+    zamo::frmPasswordSetting window(w.passwordSetting());
     window.show();
     window.chkBypassPW()->setChecked(false);
     window.txtPwdInput()->setText(QStringLiteral("NEWONE"));

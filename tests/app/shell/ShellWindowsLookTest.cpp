@@ -13,6 +13,7 @@
 #include "shell/frmLogin.h"
 #include "shell/frmPasswordSetting.h"
 #include "shell/frmSettings.h"
+#include "ui/Modal.h"
 
 #include "zamcore/cSystem.h"
 
@@ -113,15 +114,17 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     look(exit0, QStringLiteral("exit0-") + code);
     zamo::frmExit exit1(*texts, 1);
     look(exit1, QStringLiteral("exit1-") + code);
-    zamo::frmLogin login(c.services);
+    zamo::frmLogin login({*texts, *c.boxes, *c.services.passwords});
     look(login, QStringLiteral("login-") + code);
-    zamo::frmPasswordSetting password(c.services);
+    zamo::SettingsOfRun keeper(c.services);
+    zamo::frmPasswordSetting password({*texts, *c.boxes, *c.services.passwords, keeper});
     look(password, QStringLiteral("password-") + code);
 
     c.services.system->setSystemName(QStringLiteral("Zamo Central"));
     zamo::PlaceholderMainWindow mainWindow(c.services);
     look(mainWindow, QStringLiteral("main-") + code);
-    zamo::frmSettings settings(c.services);
+    zamo::ui::ServicesModal modal(c.services);
+    zamo::frmSettings settings({*texts, *c.boxes, *c.services.settingsMgr, keeper, *c.services.passwords, modal});
     look(settings, QStringLiteral("settings-") + code);
 
     zamo::QtMessageBoxes boxes(c.services);

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include "shell/frmSettings.h"
+#include "ui/Modal.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -45,7 +46,8 @@ struct SettingsWindow {
             c.services.system->Controllers()->AddByObject(controller);
         }
         if (before) before(*c.services.settingsMgr);
-        window = std::make_unique<zamo::frmSettings>(c.services);
+        window = std::make_unique<zamo::frmSettings>(
+            zamo::SettingsPorts{*c.texts, *c.boxes, *c.services.settingsMgr, keeper, *c.services.passwords, modal});
         window->show();
     }
     QList<int> units()
@@ -61,6 +63,8 @@ struct SettingsWindow {
     }
 
     zamtest::CoreServices c;
+    zamo::SettingsOfRun keeper{c.services};
+    zamo::ui::ServicesModal modal{c.services};
     std::unique_ptr<zamo::frmSettings> window;
 };
 

@@ -1,6 +1,5 @@
 #include "ui/EventLoopLog.h"
 
-#include "core/AppServices.h"
 #include "core/TextProvider.h"
 #include "ui/LongWorkWindow.h"
 
@@ -204,9 +203,8 @@ TEST_F(EventLoopLogTest, realLoop_aStallOfWorkAndOneOfSleep_eachWithItsThreadCpu
 
 TEST_F(EventLoopLogTest, longWorkWindowShown_itsTitleIsTheCommandsLongWork)
 {
-    zamo::AppServices services;
-    services.texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{125, QStringLiteral("&Cancel")}});
-    zamo::ui::WindowLongWork runner(services);
+    const zamo::MapTextProvider texts(QHash<int, QString>{{125, QStringLiteral("&Cancel")}});
+    zamo::ui::WindowLongWork runner(texts);
     runner.setShowAfter(0);
     QObject tree;
     tree.setObjectName(QStringLiteral("tvwTree"));

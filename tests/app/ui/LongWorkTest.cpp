@@ -1,4 +1,3 @@
-#include "core/AppServices.h"
 #include "core/TextProvider.h"
 #include "core/ThreadPriority.h"
 #include "ui/LongWorkWindow.h"
@@ -24,14 +23,12 @@ using namespace zamo;
 namespace {
 
 struct LongWorkTest : ::testing::Test {
-    AppServices services;
-    ui::WindowLongWork runner{services};
+    MapTextProvider texts{QHash<int, QString>{{125, QStringLiteral("&Cancel")}, {1408, QStringLiteral("Stopping…")}}};
+    ui::WindowLongWork runner{texts};
     std::vector<LongWorkFrame> frames;
 
     LongWorkTest()
     {
-        services.texts = std::make_shared<MapTextProvider>(
-            QHash<int, QString>{{125, QStringLiteral("&Cancel")}, {1408, QStringLiteral("Stopping…")}});
         runner.setShowAfter(0);
         runner.setRefreshEvery(5);
     }

@@ -9,6 +9,7 @@
 #include "core/ResourceTexts.h"
 #include "mainwindow/Operations.h"
 #include "ui/LongWorkWindow.h"
+#include "ui/Modal.h"
 #include "verification/TimeBarChart.h"
 #include "verification/VerificationWindows.h"
 #include "verification/VerificationWiring.h"
@@ -336,6 +337,15 @@ public:
     }
 };
 
+// The fixture's texts and main window as the progress window asks for them.
+struct RunOfFixture final : zamo::ui::LongWorkHost {
+    explicit RunOfFixture(zamo::AppServices& s) : services(s), modal(s) {}
+    const zamo::TextProvider& texts() override { return *services.texts; }
+    QWidget* owner() override { return modal.owner(); }
+    zamo::AppServices& services;
+    zamo::ui::ServicesModal modal;
+};
+
 // The runs under the program's progress window, which shows at once; the watch sees each frame
 // and presses Cancel when cancelOn says so.
 class UnderTheProgressWindow : public AutoVerification {
@@ -343,7 +353,8 @@ protected:
     void SetUp() override
     {
         zam::setRandomSource(gate);
-        auto window = std::make_shared<zamo::ui::WindowLongWork>(services);
+        // Made before the fixture's texts, which a test's language replaces: asked at each run.
+        auto window = std::make_shared<zamo::ui::WindowLongWork>(std::make_shared<RunOfFixture>(services));
         window->setShowAfter(0);
         window->setRefreshEvery(5);
         window->setWatch([this](const zamo::LongWorkFrame& f) {
