@@ -193,6 +193,36 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
     }
 }
 
+// Without a mouse: Tab reaches a program's tile, named by its row and program, and Space or Enter on it
+// opens its water days as a click does; a disabled tile takes no focus.
+TEST(ScheduleTab, waterDayEditor_opensFromTheTileByKeyboard)
+{
+    Tab t;
+    t.show(kVosk);
+    ocxScheduleSummary* tile = t.panel->tile(0);
+    EXPECT_TRUE(tile->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Set Days to Water A"));
+    int opened = 0;
+    const auto tuesday = [&](QDialog& d) {
+        ++opened;
+        static_cast<frmWaterdaySchedule&>(d).dayButton(2)->click();
+        child<QPushButton>(&d, "cmdOK")->click();
+    };
+    t.w.drivers[QStringLiteral("frmWaterdaySchedule")] = tuesday;
+    tile->setFocus();
+    QTest::keyClick(tile, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(program(t.w, kVosk, 1).Tuesday());
+    t.w.drivers[QStringLiteral("frmWaterdaySchedule")] = tuesday;
+    QTest::keyClick(t.panel->tile(0), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(program(t.w, kVosk, 1).Tuesday());
+    for (int i = 0; i < 4; ++i)
+        if (t.panel->tile(i)->Disabled()) EXPECT_EQ(t.panel->tile(i)->focusPolicy(), Qt::NoFocus) << i;
+}
+
 TEST(ScheduleTab, editorsLieOverTheirCell_andWhatIsTypedIsCommittedWhenTheEditorCloses)
 {
     Tab t;
@@ -569,7 +599,7 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
     EXPECT_EQ(added->Stations()->Item(2)->SoakTime(), 2);
 }
 
-TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInterval)
+TEST(ScheduleTab, waterDayEditor_typeByMouseOrKeyboard_stepsEnterIsOk_andDaxWithoutInterval)
 {
     Tab t;
     t.show(kVosk);
@@ -579,11 +609,22 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInt
     d.show();
     QApplication::processEvents();
     EXPECT_TRUE(t.w.net.verify->NeedToRunVer()); // opening marks verification due
-    // The keyboard and the program's own setting change no type; a mouse click does.
-    d.option(3)->setFocus();
-    key(d.option(3), Qt::Key_Space);
+    // The window's own setting of an option changes no type; a click, an arrow key or Space chooses
+    // one, and the window shows it (a keyboard user is not left with an option that the program ignored).
     d.option(2)->setChecked(true);
     EXPECT_EQ(a.ScheduleType(), zam::Weekday_st);
+    d.option(0)->setChecked(true);
+    d.option(0)->setFocus();
+    QTest::keyClick(d.option(0), Qt::Key_Down);
+    EXPECT_EQ(a.ScheduleType(), zam::ScheduleTypes_ZAM(1));
+    EXPECT_TRUE(d.option(1)->isChecked());
+    EXPECT_FALSE(d.dayButton(0)->isVisible());
+    d.option(3)->setFocus();
+    QTest::keyClick(d.option(3), Qt::Key_Space);
+    EXPECT_EQ(a.ScheduleType(), zam::interval_st);
+    QTest::mouseClick(d.option(0), Qt::LeftButton);
+    EXPECT_EQ(a.ScheduleType(), zam::Weekday_st);
+    EXPECT_TRUE(d.dayButton(0)->isVisible());
     QTest::mouseClick(d.option(3), Qt::LeftButton);
     EXPECT_EQ(a.ScheduleType(), zam::interval_st);
     EXPECT_TRUE(d.intervalBox()->isVisible());
