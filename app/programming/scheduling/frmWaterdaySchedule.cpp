@@ -166,6 +166,9 @@ void frmWaterdaySchedule::prepare(int programLocalID)
         m_options[3]->setVisible(!dax || (p && p->ScheduleType() == zam::interval_st));
         fill();
         setLabel();
+        // The keyboard starts at the chosen type: an arrow key chooses the next one.
+        if (p && p->ScheduleType() >= 0 && p->ScheduleType() < 4)
+            m_options[size_t(p->ScheduleType())]->setFocus(Qt::OtherFocusReason);
     });
 }
 

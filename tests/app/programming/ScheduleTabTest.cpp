@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,22 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
         EXPECT_TRUE(program(t.w, kVosk, 1).Tuesday());
         EXPECT_TRUE(t.panel->tile(0)->content().days[2]);
         EXPECT_TRUE(t.w.net.system->saveDirty());
+    }
+}
+
+// The start-time grid of every model shows its five columns whole beside its scroll bar: a Dax's and a
+// Kelvo's four start slots scroll as a Vosk's eight do, and the last program's times ("04:45 AM") were
+// laid under the bar ("04:45 A").
+TEST(ScheduleTab, startGrid_ofEveryModel_showsItsColumnsWholeBesideItsScrollBar)
+{
+    Tab t;
+    for (const qint32 id : {kVosk, kDax, kKelvo}) {
+        t.show(id);
+        QTableWidget* start = t.panel->startGrid();
+        ASSERT_TRUE(start->verticalScrollBar()->isVisible()) << id;
+        int columns = 0;
+        for (int c = 0; c < start->columnCount(); ++c) columns += start->columnWidth(c);
+        EXPECT_GE(start->viewport()->width(), columns) << "controller " << id;
     }
 }
 
@@ -611,6 +628,8 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOrKeyboard_stepsEnterIsOk_andDaxWith
     EXPECT_TRUE(t.w.net.verify->NeedToRunVer()); // opening marks verification due
     // The window's own setting of an option changes no type; a click, an arrow key or Space chooses
     // one, and the window shows it (a keyboard user is not left with an option that the program ignored).
+    // The window opens with the keyboard at the chosen type.
+    EXPECT_EQ(d.focusWidget(), d.option(0));
     d.option(2)->setChecked(true);
     EXPECT_EQ(a.ScheduleType(), zam::Weekday_st);
     d.option(0)->setChecked(true);
