@@ -616,7 +616,7 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
     EXPECT_EQ(added->Stations()->Item(2)->SoakTime(), 2);
 }
 
-TEST(ScheduleTab, waterDayEditor_typeByMouseOrKeyboard_stepsEnterIsOk_andDaxWithoutInterval)
+TEST(ScheduleTab, waterDayEditor_typeByMouseOrKeyboard_stepsEnterIsOk)
 {
     Tab t;
     t.show(kVosk);
@@ -661,7 +661,11 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOrKeyboard_stepsEnterIsOk_andDaxWith
     EXPECT_TRUE(d.nextDateLabel()->text().startsWith(QStringLiteral("Next watering date: 3/3/2026")));
     key(&d, Qt::Key_Return);
     EXPECT_TRUE(d.acceptedByOk());
+}
 
+TEST(ScheduleTab, waterDayEditor_daxWithoutInterval_escapeKeepsWhatWasSet)
+{
+    Tab t;
     // A Dax offers no interval schedule.
     t.show(kDax);
     frmWaterdaySchedule dax(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
