@@ -613,16 +613,16 @@ void frmWizard::showPage(const WizardPage& page)
 void frmWizard::focusFirstField(QWidget* page)
 {
     if (!page) return;
-    QWidget* first = nullptr;
-    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (!page->isAncestorOf(w) || !w->isVisibleTo(page) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        auto* option = qobject_cast<QRadioButton*>(w);
-        if (option && !option->isChecked()) continue;
-        first = w;
-        break;
-    }
-    if (first) first->setFocus(Qt::TabFocusReason);
+    for (QRadioButton* option : page->findChildren<QRadioButton*>())
+        if (option->isChecked() && option->isVisibleTo(page)) {
+            option->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void frmWizard::closeEvent(QCloseEvent* event)

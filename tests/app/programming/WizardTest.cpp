@@ -312,7 +312,13 @@ TEST(Wizard, eachPageReached_takesTheTypingAtItsFirstField)
                 << "page " << page << ": the focus is on "
                 << (d.focusWidget() ? d.focusWidget()->objectName().toStdString() : std::string("nothing"))
                 << ", not on " << wanted.toStdString();
-            if (auto* option = qobject_cast<QRadioButton*>(focus)) EXPECT_TRUE(option->isChecked()) << page;
+            if (auto* option = qobject_cast<QRadioButton*>(focus)) {
+                QStringList checked;
+                for (auto* other : d.pages()->currentWidget()->findChildren<QRadioButton*>())
+                    if (other->isChecked()) checked << other->objectName();
+                EXPECT_TRUE(option->isChecked()) << page << " " << option->objectName().toStdString() << " checked "
+                                                 << checked.join(',').toStdString();
+            }
         }
         EXPECT_EQ(seen.size(), int(firstField.size()));
         key(&d, Qt::Key_Escape);
