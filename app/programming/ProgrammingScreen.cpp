@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -696,6 +697,25 @@ void ProgrammingScreen::treeMouse(QMouseEvent* event)
                 [&] { m_mgr->ProgramTreeRightClick(key); });
 }
 
+// Without a mouse: the Menu key and Shift+F10 open the current node's pop-up, as a right click on it
+// does, beside the node rather than at the pointer.
+bool ProgrammingScreen::treeKey(QKeyEvent* key)
+{
+    const bool menuKey =
+        key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    if (!menuKey) return false;
+    CommitPendingEdits();
+    sensorQuestion();
+    QTreeWidgetItem* node = m_tree->currentItem();
+    const QRect row = node ? m_tree->visualItemRect(node) : QRect();
+    m_context.menus.setPopupPlace(m_tree->viewport()->mapToGlobal(node ? row.bottomLeft() : QPoint(0, 0)));
+    const QString nodeKey = node ? keyOf(node) : QStringLiteral("None");
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_MouseDown"),
+                [&] { m_mgr->ProgramTreeRightClick(nodeKey); });
+    m_context.menus.setPopupPlace(std::nullopt);
+    return true;
+}
+
 // ---- panels and layout ----------------------------------------------------------------------------
 
 void ProgrammingScreen::showPanel(int panel)
@@ -811,6 +831,7 @@ bool ProgrammingScreen::eventFilter(QObject* watched, QEvent* event)
         sensorQuestion();
         return false;
     }
+    if (watched == m_tree && event->type() == QEvent::KeyPress) return treeKey(static_cast<QKeyEvent*>(event));
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QFrame;
+class QKeyEvent;
 class QMouseEvent;
 class QTabBar;
 class QTreeWidget;
@@ -136,6 +137,7 @@ private:
     // What the Add and Delete commands ask of the screen.
     void showDevice(DeviceRef device, const QString& tabKey, int stationRow) override;
     void treeMouse(QMouseEvent* event);
+    bool treeKey(QKeyEvent* key);
     bool splitterMouse(QEvent* event);
     void nodeClick(QTreeWidgetItem* item);
     void sensorQuestion();

@@ -2,7 +2,6 @@
 
 #include "ScheduleChart.h"
 #include "ViolationTableModel.h"
-#include "ViolationWords.h"
 
 #include "reports/PrinterSurface.h"
 #include "reports/TextFit.h"
@@ -116,12 +115,8 @@ void ViolationListPrinter::PrintViolationHeader()
 
 QString ViolationListPrinter::printedField(const zam::ViolationRow& row, int field) const
 {
-    // The list keeps the kind and level of a violation as the engine names them; paper says them
-    // in the words of the results window's legend and of the device levels (a text the engine does
-    // not write stands as it is).
-    if (field == 5 && row.kind) return m_texts.text(violationKindTextNo(*row.kind));
-    if (field == 6 && row.level) return m_texts.text(violationLevelTextNo(*row.level));
-    return ViolationTableModel::fieldText(row, field);
+    // Paper says a row as the grid does.
+    return ViolationTableModel::shownText(m_texts, row, field);
 }
 
 void ViolationListPrinter::PrintViolationRow(const zam::ViolationRow& row, int counter)

@@ -1,5 +1,6 @@
 #include "ViolationTableModel.h"
 
+#include "ViolationWords.h"
 #include "core/TextProvider.h"
 
 #include "zamplatform/Regional.h"
@@ -51,6 +52,13 @@ QString ViolationTableModel::fieldText(const zam::ViolationRow& row, int column)
     }
 }
 
+QString ViolationTableModel::shownText(const TextProvider& texts, const zam::ViolationRow& row, int column)
+{
+    if (column == 5 && row.kind) return texts.text(violationKindTextNo(*row.kind));
+    if (column == 6 && row.level) return texts.text(violationLevelTextNo(*row.level));
+    return fieldText(row, column);
+}
+
 int ViolationTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows->size());
@@ -64,7 +72,8 @@ int ViolationTableModel::columnCount(const QModelIndex& parent) const
 QVariant ViolationTableModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(m_rows->size())) return {};
-    return fieldText((*m_rows)[size_t(index.row())], index.column());
+    const zam::ViolationRow& row = (*m_rows)[size_t(index.row())];
+    return m_texts ? shownText(*m_texts, row, index.column()) : fieldText(row, index.column());
 }
 
 QVariant ViolationTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -29,8 +29,12 @@ public:
     // Shows no rows, and hands over those it held of its own (not those it showed kept).
     zam::ViolationRows takeOwnRows();
 
-    // The text of a field of a row, as the grid and the printout show it.
+    // The text of a field of a row as the list keeps it.
     static QString fieldText(const zam::ViolationRow& row, int column);
+    // The text of a field as the grid and the printout show it: a violation's kind and level in the
+    // program's language, the words of the results window's legend and of the device levels (a text
+    // the engine does not write stands as it is).
+    static QString shownText(const TextProvider& texts, const zam::ViolationRow& row, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -2,6 +2,7 @@
 
 #include "ScheduleWidgets.h"
 
+#include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -284,6 +285,10 @@ void SchedulePanel::showSchedule(const ScheduleContent& c)
     m_stations->setText(c.stationsLine);
     for (int i = 0; i < 4; ++i) {
         m_tiles[size_t(i)]->setContent(c.tiles[size_t(i)]);
+        // Named for a screen reader as the row it stands in and its program: "Set Days to Water A".
+        QString row = m_mgr ? m_mgr->texts().text(517).trimmed() : QString();
+        if (row.endsWith(u':')) row = row.chopped(1).trimmed();
+        m_tiles[size_t(i)]->setAccessibleName(row + u' ' + c.tiles[size_t(i)].header);
         m_used[size_t(i)]->setContent(c.used[size_t(i)]);
         m_perStart[size_t(i)]->setText(c.perStart[size_t(i)]);
         m_programTotal[size_t(i)]->setText(c.programTotal[size_t(i)]);

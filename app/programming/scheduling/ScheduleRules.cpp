@@ -109,7 +109,9 @@ void placeGrids(ScheduleLayout& l, zam::EnumControllerType model, int stations)
 
     // The start-time grid over it: one slot shows, the rest scrolls.
     const int startTop = l.runGrid.top() - 990 - l.runTimeHeading.height() + 25;
-    const int startWidth = 5 * 1035 + 765 + (isVosk(model) ? 255 : 0);
+    // Its columns and, beside them, the scroll bar that every model's slots need (four or eight of
+    // them, one in sight): the last program's times are not laid under it.
+    const int startWidth = 5 * 1035 + 765 + 255;
     l.startGrid = {l.runGrid.left(), startTop, startWidth, 990};
     l.separator = {l.runGrid.left(), startTop - 40, 5970, 60};
 

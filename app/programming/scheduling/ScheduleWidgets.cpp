@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <limits>
@@ -229,6 +231,8 @@ const QColor kInitialGrey(0x80, 0x80, 0x80);
 ocxScheduleSummary::ocxScheduleSummary(QWidget* parent) : QWidget(parent)
 {
     m_content.nextDate = QStringLiteral("-----");
+    // Reached by Tab as well as by a click: Space or Enter opens its water days.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize ocxScheduleSummary::sizeHint() const
@@ -244,6 +248,8 @@ QRect ocxScheduleSummary::pictureRect() const
 void ocxScheduleSummary::setContent(const TileContent& content)
 {
     m_content = content;
+    // A disabled tile opens nothing: Tab passes it by.
+    setFocusPolicy(m_content.disabled ? Qt::NoFocus : Qt::StrongFocus);
     update();
 }
 
@@ -348,6 +354,36 @@ void ocxScheduleSummary::paintEvent(QPaintEvent*)
         p.setFont(texts[i].font);
         p.drawText(texts[i].box, Qt::AlignCenter, texts[i].text);
     }
+    if (hasFocus()) {
+        // The focus as the style draws it, inside the picture's frame.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = picture.adjusted(1, 1, -2, -2);
+        focus.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
+void ocxScheduleSummary::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (!m_content.disabled && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        emit ScheduleClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ocxScheduleSummary::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ocxScheduleSummary::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ocxScheduleSummary::mouseReleaseEvent(QMouseEvent* event)

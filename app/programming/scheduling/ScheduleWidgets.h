@@ -125,7 +125,7 @@ private:
 };
 
 // A program's tile: its letter, its schedule picture and its next water date. A click on the
-// picture raises ScheduleClick unless the tile is disabled.
+// picture, or Space or Enter on the tile, raises ScheduleClick unless the tile is disabled.
 class ocxScheduleSummary : public QWidget, public ui::PaintedTexts {
     Q_OBJECT
 public:
@@ -144,6 +144,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The seven day cells of the picture, Sunday first.

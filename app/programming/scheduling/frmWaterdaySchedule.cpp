@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -50,7 +49,14 @@ void frmWaterdaySchedule::buildTypesAndDays()
     for (int k = 0; k < 4; ++k) {
         auto* o = new QRadioButton(GlobalValues::GetWaterDayTypeName(m_texts, k), m_frame);
         o->setObjectName(QStringLiteral("optWaterdayType(%1)").arg(k));
-        o->installEventFilter(this);
+        // A click, Space or an arrow key on a type chooses it; the window's own fill changes nothing.
+        connect(o, &QRadioButton::clicked, this, [this, k] {
+            guarded("optWaterdayType_Click", [&] {
+                m_mgr.SetWaterdayType(m_program, k);
+                fill();
+                setLabel();
+            });
+        });
         m_options[size_t(k)] = o;
     }
     for (int d = 0; d < 7; ++d) {
@@ -160,6 +166,9 @@ void frmWaterdaySchedule::prepare(int programLocalID)
         m_options[3]->setVisible(!dax || (p && p->ScheduleType() == zam::interval_st));
         fill();
         setLabel();
+        // The keyboard starts at the chosen type: an arrow key chooses the next one.
+        if (p && p->ScheduleType() >= 0 && p->ScheduleType() < 4)
+            m_options[size_t(p->ScheduleType())]->setFocus(Qt::OtherFocusReason);
     });
 }
 
@@ -190,23 +199,6 @@ void frmWaterdaySchedule::fill()
 void frmWaterdaySchedule::setLabel()
 {
     if (const zam::cProgram* p = m_mgr.program(m_program)) m_nextDate->setText(programming::nextDateLabel(*p, m_texts));
-}
-
-bool frmWaterdaySchedule::eventFilter(QObject* watched, QEvent* event)
-{
-    // Only a mouse click on a type changes it; the keyboard moves between the options only.
-    if (event->type() == QEvent::MouseButtonRelease)
-        for (int k = 0; k < 4; ++k)
-            if (watched == m_options[size_t(k)] &&
-                m_options[size_t(k)]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-                guarded("optWaterdayType_Click", [&] {
-                    m_mgr.SetWaterdayType(m_program, k);
-                    fill();
-                    setLabel();
-                });
-                return true;
-            }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmWaterdaySchedule::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,7 @@
 // The water-day schedule editor of a program, opened from its tile: the schedule type (weekdays,
 // odd, even, interval), the weekday buttons, the interval and the days until the next watering, and
 // the next watering date. Every change goes into the model at once (there is no cancel); OK closes
-// and redraws the tab. Enter is OK, Escape the close box. Only a mouse click on a type changes it.
+// and redraws the tab. Enter is OK, Escape the close box. A click, Space or an arrow key chooses a type.
 
 #include <QDialog>
 #include <array>
@@ -39,7 +39,6 @@ public:
     QLabel* nextDateLabel() const { return m_nextDate; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -602,6 +602,27 @@ void frmWizard::showPage(const WizardPage& page)
     m_cmdCreate->setVisible(p == WizardFlow::kSummary);
     m_cmdCreate->setEnabled(!m_created.done());
     m_pages->setCurrentIndex(p);
+    // A page reached by Next or Back takes the typing at its first field; a page shown again where it
+    // stands (a refused answer, a model chosen) keeps the field the user is in.
+    if (!(page.at == m_shownAt)) focusFirstField(m_pages->currentWidget());
+    m_shownAt = page.at;
+}
+
+// The page's first field in the Tab order: for a question, its chosen answer, so that the arrow keys
+// change it. A page without a field leaves the focus where it is.
+void frmWizard::focusFirstField(QWidget* page)
+{
+    if (!page) return;
+    for (QRadioButton* option : page->findChildren<QRadioButton*>())
+        if (option->isChecked() && option->isVisibleTo(page)) {
+            option->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void frmWizard::closeEvent(QCloseEvent* event)

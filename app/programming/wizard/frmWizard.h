@@ -92,6 +92,7 @@ private:
     void showControllerPage(const WizardPage& page);
     void showStationPage(const WizardPage& page);
     void showSummary(const WizardPage& page);
+    void focusFirstField(QWidget* page);
     void commChosen();
     void siteFlowChanged();
 
@@ -100,6 +101,7 @@ private:
     WizardSiteMaker& m_maker;
     WizardFlow m_flow;
     WizardCreated m_created;
+    WizardFlow::Position m_shownAt; // the place of the page last shown
     QLabel* m_lblWizardTitle = nullptr;
     QStackedWidget* m_pages = nullptr;
     QPushButton* m_nav[4] = {};

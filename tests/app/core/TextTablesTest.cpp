@@ -268,6 +268,27 @@ TEST(TextTables, theStationDelay_isNamedAsTheSchedulingTabNamesIt)
     }
 }
 
+// A field the wizard, the new-controller window and the Home printout name is captioned as the Hardware
+// tab captions it (the site's type of communication, its phone number, the controller's model), and the
+// wizard's flow prompts name the program as its title does, not as "the Zam tool".
+TEST(TextTables, theWizardsFields_areCaptionedAsTheHardwareTabCaptionsThem)
+{
+    const struct {
+        int wizard;
+        int tab;
+    } same[] = {{483, 275}, {687, 275}, {484, 276}, {129, 759}, {525, 759}};
+    for (int language = 0; language < kLanguages; ++language) {
+        const auto& texts = table(language);
+        const std::string in = " in " + zamo::languageCode(language).toStdString();
+        for (const auto& c : same) EXPECT_EQ(texts.value(c.wizard), texts.value(c.tab)) << "text " << c.wizard << in;
+        for (const int prompt : {485, 503, 509}) {
+            EXPECT_TRUE(texts.value(prompt).contains(QStringLiteral("Zamo"))) << "text " << prompt << in;
+            EXPECT_TRUE(texts.value(prompt).endsWith(QStringLiteral(").")))
+                << "text " << prompt << in << ": \"" << texts.value(prompt).toStdString() << "\"";
+        }
+    }
+}
+
 // Soak has one name in each language: the Scheduling tab's column (text 942) is the word of the
 // wizard's page (295), its field (451) and the printed summary (980), and the printed column head
 // (935) says it too, or shortens it with a dot ("DURÉE INFILTR."); none of the rain delay's texts

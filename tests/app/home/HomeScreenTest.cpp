@@ -497,7 +497,7 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
     for (const char* expected :
          {"Date: 3/3/2026", "Green Valley", "(01) North", "(02) Lawn", "(03) Beds", "(02) Orchard", "(03) East",
           "Page 1 of 2", "Page 2 of 2", "System name:  Green Valley", "Number of site interfaces:  3",
-          "Communication type:  Modem  (555-0100)", "Controller type:  Kelvo", "Number of controllers:  3"})
+          "Type of communication:  Modem  (555-0100)", "Controller model:  Kelvo", "Number of controllers:  3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected).simplified())) << expected << "\n" << text.toStdString();
     // A copy to look at.
     QDir().mkpath(QDir::tempPath() + QStringLiteral("/zamo-home-shots"));

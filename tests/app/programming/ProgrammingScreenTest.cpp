@@ -240,6 +240,35 @@ TEST(ProgrammingScreen, rightClickOnAnotherController_popupOnIt_thenBackOnTheSho
     EXPECT_EQ(w.calls, QStringList{QStringLiteral("popup(%1)").arg(zamo::ePopupSort)});
 }
 
+// Without a mouse: the Menu key and Shift+F10 open the pop-up of the tree's current node (the system's
+// offers the wizard), beside the node, as the Home screen's lists do.
+TEST(ProgrammingScreen, keyboard_menuKeyAndShiftF10_openTheCurrentNodesPopup)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::System, 1);
+    QTreeWidget* tree = w.screen->tree();
+    tree->setFocus();
+    std::vector<QPoint> places;
+    w.window->menus().setPopupShower([&] {
+        w.calls << QStringLiteral("popup(%1)").arg(w.window->menus().PopupKind());
+        places.push_back(w.window->menus().popupPlace().value_or(QPoint(-1, -1)));
+        return -1;
+    });
+    w.calls.clear();
+    QTest::keyClick(tree, Qt::Key_Menu);
+    EXPECT_EQ(w.calls, QStringList{QStringLiteral("popup(%1)").arg(zamo::ePopupSystem)});
+    EXPECT_TRUE(w.window->menus().popupSlot(zamo::kPopupWizardSlot).visible);
+    const QRect row = tree->visualItemRect(w.screen->treeItem("S1"));
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0], tree->viewport()->mapToGlobal(row.bottomLeft()));
+    EXPECT_FALSE(w.window->menus().popupPlace()); // a later right click opens at the pointer again
+    key(tree, Qt::Key_Down);
+    w.calls.clear();
+    QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(w.calls, QStringList{QStringLiteral("popup(%1)").arg(zamo::ePopupSite)});
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 10);
+}
+
 TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
 {
     ProgramWindow w;

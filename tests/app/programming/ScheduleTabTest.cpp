@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +192,52 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
         EXPECT_TRUE(t.panel->tile(0)->content().days[2]);
         EXPECT_TRUE(t.w.net.system->saveDirty());
     }
+}
+
+// The start-time grid of every model shows its five columns whole beside its scroll bar: a Dax's and a
+// Kelvo's four start slots scroll as a Vosk's eight do, and the last program's times ("04:45 AM") were
+// laid under the bar ("04:45 A").
+TEST(ScheduleTab, startGrid_ofEveryModel_showsItsColumnsWholeBesideItsScrollBar)
+{
+    Tab t;
+    for (const qint32 id : {kVosk, kDax, kKelvo}) {
+        t.show(id);
+        QTableWidget* start = t.panel->startGrid();
+        ASSERT_TRUE(start->verticalScrollBar()->isVisible()) << id;
+        int columns = 0;
+        for (int c = 0; c < start->columnCount(); ++c) columns += start->columnWidth(c);
+        EXPECT_GE(start->viewport()->width(), columns) << "controller " << id;
+    }
+}
+
+// Without a mouse: Tab reaches a program's tile, named by its row and program, and Space or Enter on it
+// opens its water days as a click does; a disabled tile takes no focus.
+TEST(ScheduleTab, waterDayEditor_opensFromTheTileByKeyboard)
+{
+    Tab t;
+    t.show(kVosk);
+    ocxScheduleSummary* tile = t.panel->tile(0);
+    EXPECT_TRUE(tile->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Set Days to Water A"));
+    int opened = 0;
+    const auto tuesday = [&](QDialog& d) {
+        ++opened;
+        static_cast<frmWaterdaySchedule&>(d).dayButton(2)->click();
+        child<QPushButton>(&d, "cmdOK")->click();
+    };
+    t.w.drivers[QStringLiteral("frmWaterdaySchedule")] = tuesday;
+    tile->setFocus();
+    QTest::keyClick(tile, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(program(t.w, kVosk, 1).Tuesday());
+    t.w.drivers[QStringLiteral("frmWaterdaySchedule")] = tuesday;
+    QTest::keyClick(t.panel->tile(0), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(program(t.w, kVosk, 1).Tuesday());
+    for (int i = 0; i < 4; ++i)
+        if (t.panel->tile(i)->Disabled()) EXPECT_EQ(t.panel->tile(i)->focusPolicy(), Qt::NoFocus) << i;
 }
 
 TEST(ScheduleTab, editorsLieOverTheirCell_andWhatIsTypedIsCommittedWhenTheEditorCloses)
@@ -569,7 +616,7 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
     EXPECT_EQ(added->Stations()->Item(2)->SoakTime(), 2);
 }
 
-TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInterval)
+TEST(ScheduleTab, waterDayEditor_typeByMouseOrKeyboard_stepsEnterIsOk)
 {
     Tab t;
     t.show(kVosk);
@@ -579,11 +626,24 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInt
     d.show();
     QApplication::processEvents();
     EXPECT_TRUE(t.w.net.verify->NeedToRunVer()); // opening marks verification due
-    // The keyboard and the program's own setting change no type; a mouse click does.
-    d.option(3)->setFocus();
-    key(d.option(3), Qt::Key_Space);
+    // The window's own setting of an option changes no type; a click, an arrow key or Space chooses
+    // one, and the window shows it (a keyboard user is not left with an option that the program ignored).
+    // The window opens with the keyboard at the chosen type.
+    EXPECT_EQ(d.focusWidget(), d.option(0));
     d.option(2)->setChecked(true);
     EXPECT_EQ(a.ScheduleType(), zam::Weekday_st);
+    d.option(0)->setChecked(true);
+    d.option(0)->setFocus();
+    QTest::keyClick(d.option(0), Qt::Key_Down);
+    EXPECT_EQ(a.ScheduleType(), zam::ScheduleTypes_ZAM(1));
+    EXPECT_TRUE(d.option(1)->isChecked());
+    EXPECT_FALSE(d.dayButton(0)->isVisible());
+    d.option(3)->setFocus();
+    QTest::keyClick(d.option(3), Qt::Key_Space);
+    EXPECT_EQ(a.ScheduleType(), zam::interval_st);
+    QTest::mouseClick(d.option(0), Qt::LeftButton);
+    EXPECT_EQ(a.ScheduleType(), zam::Weekday_st);
+    EXPECT_TRUE(d.dayButton(0)->isVisible());
     QTest::mouseClick(d.option(3), Qt::LeftButton);
     EXPECT_EQ(a.ScheduleType(), zam::interval_st);
     EXPECT_TRUE(d.intervalBox()->isVisible());
@@ -601,7 +661,11 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInt
     EXPECT_TRUE(d.nextDateLabel()->text().startsWith(QStringLiteral("Next watering date: 3/3/2026")));
     key(&d, Qt::Key_Return);
     EXPECT_TRUE(d.acceptedByOk());
+}
 
+TEST(ScheduleTab, waterDayEditor_daxWithoutInterval_escapeKeepsWhatWasSet)
+{
+    Tab t;
     // A Dax offers no interval schedule.
     t.show(kDax);
     frmWaterdaySchedule dax(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());

@@ -33,6 +33,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using zamo::MessageBoxes;
 using zamo::programming::frmWizard;
 using zamo::programming::WizardFlow;
@@ -266,6 +268,62 @@ TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
     EXPECT_EQ(w.mgr().ProgramDeviceID(), site->sitEID());
     ASSERT_TRUE(w.screen->tree()->currentItem());
     EXPECT_EQ(w.screen->tree()->currentItem()->text(0).trimmed(), "(03) Hill");
+}
+
+// Each page that Next reaches takes the typing at its first field (a question at its chosen answer, for
+// the arrow keys to change it): a user who types at once types into the page, not into the Help button.
+TEST(Wizard, eachPageReached_takesTheTypingAtItsFirstField)
+{
+    const std::map<int, const char*> firstField{{WizardFlow::kSiteInfo, "txtLocName"},
+                                                {WizardFlow::kComm, "cmbLocCommType"},
+                                                {WizardFlow::kSiteFlow, "txtLocWaterFlow"},
+                                                {WizardFlow::kSensorType, "opnSensorType"},
+                                                {WizardFlow::kFlowSensor, "txtOverflowStartup"},
+                                                {WizardFlow::kSensorResponse, "opnSensorResp"},
+                                                {WizardFlow::kControllerCount, "txtNumControllers"},
+                                                {WizardFlow::kControllerAttached, "opnCont1Ans"},
+                                                {WizardFlow::kControllerInfo, "txtContName"},
+                                                {WizardFlow::kControllerType, "cmbContType"},
+                                                {WizardFlow::kVoskProduction, "opnVoskAnswer"},
+                                                {WizardFlow::kSeasonDelay, "txtSeasonAdjust"},
+                                                {WizardFlow::kControllerFlow, "txtContWaterFlow"},
+                                                {WizardFlow::kStationMode, "opnStnProgAnswer"},
+                                                {WizardFlow::kStationName, "txtStnName"},
+                                                {WizardFlow::kStationNames, "mfgStnNameTable"},
+                                                {WizardFlow::kStationFlow, "txtStnWaterflow"},
+                                                {WizardFlow::kMasterValve, "opnMasterValveAnswer"},
+                                                {WizardFlow::kCycleSoak, "txtCycleTime"},
+                                                {WizardFlow::kSummary, "txtWizardSummary"}};
+    ProgramWindow w;
+    w.go(zamo::Level::System, 1);
+    QSet<int> seen;
+    w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
+        auto& d = static_cast<frmWizard&>(dialog);
+        for (int step = 0; step < 200 && d.navButton(2)->isEnabled(); ++step) {
+            answer(d);
+            key(&d, Qt::Key_Return);
+            const int page = d.pages()->currentIndex();
+            seen << page;
+            // The field that has the focus, or the control it is part of.
+            QWidget* focus = d.focusWidget();
+            const QString wanted = QString::fromLatin1(firstField.at(page));
+            while (focus && !focus->objectName().startsWith(wanted) && focus != &d) focus = focus->parentWidget();
+            ASSERT_TRUE(focus && focus != &d)
+                << "page " << page << ": the focus is on "
+                << (d.focusWidget() ? d.focusWidget()->objectName().toStdString() : std::string("nothing"))
+                << ", not on " << wanted.toStdString();
+            if (auto* option = qobject_cast<QRadioButton*>(focus)) {
+                QStringList checked;
+                for (auto* other : d.pages()->currentWidget()->findChildren<QRadioButton*>())
+                    if (other->isChecked()) checked << other->objectName();
+                EXPECT_TRUE(option->isChecked()) << page << " " << option->objectName().toStdString() << " checked "
+                                                 << checked.join(',').toStdString();
+            }
+        }
+        EXPECT_EQ(seen.size(), int(firstField.size()));
+        key(&d, Qt::Key_Escape);
+    };
+    openFromMenu(w);
 }
 
 // The window has no close box: a close asked of it by the window system (its frame's button, the

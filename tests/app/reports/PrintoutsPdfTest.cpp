@@ -182,7 +182,7 @@ TEST_F(PrintoutsPdfTest, systemReport_headingsApart_descriptionUnderItsHeading)
     });
     const QStringList pages = zamtest::pdfPages(file);
     ASSERT_FALSE(pages.isEmpty());
-    EXPECT_FALSE(pages[0].contains(QStringLiteral("Controller type:")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Controller model:")));
     const auto words = zamtest::pdfWords(file);
     expectOnPageAndApart(words);
     // "Main field" stands in the column of "Description", the site header's second.

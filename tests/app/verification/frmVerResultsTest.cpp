@@ -196,6 +196,25 @@ TEST_F(VerResults, sevenViolations_listedAll_fifthsOfTheWidth_reportsFilter_andC
     EXPECT_EQ(w->chart().model().rows().front().caption, QStringLiteral("East"));
 }
 
+// The grid says a violation's kind and level in the program's language, in the words of the legend
+// beside it and of the device levels, as the printed list does; the list keeps the engine's words.
+TEST_F(VerResults, kindAndLevel_inTheProgramsLanguage_asTheLegendAndPaperSayThem)
+{
+    for (int language : {0, 1, 4}) {
+        useLanguage(language);
+        auto w = open(zam::ViolationList::toXml(sevenRows()));
+        const QAbstractItemModel* grid = child<QTableView>(*w, "dgdViolations")->model();
+        const struct {
+            int row, column, text;
+        } cells[] = {{0, 5, 197}, {1, 5, 1062}, {0, 6, 180}, {1, 6, 181}};
+        for (const auto& c : cells) {
+            const QString shown = grid->index(c.row, c.column).data().toString();
+            EXPECT_EQ(shown, services.T(c.text)) << language << " row " << c.row << " column " << c.column;
+            EXPECT_NE(shown, QStringLiteral("Maximum Flow"));
+        }
+    }
+}
+
 TEST_F(VerResults, aTextThatIsNoList_raisesToTheRun)
 {
     auto w = std::make_unique<zamo::frmVerResults>(ports(), nullptr);
