@@ -18,10 +18,12 @@
 // window shown when the run ends, the program's allocator settings),
 // with the process's resident memory before the first run (rss_before_MiB), while each run's
 // results window is up (rss_open_1_MiB, rss_open_2_MiB) and three seconds after it closed, the
-// event loop turning meanwhile (rss_closed_1_MiB, rss_closed_2_MiB); with the heap's bytes in use
-// after the second (heap_used_MiB) and what the network's programs still hold of the day's
-// predicted events (held_events); rss_settled_1_MiB and rss_settled_2_MiB twenty seconds after each
-// closed. ZAMO_BENCH_SITES=N builds the network of N sites instead of 100.
+// event loop turning meanwhile (rss_closed_1_MiB, rss_closed_2_MiB), with the allocator's bytes in
+// use then (heap_used_closed_1_MiB, heap_used_closed_2_MiB: what is live, beside what the heaps keep
+// resident) and the large blocks the events are carved from (bulk_chunks_closed_1, _2, 32 MiB
+// each); with the heap's bytes in use after the second (heap_used_MiB) and what the network's
+// programs still hold of the day's predicted events (held_events); rss_settled_1_MiB and
+// rss_settled_2_MiB twenty seconds after each closed. ZAMO_BENCH_SITES=N builds the network of N sites instead of 100.
 //
 // BM_MaximalResultsPrint runs the verification by hand of one day of the maximal network once, then
 // presses the results window's Print five times with a PDF file as the target, the file question
@@ -45,6 +47,7 @@
 #include "verification/VerifySetupModel.h"
 #include "verification/frmVerResults.h"
 
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
@@ -262,6 +265,13 @@ void turnEventLoopFor(int ms)
     }
 }
 
+// The bytes the allocator has handed out and not had back, blocks mapped on their own included.
+double heapUsedMiB()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / double(1 << 20);
+}
+
 // The predicted events the network's programs hold.
 double heldEvents(const cSystem& system)
 {
@@ -289,7 +299,7 @@ void BM_MaximalResultsResident(benchmark::State& state)
     };
     VerificationRunner runner(services, windows, *longWork);
     double before = 0;
-    std::vector<double> closed, settled;
+    std::vector<double> closed, settled, closedHeap, closedChunks;
     for (auto _ : state) {
         turnEventLoopFor(1000);
         before = residentMiB();
@@ -299,6 +309,8 @@ void BM_MaximalResultsResident(benchmark::State& state)
             runner.verify(services.system, kFirstDay, 1);
             turnEventLoopFor(3000);
             closed.push_back(residentMiB());
+            closedHeap.push_back(heapUsedMiB());
+            closedChunks.push_back(double(zam::bulk::chunksHeld()));
             turnEventLoopFor(17000);
             settled.push_back(residentMiB());
         }
@@ -314,7 +326,11 @@ void BM_MaximalResultsResident(benchmark::State& state)
     state.counters["rss_closed_2_MiB"] = closed[1];
     state.counters["rss_settled_1_MiB"] = settled[0];
     state.counters["rss_settled_2_MiB"] = settled[1];
-    state.counters["heap_used_MiB"] = double(mallinfo2().uordblks) / double(1 << 20);
+    state.counters["heap_used_closed_1_MiB"] = closedHeap[0];
+    state.counters["heap_used_closed_2_MiB"] = closedHeap[1];
+    state.counters["heap_used_MiB"] = heapUsedMiB();
+    state.counters["bulk_chunks_closed_1"] = closedChunks[0];
+    state.counters["bulk_chunks_closed_2"] = closedChunks[1];
     state.counters["held_events"] = heldEvents(*services.system);
     // ZAMO_BENCH_MALLOC_STATS=1: the allocator's heaps, one by one, on the error stream.
     if (qEnvironmentVariableIntValue("ZAMO_BENCH_MALLOC_STATS") == 1) malloc_stats();

@@ -37,7 +37,11 @@ public:
         try {
             m_thread = std::thread([data = std::move(data), released = m_released]() mutable {
                 runBelowTheScreen();
-                data.reset();
+                {
+                    // What other threads built goes back as it is let go, their heaps' tops too.
+                    const GiveBackWhileFreeing givingBack;
+                    data.reset();
+                }
                 // The allocator keeps what was let go mapped for the next allocations: it goes back to
                 // the system here, off the screen's thread.
                 giveBackFreeMemory();

@@ -60,6 +60,26 @@ struct MomentSeconds {
     }
 };
 
+// The day the linear seconds fall on (MomentSeconds::linearDay): what the Overview takes of a
+// predicted event's start as the prediction hands it over in whole seconds
+// (zam::PredictedEvent::startSeconds), with no split of a date.
+inline qint64 linearDayOf(qint64 linearSeconds)
+{
+    constexpr qint64 kDay = 86400;
+    return linearSeconds / kDay - (linearSeconds % kDay < 0 ? 1 : 0);
+}
+
+// The whole minutes a watering runs as the calendar counts them: a half to the even minute (as
+// zam::roundHalfEven of the seconds over 60 rounds), a negative duration as none. Whole numbers
+// only: the calendar counts this for every predicted event of a month.
+inline qint64 calendarMinutes(qint32 durationSeconds)
+{
+    if (durationSeconds <= 0) return 0;
+    const qint64 minutes = durationSeconds / 60;
+    const qint64 rest = durationSeconds % 60;
+    return minutes + ((rest > 30 || (rest == 30 && (minutes & 1) != 0)) ? 1 : 0);
+}
+
 // The days the prediction of the displayed month asks the engine for, one at a time, at 00:00:
 // from today through the month's last day when the month is the current one, every day of a month
 // ahead, none for a month that is over.

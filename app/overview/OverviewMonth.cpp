@@ -9,7 +9,6 @@
 #include "zamcore/cNote.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
-#include "zamplatform/Numeric.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -63,7 +62,7 @@ int MonthMarks::slotOfDay(qint64 dayNumber) const
 void MonthMarks::SetWatering(zam::DateTime, zam::DateTime start, qint32 durationSeconds)
 {
     // The calendar's count: whole minutes, a half to the even one, from the start's time of day.
-    const qint64 minutes = std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
+    const qint64 minutes = calendarMinutes(durationSeconds);
     const MomentSeconds moment = MomentSeconds::of(start);
     const qint64 end = moment.secondsOfDay + minutes * 60;
     const int at = slotOfDay(moment.day);

@@ -3,23 +3,11 @@
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
-#include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
 #include <algorithm>
 
 namespace zamo::overview {
-
-namespace {
-
-// The whole minutes a watering runs as the calendar counts them: a half to the even minute, a
-// negative duration as none.
-qint64 markedMinutes(qint32 durationSeconds)
-{
-    return std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
-}
-
-} // namespace
 
 WateringRecord WateringRecord::of(const zam::HistoricalEvent& e)
 {
@@ -50,7 +38,7 @@ void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e, qint64 st
 {
     const qint64 index = startDay - m_firstDay;
     if (index < 0 || index >= qint64(c.marks.size())) return;
-    const qint64 end = startSeconds + markedMinutes(e.duration) * 60;
+    const qint64 end = startSeconds + calendarMinutes(e.duration) * 60;
     Mark& m = c.marks[size_t(index)];
     if (!m.set || end > m.end) m = {e.startTime, e.duration, true, end};
 }
@@ -113,15 +101,16 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
         explicit Marks(PredictedMonth& m) : month(m) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
-            const MomentSeconds start = MomentSeconds::of(e.startTime);
+            const qint64 start = e.startSeconds();
+            const qint64 day = linearDayOf(start);
             // The day before the first predicted day carries its runs past midnight: its own events are
             // not the period's, neither listed nor marked.
-            if (start.linearDay < firstDay) return;
+            if (day < firstDay) return;
             if (&c != lastController) {
                 lastController = &c;
                 kept = &month.m_controllers[c.ControllerID()];
             }
-            month.mark(*kept, e, start.linear, start.linearDay);
+            month.mark(*kept, e, start, day);
         }
     } marks(*this);
     // Every included controller starts afresh, also one that waters on none of the days (the
@@ -189,9 +178,8 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
     }
     void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
     {
-        const MomentSeconds moment = MomentSeconds::of(e.startTime);
-        const qint64 start = moment.linear;
-        const qint64 day = moment.linearDay;
+        const qint64 start = e.startSeconds();
+        const qint64 day = linearDayOf(start);
         // The day before the period only carries its runs into the period's first day.
         if (day < firstDay || day > lastDay) return;
         if (&c != lastController) {

@@ -1,5 +1,9 @@
 #include "program/ProgramMemory.h"
 
+#include "core/ProcessMemory.h"
+
+#include <cstddef>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -17,7 +21,7 @@ void setAllocatorThresholds()
     // adjustment would reach, and the heap's top is given back past twice that, as that adjustment
     // does.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    setHeapTopKept(std::size_t(64) << 20);
 #endif
 }
 

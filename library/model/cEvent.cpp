@@ -141,6 +141,7 @@ Events::Record Events::fromEvent(const cEvent& e)
 {
     Record r;
     r.startTime = e.StartTime();
+    r.startSeconds = r.startTime.linearSeconds();
     r.eventDate = e.EventDate();
     r.eventID = e.EventID();
     r.localID = e.LocalID();
@@ -185,6 +186,7 @@ Events::Record Events::unpack(size_t position) const
         const OutOfLine::Entry& entry = m_d->outOfLine->entries[s.low];
         r = entry.record;
         r.eventID = entry.id;
+        r.startSeconds = r.startTime.linearSeconds();
         return r;
     }
     const StationShape& station = m_d->stations.items[s.field(Stored::kStationShift, Stored::kStationBits)];
@@ -203,6 +205,7 @@ Events::Record Events::unpack(size_t position) const
     const qint64 seconds = start.startStored ? qint64(s.value) : qint64(start.shift) + s.value;
     r.eventDate = DateTime(static_cast<double>(day));
     r.startTime = DateTime::fromDayAndSeconds(day, seconds);
+    r.startSeconds = qint64(day) * 86400 + seconds;
     r.waterDay = day;
     return r;
 }

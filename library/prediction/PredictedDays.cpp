@@ -136,6 +136,7 @@ void PredictedDays::handOver(const Request& request, Visitor& visitor) const
                     if (r.startTime.value() >= end) return;
                     PredictedEvent e;
                     e.startTime = r.startTime;
+                    e.linearStart = r.startSeconds;
                     e.eventDate = r.eventDate;
                     e.duration = r.duration;
                     e.waterFlowFactor = r.waterFlowFactor;

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace zam {
@@ -36,9 +37,17 @@ struct PredictedEvent {
     qint32 programLocalID = 0;
     qint32 startTimeID = 0;
     qint32 eventID = 0;
+    // The start in seconds from day 0's midnight as the prediction hands it over, taken from the
+    // whole seconds the program stores (no split of startTime); kSecondsNotKept where an event was
+    // made from its start's date alone. Read it through startSeconds().
+    qint64 linearStart = kSecondsNotKept;
+    static constexpr qint64 kSecondsNotKept = std::numeric_limits<qint64>::min();
 
     // The start's day number.
     qint64 startDay() const { return startTime.dayNumber(); }
+    // The start in seconds from day 0's midnight: startTime.linearSeconds(), without the split where
+    // the prediction handed it over.
+    qint64 startSeconds() const { return linearStart != kSecondsNotKept ? linearStart : startTime.linearSeconds(); }
 };
 
 // The prediction of a period of whole days for the screens that show it: every day is predicted on its

@@ -193,6 +193,10 @@ private:
         qint32 waterDay = 0;
         qint32 plannedStart = kNotPlaced;
         qint32 runOffset = 0;
+        // The start in seconds from day 0's midnight (DateTime::linearSeconds), set as the collection
+        // reads an event (from the whole seconds it stores, no split of the date needed); a record
+        // to be filed need not carry it.
+        qint64 startSeconds = 0;
 
         static constexpr qint32 kNotPlaced = std::numeric_limits<qint32>::min();
         bool placed() const { return plannedStart != kNotPlaced; }

@@ -2,11 +2,14 @@
 // time, and nothing left when the releaser goes.
 #include "core/ReleaseAside.h"
 #include "core/AppServices.h"
+#include "core/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,6 +36,23 @@ struct Noted {
         threads->push_back(std::this_thread::get_id());
     }
 };
+
+// The process's resident memory in MiB (VmRSS of /proc/self/status); -1 where it cannot be read.
+double residentMiB()
+{
+    double mib = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kib = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) {
+                mib = double(kib) / 1024.0;
+                break;
+            }
+        std::fclose(f);
+    }
+    return mib;
+}
 
 } // namespace
 
@@ -110,4 +130,32 @@ TEST(ReleaseAside, theRunsContextHoldsAReleaserOfItsOwn_andItsEndWaitsForTheLast
     letGo.join();
     ASSERT_EQ(released.size(), 1u);
     EXPECT_NE(released[0], std::this_thread::get_id());
+}
+
+// What another thread built (a verification's results, built by the run's worker) lies at the top of
+// that thread's heap; let go aside, it goes back to the system, that top too, under the program's
+// allocator settings (a heap keeps 64 MiB of free top, more than a worker thread's heap ever has).
+TEST(ReleaseAside, whatAnotherThreadBuiltGoesBackToTheSystem_thatThreadsHeapTopToo)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's own allocator only";
+#endif
+    zamo::setHeapTopKept(std::size_t(64) << 20);
+    // 48 MiB in blocks of a kilobyte, made and filled on a thread of their own.
+    constexpr int kBlocks = 48 * 1024;
+    auto data = std::make_unique<std::vector<std::unique_ptr<char[]>>>();
+    std::thread([&] {
+        data->reserve(kBlocks);
+        for (int i = 0; i < kBlocks; ++i) {
+            data->push_back(std::make_unique<char[]>(1024));
+            std::memset(data->back().get(), 1, 1024);
+        }
+    }).join();
+    const double held = residentMiB();
+    ASSERT_GT(held, 48.0);
+    {
+        ReleaseAside release;
+        release.release(std::move(data));
+    }
+    EXPECT_LT(residentMiB(), held - 40.0);
 }

@@ -3,9 +3,12 @@
 
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cNote.h"
+#include "zamplatform/Numeric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -267,4 +270,25 @@ TEST(OverviewDates, momentSeconds_agreeWithTheLibrarysDaysAndSeconds)
     std::uniform_real_distribution<double> moments(-1000.0, 200000.0);
     for (int i = 0; i < 1'000'000; ++i) check(moments(random));
     for (int i = 0; i < 100'000; ++i) check(zam::DateTime::fromLinearSeconds(qint64(day) * 86400 + i * 13).value());
+}
+
+// The day of a predicted start taken from its whole seconds is the day its moment gives, before the
+// epoch and after; the calendar's whole minutes are the library's rounding of the seconds over 60,
+// half minutes to the even one, for every duration a station runs and some beyond.
+TEST(OverviewDates, wholeSecondsAndMinutes_agreeWithTheMomentAndTheLibrarysRounding)
+{
+    for (const qint64 linear : {qint64(0), qint64(1), qint64(86399), qint64(86400), qint64(-1), qint64(-86400),
+                                qint64(-86401), qint64(45458) * 86400 + 86399, qint64(45459) * 86400}) {
+        EXPECT_EQ(linearDayOf(linear), MomentSeconds::of(zam::DateTime::fromLinearSeconds(linear)).linearDay) << linear;
+    }
+    for (qint64 linear = qint64(45458) * 86400 - 200'000; linear < qint64(45458) * 86400 + 200'000; linear += 7)
+        ASSERT_EQ(linearDayOf(linear), MomentSeconds::of(zam::DateTime::fromLinearSeconds(linear)).linearDay) << linear;
+    const auto rounded = [](qint32 seconds) {
+        return std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(seconds) / 60.0));
+    };
+    for (qint32 seconds = -200; seconds <= 400'000; ++seconds)
+        ASSERT_EQ(calendarMinutes(seconds), rounded(seconds)) << seconds;
+    for (const qint32 seconds : {std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min(), 2'147'483'610,
+                                 2'147'483'550, 1'000'000'050})
+        EXPECT_EQ(calendarMinutes(seconds), rounded(seconds)) << seconds;
 }

@@ -58,9 +58,14 @@ struct Recorder : PredictedDays::Visitor {
     std::map<std::pair<qint32, qint64>, qint64> seconds; // (controller, start day) -> seconds
     std::vector<qint64> done;
     bool lateEvent = false;
+    // Events whose start came in whole seconds, and those whose seconds were not their start's.
+    int events = 0, inSeconds = 0, secondsAmiss = 0;
     void event(const cController& c, int, const cProgram&, int, const PredictedEvent& e) override
     {
         seconds[{c.ControllerID(), e.startDay()}] += e.duration;
+        ++events;
+        if (e.linearStart != PredictedEvent::kSecondsNotKept) ++inSeconds;
+        if (e.startSeconds() != e.startTime.linearSeconds()) ++secondsAmiss;
         if (!done.empty() && e.startDay() <= done.back()) lateEvent = true;
     }
     void dayDone(DateTime day) override { done.push_back(day.dayNumber()); }
@@ -97,6 +102,10 @@ TEST(PredictedDays, aRunPastMidnight_givesTheNextDayTheSameMinutes_whateverPerio
         EXPECT_EQ(r.done.back(), day(p.last).dayNumber());
         // Nothing starting after the period: the last day's run past midnight is not handed over.
         EXPECT_EQ(r.on(5, p.last + 1), 0);
+        // Every event comes with its start in whole seconds, the seconds of its start's moment.
+        EXPECT_GT(r.events, 0);
+        EXPECT_EQ(r.inSeconds, r.events);
+        EXPECT_EQ(r.secondsAmiss, 0);
         // The programs hold nothing afterwards.
         EXPECT_EQ(n.net.eventCount(n.evening), 0);
         EXPECT_EQ(n.net.eventCount(n.morning), 0);
