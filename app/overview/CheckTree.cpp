@@ -33,14 +33,14 @@ public:
         // Each parent's children follow one another in m_children from m_first[parent + 1] on (the
         // roots from m_first[0]), in the order given.
         m_first.assign(n + 2, 0);
-        for (const Node& node : m_nodes) ++m_first[size_t(node.parent + 2)];
+        for (const Node& node : m_nodes) ++m_first[slotOf(node.parent) + 1];
         for (size_t i = 1; i < m_first.size(); ++i) m_first[i] += m_first[i - 1];
         m_children.resize(n);
         m_row.resize(n);
         std::vector<int> next(m_first.begin(), m_first.end() - 1);
         for (size_t i = 0; i < n; ++i) {
-            int& slot = next[size_t(m_nodes[i].parent + 1)];
-            m_row[i] = slot - m_first[size_t(m_nodes[i].parent + 1)];
+            int& slot = next[slotOf(m_nodes[i].parent)];
+            m_row[i] = slot - m_first[slotOf(m_nodes[i].parent)];
             m_children[size_t(slot++)] = int(i);
         }
         endResetModel();
@@ -81,7 +81,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
     {
         if (column != 0 || row < 0 || row >= childCount(parent)) return {};
-        return createIndex(row, 0, quintptr(m_children[size_t(firstChild(parent) + row)]));
+        return createIndex(row, 0, quintptr(m_children[size_t(firstChild(parent)) + size_t(row)]));
     }
     QModelIndex parent(const QModelIndex& child) const override
     {
@@ -130,6 +130,8 @@ private:
     // How many looks for a key read the list before the keys are indexed.
     static constexpr int kLooksUnindexed = 8;
 
+    // The place of a parent's children in m_first: the roots' (no parent) first, then one per node.
+    static size_t slotOf(int parent) { return parent < 0 ? 0 : size_t(parent) + 1; }
     // The children of a node (the roots for an invalid index) start at m_children[firstChild].
     int firstChild(const QModelIndex& parent) const
     {
