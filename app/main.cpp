@@ -2,6 +2,7 @@
 #include "mainwindow/Icons.h"
 #include "program/ProgramMemory.h"
 #include "program/ProgramWiring.h"
+#include "reports/PrintMgr.h"
 #include "shell/LibraryLog.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
@@ -98,5 +99,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!screenshot.isEmpty()) saveScreenshotSoon(module, screenshot);
+    // The system's printer is looked up off this thread before the first print command asks for it.
+    zamo::PrintMgr::services(services).printers->start();
     return QApplication::exec();
 }

@@ -106,8 +106,11 @@ QIcon logo()
 QIcon application()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/zamo.png").arg(size), QSize(size, size));
+    // Every window hands each size to the window system as it is made: the 128 and 256 pixel pictures
+    // were nine tenths of it (a third of a megabyte a window). A desktop's menu and its larger views
+    // take the program's icon from the installed icon theme, named by the desktop entry.
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/application/%1x%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

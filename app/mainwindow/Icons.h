@@ -23,7 +23,7 @@ QIcon appStatusIcon(int position);
 QString toolbarFile(const QString& key);
 // The logo of status panel 5.
 QIcon logo();
-// The program's icon in every size drawn, as its desktop entry shows it.
+// The program's icon as its windows carry it: the sizes drawn up to 64 pixels.
 QIcon application();
 
 } // namespace Icons

@@ -13,8 +13,9 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;
 }
 
-// The nodes as the view reads them: one list, each node with its place among its siblings and its
-// children, a node's position in the list its model index's id.
+// The nodes as the view reads them: the list given, kept as it came, with each node's place among its
+// siblings and its children in flat tables (no list of its own per node), a node's position in the
+// list its model index's id.
 class CheckTree::Items : public QAbstractItemModel {
 public:
     explicit Items(CheckTree& tree) : QAbstractItemModel(&tree), m_tree(tree) {}
@@ -22,37 +23,48 @@ public:
     void reset(std::vector<Node> nodes)
     {
         beginResetModel();
-        m_nodes.clear();
-        m_roots.clear();
+        m_nodes = std::move(nodes);
         m_byKey.clear();
-        m_indexed = false;
-        m_nodes.reserve(nodes.size());
-        for (Node& n : nodes) {
-            const int index = int(m_nodes.size());
-            const bool hasParent = n.parent >= 0 && n.parent < index;
-            std::vector<int>& siblings = hasParent ? m_nodes[size_t(n.parent)].children : m_roots;
-            m_nodes.push_back(
-                {std::move(n.key), std::move(n.text), n.checked, hasParent ? n.parent : -1, int(siblings.size()), {}});
-            siblings.push_back(index);
+        m_lookups = 0;
+        const size_t n = m_nodes.size();
+        // A parent given after its child (or none) makes the node a root.
+        for (size_t i = 0; i < n; ++i)
+            if (m_nodes[i].parent < 0 || m_nodes[i].parent >= int(i)) m_nodes[i].parent = -1;
+        // Each parent's children follow one another in m_children from m_first[parent + 1] on (the
+        // roots from m_first[0]), in the order given.
+        m_first.assign(n + 2, 0);
+        for (const Node& node : m_nodes) ++m_first[slotOf(node.parent) + 1];
+        for (size_t i = 1; i < m_first.size(); ++i) m_first[i] += m_first[i - 1];
+        m_children.resize(n);
+        m_row.resize(n);
+        std::vector<int> next(m_first.begin(), m_first.end() - 1);
+        for (size_t i = 0; i < n; ++i) {
+            int& slot = next[slotOf(m_nodes[i].parent)];
+            m_row[i] = slot - m_first[slotOf(m_nodes[i].parent)];
+            m_children[size_t(slot++)] = int(i);
         }
         endResetModel();
     }
 
-    // The node of the key (the first of a key). The keys are indexed at the first look, not with each
-    // fill: a dialog that is only looked at and closed needs none.
+    // The node of the key (the first of a key). A few looks read the list; the keys are indexed only
+    // when more come (a user's check of a site sets each of its controllers), not with each fill.
     int find(const QString& key) const
     {
-        if (!m_indexed) {
+        if (m_byKey.isEmpty() && ++m_lookups <= kLooksUnindexed) {
+            for (size_t i = 0; i < m_nodes.size(); ++i)
+                if (m_nodes[i].key == key) return int(i);
+            return -1;
+        }
+        if (m_byKey.isEmpty()) {
             m_byKey.reserve(qsizetype(m_nodes.size()));
             for (size_t i = 0; i < m_nodes.size(); ++i)
                 if (!m_byKey.contains(m_nodes[i].key)) m_byKey.insert(m_nodes[i].key, int(i));
-            m_indexed = true;
         }
         return m_byKey.value(key, -1);
     }
     QModelIndex indexAt(int node) const
     {
-        return node < 0 ? QModelIndex() : createIndex(m_nodes[size_t(node)].row, 0, quintptr(node));
+        return node < 0 ? QModelIndex() : createIndex(m_row[size_t(node)], 0, quintptr(node));
     }
     size_t count() const { return m_nodes.size(); }
     bool checked(int node) const { return m_nodes[size_t(node)].checked; }
@@ -68,25 +80,23 @@ public:
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
     {
-        if (column != 0 || row < 0) return {};
-        const std::vector<int>& list = parent.isValid() ? at(parent).children : m_roots;
-        return size_t(row) < list.size() ? createIndex(row, 0, quintptr(list[size_t(row)])) : QModelIndex();
+        if (column != 0 || row < 0 || row >= childCount(parent)) return {};
+        return createIndex(row, 0, quintptr(m_children[size_t(firstChild(parent)) + size_t(row)]));
     }
     QModelIndex parent(const QModelIndex& child) const override
     {
-        return child.isValid() ? indexAt(at(child).parent) : QModelIndex();
+        return child.isValid() ? indexAt(m_nodes[size_t(child.internalId())].parent) : QModelIndex();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        if (!parent.isValid()) return int(m_roots.size());
-        return parent.column() == 0 ? int(at(parent).children.size()) : 0;
+        return parent.column() > 0 ? 0 : childCount(parent);
     }
     int columnCount(const QModelIndex& /*parent*/ = QModelIndex()) const override { return 1; }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid()) return {};
-        const Kept& n = at(index);
+        const Node& n = m_nodes[size_t(index.internalId())];
         switch (role) {
         case Qt::DisplayRole: return n.text;
         case Qt::CheckStateRole: return int(n.checked ? Qt::Checked : Qt::Unchecked);
@@ -96,7 +106,11 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+        if (!index.isValid()) return Qt::NoItemFlags;
+        const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        // A leaf says so: the view's expanding of the whole tree passes it by rather than keeping it
+        // among the expanded nodes (a whole network's ten thousand controllers).
+        return childCount(index) == 0 ? flags | Qt::ItemNeverHasChildren : flags;
     }
 
     // The view's own check: the user's click or key.
@@ -113,21 +127,29 @@ public:
     }
 
 private:
-    struct Kept {
-        QString key;
-        QString text;
-        bool checked = true;
-        int parent = -1;
-        int row = 0; // among its parent's children (or the roots)
-        std::vector<int> children;
-    };
-    const Kept& at(const QModelIndex& index) const { return m_nodes[size_t(index.internalId())]; }
+    // How many looks for a key read the list before the keys are indexed.
+    static constexpr int kLooksUnindexed = 8;
+
+    // The place of a parent's children in m_first: the roots' (no parent) first, then one per node.
+    static size_t slotOf(int parent) { return parent < 0 ? 0 : size_t(parent) + 1; }
+    // The children of a node (the roots for an invalid index) start at m_children[firstChild].
+    int firstChild(const QModelIndex& parent) const
+    {
+        return m_first[parent.isValid() ? size_t(parent.internalId()) + 1 : 0];
+    }
+    int childCount(const QModelIndex& parent) const
+    {
+        const size_t slot = parent.isValid() ? size_t(parent.internalId()) + 1 : 0;
+        return m_first[slot + 1] - m_first[slot];
+    }
 
     CheckTree& m_tree;
-    std::vector<Kept> m_nodes;
-    std::vector<int> m_roots;
+    std::vector<Node> m_nodes;
+    std::vector<int> m_first{0, 0}; // the roots' slot, then one per node
+    std::vector<int> m_children;
+    std::vector<int> m_row; // among its parent's children (or the roots)
     mutable QHash<QString, int> m_byKey;
-    mutable bool m_indexed = false;
+    mutable int m_lookups = 0;
 };
 
 CheckTree::CheckTree(QWidget* parent) : QTreeView(parent), m_items(new Items(*this))

@@ -1,19 +1,52 @@
 #include "CheckTreeModel.h"
 
-#include "core/GlobalValues.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
+#include <charconv>
+
 namespace zamo::overview {
 
 namespace {
+
+// A number's decimal digits, written into the buffer: how many.
+int digitsOf(qint32 number, char (&buffer)[16])
+{
+    return int(std::to_chars(buffer, buffer + sizeof buffer, number).ptr - buffer);
+}
+
+// "<name> (<localID as FormatID2>)", made in one piece: a whole network's tree makes ten thousand.
 QString nodeText(const QString& name, qint32 localID)
 {
-    return name + QStringLiteral(" (") + GlobalValues::FormatID2(localID) + QLatin1Char(')');
+    char digits[16];
+    const int length = digitsOf(localID, digits);
+    QString text;
+    text.reserve(name.size() + length + 4);
+    text.append(name).append(u" (");
+    if (length == 1) text.append(u'0'); // GlobalValues::FormatID2: one digit takes a leading zero
+    text.append(QLatin1StringView(digits, length)).append(u')');
+    return text;
 }
+
+// A key's letter beside its ID, as the index keeps it.
+qint64 codeOf(char16_t letter, qint32 id)
+{
+    return (qint64(letter) << 32) | qint64(quint32(id));
+}
+
 } // namespace
+
+QString CheckTreeModel::keyOf(char letter, qint32 id)
+{
+    char digits[16];
+    const int length = digitsOf(id, digits);
+    QString key;
+    key.reserve(length + 1);
+    key.append(QLatin1Char(letter)).append(QLatin1StringView(digits, length));
+    return key;
+}
 
 void CheckTreeModel::build(const zam::cSystem& system)
 {
@@ -43,13 +76,22 @@ void CheckTreeModel::build(const zam::cSystem& system)
     }
     m_index.clear();
     m_index.reserve(qsizetype(m_nodes.size()));
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (!m_index.contains(m_nodes[i].key)) m_index.insert(m_nodes[i].key, int(i)); // the first node of a key
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const QString& key = m_nodes[i].key;
+        const qint64 code = codeOf(key.front().unicode(), QStringView(key).mid(1).toInt());
+        if (!m_index.contains(code)) m_index.insert(code, int(i)); // the first node of a key
+    }
 }
 
 int CheckTreeModel::indexOf(const QString& key) const
 {
-    return m_index.value(key, -1);
+    if (key.size() < 2) return -1;
+    bool number = false;
+    const qint32 id = QStringView(key).mid(1).toInt(&number);
+    // Only the ID as keyOf writes it: "C007" or "C+7" is no node's key.
+    char digits[16];
+    if (!number || key.size() - 1 != digitsOf(id, digits) || !(key.at(1).isDigit() || key.at(1) == u'-')) return -1;
+    return m_index.value(codeOf(key.front().unicode(), id), -1);
 }
 
 bool CheckTreeModel::isChecked(const QString& key) const

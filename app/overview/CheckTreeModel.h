@@ -28,9 +28,9 @@ public:
     };
 
     // Node keys of the devices.
-    static QString systemKey(qint32 systemID) { return QStringLiteral("S") + QString::number(systemID); }
-    static QString siteKey(qint32 sitEID) { return QStringLiteral("L") + QString::number(sitEID); }
-    static QString controllerKey(qint32 controllerID) { return QStringLiteral("C") + QString::number(controllerID); }
+    static QString systemKey(qint32 systemID) { return keyOf('S', systemID); }
+    static QString siteKey(qint32 sitEID) { return keyOf('L', sitEID); }
+    static QString controllerKey(qint32 controllerID) { return keyOf('C', controllerID); }
 
     // Empties the tree and builds it from the network with every node checked: the system node, a
     // node per site (text "<name> (<LocalID as FormatID2>)"), under each a node per controller of a
@@ -63,10 +63,13 @@ public:
     QString openingKey(const zam::cSystem& system, DeviceRef device) const;
 
 private:
+    // The letter and the ID in decimal, made in one piece.
+    static QString keyOf(char letter, qint32 id);
     void setSubtree(int index, bool checked);
     std::vector<Node> m_nodes;
-    // The node of each key: one lookup per node asked about.
-    QHash<QString, int> m_index;
+    // The node of each key, by its letter and ID (keyed by numbers, not by the keys' texts: a whole
+    // network's tree indexes ten thousand at each opening of the screen).
+    QHash<qint64, int> m_index;
 };
 
 } // namespace zamo::overview

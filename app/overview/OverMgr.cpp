@@ -38,10 +38,11 @@ constexpr int kPredictingStage = 1981;
 constexpr int kDayPredictingStage = 1450;
 constexpr int kReadingStage = 1451;
 constexpr int kSortingStage = 1452;
+constexpr int kMarkingStage = 2140;    // "Marking the calendar: %1 of %2 controllers"
 constexpr int kTooManyDayLines = 1830; // "... more than the %1 lines its list shows ..."
 
 // Stages of a refresh.
-enum Stage { ePredicting = 0, eReading = 1, eSorting = 2 };
+enum Stage { ePredicting = 0, eReading = 1, eSorting = 2, eMarking = 3 };
 } // namespace
 
 OverMgr::OverMgr(Ports ports, Seams seams, OverviewView& view) : m_ports(ports), m_seams(std::move(seams)), m_view(view)
@@ -330,13 +331,14 @@ bool OverMgr::drawMonth(bool predictFirst)
     std::optional<PredictedMonth> next;
     MonthMarks marks(month);
     std::exception_ptr failure;
-    LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kPredictingStage) : QString(),
-                           m_seams.texts ? m_seams.texts->text(kReadingStage) : QString()});
-    s.title = m_seams.texts ? m_seams.texts->text(predictFirst ? kUpdateTitle : kOverviewTitle) : QString();
+    const auto T = [this](int n) { return m_seams.texts ? m_seams.texts->text(n) : QString(); };
+    LongWorkSpec s = spec({T(kPredictingStage), T(kReadingStage), T(kSortingStage), T(kMarkingStage)});
+    s.title = T(predictFirst ? kUpdateTitle : kOverviewTitle);
     const bool done = runLong(s, [&](zam::WorkProgress& progress) {
         const PredictedMonth* kept = &m_predicted;
         MonthSink sink(marks);
         WalkRequest walk = walkRequest(false, kept, &progress);
+        walk.walkStage = eMarking;
         if (predictFirst) {
             // The stored watering of the month is read beside the prediction: the one waits on the
             // database file, the other computes.
@@ -396,7 +398,7 @@ bool OverMgr::listReport(bool predictFirst)
     qint64 unlisted = 0;
     std::exception_ptr failure;
     const auto T = [this](int n) { return m_seams.texts ? m_seams.texts->text(n) : QString(); };
-    LongWorkSpec s = spec({T(kPredictingStage), T(kReadingStage), T(kSortingStage)});
+    LongWorkSpec s = spec({T(kPredictingStage), T(kReadingStage), T(kSortingStage), T(kMarkingStage)});
     s.title = T(predictFirst ? kUpdateTitle : kOverviewTitle);
     const bool done = runLong(s, [&](zam::WorkProgress& progress) {
         if (m_state.kinds.watering) {
@@ -418,7 +420,9 @@ bool OverMgr::listReport(bool predictFirst)
         }
         progress.setStage(eReading, 0);
         ReportRowBuilder rows(system, texts(), month);
-        walkOverview(system, m_tree, walkRequest(true, &next, &progress), rows);
+        WalkRequest walk = walkRequest(true, &next, &progress);
+        walk.walkStage = eMarking;
+        walkOverview(system, m_tree, walk, rows);
         list = std::make_shared<ReportList>(rows.take());
         list->unlistedControllers = unlisted;
         shown.sortColumn = m_sortColumn;

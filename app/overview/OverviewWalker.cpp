@@ -31,6 +31,19 @@ bool isModel(const zam::cController& c)
     return c.ControllerType() != zam::eNoController;
 }
 
+// How many controllers the walk passes: those of the checked sites.
+template <class Sites, class Controllers>
+qint64 controllersWalked(const Sites& sites, const Controllers& controllers, const CheckTreeModel& tree)
+{
+    qint64 count = 0;
+    for (const auto& site : sites) {
+        if (!tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
+        for (const auto& c : controllers)
+            if (c->LocationID() == site->sitEID()) ++count;
+    }
+    return count;
+}
+
 void handWindows(const zam::NonWaterWindows* windows, WindowLevel level, const zam::cSite* site,
                  const zam::cController* controller, OverviewSink& sink)
 {
@@ -152,10 +165,13 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
         }
     }
 
+    zam::WorkProgress* const counting = request.walkStage >= 0 ? request.progress : nullptr;
+    if (counting) counting->setStage(request.walkStage, controllersWalked(sites, controllers, tree));
     for (const auto& site : sites) {
         if (!tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
         for (const auto& c : controllers) {
             if (c->LocationID() != site->sitEID()) continue;
+            if (counting) counting->advance();
             if (!isModel(*c)) {
                 if (request.kinds.alarms)
                     for (const auto& a : *c->Alarms()) sink.alarm(*a, *site, *c);

@@ -88,6 +88,10 @@ struct WalkRequest {
     const zam::WorkProgress* stopWith = nullptr;
     // The stored watering was handed over already (readStoredWatering): the walk hands over the rest.
     bool storedWateringRead = false;
+    // The stage of the progress in which the walk counts the controllers it has handed over (done of
+    // those of the checked sites); -1: it counts none. A whole network's month is hundreds of millions
+    // of predicted events: without it the count stood still for seconds.
+    int walkStage = -1;
 };
 
 // Walks the model for the checked devices of the tree. Nothing is handed over unless the system node

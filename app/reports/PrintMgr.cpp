@@ -78,10 +78,21 @@ private:
     bool m_preview;
 };
 
+// The system's default printer: the seam's answer, else the last look-up's (its paper with it).
+SystemPrinter systemPrinter(PrintServices& print)
+{
+    if (print.systemDefaultPrinter) {
+        SystemPrinter printer{print.systemDefaultPrinter(), QPageSize()};
+        if (!printer.name.isEmpty()) printer.paper = QPrinterInfo::printerInfo(printer.name).defaultPageSize();
+        return printer;
+    }
+    return print.printers->current();
+}
+
 QString systemDefaultPrinter(PrintServices& print)
 {
     if (print.systemDefaultPrinter) return print.systemDefaultPrinter();
-    return QPrinterInfo::defaultPrinterName();
+    return print.printers->current().name;
 }
 
 // The platform's print dialog used as a set-up: a printer or a PDF file, paper and orientation.
@@ -200,12 +211,11 @@ bool ShowPrintSetup(AppServices& app)
 PrintTarget currentTarget(AppServices& app)
 {
     if (app.printTarget) return *app.printTarget;
-    const QString name = systemDefaultPrinter(services(app));
+    const SystemPrinter system = systemPrinter(services(app));
     // The system printer's own paper, turned to landscape as the set-up proposes it.
     QPageLayout layout = PrintTarget::defaultLayout();
-    const QPageSize paper = QPrinterInfo::printerInfo(name).defaultPageSize();
-    if (!name.isEmpty() && paper.isValid()) layout.setPageSize(paper);
-    return PrintTarget::printer(name, layout);
+    if (!system.name.isEmpty() && system.paper.isValid()) layout.setPageSize(system.paper);
+    return PrintTarget::printer(system.name, layout);
 }
 
 namespace {

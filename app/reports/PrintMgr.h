@@ -2,6 +2,7 @@
 
 #include "PrintOptions.h"
 #include "PrintTarget.h"
+#include "PrinterLookup.h"
 #include "WindowPrinting.h"
 
 #include "core/DisplayListSnapshot.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -63,8 +65,11 @@ public:
     // The screen's printout, null when it has none.
     ScreenPrintout* screen(EnumScreenType screen) const;
 
-    // The system's default printer name, empty when there is none. Empty seam: QPrinterInfo.
+    // The system's default printer name, empty when there is none. Empty seam: the printer look-up's.
     std::function<QString()> systemDefaultPrinter;
+    // The system's default printer and its paper, looked up off the user-interface thread (the
+    // program starts it at its start). Tests give their own answer.
+    std::shared_ptr<PrinterLookup> printers = std::make_shared<PrinterLookup>();
     // The printer set-up dialog. Empty seam: the platform's print dialog used as a set-up.
     std::function<PrintSetupOutcome(AppServices&)> printSetup;
     // The status window that runs a print job. Empty seam: the job runs at once and a failure is

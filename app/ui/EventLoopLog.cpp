@@ -81,6 +81,11 @@ void EventLoopLog::turn()
         m_command.longestCpuNs = cpuInWait;
         m_command.longestAtNs = m_lastNs;
     }
+    // The wait with the most of the thread's own work, which need not be the longest on a busy machine.
+    if (m_command.open && cpuInWait > m_command.busiestCpuNs) {
+        m_command.busiestCpuNs = cpuInWait;
+        m_command.busiestNs = wait;
+    }
     if (wait > kStallNs) {
         if (m_command.open) ++m_command.stalls;
         write(QStringLiteral("wait at %1 s: %2 ms, cpu %3 ms, command %4")
@@ -129,6 +134,13 @@ void EventLoopLog::longWorkShown(const QString& title)
     if (m_command.open) m_command.longWork << title;
 }
 
+void EventLoopLog::progressShown(const QString& caption)
+{
+    QString line = caption;
+    line.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    write(QStringLiteral("progress at %1 s: %2").arg(seconds(m_clocks.now() - m_originNs), line));
+}
+
 void EventLoopLog::endCommand()
 {
     if (!m_command.open) return;
@@ -140,6 +152,8 @@ void EventLoopLog::endCommand()
                        .arg(seconds(c.startNs - m_originNs), c.name, milliseconds(c.longestNs),
                             milliseconds(c.longestCpuNs), seconds(c.longestAtNs - m_originNs))
                        .arg(c.stalls);
+    line +=
+        QStringLiteral(" most_cpu_ms=%1 in_wait_ms=%2").arg(milliseconds(c.busiestCpuNs), milliseconds(c.busiestNs));
     if (!c.longWork.isEmpty()) line += QStringLiteral(" long_work=\"%1\"").arg(c.longWork.join(QStringLiteral("; ")));
     write(line);
 }
@@ -151,7 +165,12 @@ bool EventLoopLog::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: pressed(watched); break;
     case QEvent::Show:
-        if (const auto* window = qobject_cast<const LongWorkWindow*>(watched)) longWorkShown(window->windowTitle());
+        if (auto* window = qobject_cast<LongWorkWindow*>(watched)) {
+            longWorkShown(window->windowTitle());
+            // Its counts from now on, for how often they move.
+            progressShown(window->caption());
+            connect(window, &LongWorkWindow::captionChanged, this, &EventLoopLog::progressShown, Qt::UniqueConnection);
+        }
         break;
     default: break;
     }

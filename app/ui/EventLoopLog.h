@@ -17,8 +17,12 @@
 //
 // Lines, one per event, flushed as they come ("at" is seconds since the log began):
 //     wait at 12.345 s: 734.1 ms, cpu 512.0 ms, command 3
+//     progress at 12.400 s: Verifying day 1 of 1 / Controllers: 2,500 of 10,000
+//         (a long work window's caption as it shows and at each change; its lines joined by " / ")
 //     command 3 at 11.203 s "cmdOK (frmVerifyList)": longest_wait_ms=734.1 cpu_ms=512.0 at_s=12.345
-//         waits_over_200ms=2 long_work="Verify"         (on one line)
+//         waits_over_200ms=2 most_cpu_ms=512.0 in_wait_ms=734.1 long_work="Verify"         (on one line)
+// most_cpu_ms is the most of the thread's own time in any one wait of the command, with that wait: on a
+// busy machine the longest wait may be one of waiting while the thread's own work was in another.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,6 +78,8 @@ public:
     void beginStartUp();
     // Long work showed its progress window under the title during the command.
     void longWorkShown(const QString& title);
+    // A long work window says the caption: what its work has done by now.
+    void progressShown(const QString& caption);
     // Writes the command that runs, if it is worth it (the log's end does too).
     void endCommand();
 
@@ -88,6 +94,8 @@ private:
         qint64 longestNs = 0;
         qint64 longestCpuNs = 0;
         qint64 longestAtNs = 0;
+        qint64 busiestCpuNs = 0; // the most of the thread's own time in one wait
+        qint64 busiestNs = 0;    // that wait
         int stalls = 0;
         QStringList longWork;
         bool namedByWidget = false;

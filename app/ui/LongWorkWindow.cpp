@@ -79,6 +79,7 @@ void LongWorkWindow::refresh()
         // A later stage or a longer count can wrap the caption onto more lines than the window was
         // made for: it grows to hold them (and never shrinks while the work runs, not to jump about).
         if (const int need = heightForWidth(width()); need > height()) resize(width(), need);
+        emit captionChanged(now.caption);
     }
     if (now.percent < 0) {
         m_meter->setRange(0, 0); // the total is not known yet: a busy meter
@@ -87,6 +88,11 @@ void LongWorkWindow::refresh()
         m_meter->setRange(0, 100);
         m_meter->setValue(now.percent);
     }
+}
+
+QString LongWorkWindow::caption() const
+{
+    return m_caption->text();
 }
 
 void LongWorkWindow::cancelWork()

@@ -37,6 +37,12 @@ public:
     LongWorkFrame frame() const { return longWorkFrame(m_spec, m_progress); }
     // Asks the work to stop: the button says so and cannot be pressed again.
     void cancelWork();
+    // What the window says of the work now: its stage and counts.
+    QString caption() const;
+
+signals:
+    // The window's stage or counts changed to the caption.
+    void captionChanged(const QString& caption);
 
 protected:
     void reject() override; // Esc: Cancel where the work allows it, else nothing

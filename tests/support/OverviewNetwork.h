@@ -138,7 +138,8 @@ inline std::shared_ptr<zamo::MapTextProvider> overviewTexts()
                             {1450, QStringLiteral("%1 of %2 predicted")},
                             {1981, QStringLiteral("%1 of %2 steps predicted")},
                             {1451, QStringLiteral("%1 of %2 read")},
-                            {1452, QStringLiteral("%1 of %2 sorted")}});
+                            {1452, QStringLiteral("%1 of %2 sorted")},
+                            {2140, QStringLiteral("%1 of %2 marked")}});
 }
 
 } // namespace zamtest

@@ -113,9 +113,11 @@ public:
 // view asks the size of no row again (every row is one line of the same height). Asked of each of its
 // 10,101 rows, an End took a quarter of a second. The fill asks only what the column needs for the
 // widest name, once: a thousand rows at most (the header's precision), not every row.
-TEST(CheckTree, aWholeNetworksTree_isFilledAndScrolledToItsEnd_withoutAskingEachRowsSize)
+constexpr int kSites = 100, kControllersPerSite = 100;
+
+// A whole network's tree: a system, 100 sites of 100 controllers.
+std::vector<CheckTree::Node> wholeNetwork()
 {
-    constexpr int kSites = 100, kControllersPerSite = 100;
     std::vector<CheckTree::Node> nodes{{QStringLiteral("S1"), QStringLiteral("Network"), true, -1}};
     for (int s = 1; s <= kSites; ++s) {
         const int site = int(nodes.size());
@@ -126,6 +128,12 @@ TEST(CheckTree, aWholeNetworksTree_isFilledAndScrolledToItsEnd_withoutAskingEach
                 {QStringLiteral("C%1").arg(id), QStringLiteral("Controller %1 (%2)").arg(c).arg(c), true, site});
         }
     }
+    return nodes;
+}
+
+TEST(CheckTree, aWholeNetworksTree_isFilledAndScrolledToItsEnd_withoutAskingEachRowsSize)
+{
+    std::vector<CheckTree::Node> nodes = wholeNetwork();
     const int rows = int(nodes.size());
     const QString last = nodes.back().key;
     CheckTree tree;
@@ -146,6 +154,29 @@ TEST(CheckTree, aWholeNetworksTree_isFilledAndScrolledToItsEnd_withoutAskingEach
     EXPECT_GT(tree.widestName(), 0);
     EXPECT_LT(delegate.asked, 50) << "rows " << rows;
     tree.setItemDelegate(nullptr);
+}
+
+// A whole network's fill expands the system and its sites, and passes the controllers by: the view kept
+// each of the ten thousand among its expanded nodes (a persistent index apiece), which was most of the
+// time the Overview and the Verify dialog took to open.
+TEST(CheckTree, aWholeNetworksFill_expandsOnlyTheNodesWithChildren)
+{
+    const std::vector<CheckTree::Node> nodes = wholeNetwork();
+    CheckTree tree;
+    int expanded = 0;
+    QObject::connect(&tree, &QTreeView::expanded, [&](const QModelIndex&) { ++expanded; });
+    tree.setNodes(nodes);
+    EXPECT_EQ(expanded, 1 + kSites);
+    for (const auto& node : nodes) {
+        const QModelIndex index = tree.indexOf(node.key);
+        ASSERT_TRUE(index.isValid()) << node.key.toStdString();
+        const bool leaf = node.key.startsWith(QLatin1Char('C'));
+        EXPECT_EQ(index.flags().testFlag(Qt::ItemNeverHasChildren), leaf) << node.key.toStdString();
+        EXPECT_EQ(tree.isExpanded(index), !leaf) << node.key.toStdString();
+        EXPECT_EQ(index.data().toString(), node.text);
+    }
+    EXPECT_EQ(tree.model()->rowCount(tree.indexOf(QStringLiteral("L7"))), kControllersPerSite);
+    EXPECT_EQ(tree.indexOf(QStringLiteral("C7042")).row(), 41);
 }
 
 } // namespace

@@ -105,7 +105,8 @@ TEST_F(EventLoopLogTest, fakeClocks_waitsOver200msAndLongCommandsAreWritten_shor
     ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("wait at 0.005 s: 300.0 ms, cpu 250.0 ms, command 1"));
     EXPECT_EQ(lines[1], QStringLiteral("command 1 at 0.000 s \"cmdVerify (frmMain)\": longest_wait_ms=300.0 "
-                                       "cpu_ms=250.0 at_s=0.005 waits_over_200ms=1 long_work=\"Verify\""));
+                                       "cpu_ms=250.0 at_s=0.005 waits_over_200ms=1 most_cpu_ms=250.0 "
+                                       "in_wait_ms=300.0 long_work=\"Verify\""));
     // The last command is written when the log ends; the earlier ones when the next press comes.
     EXPECT_TRUE(
         lines[2].startsWith(QStringLiteral("command 3 at 0.455 s \"tvwTree\": longest_wait_ms=60.0 cpu_ms=55.0")))
@@ -128,7 +129,28 @@ TEST_F(EventLoopLogTest, fakeClocks_lastCommandWrittenAtTheEnd_withItsCpu)
     const QStringList lines = linesOf(path);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("command 1 at 0.000 s \"tvwTree\": longest_wait_ms=60.0 cpu_ms=55.0 at_s=0.000 "
-                                       "waits_over_200ms=0"));
+                                       "waits_over_200ms=0 most_cpu_ms=55.0 in_wait_ms=60.0"));
+}
+
+// On a busy machine the longest wait of a command may be one the thread spent waiting, its own work in
+// a shorter one: the command's line gives both.
+TEST_F(EventLoopLogTest, fakeClocks_theWaitWithTheMostOwnWork_isWrittenBesideTheLongest)
+{
+    FakeClocks clock;
+    QObject button;
+    button.setObjectName(QStringLiteral("cmdPrint"));
+    {
+        EventLoopLog log(path, clock.clocks(), 1000);
+        log.pressed(&button);
+        clock.pass(150, 120);
+        log.turn();
+        clock.pass(400, 3);
+        log.turn();
+    }
+    const QStringList lines = linesOf(path).filter(QRegularExpression(QStringLiteral("^command ")));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("command 1 at 0.000 s \"cmdPrint\": longest_wait_ms=400.0 cpu_ms=3.0 at_s=0.150 "
+                                       "waits_over_200ms=1 most_cpu_ms=120.0 in_wait_ms=150.0"));
 }
 
 // The start is command 0 up to the first press, which begins command 1 at once (the loop has not
@@ -154,7 +176,8 @@ TEST_F(EventLoopLogTest, fakeClocks_startUpIsCommandZeroUntilTheFirstPress)
     ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("wait at 0.120 s: 250.0 ms, cpu 20.0 ms, command 0"));
     EXPECT_EQ(lines[1], QStringLiteral("command 0 at 0.000 s \"start-up\": longest_wait_ms=250.0 cpu_ms=20.0 "
-                                       "at_s=0.120 waits_over_200ms=1 long_work=\"Opening the Network\""));
+                                       "at_s=0.120 waits_over_200ms=1 most_cpu_ms=100.0 in_wait_ms=120.0 "
+                                       "long_work=\"Opening the Network\""));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("command 1 at 0.370 s \"tvwTree\": longest_wait_ms=60.0")))
         << lines[2].toStdString();
 }
@@ -220,6 +243,38 @@ TEST_F(EventLoopLogTest, longWorkWindowShown_itsTitleIsTheCommandsLongWork)
     ASSERT_EQ(lines.size(), 1) << linesOf(path).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("command 1 at ")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("long_work=\"Update Overview\""))) << lines[0].toStdString();
+}
+
+// The window's counts are written as it shows them: the one it opens with and each change, so that how
+// long a count stands still can be read from the log.
+TEST_F(EventLoopLogTest, longWorkWindowShown_eachCountItShowsIsWritten)
+{
+    zamo::AppServices services;
+    services.texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{125, QStringLiteral("&Cancel")}});
+    zamo::ui::WindowLongWork runner(services);
+    runner.setShowAfter(0);
+    runner.setRefreshEvery(10);
+    {
+        EventLoopLog log(path);
+        log.watchInput();
+        runner.run({QStringLiteral("Update Overview"), {QStringLiteral("Reading: %1 of %2")}, zamo::Cancel::Allowed},
+                   [](zam::WorkProgress& progress) {
+                       progress.setStage(0, 3);
+                       for (int done = 1; done <= 3; ++done) {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                           progress.setDone(done);
+                       }
+                       std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                   });
+    }
+    const QStringList lines = linesOf(path).filter(QRegularExpression(QStringLiteral("^progress at [0-9.]+ s: ")));
+    QStringList captions;
+    for (const QString& line : lines) captions << line.section(QStringLiteral(" s: "), 1);
+    // Before the work names its total the window may say "0 of 0", then "0 of 3".
+    captions.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("Reading: 0 of")); });
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Reading: 1 of 3"), QStringLiteral("Reading: 2 of 3"),
+                                     QStringLiteral("Reading: 3 of 3")}))
+        << linesOf(path).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EventLoopLogTest, noVariable_noLog)
