@@ -236,12 +236,23 @@ void offerKeptCopy(const AppServices& services, const QString& what, int besideO
     keepNetwork(services, beside ? kept : chosenTarget(services), keptText);
 }
 
+// The settings' record of the network in the database file at path, so that a later start tells the
+// file's folder moved away from a first start.
+void recordNetwork(const AppServices& services, const zam::cSystem& network, const QString& path)
+{
+    const auto controllers = network.Controllers();
+    DbFileLife::recordOpened(services, {path, network.SystemName(), controllers ? int(controllers->count()) : 0});
+}
+
 // The save into the database file under the progress window; raises what it raises.
 void saveUnderProgress(const AppServices& services, zam::cSystem& network, const QString& path)
 {
     services.longWork->run(workSpec(services, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
         if (!network.SaveDB(path, &progress))
             zam::raise(zam::errDatabase, kSaveSource, QStringLiteral("The database was not saved"));
+        // The settings' record of the file saved, on the same worker: its write syncs the settings
+        // file to the disk, which the window must not wait on.
+        recordNetwork(services, network, path);
     });
 }
 
@@ -319,14 +330,6 @@ Condition trySave(const AppServices& services, zam::cSystem& network, const QStr
     }
 }
 
-// The settings' record of the network in the database file at path, so that a later start tells the
-// file's folder moved away from a first start.
-void recordNetwork(const AppServices& services, const zam::cSystem& network, const QString& path)
-{
-    const auto controllers = network.Controllers();
-    DbFileLife::recordOpened(services, {path, network.SystemName(), controllers ? int(controllers->count()) : 0});
-}
-
 } // namespace
 
 QString keptNetworkPath()
@@ -340,10 +343,7 @@ bool saveNetwork(const AppServices& services, const std::function<void()>& befor
     const QString path = databasePath();
     for (bool boxShown = false;; boxShown = true) {
         const Condition c = trySave(services, network, path);
-        if (c == Condition::Whole) {
-            recordNetwork(services, network, path);
-            return true;
-        }
+        if (c == Condition::Whole) return true;
         // The file was left as it was: the network in memory is the only whole copy of the changes.
         if (beforeBox && !boxShown) beforeBox();
         if (!answerStoppedSave(services, c, path)) return false;
@@ -357,9 +357,12 @@ void openNetwork(const AppServices& services, zam::cSystem& network, const QStri
         DbFileLife::reaction(found, DbFileLife::Moment::Open).action == DbFileLife::Action::Refuse)
         zam::raise(75, QStringLiteral("DatabaseUpkeep.openNetwork"),
                    native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(services, found, path));
-    services.longWork->run(workSpec(services, kOpenTitle, kOpenStage),
-                           [&](zam::WorkProgress& progress) { network.OpenDB(path, &progress); });
-    if (!network.LoadedInPart() && network.LoadProblem().number() == 0) recordNetwork(services, network, path);
+    // The settings' record of the file opened is written by the opening's worker too: the start writes
+    // nothing on the window's thread.
+    services.longWork->run(workSpec(services, kOpenTitle, kOpenStage), [&](zam::WorkProgress& progress) {
+        network.OpenDB(path, &progress);
+        if (!network.LoadedInPart() && network.LoadProblem().number() == 0) recordNetwork(services, network, path);
+    });
 }
 
 } // namespace zamo::DatabaseUpkeep

@@ -58,17 +58,20 @@ void SettingsMgr::setVerifyMgr(std::shared_ptr<zam::CVerifyMgr> mgr)
 
 QString MemorySettingsStore::readString(const QString& key, const QString& valueName) const
 {
+    const std::lock_guard lock(m_mutex);
     const QString v = m_values.value(key + QLatin1Char('/') + valueName);
     return v.size() > kMaxValueLength ? QString() : v;
 }
 
 void MemorySettingsStore::writeString(const QString& key, const QString& valueName, const QString& value)
 {
+    const std::lock_guard lock(m_mutex);
     m_values.insert(key + QLatin1Char('/') + valueName, value);
 }
 
 bool MemorySettingsStore::contains(const QString& key, const QString& valueName) const
 {
+    const std::lock_guard lock(m_mutex);
     return m_values.contains(key + QLatin1Char('/') + valueName);
 }
 

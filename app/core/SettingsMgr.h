@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace zam {
@@ -103,6 +104,8 @@ public:
     bool contains(const QString& key, const QString& valueName) const override;
 
 private:
+    // Written by the worker of long work too (the record of the network opened or saved).
+    mutable std::mutex m_mutex;
     QHash<QString, QString> m_values;
 };
 

@@ -186,6 +186,11 @@ private:
     bool m_chosenIconOnly = true;
 };
 
+void betweenBuildSteps()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 frmMain::frmMain(AppServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services),
       m_screens(services, {ZAMO_VERSION_MAJOR, ZAMO_VERSION_MINOR, ZAMO_VERSION_PATCH}),
@@ -535,8 +540,10 @@ bool frmMain::load()
                        QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.') +
                        QString::number(ZAMO_VERSION_PATCH));
         m_toolbar.InitToolbar();
-        for (const EnumScreenType n : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen})
+        for (const EnumScreenType n : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen}) {
             if (Screen* s = screen(n)) s->initializeScreen();
+            betweenBuildSteps();
+        }
     } catch (const zam::ZamError&) {
         m_services.boxes->msgBox(
             QStringLiteral("Error Opening Database, Please verify the database has been installed and try again. "),

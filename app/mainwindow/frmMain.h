@@ -52,6 +52,11 @@ public:
     virtual ExitAnswer ExitFunction() = 0;
 };
 
+// One step of the main window's build done (a screen's page made, a screen set up): what waits to be
+// painted (the splash, a progress window) is painted before the next step and no user input is taken,
+// so that the build holds the screen for a step at a time rather than for the whole of it.
+void betweenBuildSteps();
+
 // The program's one main window: the four screens as pages of a stack (with an empty page while no
 // screen is active), the toolbar rebuilt per screen, the five menus, the context pop-up menu, the
 // status bar with the verification state, date and time, and the minute timer of the automatic

@@ -31,11 +31,13 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIcon>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -87,10 +89,19 @@ public:
     {
         QVariant value = QIdentityProxyModel::data(index, role);
         if (role != Qt::DecorationRole || !value.isValid()) return value;
-        QString key = value.toString();
-        if (key == QLatin1String("Alarm")) key = QStringLiteral("Alarms");
-        return Icons::toolbarIcon(key, false);
+        // Each kind's icon is read once: every row in sight asks for its icon at every paint.
+        const QString key = value.toString();
+        auto made = m_icons.find(key);
+        if (made == m_icons.end())
+            made = m_icons
+                       .emplace(key, Icons::toolbarIcon(key == QLatin1String("Alarm") ? QStringLiteral("Alarms") : key,
+                                                        false))
+                       .first;
+        return made->second;
     }
+
+private:
+    mutable std::map<QString, QIcon> m_icons;
 };
 
 // The prediction on the program's engine and the open network, both asked for when it runs (on the

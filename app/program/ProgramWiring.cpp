@@ -40,12 +40,12 @@ void makeProgramServices(AppServices& services)
 
 void wireProgram(AppServices& services, frmMain& window)
 {
-    // Screens first: the window loads them after the wiring.
-    registerHomeScreen(services, window);
-    registerProgrammingScreen(services, window);
-    registerOverviewScreen(services, window);
-    registerVerificationScreens(services, window);
-    registerAnalysisScreen(services, window);
+    // Screens first: the window loads them after the wiring. Each makes its page, a step of its own.
+    for (const auto registerScreen : {registerHomeScreen, registerProgrammingScreen, registerOverviewScreen,
+                                      registerVerificationScreens, registerAnalysisScreen}) {
+        registerScreen(services, window);
+        betweenBuildSteps();
+    }
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);
@@ -60,11 +60,13 @@ std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
     ui::installAccessibleNames();
     ui::installScreenFit();
     auto window = std::make_unique<frmMain>(services);
+    betweenBuildSteps();
     // Start-up has opened the network already (and shown its box when it could not): the window's
     // load works on that model instead of reading the file a second time.
     if (services.system) window->setDatabaseOpener(std::make_unique<NetworkAlreadyOpen>());
     services.window = window.get();
     makeProgramServices(services);
+    betweenBuildSteps();
     wireProgram(services, *window);
     if (!window->load()) return nullptr;
     window->screens().InitializeSB();

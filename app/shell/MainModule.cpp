@@ -12,6 +12,7 @@
 #include "core/DatabaseUpkeep.h"
 #include "core/DbFileLife.h"
 #include "core/LogFiles.h"
+#include "core/LongWork.h"
 #include "core/PasswordMgr.h"
 #include "core/ProgramVersion.h"
 #include "core/ResourceTexts.h"
@@ -50,6 +51,9 @@ const QString kLanguageProblem =
 const QString kOpenProblem =
     QStringLiteral("Error Opening Database, Please verify the database has been installed and try again. ");
 const QString kOpenProblemTitle = QStringLiteral("Database Not Found");
+// The progress window of the communication log's start, shown only when its write waits on the disk.
+constexpr int kCommLogTitle = 1412; // "Opening the Network"
+constexpr int kCommLogStage = 2160; // "Starting the communication log"
 
 void pump()
 {
@@ -339,6 +343,21 @@ void MainModule::warnStartProblems(const QString& settingsProblem)
     });
 }
 
+namespace {
+
+// The log's file written anew as long work: its temporary file and the folder are synced to the disk
+// before the rename, on the worker rather than the window's thread, which a busy disk would hold.
+bool startedOnWorker(const AppServices& s, FileCommLog& log, QString* error)
+{
+    bool started = false;
+    const QString header = s.T(994);
+    const LongWorkSpec spec{s.T(kCommLogTitle), {s.T(kCommLogStage)}, Cancel::NotAllowed};
+    s.longWork->run(spec, [&](zam::WorkProgress&) { started = log.start(header, error); });
+    return started;
+}
+
+} // namespace
+
 bool MainModule::startCommLog()
 {
     AppServices& s = m_services;
@@ -347,7 +366,7 @@ bool MainModule::startCommLog()
         if (s.boxes) ShowPlainBox(s, message);
     });
     QString error;
-    if (!log->start(s.T(994), &error)) {
+    if (!startedOnWorker(s, *log, &error)) {
         // A program folder this run may only read: said as the read-only database is, naming the
         // folder, and start-up ends before anything is written.
         const QString problem = DatabaseUpkeep::writeProblem(path);

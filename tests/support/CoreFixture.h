@@ -144,6 +144,7 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1718, QStringLiteral("The file is not a whole database: it may have been cut short, overwritten in part or "
                               "replaced by another kind of file.")},
         {1980, QStringLiteral("Writing the program version into the database file")},
+        {2160, QStringLiteral("Starting the communication log")},
     });
     // What the database file's life says (DbFileLife), in the program's own English table.
     const std::shared_ptr<zamo::TextProvider> file = zamo::createTextProvider(0);

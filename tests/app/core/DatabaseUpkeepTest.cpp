@@ -313,6 +313,59 @@ TEST_F(DatabaseUpkeepTest, versionStamp_writtenOnlyWhereMissing_andOnlyAsLongWor
     EXPECT_TRUE(c.boxes->shown().empty());
 }
 
+namespace {
+
+// Runs long work on the calling thread and notes the settings' record of the database file last
+// opened or saved as each run began and as it ended.
+struct RecordWatchingLongWork : zamo::LongWork {
+    zamo::DirectLongWork direct;
+    std::shared_ptr<zam::SettingsStore> settings;
+    QStringList atStart;
+    QStringList atEnd;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        atStart << recorded();
+        const zamo::LongWorkEnd end = direct.run(spec, work);
+        atEnd << recorded();
+        return end;
+    }
+    QString recorded() const
+    {
+        return settings->readWhole(zam::SettingsStore::kSettingsKey, QStringLiteral("LastDatabase")).text;
+    }
+};
+
+} // namespace
+
+// The opening and the save write the settings' record of the network's file, and that write syncs the
+// settings file to the disk: it is done within their long work, which the program runs on a worker
+// thread, so that neither waits on the disk on the window's thread.
+TEST_F(DatabaseUpkeepTest, recordOfTheNetwork_isWrittenWithinTheOpeningsAndTheSavesLongWork)
+{
+    const QString db = Upkeep::databasePath();
+    zam::db::Schema::createTemplate(db);
+    ASSERT_TRUE(Upkeep::CheckDatabase(c.services));
+    auto work = std::make_shared<RecordWatchingLongWork>();
+    work->settings = c.services.settings;
+    c.services.longWork = work;
+    const QString file = QDir::cleanPath(QFileInfo(db).absoluteFilePath());
+    const auto network = std::make_shared<zam::cSystem>();
+    Upkeep::openNetwork(c.services, *network, db);
+    EXPECT_EQ(work->atStart, QStringList{QString()});
+    EXPECT_EQ(work->atEnd, QStringList{file});
+
+    c.services.settings->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("LastDatabase"), QString());
+    work->atStart.clear();
+    work->atEnd.clear();
+    c.services.system = network;
+    ASSERT_TRUE(Upkeep::saveNetwork(c.services));
+    ASSERT_FALSE(work->atEnd.isEmpty());
+    EXPECT_EQ(work->atStart.constFirst(), QString());
+    EXPECT_EQ(work->atEnd.constLast(), file);
+    EXPECT_EQ(work->recorded(), file);
+    EXPECT_TRUE(c.boxes->shown().empty());
+}
+
 TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());

@@ -6,6 +6,7 @@
 #include "core/DatabaseUpkeep.h"
 #include "core/ExitParts.h"
 #include "core/LogFiles.h"
+#include "core/LongWork.h"
 #include "core/PasswordMgr.h"
 #include "core/ProgramVersion.h"
 #include "shell/MainModule.h"
@@ -116,6 +117,54 @@ TEST_F(MainModuleTest, templateOnly_copiesOpensAndShowsTheMainWindow)
         contentOf(zamo::FileCommLog::defaultPath()).startsWith("Zamo Communication Log: 12/1/2026 9:30:00 AM\r\n"));
     EXPECT_EQ(dbValue(QStringLiteral("APPVERSION")), zamo::programVersion().text());
     EXPECT_FALSE(c.services.testMode);
+}
+
+namespace {
+
+// Runs long work on the calling thread and notes, as each run began and as it ended, what the start
+// writes to the disk besides the database: the communication log begun anew and the settings' record
+// of the network opened.
+struct DiskWatchingLongWork : zamo::LongWork {
+    zamo::DirectLongWork direct;
+    std::shared_ptr<zam::SettingsStore> settings;
+    QStringList seen;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        seen << onDisk();
+        const zamo::LongWorkEnd end = direct.run(spec, work);
+        seen << onDisk();
+        return end;
+    }
+    QString onDisk() const
+    {
+        const bool log = QFile::exists(zamo::FileCommLog::defaultPath());
+        const bool record =
+            !settings->readWhole(zam::SettingsStore::kSettingsKey, QStringLiteral("LastDatabase")).text.isEmpty();
+        return QStringLiteral("log %1, record %2").arg(log ? "yes" : "no", record ? "yes" : "no");
+    }
+};
+
+} // namespace
+
+// The program's long work runs on a worker thread: what the start writes and syncs to the disk (the
+// communication log's new file, the settings' record of the network) is written within it, never
+// between two runs on the window's thread.
+TEST_F(MainModuleTest, start_writesItsFilesOnlyWithinLongWork)
+{
+    zam::db::Schema::createTemplate(Upkeep::templatePath());
+    auto work = std::make_shared<DiskWatchingLongWork>();
+    work->settings = c.services.settings;
+    c.services.longWork = work;
+    zamo::MainModule module(c.services);
+    ASSERT_TRUE(module.Main(options));
+    ASSERT_GE(work->seen.size(), 2);
+    EXPECT_EQ(work->seen.constFirst(), QStringLiteral("log no, record no"));
+    // Each run begins with the disk as the run before left it.
+    for (qsizetype i = 1; i + 1 < work->seen.size(); i += 2)
+        EXPECT_EQ(work->seen[i], work->seen[i + 1]) << "between runs " << i / 2 << " and " << i / 2 + 1;
+    EXPECT_EQ(work->seen.constLast(), QStringLiteral("log yes, record yes"));
+    EXPECT_EQ(work->onDisk(), work->seen.constLast());
+    EXPECT_TRUE(c.boxes->shown().empty());
 }
 
 TEST_F(MainModuleTest, neitherFile_showsTheTemplateBox_andEnds)
