@@ -16,6 +16,10 @@
 #   --test-cxx-flags FLAGS  compile options of the tests' own sources, after the build's (CI's
 #                      sanitizer build compiles them at -O0: the code under test keeps the build's flags)
 #   --linker NAME      link with this linker (-fuse-ld=NAME: gold links in half the time of ld, mold in a third)
+#   --whole-binaries   one ctest entry (and one process) for each test binary, and for each font set
+#                      and screen size it runs under, in place of one for each test (ZAMO_TEST_WHOLE_BINARIES:
+#                      CI's AddressSanitizer build, where a process's start and leak scan cost most);
+#                      kept in the build folder's cache, like --cxx-flags
 #   --no-benchmarks    do not build the benchmarks
 #   --no-tests         build the program, its tools and the benchmarks only, and run no test
 #   --no-setup         do not check the installed packages
@@ -42,6 +46,7 @@ while [ $# -gt 0 ]; do
     --cxx-flags) cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$2 -DNDEBUG"); shift 2 ;;
     --test-cxx-flags) cmake_args+=("-DZAMO_TEST_CXX_FLAGS=$2"); shift 2 ;;
     --linker) cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld="$2" -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld="$2"); shift 2 ;;
+    --whole-binaries) cmake_args+=(-DZAMO_TEST_WHOLE_BINARIES=ON); shift ;;
     --no-benchmarks) cmake_args+=(-DZAMO_BUILD_BENCHMARKS=OFF); shift ;;
     --no-tests) cmake_args+=(-DZAMO_BUILD_TESTS=OFF); run_tests=0; shift ;;
     --no-setup) setup=0; shift ;;
