@@ -249,9 +249,8 @@ TEST_F(EventLoopLogTest, longWorkWindowShown_itsTitleIsTheCommandsLongWork)
 // long a count stands still can be read from the log.
 TEST_F(EventLoopLogTest, longWorkWindowShown_eachCountItShowsIsWritten)
 {
-    zamo::AppServices services;
-    services.texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{125, QStringLiteral("&Cancel")}});
-    zamo::ui::WindowLongWork runner(services);
+    const zamo::MapTextProvider texts(QHash<int, QString>{{125, QStringLiteral("&Cancel")}});
+    zamo::ui::WindowLongWork runner(texts);
     runner.setShowAfter(0);
     runner.setRefreshEvery(10);
     {
