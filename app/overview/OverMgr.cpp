@@ -384,6 +384,28 @@ bool OverMgr::drawMonth(bool predictFirst)
     return true;
 }
 
+// The rows of the controllers the Report view lists, predicted where they are not kept; rows of
+// controllers it no longer shows are let go first. A failure other than a cancel is handed back, so
+// that the list still shows what was predicted.
+std::exception_ptr OverMgr::predictListed(PredictedMonth& next, zam::WorkProgress& progress, qint64& unlisted)
+{
+    const std::vector<const zam::cController*> order = listedControllers();
+    ControllerIDs listed;
+    for (const zam::cController* c : order) listed.insert(c->ControllerID());
+    next.keepRowsOf(listed);
+    progress.setStage(ePredicting, 0);
+    try {
+        guardMemory(next, [&] {
+            unlisted = qint64(order.size() -
+                              next.predictRows(m_ports.prediction, order, today(), m_seams.reportRoom, &progress));
+        });
+    } catch (const zam::ZamError& e) {
+        if (e.number() == zam::errCancelled) throw;
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 // The Report view: the rows of the controllers listed, predicted where they are not kept (all of
 // them afresh when asked), the walk, the order of the column in force and the rows the widths follow,
 // all built aside; the list shows once the work is done.
@@ -401,23 +423,7 @@ bool OverMgr::listReport(bool predictFirst)
     LongWorkSpec s = spec({T(kPredictingStage), T(kReadingStage), T(kSortingStage), T(kMarkingStage)});
     s.title = T(predictFirst ? kUpdateTitle : kOverviewTitle);
     const bool done = runLong(s, [&](zam::WorkProgress& progress) {
-        if (m_state.kinds.watering) {
-            const std::vector<const zam::cController*> order = listedControllers();
-            // Rows of controllers the list no longer shows are let go before any are predicted.
-            ControllerIDs listed;
-            for (const zam::cController* c : order) listed.insert(c->ControllerID());
-            next.keepRowsOf(listed);
-            progress.setStage(ePredicting, 0);
-            try {
-                guardMemory(next, [&] {
-                    unlisted = qint64(order.size() - next.predictRows(m_ports.prediction, order, today(),
-                                                                      m_seams.reportRoom, &progress));
-                });
-            } catch (const zam::ZamError& e) {
-                if (e.number() == zam::errCancelled) throw;
-                failure = std::current_exception();
-            }
-        }
+        if (m_state.kinds.watering) failure = predictListed(next, progress, unlisted);
         progress.setStage(eReading, 0);
         ReportRowBuilder rows(system, texts(), month);
         WalkRequest walk = walkRequest(true, &next, &progress);

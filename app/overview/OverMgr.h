@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -222,6 +223,7 @@ private:
     LongWorkSpec spec(QStringList stages) const;
     // The report's rows, the controllers without kept rows predicted first when asked.
     bool listReport(bool predictFirst);
+    std::exception_ptr predictListed(PredictedMonth& next, zam::WorkProgress& progress, qint64& unlisted);
     bool drawMonth(bool predictFirst);
     // A cancelled refresh: a month changed before it is shown again as it was.
     void restoreShown();
