@@ -35,6 +35,8 @@
 #include "support/NoBoxes.h"
 #include "support/VerificationSite.h"
 
+#include "ResidentMemory.h"
+
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
 #include "program/ProgramMemory.h"
@@ -237,23 +239,6 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
     state.counters["load_1min"] = loadAverage();
 }
 
-// The process's resident memory (VmRSS of /proc/self/status) in MiB; -1 when it cannot be read.
-double residentMiB()
-{
-    double mib = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long kib = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) {
-                mib = double(kib) / 1024.0;
-                break;
-            }
-        std::fclose(f);
-    }
-    return mib;
-}
-
 // The event loop turned for a while, as the program's would be while the user looks at the screen.
 void turnEventLoopFor(int ms)
 {
@@ -293,7 +278,7 @@ void BM_MaximalResultsResident(benchmark::State& state)
     services.execDialog = [&](QDialog& dialog) {
         dialog.show();
         turnEventLoopFor(500);
-        open.push_back(residentMiB());
+        open.push_back(zamtest::residentMiB());
         dialog.hide();
         return 0;
     };
@@ -302,17 +287,17 @@ void BM_MaximalResultsResident(benchmark::State& state)
     std::vector<double> closed, settled, closedHeap, closedChunks;
     for (auto _ : state) {
         turnEventLoopFor(1000);
-        before = residentMiB();
+        before = zamtest::residentMiB();
         for (int run = 0; run < 2; ++run) {
             // The Verify dialog's OK clears the earlier results before the run, as the program runs it.
             VerifySetupModel::clearResults(*services.system);
             runner.verify(services.system, kFirstDay, 1);
             turnEventLoopFor(3000);
-            closed.push_back(residentMiB());
+            closed.push_back(zamtest::residentMiB());
             closedHeap.push_back(heapUsedMiB());
             closedChunks.push_back(double(zam::bulk::chunksHeld()));
             turnEventLoopFor(17000);
-            settled.push_back(residentMiB());
+            settled.push_back(zamtest::residentMiB());
         }
     }
     if (open.size() != 2 || closed.size() != 2 || settled.size() != 2) {

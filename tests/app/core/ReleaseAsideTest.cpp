@@ -4,6 +4,8 @@
 #include "core/AppServices.h"
 #include "core/ProcessMemory.h"
 
+#include "ResidentMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,23 +38,6 @@ struct Noted {
         threads->push_back(std::this_thread::get_id());
     }
 };
-
-// The process's resident memory in MiB (VmRSS of /proc/self/status); -1 where it cannot be read.
-double residentMiB()
-{
-    double mib = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long kib = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) {
-                mib = double(kib) / 1024.0;
-                break;
-            }
-        std::fclose(f);
-    }
-    return mib;
-}
 
 } // namespace
 
@@ -151,11 +136,11 @@ TEST(ReleaseAside, whatAnotherThreadBuiltGoesBackToTheSystem_thatThreadsHeapTopT
             std::memset(data->back().get(), 1, 1024);
         }
     }).join();
-    const double held = residentMiB();
+    const double held = zamtest::residentMiB();
     ASSERT_GT(held, 48.0);
     {
         ReleaseAside release;
         release.release(std::move(data));
     }
-    EXPECT_LT(residentMiB(), held - 40.0);
+    EXPECT_LT(zamtest::residentMiB(), held - 40.0);
 }
