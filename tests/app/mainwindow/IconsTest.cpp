@@ -21,9 +21,11 @@ TEST(Icons, theProgramsResources_holdNoIconThemeWhereThemesAreLookedFor)
     const QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("hicolor")};
     for (const QString& path : paths) {
         if (!path.startsWith(QLatin1Char(':'))) continue;
-        for (const QString& theme : themes)
-            if (!theme.isEmpty())
+        for (const QString& theme : themes) {
+            if (!theme.isEmpty()) {
                 EXPECT_FALSE(QDir(path + QLatin1Char('/') + theme).exists()) << qPrintable(path + u'/' + theme);
+            }
+        }
     }
 }
 
