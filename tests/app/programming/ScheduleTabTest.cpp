@@ -236,8 +236,11 @@ TEST(ScheduleTab, waterDayEditor_opensFromTheTileByKeyboard)
     QApplication::processEvents();
     EXPECT_EQ(opened, 2);
     EXPECT_FALSE(program(t.w, kVosk, 1).Tuesday());
-    for (int i = 0; i < 4; ++i)
-        if (t.panel->tile(i)->Disabled()) EXPECT_EQ(t.panel->tile(i)->focusPolicy(), Qt::NoFocus) << i;
+    for (int i = 0; i < 4; ++i) {
+        if (t.panel->tile(i)->Disabled()) {
+            EXPECT_EQ(t.panel->tile(i)->focusPolicy(), Qt::NoFocus) << i;
+        }
+    }
 }
 
 TEST(ScheduleTab, editorsLieOverTheirCell_andWhatIsTypedIsCommittedWhenTheEditorCloses)
