@@ -1,5 +1,7 @@
 #include "zamplatform/DateTime.h"
 
+#include <limits>
+
 #include "zamplatform/Clock.h"
 #include "zamplatform/ZamError.h"
 
@@ -180,7 +182,11 @@ qint64 DateTime::linearSeconds() const
 {
     qint64 d, s;
     split(m_value, d, s);
-    return d * kSecondsPerDay + s;
+    // A date beyond every calendar (a null or damaged stored value) saturates instead of overflowing.
+    qint64 out = 0;
+    if (__builtin_mul_overflow(d, qint64(kSecondsPerDay), &out) || __builtin_add_overflow(out, s, &out))
+        return d < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return out;
 }
 
 DateTime DateTime::fromLinearSeconds(qint64 seconds)

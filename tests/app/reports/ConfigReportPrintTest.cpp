@@ -178,7 +178,8 @@ TEST_F(ConfigReportPrintTest, pairs_aLabelOfOneLongWord_isPrintedWholeBesideItsV
     engine.pairs({{word, QStringLiteral("15")}, {QStringLiteral("Fax:"), QStringLiteral("555-0100")}}, 2);
     const Item* label = nullptr;
     const Item* value = nullptr;
-    for (const Item& i : out.texts()) {
+    const auto texts = out.texts();
+    for (const Item& i : texts) {
         if (i.text == word) label = &i;
         if (i.text == QLatin1String("15")) value = &i;
     }
