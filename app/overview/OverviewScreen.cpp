@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <map>
 #include <tuple>
@@ -370,7 +371,10 @@ void OverviewScreen::registerOperations(Operations& ops)
 void OverviewScreen::GoToOverview(DeviceRef device, bool alarmsOnly)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("Error: GoToOverview, OverMgr"), [&] {
+        m_opening = true;
+        const auto opened = qScopeGuard([this] { m_opening = false; });
         if (!openScreen({eOverviewScreen, QStringLiteral("Overview"), false, true, 723})) return;
+        m_opening = false;
         m_mgr.open(device, alarmsOnly);
         m_context.toolbar.RefreshSettingsButton();
         showStatus();
@@ -380,7 +384,10 @@ void OverviewScreen::GoToOverview(DeviceRef device, bool alarmsOnly)
 void OverviewScreen::buildScreen()
 {
     page();
-    m_mgr.reshow();
+    // Opened for a device, the screen's tree is filled by the opening itself (a whole network's ten
+    // thousand nodes): the last visit's nodes are shown again only when the screen comes back as it
+    // was left, not filled once more just before the new ones.
+    if (!m_opening) m_mgr.reshow();
     layoutPage();
 }
 

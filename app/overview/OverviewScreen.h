@@ -137,6 +137,8 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
     int m_splitterLeft = 3000; // twips
+    // Set while GoToOverview opens the screen, which fills the tree itself.
+    bool m_opening = false;
     // The tree's least width, for its widest name (twips).
     int m_leastTree = overview::OverviewLayout::kMinTree;
     bool m_dragging = false;

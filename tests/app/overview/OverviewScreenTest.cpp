@@ -41,6 +41,7 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -189,6 +190,23 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("L20"));
     EXPECT_TRUE(w.overview->calendar()->isVisible());
     w.grab(QStringLiteral("overview-month-en.png"));
+}
+
+// Opened again for a device, the screen fills its tree once, with the nodes the opening builds: the
+// last visit's nodes (a whole network's ten thousand) are not filled in first.
+TEST(OverviewScreenTest, goToOverview_again_fillsTheTreeOnce)
+{
+    OverviewWindow w;
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
+    w.run(zamo::op::GoToHome);
+    int fills = 0;
+    QObject::connect(w.overview->tree()->model(), &QAbstractItemModel::modelReset, w.overview, [&fills] { ++fills; });
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 101}, false);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
+    EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("C101"));
+    EXPECT_FALSE(w.overview->tree()->isChecked(QStringLiteral("C101")));
+    EXPECT_TRUE(w.overview->calendar()->isVisible());
 }
 
 // The hidden date pickers and their captions are on the frame; a change of either refreshes the report.
