@@ -406,7 +406,9 @@ void frmDisplayList::acknowledge()
 void frmDisplayList::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_activating) return;
+    // The window system's show of a window already open (its restore after a minimise) gives the list
+    // back as it was, laid out as it was: a whole site's day is a hundred and fifty thousand lines.
+    if (m_activating || event->spontaneous()) return;
     // The communication report's rows are written while the window is hidden, by code that does not
     // know the window: the list shows what the report holds now.
     refill();

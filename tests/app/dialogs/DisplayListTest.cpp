@@ -170,6 +170,33 @@ TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLooked
     window().setStyle(nullptr);
 }
 
+// A minimise and a restore, or a maximise (which the list refuses), give the window back as it was:
+// the window system's show of a list already open fills and lays out nothing again.
+TEST_F(DisplayList, commReport_aMinimiseAndARestore_showTheRowsAsTheyWere_withoutFillingThemAgain)
+{
+    zamo::InitCommReport(services);
+    writeRun();
+    int fills = -1;
+    int shown = -1;
+    onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
+        const QAbstractItemModel* list = child<QTreeView>(d, "lvwInformation")->model();
+        fills = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(list, &QAbstractItemModel::modelReset, &d, [&fills] { ++fills; });
+        for (const Qt::WindowState state :
+             {Qt::WindowMinimized, Qt::WindowNoState, Qt::WindowMaximized, Qt::WindowNoState}) {
+            d.setWindowState(state);
+            QCoreApplication::processEvents();
+        }
+        QObject::disconnect(counting);
+        shown = list->rowCount();
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(shown, 3);
+}
+
 // Escape and the window system's close box close the report as OK does: emptied, mark cleared.
 TEST_F(DisplayList, commReport_escapeAndTheCloseBox_closeItAsOkDoes)
 {
