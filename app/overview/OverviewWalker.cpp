@@ -51,11 +51,12 @@ void handWindows(const zam::NonWaterWindows* windows, WindowLevel level, const z
     for (const auto& w : *windows) sink.window(*w, level, site, controller);
 }
 
-// The stored watering of the checked controllers. Rows come in the order they are stored, which is
-// by day: the day of the row read last tells how far the read is. The controllers are asked for a few
-// at a time, so that the store finds each one's rows through its index by controller and start time:
-// asked for many at once it passes over every row stored in the period, which on a large network's
-// history is many times the rows of a site or two checked.
+// The stored watering of the checked controllers. The controllers are asked for a few at a time, so
+// that the store finds each one's rows through its index by controller and start time: asked for
+// many at once it passes over every row stored in the period, which on a large network's history is
+// many times the rows of a site or two checked. The count moves with each controller whose rows are
+// all handed over, not only with each few: on a year of stored watering, reading a few controllers'
+// month takes seconds on a busy disk.
 class HistoryStream {
 public:
     HistoryStream(const WalkRequest& request, const std::vector<WateringOwner>& readers)
@@ -78,6 +79,7 @@ public:
             if (first > 0) open(first);
             while (m_cursor->next(row)) {
                 if (++count % kRowsBetweenChecks == 0) check();
+                if (m_progress) m_progress->setDone(qint64(first) + m_cursor->controllersRead());
                 fn(first + size_t(m_cursor->slot()), WateringRecord::of(row));
             }
             check();

@@ -2,6 +2,7 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
@@ -26,6 +27,8 @@ void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> row
 {
     presenting([&] {
         m_rows = std::move(rows);
+        m_countAside.reset();
+        m_listText.clear(); // the rows given are no longer those of an earlier text
         m_filter = zam::ViolationFilter::all();
         if (m_manager) m_manager->setTotalViolations(totalViolations());
     });
@@ -34,12 +37,36 @@ void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> row
 std::optional<zam::ViolationRows> VerResultsPresenter::takeViolationRows()
 {
     m_filter = zam::ViolationFilter::all();
+    m_countAside.reset();
     return std::exchange(m_rows, std::nullopt);
+}
+
+std::optional<zam::ViolationRows> VerResultsPresenter::setRowsAside()
+{
+    if (!m_rows || m_listText.isEmpty()) return std::nullopt;
+    m_countAside = totalViolations();
+    return std::exchange(m_rows, std::nullopt);
+}
+
+zam::ViolationRows VerResultsPresenter::readRowsBack(const QString& listText)
+{
+    std::optional<zam::ViolationRows> rows = zam::ViolationList::fromXml(listText);
+    return rows ? std::move(*rows) : zam::ViolationRows();
+}
+
+void VerResultsPresenter::putRowsBack(zam::ViolationRows rows)
+{
+    if (!rowsAside()) return;
+    presenting([&] {
+        m_countAside.reset();
+        m_rows = std::move(rows);
+    });
 }
 
 void VerResultsPresenter::setXMLViolationList(const QString& xml)
 {
     setViolationRows(zam::ViolationList::fromXml(xml));
+    m_listText = xml;
 }
 
 const zam::ViolationRows& VerResultsPresenter::allRows() const

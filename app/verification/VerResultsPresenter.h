@@ -82,14 +82,28 @@ public:
 
     // Takes the run's rows (none: no list) and publishes their number.
     void setViolationRows(std::optional<zam::ViolationRows> rows);
-    // The same from the list's text (the empty text: no list). A text that is not a violation list
-    // raises, and the previous list stays.
+    // The same from the list's text (the empty text: no list), which is kept as the list's text. A
+    // text that is not a violation list raises, and the previous list stays.
     void setXMLViolationList(const QString& xml);
     // The list taken out whole (none without a list), for a window that goes: the presenter then
     // keeps no list and publishes nothing; the view shows nothing it held (nothing is shown).
     std::optional<zam::ViolationRows> takeViolationRows();
-    bool hasList() const { return m_rows.has_value(); }
-    qint32 totalViolations() const { return m_rows ? qint32(m_rows->size()) : 0; }
+    // The run's list as its text, the one its rows were read from (shared with the verification
+    // manager's last list, so that keeping it costs nothing more): what the rows are read back from.
+    // Rows given without it (setViolationRows) have none until it is set.
+    void setListText(const QString& xml) { m_listText = xml; }
+    const QString& listText() const { return m_listText; }
+    void letGoOfListText() { m_listText = QString(); }
+    // The rows taken out for as long as the window that shows them is closed (none without a list,
+    // or without its text to read them back from): the filter, the choices and the number of
+    // violations stay, and nothing is shown meanwhile. putRowsBack gives the same rows back (read
+    // again from the list's text: readRowsBack) and shows them through the filter in force.
+    std::optional<zam::ViolationRows> setRowsAside();
+    static zam::ViolationRows readRowsBack(const QString& listText);
+    void putRowsBack(zam::ViolationRows rows);
+    bool rowsAside() const { return m_countAside.has_value(); }
+    bool hasList() const { return m_rows.has_value() || rowsAside(); }
+    qint32 totalViolations() const { return m_rows ? qint32(m_rows->size()) : m_countAside.value_or(0); }
     // Every row of the run (none without a list), and the rows the current filter lets through.
     const zam::ViolationRows& allRows() const;
     // The same rows for the chart (null without a list).
@@ -140,6 +154,9 @@ private:
     VerResultsView& m_view;
     const zam::cSystem* m_system = nullptr;
     std::optional<zam::ViolationRows> m_rows;
+    // The number of violations of the rows set aside (none while the rows are here).
+    std::optional<qint32> m_countAside;
+    QString m_listText;
     zam::ViolationFilter m_filter;
     zam::DateTime m_verificationDay;
     int m_days = 0;

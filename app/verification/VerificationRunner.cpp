@@ -329,7 +329,7 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
 {
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
     mgr.setLastVerificationXML(found.xml);
-    RunResult result{start, days, std::move(found.rows), std::move(found.systemChart)};
+    RunResult result{start, days, std::move(found.rows), std::move(found.systemChart), found.xml};
     mgr.setTotalViolations(result.totalViolations());
     m_view.showResults(std::move(result), !automatic);
     m_view.showStatusWindow(target);

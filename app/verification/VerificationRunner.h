@@ -42,6 +42,9 @@ struct RunResult {
     // and the rows while the run still held them; none where it showed a notice or an error, which
     // the window then draws and shows itself.
     std::shared_ptr<ScheduleChartModel> systemChart;
+    // The list as its text, the verification manager's last list (the rows read from it are the
+    // same): what the results window reads its rows back from once it let them go.
+    QString listText;
 
     qint32 totalViolations() const { return rows ? qint32(rows->size()) : 0; }
 };

@@ -78,6 +78,7 @@ void VerificationWindows::showResults(verification::RunResult result, bool show)
     results->setViolationRows(std::move(result.rows));
     results->setDaysToVerify(result.days);
     results->setDrawnSystemReport(std::move(result.systemChart));
+    results->setListText(result.listText);
     results->ShowForm(m_services.system);
     m_results = results.release();
     if (show) showAndLetGo();
@@ -86,9 +87,26 @@ void VerificationWindows::showResults(verification::RunResult result, bool show)
 void VerificationWindows::showAndLetGo()
 {
     ui::runModal(m_services, *m_results);
-    // Closed: the chart it showed goes aside with the free room of the heaps, so that the memory only
-    // the window held goes back to the system. The list and the choices stay for the next showing.
-    if (m_results) m_release.release(m_results->takeChart());
+    // Closed: the chart it showed and the list's rows go aside with the free room of the heaps, so
+    // that the memory only the window held goes back to the system. The choices stay, and the list
+    // as its text, which the verification manager keeps as its last list anyway.
+    if (m_results) m_release.release(m_results->takeClosed());
+}
+
+void VerificationWindows::readRowsBack()
+{
+    if (!m_results->rowsToReadBack()) return;
+    // A whole network's list takes a while to read: as long work, as the run wrote it.
+    zam::ViolationRows rows;
+    const QString text = m_results->listText();
+    const auto read = [&](zam::WorkProgress&) { rows = verification::VerResultsPresenter::readRowsBack(text); };
+    if (m_services.longWork && m_services.texts) {
+        m_services.longWork->run({m_services.T(kResultsTitle), {}, Cancel::NotAllowed}, read);
+    } else {
+        zam::WorkProgress here;
+        read(here);
+    }
+    m_results->putRowsBack(std::move(rows));
 }
 
 void VerificationWindows::redrawLetGo()
@@ -119,6 +137,7 @@ frmVerResults* VerificationWindows::lastResults() const
 void VerificationWindows::showLastResults()
 {
     if (!m_results) return;
+    readRowsBack();
     redrawLetGo();
     showAndLetGo();
 }

@@ -53,6 +53,8 @@ public:
 private:
     // Shows the results window modally; once it closed, lets go of its chart aside.
     void showAndLetGo();
+    // Reads again the rows the closed window let go of, from the list's text, before it shows again.
+    void readRowsBack();
     // Draws again the report whose chart was let go, before the window shows again.
     void redrawLetGo();
 

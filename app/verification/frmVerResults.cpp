@@ -298,6 +298,9 @@ std::unique_ptr<frmVerResults::Held> frmVerResults::takeHeld()
     held->rows = m_presenter.takeViolationRows();
     held->chartRows = m_chart->model().takeAllRows();
     held->drawnSystemReport = std::exchange(m_drawnSystemReport, nullptr);
+    // The list's text is let go here, as the manager lets go of its own: the one copy left frees
+    // it where it always was, and the next run's list never waits on a release to be alone.
+    m_presenter.letGoOfListText();
     m_chart->refresh();
     return held;
 }
@@ -310,6 +313,22 @@ std::unique_ptr<frmVerResults::Held> frmVerResults::takeChart()
     m_chartTaken = m_drawn.has_value();
     m_chart->refresh();
     return held;
+}
+
+std::unique_ptr<frmVerResults::Held> frmVerResults::takeClosed()
+{
+    std::unique_ptr<Held> held = takeChart();
+    if (m_presenter.listText().isEmpty() || !m_presenter.violationRows()) return held;
+    // The grid goes empty first: it may show the list the presenter keeps.
+    held->gridRows = m_grid->takeOwnRows();
+    held->rows = m_presenter.setRowsAside();
+    return held;
+}
+
+void frmVerResults::putRowsBack(zam::ViolationRows rows)
+{
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("Form_Load of Form frmVerResults"),
+                [&] { m_presenter.putRowsBack(std::move(rows)); });
 }
 
 std::optional<verification::ReportRequest> frmVerResults::chartToRedraw() const

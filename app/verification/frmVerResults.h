@@ -80,6 +80,17 @@ public:
     // report is a bar for every run of every controller): the window keeps its list and its choices,
     // and draws the report again before it shows again (chartToRedraw, redrawChart).
     std::unique_ptr<Held> takeChart();
+    // The same once the window has closed, with the list's rows too where the window has the list's
+    // text to read them back from (setListText): a whole network's rows are held by nothing else,
+    // while the text is the verification manager's last list as well. The choices and the number of
+    // violations stay; before the window shows again its rows are read back (rowsToReadBack,
+    // putRowsBack), then its report is drawn again.
+    std::unique_ptr<Held> takeClosed();
+    // The run's list as its text, the one its rows were read from (shared with the manager's).
+    void setListText(const QString& xml) { m_presenter.setListText(xml); }
+    const QString& listText() const { return m_presenter.listText(); }
+    bool rowsToReadBack() const { return m_presenter.rowsAside(); }
+    void putRowsBack(zam::ViolationRows rows);
     // The report whose chart was taken, to be drawn again; none when the chart is still there.
     std::optional<verification::ReportRequest> chartToRedraw() const;
     // Draws it again; drawn, when given, is its System report drawn elsewhere over the same days.

@@ -317,6 +317,7 @@ public:
         m_cn.exec(QStringLiteral("PRAGMA cache_size = -2000"));
         constexpr size_t kOnePassFrom = 32;
         const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
+        m_asked = qsizetype(asked.size());
         if (asked.size() >= kOnePassFrom) {
             m_onePass = true;
             m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect) +
@@ -341,6 +342,7 @@ public:
                 m_slot = slot;
                 return true;
             }
+            m_passDone = true;
             return false;
         }
         while (m_pos == m_rows.size()) {
@@ -352,6 +354,12 @@ public:
     }
 
     qsizetype slot() const { return m_slot; }
+    qsizetype controllersRead() const
+    {
+        if (m_onePass) return m_passDone ? m_asked : 0;
+        // The controller whose rows are being handed out is not done until its last one is.
+        return qsizetype(m_nextController) - (m_pos < m_rows.size() ? 1 : 0);
+    }
 
 private:
     void readController(qint32 id)
@@ -371,6 +379,8 @@ private:
     ControllerSlots m_slots;
     std::optional<db::Statement> m_q;
     bool m_onePass = false;
+    bool m_passDone = false;
+    qsizetype m_asked = 0; // the controllers asked for, each once
     qsizetype m_slot = -1;
     // A few controllers: their IDs in the order they are read, and the rows of the one being handed out.
     std::vector<qint32> m_order;
@@ -402,6 +412,11 @@ bool HistoryCursor::next(HistoricalEvent& row)
 qsizetype HistoryCursor::slot() const
 {
     return m_reader->slot();
+}
+
+qsizetype HistoryCursor::controllersRead() const
+{
+    return m_reader->controllersRead();
 }
 
 namespace {

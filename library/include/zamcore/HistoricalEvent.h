@@ -122,6 +122,10 @@ public:
     // Where the last row's controller stands in the controllerIDs given (its first place, for an
     // ID given twice): a caller keeps what it needs of each controller by that position.
     qsizetype slot() const;
+    // How many of the controllers asked for have had every row handed out: a few are read one after
+    // the other, and the count moves with each; a pass over the whole table for many knows only at
+    // its end. A caller shows how far a long read is by it.
+    qsizetype controllersRead() const;
 
     class Reader;
 

@@ -14,6 +14,7 @@
 #include "zamcore/DbSchema.h"
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/NonWaterWindow.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cNote.h"
@@ -25,7 +26,9 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <numeric>
+#include <set>
 
 using namespace zamo::overview;
 using zam::DateTime;
@@ -252,6 +255,49 @@ TEST_F(OverviewWalkTest, storedWatering_isReadFromThePlanMadeBeforehand_withoutT
     EXPECT_EQ(sink.items.filter(QStringLiteral("North 101")).size(), 6);
     EXPECT_EQ(sink.items.filter(QStringLiteral("South 70001")), QStringList{QStringLiteral("South 70001 st7")});
     EXPECT_EQ(sink.items.size(), 7);
+}
+
+// The read of the stored watering counts each controller whose rows are all handed over, not only
+// each few asked for at once: between two moves of the count the rows of one controller at most go
+// by, so that a long read of a year's history shows it moves. The count ends at the plan's size.
+TEST_F(OverviewWalkTest, storedWatering_countMovesWithEachControllerRead_notOnlyWithEachFew)
+{
+    // Twenty controllers (more than are asked for at once), every other one with stored watering of
+    // three days of the month, the others without.
+    StoredWateringPlan plan;
+    for (qint32 id = 5001; id <= 5020; ++id) {
+        plan.owners.push_back({id, 10, QStringLiteral("North")});
+        if (id % 2 == 1)
+            for (int day = 1; day <= 3; ++day) addRow(id, 1, d(2025, 6, day, 6), 600, 10);
+    }
+    zam::WorkProgress progress;
+    WalkRequest walk = request();
+    walk.progress = &progress;
+    struct CountingSink : RecordingSink {
+        const zam::WorkProgress* progress = nullptr;
+        std::map<qint64, std::set<qint32>> controllersAtCount;
+        qint64 rows = 0;
+        void historical(const WateringRecord&, const WateringOwner& owner) override
+        {
+            controllersAtCount[progress->done()].insert(owner.controllerID);
+            ++rows;
+        }
+    } sink;
+    sink.progress = &progress;
+    sink.walkOrder = false;
+    readStoredWatering(plan, walk, sink);
+    EXPECT_EQ(sink.rows, 30);
+    // Each of the ten controllers with rows is read at counts of its own (its last row already
+    // counts it), never at a count another one's rows were handed over at.
+    std::set<qint32> seen;
+    for (const auto& [count, controllers] : sink.controllersAtCount) {
+        EXPECT_EQ(controllers.size(), 1u) << "rows of several controllers at the count " << count;
+        seen.insert(controllers.begin(), controllers.end());
+    }
+    EXPECT_EQ(seen.size(), 10u);
+    EXPECT_GE(sink.controllersAtCount.size(), 10u);
+    EXPECT_EQ(progress.total(), 20);
+    EXPECT_EQ(progress.done(), 20);
 }
 
 TEST_F(OverviewWalkTest, walk_aFailedHistoryReadRaisesBeforeAnythingIsHandedOver)

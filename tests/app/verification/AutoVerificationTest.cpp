@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 
 #include <algorithm>
 #include <atomic>
@@ -283,6 +284,48 @@ TEST_F(AutoVerification, byHand_closedResultsLetGoOfTheirChart_andDrawItAgainWhe
     EXPECT_EQ(shown[1], shown[0]);
     EXPECT_TRUE(results()->chart().model().rows().empty());
     EXPECT_EQ(releasedOn.size(), 2u);
+}
+
+// A run by hand: once its results window closes, the list's rows go aside too, on a thread other
+// than this one, as the grid's and the chart's (the window keeps the list as its text, the
+// verification manager's last list, and the number of violations); shown again, the window shows the
+// same rows in its grid, read back from the text, and closed again lets them go again.
+TEST_F(AutoVerification, byHand_closedResultsLetGoOfTheirRows_andShowTheSameRowsWhenShownAgain)
+{
+    mgr().setRunningAuto(false);
+    std::vector<zam::ViolationRows> kept;
+    std::vector<int> gridRows;
+    const auto noteRows = [&](QDialog& d) {
+        const zam::ViolationRows* rows = results()->presenter().violationRows();
+        kept.push_back(rows ? *rows : zam::ViolationRows());
+        const auto* grid = d.findChild<QTableView*>(QStringLiteral("dgdViolations"));
+        gridRows.push_back(grid && grid->model() ? grid->model()->rowCount() : -1);
+        d.hide();
+    };
+    onShow(QStringLiteral("frmVerResults"), noteRows);
+    ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
+    ASSERT_NE(results(), nullptr);
+    runs->windows.release().wait();
+    const zam::ViolationRows list = *zam::ViolationList::fromXml(mgr().LastVerificationXML());
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], list);
+    EXPECT_EQ(gridRows[0], 2);
+    // Closed: no rows are held, the count stays and the text is the manager's last list.
+    EXPECT_EQ(results()->presenter().violationRows(), nullptr);
+    EXPECT_EQ(results()->presenter().totalViolations(), 2);
+    EXPECT_TRUE(results()->rowsToReadBack());
+    EXPECT_EQ(results()->listText(), mgr().LastVerificationXML());
+    EXPECT_TRUE(ops.run(op::HasVerResults));
+
+    onShow(QStringLiteral("frmVerResults"), noteRows);
+    ops.run(op::ShowVerResults);
+    runs->windows.release().wait();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1], list);
+    EXPECT_EQ(gridRows[1], 2);
+    EXPECT_EQ(results()->presenter().violationRows(), nullptr);
+    EXPECT_EQ(results()->presenter().totalViolations(), 2);
 }
 
 // A second run by hand: what the first kept to undo itself (the programs' predicted events as they

@@ -311,3 +311,52 @@ TEST_F(VerResultsPresenterTest, aDrawingThatFails_stillShowsTheChoicesMade_andKe
     EXPECT_EQ(view.rows.size(), shown + 1);
     EXPECT_EQ(view.rows.back().size(), 7u); // the filter stays where it was
 }
+
+// A closed window's rows set aside: the count, the filter and the choices stay and nothing is shown;
+// the rows put back (read again from the list's text) show through the filter in force, and the
+// number published never changes. Without a list, or its text, nothing is set aside.
+TEST_F(VerResultsPresenterTest, rowsSetAside_keepTheCountFilterAndChoices_andShowThroughTheFilterWhenPutBack)
+{
+    EXPECT_FALSE(results.setRowsAside().has_value());
+    EXPECT_FALSE(results.rowsAside());
+    // Rows without their text cannot be read back: they stay.
+    results.setViolationRows(sevenRows());
+    EXPECT_FALSE(results.setRowsAside().has_value());
+    EXPECT_EQ(results.allRows(), sevenRows());
+
+    open(sevenRows());
+    results.chooseReport(kSiteReport);
+    results.chooseSite(0);
+    results.runReport();
+    ASSERT_EQ(shownIDs(), (std::vector<qint64>{10, 10}));
+    const size_t shownBefore = view.rows.size();
+    const size_t drawsBefore = drawn.size();
+
+    const std::optional<zam::ViolationRows> aside = results.setRowsAside();
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(*aside, sevenRows());
+    EXPECT_TRUE(results.rowsAside());
+    EXPECT_TRUE(results.hasList());
+    EXPECT_EQ(results.violationRows(), nullptr);
+    EXPECT_TRUE(results.allRows().empty());
+    EXPECT_EQ(results.totalViolations(), 7);
+    EXPECT_EQ(results.reportKind(), kSiteReport);
+    EXPECT_EQ(view.rows.size(), shownBefore); // nothing shown while the window is closed
+
+    EXPECT_EQ(results.listText(), zam::ViolationList::toXml(sevenRows()));
+    results.putRowsBack(VerResultsPresenter::readRowsBack(results.listText()));
+    EXPECT_FALSE(results.rowsAside());
+    ASSERT_NE(results.violationRows(), nullptr);
+    EXPECT_EQ(*results.violationRows(), sevenRows());
+    EXPECT_EQ(results.totalViolations(), 7);
+    EXPECT_EQ(manager.TotalViolations(), 7);
+    ASSERT_EQ(view.rows.size(), shownBefore + 1);
+    EXPECT_EQ(view.rows.back(), (std::vector<qint64>{10, 10}));
+    EXPECT_EQ(results.reportKind(), kSiteReport);
+    EXPECT_EQ(results.siteIndex(), 0);
+    EXPECT_EQ(drawn.size(), drawsBefore); // the window draws its report again itself
+
+    // Rows put back when none were set aside change nothing.
+    results.putRowsBack({});
+    EXPECT_EQ(results.totalViolations(), 7);
+}
