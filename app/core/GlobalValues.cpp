@@ -7,6 +7,7 @@
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
 #include <QDate>
@@ -33,6 +34,15 @@ QString fromWords(const std::array<const char*, N>& words, int value, const char
 }
 
 } // namespace
+
+QString WindowTimeText(zam::DateTime t, bool weekly, const QString& shortTimeFormat)
+{
+    const QString time =
+        shortTimeFormat.isEmpty() ? zam::Regional::shortTime(t) : zam::Regional::format(t, shortTimeFormat);
+    QString text = time + QLatin1Char(' ') + zam::Regional::shortDate(t);
+    if (weekly) text = zam::Regional::format(t, QStringLiteral("dddd")) + QLatin1Char(' ') + text;
+    return text;
+}
 
 std::optional<QString> GetRepeatTypeName(const TextProvider& texts, int value)
 {

@@ -23,6 +23,11 @@ namespace GlobalValues {
 
 // Repeat of a non-water window 0-4; no value outside.
 std::optional<QString> GetRepeatTypeName(const TextProvider& texts, int value);
+// A non-water window's start or end as the Scheduling tab lists it and every printout repeats it: the
+// time in the program's short time format ("hh:mm AM/PM", "H:mm", "HH:mm"; empty: the regional short
+// time), without seconds, a blank and the short date; a weekly window's begins with the weekday's full
+// name and a blank.
+QString WindowTimeText(zam::DateTime t, bool weekly, const QString& shortTimeFormat);
 QString GetControllerTypeName(int value);
 QString GetCommTypeName(const TextProvider& texts, int value);
 QString GetSensorTypeName(int value);

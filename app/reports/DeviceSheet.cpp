@@ -339,8 +339,9 @@ private:
         switch (row) {
         case 0: return QString::number(number);
         case 1: return GetRepeatTypeName(m_source.texts, w.Repeat()).value_or(QString());
-        case 2: return zam::Regional::toText(w.StartTime());
-        case 3: return zam::Regional::toText(w.EndTime());
+        // The start and end as the Scheduling tab lists them, without seconds.
+        case 2: return GlobalValues::WindowTimeText(w.StartTime(), w.Repeat() == zam::weekly, m_source.shortTimeFormat);
+        case 3: return GlobalValues::WindowTimeText(w.EndTime(), w.Repeat() == zam::weekly, m_source.shortTimeFormat);
         default: return w.Note();
         }
     }

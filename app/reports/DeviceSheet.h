@@ -26,6 +26,9 @@ struct DeviceSheetSource {
     std::function<double(const QString&)> textWidth;
     // The height of a line of the sheet's font, in twips (a row of wrapped lines is that many tall).
     double lineHeight = 240.0;
+    // The program's short time format, in which a window's start and end are printed as the
+    // Scheduling tab lists them (GlobalValues::WindowTimeText).
+    QString shortTimeFormat{};
 };
 
 // The sheet of the system, a site or a controller: its pages, the first with the information frame.

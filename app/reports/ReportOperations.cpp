@@ -58,9 +58,10 @@ void registerReportOperations(AppServices& services, frmMain& window)
     window.operations().add(op::PrintDeviceSheet, [&services](PrinterSurface& out, DeviceRef device) {
         const FlowSetting flowSetting =
             services.settingsMgr ? services.settingsMgr->WaterFlowUnitSetting() : FlowSetting::Gallons;
-        PrintDeviceSheet(
-            out, {need(services.system, "PrintDeviceSheet"), need(services.texts, "PrintDeviceSheet"), flowSetting, {}},
-            device);
+        DeviceSheetSource source{
+            need(services.system, "PrintDeviceSheet"), need(services.texts, "PrintDeviceSheet"), flowSetting, {}};
+        source.shortTimeFormat = zam::gShortTimeFormat();
+        PrintDeviceSheet(out, source, device);
     });
 }
 

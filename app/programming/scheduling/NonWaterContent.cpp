@@ -30,11 +30,6 @@ QString captionFor(Level level, const TextProvider& texts)
     }
 }
 
-QString shortTime(zam::DateTime t, const QString& shortTimeFormat)
-{
-    return shortTimeFormat.isEmpty() ? zam::Regional::shortTime(t) : zam::Regional::format(t, shortTimeFormat);
-}
-
 } // namespace
 
 const std::array<NonWaterColumn, 4>& nonWaterColumns()
@@ -46,13 +41,6 @@ const std::array<NonWaterColumn, 4>& nonWaterColumns()
         {textNo(151), 4000},
     }};
     return columns;
-}
-
-QString windowTimeText(zam::DateTime t, bool weekly, const QString& shortTimeFormat)
-{
-    QString text = shortTime(t, shortTimeFormat) + QLatin1Char(' ') + zam::Regional::shortDate(t);
-    if (weekly) text = zam::Regional::format(t, QStringLiteral("dddd")) + QLatin1Char(' ') + text;
-    return text;
 }
 
 NonWaterContent nonWaterContent(const zam::NonWaterWindows* windows, Level level, zam::DateTime today,
@@ -70,8 +58,8 @@ NonWaterContent nonWaterContent(const zam::NonWaterWindows* windows, Level level
         const bool weekly = w->Repeat() == zam::weekly;
         NonWaterRow row;
         row.id = w->NonWWID();
-        row.cells[0] = windowTimeText(w->StartTime(), weekly, shortTimeFormat);
-        row.cells[1] = windowTimeText(w->EndTime(), weekly, shortTimeFormat);
+        row.cells[0] = GlobalValues::WindowTimeText(w->StartTime(), weekly, shortTimeFormat);
+        row.cells[1] = GlobalValues::WindowTimeText(w->EndTime(), weekly, shortTimeFormat);
         row.cells[2] = GlobalValues::GetRepeatTypeName(texts, w->Repeat()).value_or(QString());
         row.cells[3] = w->Note();
         content.rows.push_back(std::move(row));

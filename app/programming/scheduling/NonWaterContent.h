@@ -49,9 +49,6 @@ struct NonWaterContent {
 // the regional short time).
 NonWaterContent nonWaterContent(const zam::NonWaterWindows* windows, Level level, zam::DateTime today,
                                 const TextProvider& texts, const QString& shortTimeFormat);
-// A start or end cell: the time, a blank and the short date; a weekly window's begins with the
-// weekday's full name and a blank.
-QString windowTimeText(zam::DateTime t, bool weekly, const QString& shortTimeFormat);
 
 // A repeat the dialog offers: the RepeatType and its name.
 struct RepeatChoice {

@@ -422,7 +422,9 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     EXPECT_EQ(cell(p, "mfgWaterWindow", 0, 3), QStringLiteral("3"));
     EXPECT_EQ(cell(p, "mfgWaterWindow", 4, 3), QStringLiteral("Mow 3"));
     EXPECT_EQ(cell(p, "mfgWaterWindow", 1, 1), QStringLiteral("Daily"));
-    EXPECT_EQ(cell(p, "mfgWaterWindow", 2, 3), zam::Regional::toText(zam::DateTime::fromParts(2026, 3, 3, 6, 0, 0)));
+    EXPECT_EQ(cell(p, "mfgWaterWindow", 2, 3), zam::Regional::shortTime(zam::DateTime::fromParts(2026, 3, 3, 6, 0, 0)) +
+                                                   QLatin1Char(' ') +
+                                                   zam::Regional::shortDate(zam::DateTime::fromParts(2026, 3, 3)));
     EXPECT_EQ(windows.ColWidth(0), 961);
     EXPECT_EQ(windows.ColWidth(2), 50 * cell(p, "mfgWaterWindow", 2, 2).size() + 90);
     EXPECT_EQ(windows.Cols(), 4);
@@ -439,6 +441,35 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     // Only the header column without windows.
     EXPECT_EQ(cell(s, "mfgWaterWindow", 0, 0), QStringLiteral("Non WW"));
     EXPECT_EQ(cell(s, "mfgWaterWindow", 0, 1), QString());
+}
+
+// A window's start and end stand on the sheet as the Scheduling tab lists them: in the program's
+// short time format, without seconds, then the date; a weekly window's after its weekday's name. They
+// were printed in the general form with seconds ("3/3/2026 6:00:00 AM") beside the tab's "06:00 AM".
+TEST_F(SheetsTest, deviceSheet_windowTimes_inTheSchedulingTabsForm_withoutSeconds)
+{
+    struct Case {
+        const char* format;
+        int repeat;
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {{"HH:mm", zam::daily, "06:00", "08:30"},
+                          {"hh:mm AM/PM", zam::once, "06:00 AM", "08:30 AM"},
+                          {"H:mm", zam::weekly, "Tuesday 6:00", "Tuesday 8:30"}};
+    const zam::DateTime day = zam::DateTime::fromParts(2026, 3, 3);
+    for (const Case& c : cases) {
+        ConfigNetwork fresh;
+        fresh.system->Sites()->byID(10)->NonWaterBlocks()->Add(
+            1, 10, 1, day.addSeconds(6 * 3600), day.addSeconds(8 * 3600 + 30 * 60), c.repeat, QStringLiteral("Mow"));
+        DeviceSheetSource source{*fresh.system, *texts, zamo::FlowSetting::Gallons,
+                                 [](const QString& t) { return 50.0 * t.size(); }, 240.0};
+        source.shortTimeFormat = QLatin1String(c.format);
+        const SheetPage p = DeviceSheet(source, {zamo::Level::Site, 10}, kPageWidth, kPageHeight);
+        const QString date = QLatin1Char(' ') + zam::Regional::shortDate(day);
+        EXPECT_EQ(cell(p, "mfgWaterWindow", 2, 1), QLatin1String(c.start) + date) << c.format;
+        EXPECT_EQ(cell(p, "mfgWaterWindow", 3, 1), QLatin1String(c.end) + date) << c.format;
+    }
 }
 
 TEST_F(SheetsTest, deviceSheet_gphSiteAndControllerVariant)
