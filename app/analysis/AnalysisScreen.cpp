@@ -247,6 +247,8 @@ void AnalysisScreen::buildEvaluationChoice()
     for (int i = 0; i < 3; ++i) {
         auto* option = named<QToolButton>(evals, QStringLiteral("optEvaluationType(%1)").arg(i));
         option->setCheckable(true);
+        // One evaluation of three: a reader meets a radio button, not a check box beside the others.
+        ui::nameAsChoice(option);
         option->setAutoRaise(false);
         option->setIcon(Icons::toolbarIcon(icons[i], false));
         option->setIconSize(ui::pxRect(m_frame, 0, 0, 375, 375).size());

@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/HelpMgr.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Guard.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #ifndef ZAMO_VERSION_MAJOR
@@ -141,6 +143,8 @@ public:
         if (style == tbrButtonGroup) {
             if (!m_group) m_group = new QActionGroup(m_bar);
             m_group->addAction(action);
+            // One view of several (Month or Report): a reader meets a radio button, not a check box.
+            if (auto* button = qobject_cast<QToolButton*>(m_bar->widgetForAction(action))) ui::nameAsChoice(button);
         }
         QObject::connect(action, &QAction::triggered, m_bar, [this, key] { m_dispatcher.toolbarButtonClick(key); });
         m_actions.insert(key, action);

@@ -45,9 +45,12 @@ int titleBarWidth(const QWidget* window, const QString& title)
     QFont bold = window->font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    // The bar's icon and three buttons, their gaps and the bar's margins: about nine lines' height
-    // under the usual window managers (their title fonts run a little larger than the program's).
-    return metrics.horizontalAdvance(title) + 9 * metrics.height();
+    // The window manager draws the title in its own font, which may be wider than the program's (a
+    // desktop whose sans-serif is Liberation Sans under a bar in DejaVu Sans Bold: a tenth wider), and
+    // beside it the bar's icon, three buttons, their gaps and margins: about ten of the program's
+    // lines (openbox's stock bar takes 115 pixels of them).
+    const int text = metrics.horizontalAdvance(title);
+    return text + text / 10 + 10 * metrics.height();
 }
 
 QString wrappedCaption(const QFontMetrics& metrics, const QString& caption, int width)

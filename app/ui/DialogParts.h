@@ -37,8 +37,9 @@ Qt::WindowFlags fixedDialogFlags(bool closeBox = false);
 QPushButton* dialogButton(QWidget* parent, const char* objectName, int minimumWidthTwips = 1215);
 
 // The width a window needs for the window system to show its title whole: the title in the bold
-// face title bars use, beside the bar's icon and its three buttons. A small fixed window widens to it
-// where a language's title is longer than the window.
+// face title bars use, with room for a bar font a tenth wider than the program's, beside the bar's
+// icon and its three buttons. A small fixed window widens to it where a language's title is longer
+// than the window.
 int titleBarWidth(const QWidget* window, const QString& title);
 
 // A caption broken into lines at its blanks so that each line fits the width in the metrics' font:

@@ -12,13 +12,18 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAction>
+#include <QActionGroup>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,10 +161,23 @@ void hiddenFaults(QAccessibleInterface* element, const QString& path, QStringLis
             hiddenFaults(child, path + u'/' + stepTo(child, i), faults, depth + 1);
 }
 
+// Whether a button is one choice of several: checkable, and checking it clears the others (a radio
+// button, a button of an exclusive group, or a tool button of an exclusive group of actions).
+bool oneChoiceOfSeveral(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (!button || !button->isCheckable()) return false;
+    if (button->autoExclusive() || (button->group() && button->group()->exclusive())) return true;
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    const QAction* action = tool ? tool->defaultAction() : nullptr;
+    return action && action->actionGroup() && action->actionGroup()->isExclusive();
+}
+
 // What a screen reader meets in the window's accessible tree that it should not: a control reported as
 // showing that is hidden or has no size (a second button laid out at 0x0), one it can move to that
-// has no name (a part of a control as well as the control), or a part of a hidden control that says
-// it shows. The tree is walked as a reader walks it, from the window down; the rows and cells of the
+// has no name (a part of a control as well as the control), one choice of several reported as a check
+// box (the Overview's Month and Report, the Analysis's evaluations), or a part of a hidden control
+// that says it shows. The tree is walked as a reader walks it, from the window down; the rows and cells of the
 // lists and grids that show are the views' own (an empty cell has no name) and are not looked at.
 void readerFaults(QAccessibleInterface* element, const QString& path, QStringList& faults, int depth = 0)
 {
@@ -178,6 +196,9 @@ void readerFaults(QAccessibleInterface* element, const QString& path, QStringLis
         faults << where + QStringLiteral(": reported as showing, but hidden (%1x%2)").arg(at.width()).arg(at.height());
     else if (state.focusable && name.isEmpty())
         faults << where + QStringLiteral(": reached without a name");
+    if (oneChoiceOfSeveral(widget) && element->role() != QAccessible::RadioButton)
+        faults << where + QStringLiteral(": one choice of several, reported in role %1, not as a radio button")
+                              .arg(int(element->role()));
     for (int i = 0; i < element->childCount(); ++i)
         if (QAccessibleInterface* child = element->child(i))
             readerFaults(child, path + u'/' + stepTo(child, i), faults, depth + 1);

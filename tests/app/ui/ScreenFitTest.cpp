@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -150,4 +152,35 @@ TEST_F(ScreenFit, aMessageBox_keepsTheWidthItsTitleNeeds)
     settle();
     EXPECT_GE(box.width(), need);
     EXPECT_TRUE(onTheScreen(box));
+}
+
+// The exit question's title whole in a window manager's bar whose font is not the program's: openbox's
+// stock bar draws the title in "sans 8 bold" (DejaVu Sans Bold on a DejaVu desktop) beside its icon
+// and three buttons, 115 pixels of it measured under Xvfb; the program's own font may be Liberation
+// Sans or Nimbus Sans (the font sets), narrower than the bar's. Under Liberation Sans a box of the
+// title's width and nine lines' height for the bar showed "Zamo Central I...gation Control".
+TEST_F(ScreenFit, aMessageBox_showsItsTitleWholeInABarOfAnotherFont)
+{
+    QFont bar(QStringLiteral("DejaVu Sans"), 8);
+    bar.setBold(true);
+    if (QFontInfo(bar).family() != QLatin1String("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    constexpr int kOpenboxBar = 115; // icon, iconify, maximise, close, their gaps and the label's margins
+    const QString titles[] = {QStringLiteral("Zamo Central Irrigation Control"),
+                              QString::fromUtf8("Zamo \u2013 zentrale Bew\u00e4sserungssteuerung"),
+                              QStringLiteral("Zamo, pilotage centralis\u00e9 de l'irrigation"),
+                              QStringLiteral("Zamo, controllo centralizzato dell'irrigazione"),
+                              QStringLiteral("Zamo, control central de riego")};
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        QMessageBox box;
+        box.setWindowTitle(title);
+        box.setText(QStringLiteral("?"));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.show();
+        settle();
+        QFont own = box.font();
+        own.setBold(true);
+        EXPECT_GE(box.width(), QFontMetrics(own).horizontalAdvance(title));
+        EXPECT_GE(box.width(), QFontMetrics(bar).horizontalAdvance(title) + kOpenboxBar);
+    }
 }
