@@ -46,8 +46,8 @@ QString ViolationTableModel::fieldText(const zam::ViolationRow& row, int column)
     case 2: return row.entityname;
     case 3: return row.violationstart;
     case 4: return zam::Regional::toText(row.violationend);
-    case 5: return row.violationtype;
-    case 6: return row.violationlevel;
+    case 5: return row.violationtype();
+    case 6: return row.violationlevel();
     default: return {};
     }
 }

@@ -147,9 +147,23 @@ public:
     }
 
     static void setPredictedStart(cStartTime& startTime, const QString& text) { startTime.SetPredictedStart(text); }
-    static void setPredictedStart(cStartTime& startTime, const QString& text, qint32 seconds, DateTime runDate)
+    static void setPredictedStart(cStartTime& startTime, qint32 seconds, DateTime runDate)
     {
-        startTime.SetPredictedStart(text, seconds, runDate);
+        startTime.SetPredictedStart(seconds, runDate);
+    }
+    // What the prediction set on a slot, for putting it back as it was (none: nothing predicted).
+    using PredictedStart = std::optional<cStartTime::Predicted>;
+    static PredictedStart predictedStart(const cStartTime& startTime)
+    {
+        return startTime.m_Predicted ? PredictedStart(*startTime.m_Predicted) : std::nullopt;
+    }
+    static void restorePredictedStart(cStartTime& startTime, const PredictedStart& kept)
+    {
+        if (predictedStart(startTime) == kept) return;
+        if (kept)
+            startTime.predicted() = *kept;
+        else
+            startTime.m_Predicted.reset();
     }
 
     static void applyPredictedStartTimes(cProgram& program) { program.ApplyPredictedStartTimes(); }

@@ -198,8 +198,7 @@ void VerifiableEntity::appendViolationListRows(ViolationRows& rows) const
     for (qint32 i = 0; i < m_violationCount; ++i) {
         const ViolationRecord& r = m_records[static_cast<size_t>(i)];
         rows.push_back(ViolationRow{r.EntityType, r.entityID, name, ViolationList::startText(r.ViolationStart),
-                                    r.ViolationEnd, r.ViolationType(), r.ViolationLevel(), r.kind, r.level,
-                                    r.ViolationStart});
+                                    r.ViolationEnd, r.kind, r.level, r.otherType, r.otherLevel, r.ViolationStart});
     }
 }
 

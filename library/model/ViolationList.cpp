@@ -187,8 +187,8 @@ QString fieldText(const ViolationRow& r, int index)
     case 2: return r.entityname;
     case 3: return r.violationstart;
     case 4: return dateToXml(r.violationend);
-    case 5: return r.violationtype;
-    case 6: return r.violationlevel;
+    case 5: return r.violationtype();
+    case 6: return r.violationlevel();
     }
     return {};
 }
@@ -212,12 +212,24 @@ void setField(ViolationRow& r, const QString& name, const QString& value)
         if (!dateFromXml(value, t) && !Regional::tryParse(value, t)) raiseInvalid(QStringLiteral("violationend"));
         r.violationend = t;
     } else if (n == QLatin1String("violationtype"))
-        r.violationtype = value;
+        r.setViolationType(value);
     else if (n == QLatin1String("violationlevel"))
-        r.violationlevel = value;
+        r.setViolationLevel(value);
 }
 
 } // namespace
+
+void ViolationRow::setViolationType(const QString& text)
+{
+    kind = verify::kindOf(text);
+    otherType = kind ? QString() : text;
+}
+
+void ViolationRow::setViolationLevel(const QString& text)
+{
+    level = verify::levelOf(text);
+    otherLevel = level ? QString() : text;
+}
 
 DateTime ViolationRow::startDateTime() const
 {
@@ -273,8 +285,6 @@ namespace ViolationList {
 
 void readCodes(ViolationRow& row)
 {
-    row.kind = verify::kindOf(row.violationtype);
-    row.level = verify::levelOf(row.violationlevel);
     DateTime t;
     if (Regional::tryParse(row.violationstart, t))
         row.start = t;
@@ -282,12 +292,21 @@ void readCodes(ViolationRow& row)
         row.start.reset();
 }
 
+ViolationRow rowOfTexts(const QString& entitytype, qint64 entityid, const QString& entityname,
+                        const QString& violationstart, DateTime violationend, const QString& violationtype,
+                        const QString& violationlevel)
+{
+    ViolationRow row{entitytype, entityid, entityname, violationstart, violationend};
+    row.setViolationType(violationtype);
+    row.setViolationLevel(violationlevel);
+    readCodes(row);
+    return row;
+}
+
 ViolationRow makeRow(const QString& entitytype, qint64 entityid, const QString& entityname, DateTime start,
                      DateTime end, verify::MarkKind kind, verify::MarkLevel level)
 {
-    return ViolationRow{
-        entitytype, entityid, entityname, startText(start), end, verify::kindText(kind), verify::levelText(level),
-        kind,       level,    start};
+    return ViolationRow{entitytype, entityid, entityname, startText(start), end, kind, level, {}, {}, start};
 }
 
 QString startText(DateTime t)

@@ -1,5 +1,6 @@
 #include "zamcore/cStartTime.h"
 
+#include "zamcore/modThing.h"
 #include "zamplatform/Regional.h"
 
 namespace zam {
@@ -28,10 +29,19 @@ cStartTime& cStartTime::operator=(const cStartTime& other)
     return *this;
 }
 
-const QString& cStartTime::PredictedStart() const
+QString cStartTime::PredictedStart() const
 {
-    static const QString none;
-    return m_Predicted ? m_Predicted->text : none;
+    if (!m_Predicted) return {};
+    if (m_Predicted->seconds < 0) return m_Predicted->text;
+    // A start pushed past midnight shows its time on the next day.
+    return Regional::longTime(SecondsToTime(m_Predicted->seconds % 86400));
+}
+
+bool cStartTime::hasPredictedStart() const
+{
+    if (!m_Predicted) return false;
+    if (m_Predicted->seconds >= 0) return true;
+    return !m_Predicted->text.isEmpty() && m_Predicted->text != QLatin1String("NONE");
 }
 
 std::optional<MinuteOfDay> cStartTime::PredictedStartMinute() const
@@ -58,10 +68,10 @@ void cStartTime::SetPredictedStart(const QString& text)
     p.runDate = DateTime::zero();
 }
 
-void cStartTime::SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate)
+void cStartTime::SetPredictedStart(qint32 seconds, DateTime runDate)
 {
     Predicted& p = predicted();
-    p.text = text;
+    p.text.clear();
     p.seconds = seconds;
     p.runDate = runDate.datePart();
 }

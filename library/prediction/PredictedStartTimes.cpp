@@ -8,9 +8,6 @@
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Numeric.h"
-#include "zamplatform/Regional.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +18,6 @@ namespace zam {
 
 namespace {
 
-constexpr qint64 kSecondsPerDay = 86400;
 // The fourth program (D) runs on its own: it is never delayed and delays nobody.
 constexpr qint32 kIndependentProgram = 4;
 
@@ -38,26 +34,12 @@ struct PredictedStartSlot {
     bool stacked = false;
 };
 
-// A time of day as the system writes one; a start pushed past midnight shows its time on the next day.
-QString timeOfDayText(qint64 seconds)
-{
-    return Regional::longTime(SecondsToTime(static_cast<qint32>(seconds % kSecondsPerDay)));
-}
-
 } // namespace
 
 struct PredictedStartsCache::Room {
-    QHash<qint64, QString> textOfSeconds; // timeOfDayText
     std::vector<PredictedStartSlot> list;
     std::vector<DateTime> days;
     std::vector<std::pair<cProgram*, std::vector<StackedStart>>> moves;
-
-    const QString& text(qint64 seconds)
-    {
-        const auto it = textOfSeconds.constFind(seconds);
-        if (it != textOfSeconds.constEnd()) return *it;
-        return *textOfSeconds.insert(seconds, timeOfDayText(seconds));
-    }
 };
 
 PredictedStartsCache::PredictedStartsCache() : m_room(std::make_unique<Room>())
@@ -193,11 +175,10 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
     };
     try {
         for (const auto& e : list) {
-            const QString& text = room.text(e.starttime);
             if (e.stacked) {
                 // A chain beyond 32 bits of seconds is an overflow, not a start wrapped to a negative one.
                 const qint32 seconds = toInt32(e.starttime, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
-                ModelInternals::setPredictedStart(*e.startTime, text, seconds, *e.rundate);
+                ModelInternals::setPredictedStart(*e.startTime, seconds, *e.rundate);
                 auto it = std::find_if(moves.begin(), moves.begin() + std::ptrdiff_t(moving),
                                        [&](const auto& m) { return m.first == e.program; });
                 if (it == moves.begin() + std::ptrdiff_t(moving)) {
@@ -208,8 +189,7 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
                 }
                 it->second.push_back(StackedStart{e.startTime, *e.rundate});
             } else {
-                ModelInternals::setPredictedStart(*e.startTime, text, static_cast<qint32>(e.starttime),
-                                                  DateTime::zero());
+                ModelInternals::setPredictedStart(*e.startTime, static_cast<qint32>(e.starttime), DateTime::zero());
             }
         }
     } catch (...) {

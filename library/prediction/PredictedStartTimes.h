@@ -38,9 +38,7 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
                             qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
 
 // What working out the starts of many controllers one after the other on one thread keeps from one
-// controller to the next: the seconds of the start times' texts read and the texts of the times of
-// day written (each depends only on its text or seconds and on the regional settings, which do not
-// change during a call), and the working room of the stacking.
+// controller to the next: the working room of the stacking.
 class PredictedStartsCache {
 public:
     PredictedStartsCache();

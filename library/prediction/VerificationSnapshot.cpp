@@ -87,9 +87,7 @@ struct ProgramEvents {
 // A start time's predicted start.
 struct PredictedStart {
     std::shared_ptr<cStartTime> slot;
-    QString text;
-    qint32 seconds = -1;
-    DateTime runDate;
+    ModelInternals::PredictedStart kept;
 };
 
 std::shared_ptr<Events> copyOf(const Events& events)
@@ -126,8 +124,7 @@ struct VerificationSnapshot::Kept {
         for (const auto& program : *controller.Programs()) {
             if (program->hasStartTimes())
                 for (const auto& slot : *program->StartTimes())
-                    starts.push_back(PredictedStart{slot, slot->PredictedStart(), slot->predictedStartSeconds(),
-                                                    slot->predictedRunDate()});
+                    starts.push_back(PredictedStart{slot, ModelInternals::predictedStart(*slot)});
             const auto& events = program->Events_prg();
             if (!events) continue;
             ProgramEvents kept{program, events, events, events->NextID()};
@@ -182,10 +179,7 @@ void VerificationSnapshot::restore()
         }
         p.held->setNextID(p.nextID);
     }
-    for (const PredictedStart& s : k.starts)
-        if (s.slot->PredictedStart() != s.text || s.slot->predictedStartSeconds() != s.seconds ||
-            s.slot->predictedRunDate() != s.runDate)
-            ModelInternals::setPredictedStart(*s.slot, s.text, s.seconds, s.runDate);
+    for (const PredictedStart& s : k.starts) ModelInternals::restorePredictedStart(*s.slot, s.kept);
     if (k.manager) {
         const auto sets = k.managerSets();
         for (size_t i = 0; i < sets.size(); ++i)

@@ -453,11 +453,6 @@ void place(ModelInternals::EventRecord& ev, qint64 startSeconds)
     ev.startTime = DateTime::fromDayAndSeconds(ev.waterDay, startSeconds + ev.runOffset);
 }
 
-bool hasPrediction(const cStartTime& st)
-{
-    return !st.PredictedStart().isEmpty() && st.PredictedStart() != QLatin1String("NONE");
-}
-
 } // namespace
 
 void cProgram::ApplyPredictedStartTimes()
@@ -467,7 +462,7 @@ void cProgram::ApplyPredictedStartTimes()
     ModelInternals::updateEvents(*m_Events, [&](ModelInternals::EventRecord& ev) {
         if (ev.startTimeID == 0) return; // an event of no start time
         const auto st = sts->Item(KeyedCollection<cStartTime>::makeKey(QStringLiteral("STT"), ev.startTimeID));
-        if (!hasPrediction(*st)) return;
+        if (!st->hasPredictedStart()) return;
         // A start stacked on a day but taking part in none: its events (of other days) stay.
         if (st->predictedStartSeconds() >= 0 && st->predictedRunDate() == DateTime::zero()) return;
         ensurePlacement(ev, *st);
@@ -495,7 +490,7 @@ void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& st
     };
     std::vector<Predicted> predicted;
     for (const StackedStart& s : starts)
-        if (hasPrediction(*s.startTime))
+        if (s.startTime->hasPredictedStart())
             predicted.push_back(Predicted{s.startTime, s.startTime->StartTimeID(), s.waterDay.dayNumber()});
     if (predicted.empty()) return;
     // A run of events all placed on other days than these starts' has nothing to move.

@@ -57,8 +57,12 @@ public:
     void setLocalID(qint32 v) { m_LocalID = v; }
     qint32 StartTimeID() const { return m_StartTimeID; }
     void setStartTimeID(qint32 v) { m_StartTimeID = v; }
-    // Time-of-day text of the predicted start; empty until predicted, "NONE" shown as StartTime.
-    const QString& PredictedStart() const;
+    // Time-of-day text of the predicted start (long time format, made from the stacked seconds when
+    // read); empty until predicted; a text set alone is given back as it was set.
+    QString PredictedStart() const;
+    // Whether the slot has a start to move its events to: stacked seconds, or a text set alone that is
+    // neither empty nor "NONE".
+    bool hasPredictedStart() const;
     // The predicted start's minute of day; none while nothing is predicted (an empty text, "NONE",
     // or a text that is no time of day). A start pushed past midnight shows its time on the next day.
     std::optional<MinuteOfDay> PredictedStartMinute() const;
@@ -70,19 +74,21 @@ public:
 
 private:
     friend class ModelInternals;
-    // Set by the prediction only. The predicted start text alone (no known day or absolute seconds).
+    // Set by the prediction only. The predicted start as a text alone (no known day or absolute
+    // seconds), kept as given.
     void SetPredictedStart(const QString& text);
-    // The predicted start with the stacked start in seconds after the midnight of its run date (it
-    // may exceed 86400 when the start was pushed past midnight) and that run date; DateTime::zero()
-    // as run date when the slot took part in no day's stacking.
-    void SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate);
+    // The predicted start as the stacked start in seconds after the midnight of its run date (it may
+    // exceed 86400 when the start was pushed past midnight) and that run date; DateTime::zero() as
+    // run date when the slot took part in no day's stacking. Its text is made when read.
+    void SetPredictedStart(qint32 seconds, DateTime runDate);
 
     // What the prediction set: kept apart, made when first set (a maximal network holds 320,000
-    // start times, and an opening predicts none of them).
+    // start times, and an opening predicts none of them). The text only where a text alone was set.
     struct Predicted {
-        QString text;
         qint32 seconds = -1;
         DateTime runDate;
+        QString text;
+        friend bool operator==(const Predicted&, const Predicted&) = default;
     };
     Predicted& predicted();
 

@@ -27,15 +27,9 @@ const qint64 L = kDay.dayNumber();
 
 zam::ViolationRow violation(const char* type, qint64 id, DateTime start, DateTime end, const char* kind)
 {
-    zam::ViolationRow row{QString::fromLatin1(type),
-                          id,
-                          QStringLiteral("(01) x"),
-                          zam::ViolationList::startText(start),
-                          end,
-                          QString::fromLatin1(kind),
-                          QString::fromLatin1(type)};
-    zam::ViolationList::readCodes(row);
-    return row;
+    return zam::ViolationList::rowOfTexts(QString::fromLatin1(type), id, QStringLiteral("(01) x"),
+                                          zam::ViolationList::startText(start), end, QString::fromLatin1(kind),
+                                          QString::fromLatin1(type));
 }
 DateTime at(int day, int hour, int minute)
 {

@@ -19,12 +19,9 @@ namespace {
 ViolationRow violation(const char* type, qint64 id, int minute, const char* kind = "Maximum Flow")
 {
     const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0).addMinutes(minute);
-    ViolationRow row{QString::fromLatin1(type), id,
-                     QStringLiteral("(01) x"),  zam::ViolationList::startText(start),
-                     start.addMinutes(10),      QString::fromLatin1(kind),
-                     QString::fromLatin1(type)};
-    zam::ViolationList::readCodes(row);
-    return row;
+    return zam::ViolationList::rowOfTexts(QString::fromLatin1(type), id, QStringLiteral("(01) x"),
+                                          zam::ViolationList::startText(start), start.addMinutes(10),
+                                          QString::fromLatin1(kind), QString::fromLatin1(type));
 }
 
 // Seven violations: the North site twice, Lawn twice, Beds once, South once, Orchard once.

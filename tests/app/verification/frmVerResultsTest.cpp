@@ -31,12 +31,9 @@ namespace {
 zam::ViolationRow violation(const char* type, qint64 id, const char* name, int minute, const char* kind)
 {
     const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0).addMinutes(minute);
-    zam::ViolationRow row{QString::fromLatin1(type), id,
-                          QString::fromLatin1(name), zam::ViolationList::startText(start),
-                          start.addMinutes(25),      QString::fromLatin1(kind),
-                          QString::fromLatin1(type)};
-    zam::ViolationList::readCodes(row);
-    return row;
+    return zam::ViolationList::rowOfTexts(QString::fromLatin1(type), id, QString::fromLatin1(name),
+                                          zam::ViolationList::startText(start), start.addMinutes(25),
+                                          QString::fromLatin1(kind), QString::fromLatin1(type));
 }
 
 zam::ViolationRows sevenRows()

@@ -148,11 +148,42 @@ TEST(cStartTime, predictedStartMinute_fromSecondsOrText_noneForNothingAndNone)
     for (const auto& c : cases) {
         cStartTime st;
         if (c.seconds >= 0)
-            ModelInternals::setPredictedStart(st, QString::fromUtf8(c.text), c.seconds, DateTime::zero());
+            ModelInternals::setPredictedStart(st, c.seconds, DateTime::zero());
         else
             ModelInternals::setPredictedStart(st, QString::fromUtf8(c.text));
         const std::optional<MinuteOfDay> minute = st.PredictedStartMinute();
         EXPECT_EQ(minute ? minute->minutes() : -1, c.minute) << c.text;
+    }
+}
+
+// The prediction sets a slot's start as seconds: its text is the long time of day made when read
+// (a start pushed past midnight shows its time on the next day), and it has a start to move events
+// to. A text set alone is given back as set, and has none when it is empty or "NONE".
+TEST(cStartTime, predictedStart_textMadeFromSecondsOrKeptAlone_andWhetherItHasAStart)
+{
+    struct {
+        const char* text; // set alone when seconds is -1
+        qint32 seconds;
+        const char* reads;
+        bool hasStart;
+    } cases[] = {
+        {"", 25245, "7:00:45 AM", true},
+        {"", 86400 + 4500, "1:15:00 AM", true},
+        {"", 0, "12:00:00 AM", true},
+        {"8:30:00 PM", -1, "8:30:00 PM", true},
+        {"earlier", -1, "earlier", true},
+        {"NONE", -1, "NONE", false},
+        {"", -1, "", false},
+    };
+    EXPECT_FALSE(cStartTime().hasPredictedStart());
+    for (const auto& c : cases) {
+        cStartTime st;
+        if (c.seconds >= 0)
+            ModelInternals::setPredictedStart(st, c.seconds, DateTime::zero());
+        else
+            ModelInternals::setPredictedStart(st, QString::fromUtf8(c.text));
+        EXPECT_EQ(st.PredictedStart(), QString::fromUtf8(c.reads)) << c.seconds << c.text;
+        EXPECT_EQ(st.hasPredictedStart(), c.hasStart) << c.seconds << c.text;
     }
 }
 
@@ -182,7 +213,7 @@ TEST(cStartTime, newRecord_hasEmptyStartAndPredictedStart)
 TEST(cStartTime, setPredictedStart_textAloneForgetsStackedSecondsAndDay)
 {
     cStartTime st;
-    ModelInternals::setPredictedStart(st, QStringLiteral("7:00:00 AM"), 25200, DateTime::fromParts(2024, 6, 5, 10));
+    ModelInternals::setPredictedStart(st, 25200, DateTime::fromParts(2024, 6, 5, 10));
     EXPECT_EQ(st.PredictedStart(), QStringLiteral("7:00:00 AM"));
     EXPECT_EQ(st.predictedStartSeconds(), 25200);
     EXPECT_EQ(st.predictedRunDate(), DateTime::fromParts(2024, 6, 5));
@@ -200,7 +231,7 @@ TEST(cStartTime, copies_keepThePredictedStart_andStandApart)
     st.setStartTimeID(9);
     st.setStartTime(QStringLiteral("6:00 AM"));
     cStartTime unpredicted(st);
-    ModelInternals::setPredictedStart(st, QStringLiteral("7:00:00 AM"), 25200, DateTime::fromParts(2024, 6, 5, 10));
+    ModelInternals::setPredictedStart(st, 25200, DateTime::fromParts(2024, 6, 5, 10));
     cStartTime made(st);
     cStartTime assigned;
     assigned = st;
@@ -212,7 +243,7 @@ TEST(cStartTime, copies_keepThePredictedStart_andStandApart)
         EXPECT_EQ(copy->predictedRunDate(), DateTime::fromParts(2024, 6, 5));
     }
     ModelInternals::setPredictedStart(st, QStringLiteral("8:00:00 AM"));
-    ModelInternals::setPredictedStart(assigned, QStringLiteral("9:00:00 AM"), 32400, DateTime::zero());
+    ModelInternals::setPredictedStart(assigned, 32400, DateTime::zero());
     EXPECT_EQ(made.PredictedStart(), QStringLiteral("7:00:00 AM"));
     EXPECT_EQ(made.predictedStartSeconds(), 25200);
     EXPECT_EQ(st.PredictedStart(), QStringLiteral("8:00:00 AM"));

@@ -353,8 +353,8 @@ TEST(SystemTest, violations_siteRowsBeforeControllerRows)
     EXPECT_EQ((*rows)[0].entitytype, QStringLiteral("Site"));
     EXPECT_EQ((*rows)[0].entityname, QStringLiteral("(1) Hill"));
     EXPECT_EQ((*rows)[1].entityname, QStringLiteral("(2) North"));
-    EXPECT_EQ((*rows)[1].violationtype, QStringLiteral("Maximum Flow"));
-    EXPECT_EQ((*rows)[2].violationtype, QStringLiteral("Non Water Window"));
+    EXPECT_EQ((*rows)[1].violationtype(), QStringLiteral("Maximum Flow"));
+    EXPECT_EQ((*rows)[2].violationtype(), QStringLiteral("Non Water Window"));
 
     // The root object keeps no verification state besides its list.
     sys.setExclude(true);

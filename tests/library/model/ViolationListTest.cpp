@@ -15,9 +15,8 @@ namespace {
 
 ViolationRow row(const char* type, qint64 id, const QString& name, DateTime start, DateTime end, const char* kind)
 {
-    return ViolationRow{QString::fromLatin1(type),       id,  name,
-                        ViolationList::startText(start), end, QString::fromLatin1(kind),
-                        QString::fromLatin1(type)};
+    return ViolationList::rowOfTexts(QString::fromLatin1(type), id, name, ViolationList::startText(start), end,
+                                     QString::fromLatin1(kind), QString::fromLatin1(type));
 }
 
 // The field names of the schema section, in document order, and the number of z:row elements.
@@ -208,7 +207,7 @@ TEST(ViolationList, filter_byPredicateAndByField)
         row("Site", 2, "(2) B", d, d.addMinutes(9), "Maximum Flow"),
         row("Controller", 4, "(4) D", d, d.addMinutes(9), "Maximum Flow"),
     };
-    const auto sites = ViolationList::filter(rows, [](const ViolationRow& r) { return r.violationlevel == "Site"; });
+    const auto sites = ViolationList::filter(rows, [](const ViolationRow& r) { return r.violationlevel() == "Site"; });
     ASSERT_EQ(sites.size(), 2u);
     EXPECT_EQ(sites[0].entityname, QStringLiteral("(1) A"));
     EXPECT_EQ(sites[1].entityname, QStringLiteral("(2) B"));
@@ -344,7 +343,7 @@ TEST(ViolationList, rowWriter_writesTheTextOfAppendRowXml)
     std::vector<ViolationList::RowWriter::Values> values;
     for (const auto& r : rows) {
         for (const QString* text :
-             {&r.entitytype, &r.entityname, &r.violationstart, &r.violationtype, &r.violationlevel})
+             {&r.entitytype, &r.entityname, &r.violationstart, &r.violationtype(), &r.violationlevel()})
             escaped.push_back(ViolationList::escapedValue(*text));
     }
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -390,12 +389,46 @@ TEST(ViolationList, codes_readFromTheTextsOnce_noneForTextsTheEngineDoesNotWrite
         EXPECT_EQ(r.level, c.level);
         EXPECT_EQ(r.start, start);
         EXPECT_EQ(r.startDateTime(), start);
+        // A row made from its texts holds their codes; readCodes reads its start back from its text.
         ViolationRow read = rows.front();
-        EXPECT_EQ(read.kind, std::nullopt);
-        ViolationList::readCodes(read);
         EXPECT_EQ(read.kind, c.kind);
         EXPECT_EQ(read.level, c.level);
+        read.start.reset();
+        ViolationList::readCodes(read);
         EXPECT_EQ(read.start, start);
+    }
+}
+
+// A row holds the engine's codes; a text the engine does not write is kept as read, beside no code,
+// and goes back into the list's text as it came.
+TEST(ViolationList, rowOfTexts_holdsCodesForTheEnginesTexts_andKeepsOthersAsRead)
+{
+    const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0);
+    struct {
+        const char* kindText;
+        const char* levelText;
+        std::optional<verify::MarkKind> kind;
+        std::optional<verify::MarkLevel> level;
+    } cases[] = {
+        {"Maximum Flow", "Site", verify::MarkKind::Flow, verify::MarkLevel::Site},
+        {"Non Water Window", "Controller", verify::MarkKind::Window, verify::MarkLevel::Controller},
+        {"Leak", "Zone", std::nullopt, std::nullopt},
+        {"maximum flow", "", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const ViolationRow r = ViolationList::rowOfTexts(QStringLiteral("Site"), 3, QStringLiteral("(01) x"),
+                                                         ViolationList::startText(start), start.addMinutes(5),
+                                                         QString::fromUtf8(c.kindText), QString::fromUtf8(c.levelText));
+        EXPECT_EQ(r.kind, c.kind) << c.kindText;
+        EXPECT_EQ(r.level, c.level) << c.levelText;
+        EXPECT_EQ(r.otherType.isEmpty(), c.kind.has_value()) << c.kindText;
+        EXPECT_EQ(r.violationtype(), QString::fromUtf8(c.kindText));
+        EXPECT_EQ(r.violationlevel(), QString::fromUtf8(c.levelText));
+        const auto back = ViolationList::fromXml(ViolationList::toXml({r}));
+        ASSERT_TRUE(back && back->size() == 1);
+        EXPECT_EQ(back->front(), r);
+        EXPECT_EQ(back->front().violationtype(), QString::fromUtf8(c.kindText));
+        EXPECT_EQ(back->front().kind, c.kind);
     }
 }
 

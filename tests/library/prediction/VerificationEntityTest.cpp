@@ -134,8 +134,8 @@ TEST(VerificationEntity, record_holdsTheCodes_andListsTheirTexts)
         EXPECT_EQ(r.ViolationType(), QString::fromLatin1(c.kind));
         const ViolationRows rows = e.ViolationListRows();
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].violationlevel, QString::fromLatin1(c.level));
-        EXPECT_EQ(rows[0].violationtype, QString::fromLatin1(c.kind));
+        EXPECT_EQ(rows[0].violationlevel(), QString::fromLatin1(c.level));
+        EXPECT_EQ(rows[0].violationtype(), QString::fromLatin1(c.kind));
         EXPECT_EQ(rows[0].level, c.code);
         EXPECT_EQ(rows[0].kind, c.kindCode);
         // The list text says the same as a list made from the rows.
@@ -236,15 +236,11 @@ TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
     const auto rows = ViolationList::fromXml(e.Violations());
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 2u);
-    const ViolationRow expected0{"Controller",
-                                 77,
-                                 QStringLiteral("(4) Niño"),
-                                 ViolationList::startText(kDay.addMinutes(10)),
-                                 kDay.addMinutes(20),
-                                 "Non Water Window",
-                                 "Controller"};
+    const ViolationRow expected0 = ViolationList::rowOfTexts(
+        QStringLiteral("Controller"), 77, QStringLiteral("(4) Niño"), ViolationList::startText(kDay.addMinutes(10)),
+        kDay.addMinutes(20), QStringLiteral("Non Water Window"), QStringLiteral("Controller"));
     EXPECT_EQ((*rows)[0], expected0);
-    EXPECT_EQ((*rows)[1].violationtype, QStringLiteral("Maximum Flow"));
+    EXPECT_EQ((*rows)[1].violationtype(), QStringLiteral("Maximum Flow"));
     EXPECT_EQ((*rows)[1].startDateTime(), kDay.addMinutes(30));
     EXPECT_EQ((*rows)[1].violationend, kDay.addMinutes(45));
     // A row added later joins the rows already written.
@@ -291,7 +287,7 @@ TEST(VerificationEntity, merge_keepsRangeOrderThenMemberOrderThenRecordOrder)
     const auto all = ViolationList::fromXml(mergedViolations(sites, controllers));
     ASSERT_TRUE(all.has_value());
     std::vector<std::pair<qint64, QString>> got;
-    for (const auto& r : *all) got.emplace_back(r.entityid, r.violationtype);
+    for (const auto& r : *all) got.emplace_back(r.entityid, r.violationtype());
     const std::vector<std::pair<qint64, QString>> expected{
         {20, "Maximum Flow"}, {10, "Maximum Flow"}, {50, "Maximum Flow"}, {50, "Non Water Window"}};
     EXPECT_EQ(got, expected);

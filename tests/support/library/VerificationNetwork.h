@@ -176,9 +176,9 @@ struct Expected {
 
     ViolationRow row() const
     {
-        return ViolationRow{QString::fromLatin1(type),       id,  QString::fromUtf8(name),
-                            ViolationList::startText(start), end, QString::fromLatin1(kind),
-                            QString::fromLatin1(type)};
+        return ViolationList::rowOfTexts(QString::fromLatin1(type), id, QString::fromUtf8(name),
+                                         ViolationList::startText(start), end, QString::fromLatin1(kind),
+                                         QString::fromLatin1(type));
     }
 };
 
@@ -187,7 +187,7 @@ inline std::string describe(const ViolationRow& r)
     return QStringLiteral("%1 %2 %3 [%4 - %5] %6 (%7)")
         .arg(r.entitytype)
         .arg(r.entityid)
-        .arg(r.entityname, r.violationstart, Regional::toText(r.violationend), r.violationtype, r.violationlevel)
+        .arg(r.entityname, r.violationstart, Regional::toText(r.violationend), r.violationtype(), r.violationlevel())
         .toStdString();
 }
 
