@@ -399,10 +399,12 @@ private:
 
 // Update Overview on the program's own engine: the prediction works in the network on the worker
 // while the stored watering is read on a thread of its own. What this guards, under ThreadSanitizer
-// in CI (a report fails the test): the read thread touches nothing of the network while the
-// prediction owns it. A read that looked at the devices itself (their names, their sites) or at
-// anything the prediction writes is a data race with the writes above and is reported; the read
-// passes only by following the plan copied from the network before its thread starts. Without
+// in CI (a report fails the test): the read thread reads none of what the worker writes meanwhile,
+// which is each site's name and each controller's site (written above) and each site's and
+// controller's exclusion mark and the programs' events (written by the prediction). A read thread
+// that makes its plan from the network itself reads a controller's site as the worker writes it and
+// is reported; the read passes by following the plan copied before its thread starts. A read of a
+// value nobody writes during the update (an ID) is no race and is not reported, and without
 // ThreadSanitizer the test checks only what the update shows.
 // Lawn waters every evening from 11:30 PM; June's 3rd and 5th hold stored watering.
 TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
