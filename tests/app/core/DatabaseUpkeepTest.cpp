@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "NotingLongWork.h"
 #include "Unwritable.h"
 
 #include "library/DbTestUtil.h"
@@ -258,15 +259,13 @@ quint32 changeCountOf(const QString& path)
 
 // Runs long work on the calling thread and notes each run's title and the file's change count as
 // the run began.
-struct WatchedLongWork : zamo::LongWork {
-    zamo::DirectLongWork direct;
+struct WatchedLongWork : zamtest::NotingLongWork {
     QStringList titles;
     std::vector<quint32> countsAtStart;
-    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    void begun(const zamo::LongWorkSpec& spec) override
     {
         titles << spec.title;
         countsAtStart.push_back(changeCountOf(Upkeep::databasePath()));
-        return direct.run(spec, work);
     }
 };
 
@@ -317,18 +316,12 @@ namespace {
 
 // Runs long work on the calling thread and notes the settings' record of the database file last
 // opened or saved as each run began and as it ended.
-struct RecordWatchingLongWork : zamo::LongWork {
-    zamo::DirectLongWork direct;
+struct RecordWatchingLongWork : zamtest::NotingLongWork {
     std::shared_ptr<zam::SettingsStore> settings;
     QStringList atStart;
     QStringList atEnd;
-    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
-    {
-        atStart << recorded();
-        const zamo::LongWorkEnd end = direct.run(spec, work);
-        atEnd << recorded();
-        return end;
-    }
+    void begun(const zamo::LongWorkSpec&) override { atStart << recorded(); }
+    void ended() override { atEnd << recorded(); }
     QString recorded() const
     {
         return settings->readWhole(zam::SettingsStore::kSettingsKey, QStringLiteral("LastDatabase")).text;

@@ -247,6 +247,19 @@ void storeWatering(const QString& path, const std::vector<DateTime>& starts, qin
     QSqlDatabase::removeDatabase(name);
 }
 
+// A database file whose history holds Lawn's first station watered at each of `starts`.
+struct StoredWateringFile {
+    StoredWateringFile(zamtest::OverviewNetwork& net, const std::vector<DateTime>& starts)
+        : station(net.con(101)->Stations()->Item(1)->StationID())
+    {
+        zam::db::Schema::createTemplate(path);
+        storeWatering(path, starts, station);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    const qint32 station;
+};
+
 // Update Overview reads the month's stored watering on a thread of its own while the days ahead are
 // predicted: both are marked; a history that can no longer be read fails the update with the
 // store's error, and the month shown and its prediction stay as they were.
@@ -254,11 +267,9 @@ TEST(OverMgr, update_marksTheStoredWateringReadBesideThePrediction_andPassesOnIt
 {
     zamtest::OverviewNetwork net;
     auto texts = zamtest::overviewTexts();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
-    zam::db::Schema::createTemplate(path);
-    const qint32 station = net.con(101)->Stations()->Item(1)->StationID();
-    storeWatering(path, {DateTime::fromParts(2025, 6, 3, 5), DateTime::fromParts(2025, 6, 5, 5)}, station);
+    const StoredWateringFile stored(net, {DateTime::fromParts(2025, 6, 3, 5), DateTime::fromParts(2025, 6, 5, 5)});
+    const QString& path = stored.path;
+    const qint32 station = stored.station;
     zamtest::RecordingOverviewView view;
     zamtest::OverviewPorts ports;
     ports.prediction.fn = lawnWatersAtSix(net, station);
@@ -296,11 +307,10 @@ TEST(OverMgr, dayWatering_pastTheLinesItsListShows_saysSoInABox_andListsNothing)
     auto texts = zamtest::overviewTexts();
     texts->set(141, QStringLiteral("Watering Event Information"));
     texts->set(1830, QStringLiteral("more than the %1 lines its list shows"));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
-    zam::db::Schema::createTemplate(path);
-    const qint32 station = net.con(101)->Stations()->Item(1)->StationID();
-    storeWatering(path, {DateTime::fromParts(2025, 6, 10, 5), DateTime::fromParts(2025, 6, 10, 5, 30)}, station);
+    const StoredWateringFile stored(net,
+                                    {DateTime::fromParts(2025, 6, 10, 5), DateTime::fromParts(2025, 6, 10, 5, 30)});
+    const QString& path = stored.path;
+    const qint32 station = stored.station;
     zamtest::OverviewPorts ports;
     int predictions = 0;
     ports.prediction.fn = [&, lawn = lawnWatersAtSix(net, station)](const zam::PredictedDays::Request& r,
@@ -399,10 +409,12 @@ private:
 
 // Update Overview on the program's own engine: the prediction works in the network on the worker
 // while the stored watering is read on a thread of its own. What this guards, under ThreadSanitizer
-// in CI (a report fails the test): the read thread touches nothing of the network while the
-// prediction owns it. A read that looked at the devices itself (their names, their sites) or at
-// anything the prediction writes is a data race with the writes above and is reported; the read
-// passes only by following the plan copied from the network before its thread starts. Without
+// in CI (a report fails the test): the read thread reads none of what the worker writes meanwhile,
+// which is each site's name and each controller's site (written above) and each site's and
+// controller's exclusion mark and the programs' events (written by the prediction). A read thread
+// that makes its plan from the network itself reads a controller's site as the worker writes it and
+// is reported; the read passes by following the plan copied before its thread starts. A read of a
+// value nobody writes during the update (an ID) is no race and is not reported, and without
 // ThreadSanitizer the test checks only what the update shows.
 // Lawn waters every evening from 11:30 PM; June's 3rd and 5th hold stored watering.
 TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
@@ -410,11 +422,8 @@ TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
     zamtest::OverviewNetwork net;
     net.eveningRun();
     auto texts = zamtest::overviewTexts();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
-    zam::db::Schema::createTemplate(path);
-    const qint32 station = net.con(101)->Stations()->Item(1)->StationID();
-    storeWatering(path, {DateTime::fromParts(2025, 6, 3, 5), DateTime::fromParts(2025, 6, 5, 5)}, station);
+    const StoredWateringFile stored(net, {DateTime::fromParts(2025, 6, 3, 5), DateTime::fromParts(2025, 6, 5, 5)});
+    const QString& path = stored.path;
     const DateTime now = DateTime::fromParts(2025, 6, 10, 9);
     zam::setClock(std::make_shared<zam::FixedClock>(now));
     zam::cVerFunctions engine;

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "NotingLongWork.h"
 #include "Unwritable.h"
 #include "library/DbTestUtil.h"
 #include "library/NetworkCompare.h"
@@ -124,17 +125,11 @@ namespace {
 // Runs long work on the calling thread and notes, as each run began and as it ended, what the start
 // writes to the disk besides the database: the communication log begun anew and the settings' record
 // of the network opened.
-struct DiskWatchingLongWork : zamo::LongWork {
-    zamo::DirectLongWork direct;
+struct DiskWatchingLongWork : zamtest::NotingLongWork {
     std::shared_ptr<zam::SettingsStore> settings;
     QStringList seen;
-    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
-    {
-        seen << onDisk();
-        const zamo::LongWorkEnd end = direct.run(spec, work);
-        seen << onDisk();
-        return end;
-    }
+    void begun(const zamo::LongWorkSpec&) override { seen << onDisk(); }
+    void ended() override { seen << onDisk(); }
     QString onDisk() const
     {
         const bool log = QFile::exists(zamo::FileCommLog::defaultPath());

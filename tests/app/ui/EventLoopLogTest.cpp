@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <initializer_list>
 #include <thread>
 
 using zamo::ui::EventLoopLog;
@@ -66,6 +67,29 @@ qint64 threadCpuNs()
 struct EventLoopLogTest : ::testing::Test {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("loop.log"));
+
+    // A wait between two turns of the loop: its time and the thread's own processor time in it.
+    struct Wait {
+        qint64 ms;
+        qint64 cpuMs;
+    };
+    // The log's lines after a press of the control named `name` and a turn of the loop after each
+    // of `waits`, on clocks the test moves.
+    QStringList linesAfterOnePress(const char* name, std::initializer_list<Wait> waits)
+    {
+        FakeClocks clock;
+        QObject control;
+        control.setObjectName(QLatin1String(name));
+        {
+            EventLoopLog log(path, clock.clocks(), 1000);
+            log.pressed(&control);
+            for (const Wait& w : waits) {
+                clock.pass(w.ms, w.cpuMs);
+                log.turn();
+            }
+        }
+        return linesOf(path);
+    }
 };
 
 } // namespace
@@ -115,18 +139,7 @@ TEST_F(EventLoopLogTest, fakeClocks_waitsOver200msAndLongCommandsAreWritten_shor
 
 TEST_F(EventLoopLogTest, fakeClocks_lastCommandWrittenAtTheEnd_withItsCpu)
 {
-    FakeClocks clock;
-    QObject tree;
-    tree.setObjectName(QStringLiteral("tvwTree"));
-    {
-        EventLoopLog log(path, clock.clocks(), 1000);
-        log.pressed(&tree);
-        clock.pass(60, 55);
-        log.turn();
-        clock.pass(10, 1);
-        log.turn();
-    }
-    const QStringList lines = linesOf(path);
+    const QStringList lines = linesAfterOnePress("tvwTree", {{60, 55}, {10, 1}});
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("command 1 at 0.000 s \"tvwTree\": longest_wait_ms=60.0 cpu_ms=55.0 at_s=0.000 "
                                        "waits_over_200ms=0 most_cpu_ms=55.0 in_wait_ms=60.0"));
@@ -136,18 +149,8 @@ TEST_F(EventLoopLogTest, fakeClocks_lastCommandWrittenAtTheEnd_withItsCpu)
 // a shorter one: the command's line gives both.
 TEST_F(EventLoopLogTest, fakeClocks_theWaitWithTheMostOwnWork_isWrittenBesideTheLongest)
 {
-    FakeClocks clock;
-    QObject button;
-    button.setObjectName(QStringLiteral("cmdPrint"));
-    {
-        EventLoopLog log(path, clock.clocks(), 1000);
-        log.pressed(&button);
-        clock.pass(150, 120);
-        log.turn();
-        clock.pass(400, 3);
-        log.turn();
-    }
-    const QStringList lines = linesOf(path).filter(QRegularExpression(QStringLiteral("^command ")));
+    const QStringList lines =
+        linesAfterOnePress("cmdPrint", {{150, 120}, {400, 3}}).filter(QRegularExpression(QStringLiteral("^command ")));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("command 1 at 0.000 s \"cmdPrint\": longest_wait_ms=400.0 cpu_ms=3.0 at_s=0.150 "
                                        "waits_over_200ms=1 most_cpu_ms=120.0 in_wait_ms=150.0"));
