@@ -4,6 +4,10 @@
 
 #include "verification/VerResultsPresenter.h"
 
+#include "ResidentMemory.h"
+#include "core/ProcessMemory.h"
+#include "core/ReleaseAside.h"
+
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/ViolationList.h"
 #include "zamplatform/ZamError.h"
@@ -356,4 +360,38 @@ TEST_F(VerResultsPresenterTest, rowsSetAside_keepTheCountFilterAndChoices_andSho
     // Rows put back when none were set aside change nothing.
     results.putRowsBack({});
     EXPECT_EQ(results.totalViolations(), 7);
+}
+
+// What the rows of a large list hold goes back to the system once they are set aside and let go
+// (as the closed window lets them go, aside): the list's text, which the rows are read back from,
+// is all that stays.
+TEST(VerResultsPresenterMemory, rowsSetAsideAndLetGo_giveTheirMemoryBack_theTextStays)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's own allocator only";
+#endif
+    struct NoView : VerResultsView {
+        void showChoices(const ReportChoices&) override {}
+        void showRows(const zam::ViolationRows&, bool) override {}
+        void drawReport(const ReportRequest&) override {}
+    } view;
+    VerResultsPresenter results(nullptr, view);
+    zamo::giveBackFreeMemory();
+    const double before = zamtest::residentMiB();
+    zam::ViolationRows rows;
+    for (int i = 0; i < 200000; ++i) rows.push_back(violation(i % 2 ? "Site" : "Controller", 100000 + i, i % 1000));
+    const double rowsMiB = zamtest::residentMiB() - before;
+    ASSERT_GT(rowsMiB, 20.0);
+    const QString text = zam::ViolationList::toXml(rows);
+    results.setXMLViolationList(text);
+    rows = {};
+    zamo::giveBackFreeMemory();
+    const double shown = zamtest::residentMiB();
+    {
+        zamo::ReleaseAside release;
+        release.release(std::make_unique<std::optional<zam::ViolationRows>>(results.setRowsAside()));
+    }
+    EXPECT_LT(zamtest::residentMiB(), shown - rowsMiB / 2);
+    EXPECT_EQ(results.totalViolations(), 200000);
+    EXPECT_EQ(results.listText(), text);
 }
