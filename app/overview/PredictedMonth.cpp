@@ -106,17 +106,18 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
         // The controller of the last event: a day's events come controller by controller.
         const zam::cController* lastController = nullptr;
         Controller* kept = nullptr;
-        // The controller and day (in linear seconds, [dayBegin, dayEnd)) of the last event and that
+        // The controller and day (from dayBegin, in linear seconds) of the last event and that
         // day's mark, null where the day is not marked: a program's events of a day come one after
         // the other, so most events find their day here without working it out again.
         const zam::cController* dayController = nullptr;
-        qint64 dayBegin = 0, dayEnd = 0;
+        qint64 dayBegin = 0;
         Mark* dayMark = nullptr;
         explicit Marks(PredictedMonth& m) : month(m) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
             const qint64 start = e.startSeconds();
-            if (&c != dayController || start < dayBegin || start >= dayEnd) enterDay(c, start);
+            // The slow steps are calls of their own, so that this path takes its few steps alone.
+            if (&c != dayController || quint64(start - dayBegin) >= quint64(kSecondsPerDay)) enterDay(c, start);
             if (!dayMark) return;
             // The calendar counts a run at most half a minute longer than its seconds: one that could
             // not end after the day's mark even so leaves it as it is, its minutes not worked out (a
@@ -124,12 +125,11 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
             if (dayMark->set && start + std::max<qint64>(e.duration, 0) + 30 <= dayMark->end) return;
             month.markDay(*dayMark, e, start);
         }
-        void enterDay(const zam::cController& c, qint64 start)
+        [[gnu::noinline]] void enterDay(const zam::cController& c, qint64 start)
         {
             const qint64 day = linearDayOf(start);
             dayController = &c;
             dayBegin = day * kSecondsPerDay;
-            dayEnd = dayBegin + kSecondsPerDay;
             dayMark = nullptr;
             // The day before the first predicted day carries its runs past midnight: its own events are
             // not the period's, neither listed nor marked.
