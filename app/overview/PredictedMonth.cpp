@@ -117,7 +117,8 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
         {
             const qint64 start = e.startSeconds();
             // The slow steps are calls of their own, so that this path takes its few steps alone.
-            if (&c != dayController || quint64(start - dayBegin) >= quint64(kSecondsPerDay)) enterDay(c, start);
+            if (&c != dayController || quint64(start) - quint64(dayBegin) >= quint64(kSecondsPerDay))
+                enterDay(c, start);
             if (!dayMark) return;
             // The calendar counts a run at most half a minute longer than its seconds: one that could
             // not end after the day's mark even so leaves it as it is, its minutes not worked out (a
