@@ -34,13 +34,21 @@ qint64 PredictedMonth::rowCount() const
     return n;
 }
 
-void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds, qint64 startDay) const
+PredictedMonth::Mark* PredictedMonth::dayMark(Controller& c, qint64 startDay) const
 {
     const qint64 index = startDay - m_firstDay;
-    if (index < 0 || index >= qint64(c.marks.size())) return;
+    return index < 0 || index >= qint64(c.marks.size()) ? nullptr : &c.marks[size_t(index)];
+}
+
+void PredictedMonth::markDay(Mark& m, const zam::PredictedEvent& e, qint64 startSeconds)
+{
     const qint64 end = startSeconds + calendarMinutes(e.duration) * 60;
-    Mark& m = c.marks[size_t(index)];
     if (!m.set || end > m.end) m = {e.startTime, e.duration, true, end};
+}
+
+void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds, qint64 startDay) const
+{
+    if (Mark* m = dayMark(c, startDay)) markDay(*m, e, startSeconds);
 }
 
 void PredictedMonth::checkRowRoom(qint64 rows)
@@ -98,11 +106,32 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
         // The controller of the last event: a day's events come controller by controller.
         const zam::cController* lastController = nullptr;
         Controller* kept = nullptr;
+        // The controller and day (from dayBegin, in linear seconds) of the last event and that
+        // day's mark, null where the day is not marked: a program's events of a day come one after
+        // the other, so most events find their day here without working it out again.
+        const zam::cController* dayController = nullptr;
+        qint64 dayBegin = 0;
+        Mark* dayMark = nullptr;
         explicit Marks(PredictedMonth& m) : month(m) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
             const qint64 start = e.startSeconds();
+            // The slow steps are calls of their own, so that this path takes its few steps alone.
+            if (&c != dayController || quint64(start) - quint64(dayBegin) >= quint64(kSecondsPerDay))
+                enterDay(c, start);
+            if (!dayMark) return;
+            // The calendar counts a run at most half a minute longer than its seconds: one that could
+            // not end after the day's mark even so leaves it as it is, its minutes not worked out (a
+            // whole network's month is hundreds of millions of events).
+            if (dayMark->set && start + std::max<qint64>(e.duration, 0) + 30 <= dayMark->end) return;
+            month.markDay(*dayMark, e, start);
+        }
+        [[gnu::noinline]] void enterDay(const zam::cController& c, qint64 start)
+        {
             const qint64 day = linearDayOf(start);
+            dayController = &c;
+            dayBegin = day * kSecondsPerDay;
+            dayMark = nullptr;
             // The day before the first predicted day carries its runs past midnight: its own events are
             // not the period's, neither listed nor marked.
             if (day < firstDay) return;
@@ -110,7 +139,7 @@ int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& include
                 lastController = &c;
                 kept = &month.m_controllers[c.ControllerID()];
             }
-            month.mark(*kept, e, start, day);
+            dayMark = month.dayMark(*kept, day);
         }
     } marks(*this);
     // Every included controller starts afresh, also one that waters on none of the days (the

@@ -114,6 +114,11 @@ private:
     struct RowKeeper;
     // Marks the event that starts at startSeconds (linear), on startDay (the day of those seconds).
     void mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds, qint64 startDay) const;
+    // The controller's mark of the day, null for a day the month does not mark.
+    Mark* dayMark(Controller& c, qint64 startDay) const;
+    // The day's mark takes the event when it ends later, as the calendar counts it.
+    static void markDay(Mark& m, const zam::PredictedEvent& e, qint64 startSeconds);
+    static constexpr qint64 kSecondsPerDay = 86400;
     // Refuses (the out-of-memory error, 7) to keep more rows than the memory available holds, with
     // room for the list they make; asked every kRowsBetweenChecks rows.
     static void checkRowRoom(qint64 rows);

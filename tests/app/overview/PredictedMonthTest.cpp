@@ -14,8 +14,11 @@
 #include "zamcore/cProgram.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
+#include <utility>
 
 using namespace zamo::overview;
 using zam::DateTime;
@@ -107,6 +110,107 @@ TEST(PredictedMonth, monthView_keepsTheMarksOfEveryDay_andNoRows)
             EXPECT_EQ(marks[day - 1].start, d(2025, 6, int(day)).addSeconds((6 + f.prediction.perDay[id] - 1) * 3600));
         }
         EXPECT_FALSE(marks[kDays].set); // June has no 31st
+    }
+}
+
+// A day's mark against the plain rule, event by event: of the events that start on a day of the
+// month, the first of those that end latest as the calendar counts them (whole minutes, a half to
+// the even one, a negative duration as none); the day before the 1st marks nothing. The events come
+// controller by controller and day by day as a prediction hands them over, and in any order too.
+struct MarkedEvent {
+    qint32 controller;
+    DateTime start;
+    qint32 duration;
+};
+
+void expectPlainMarks(const std::vector<MarkedEvent>& events)
+{
+    zamtest::OverviewNetwork net;
+    zamtest::FunctionPrediction port([&](const zam::PredictedDays::Request&, zam::PredictedDays::Visitor& v) {
+        for (const MarkedEvent& m : events) {
+            zam::PredictedEvent e;
+            e.startTime = m.start;
+            e.eventDate = m.start.datePart();
+            e.duration = m.duration;
+            e.stationID = 1;
+            e.programLocalID = 1;
+            const auto& c = net.con(m.controller);
+            v.event(*c, 0, *c->Programs()->Item(1), 0, e);
+        }
+    });
+    PredictedMonth month{kJune};
+    month.predict(port, {101, 102, 70001}, kToday);
+    std::map<std::pair<qint32, qint64>, PredictedMonth::Mark> plain;
+    const qint64 first = kJune.first().dayNumber();
+    for (const MarkedEvent& m : events) {
+        const qint64 index = m.start.dayNumber() - first;
+        if (index < 0 || index >= 31) continue;
+        const qint64 end = m.start.linearSeconds() + calendarMinutes(m.duration) * 60;
+        auto& mark = plain[{m.controller, index}];
+        if (!mark.set || end > mark.end) mark = {m.start, m.duration, true, end};
+    }
+    for (qint32 id : {101, 102, 70001}) {
+        ASSERT_NE(month.find(id), nullptr);
+        for (qint64 index = 0; index < 31; ++index) {
+            const PredictedMonth::Mark& got = month.find(id)->marks[size_t(index)];
+            const auto want = plain.find({id, index});
+            ASSERT_EQ(got.set, want != plain.end()) << id << " day " << index + 1;
+            if (!got.set) continue;
+            EXPECT_EQ(got.start, want->second.start) << id << " day " << index + 1;
+            EXPECT_EQ(got.duration, want->second.duration) << id << " day " << index + 1;
+            EXPECT_EQ(got.end, want->second.end) << id << " day " << index + 1;
+        }
+    }
+}
+
+TEST(PredictedMonth, monthView_marksEachDayWithTheRunThatEndsLatest_asThePlainRuleDoes)
+{
+    const DateTime june2 = d(2025, 6, 2);
+    const auto at = [&](int h, int m, int s) { return june2.addSeconds(h * 3600 + m * 60 + s); };
+    expectPlainMarks({
+        {101, d(2025, 5, 31).addSeconds(23 * 3600), 7200}, // the day before: not marked
+        {101, at(8, 0, 0), 600},                           // ends 08:10
+        {101, at(7, 0, 0), 4200},                          // ends 08:10 as well: the first stays
+        {101, at(8, 9, 40), 29},                           // no whole minute
+        {101, at(8, 9, 31), 30},                           // half a minute to the even none
+        {101, at(8, 9, 1), 90},                            // a minute and a half to two: 08:11:01
+        {101, at(8, 11, 30), -100},                        // a negative duration ends at its start: 08:11:30
+        {102, at(6, 0, 0), 60},                            // another controller between
+        {101, at(8, 10, 59), 30},                          // ends before 08:11:30
+        {101, d(2025, 6, 4).addSeconds(86399), 0},         // the day's last second
+        {101, d(2025, 6, 3), 60},                          // the next day
+        {101, at(0, 0, 0), 10},                            // the 2nd again, after the 3rd
+        {70001, d(2025, 6, 30).addSeconds(86399), 86400},  // the month's last second
+    });
+}
+
+TEST(PredictedMonth, monthView_marksRandomEventsInAnyOrder_asThePlainRuleDoes)
+{
+    std::mt19937 random(20261216);
+    const qint32 ids[] = {101, 102, 70001};
+    // Spread over whole days with long runs; crowded into ten minutes of each day with short ones,
+    // negative ones and half minutes, where the marks are decided by seconds; and with none that
+    // lasts a whole minute, where each day's mark is its latest start.
+    enum Kind { spread, crowded, short_ };
+    for (const Kind kind : {spread, crowded, short_}) {
+        for (const bool handedOverInTurn : {true, false}) {
+            std::vector<MarkedEvent> events;
+            for (int k = 0; k < 4000; ++k) {
+                const qint64 day = qint64(random() % 4);
+                const qint64 second = kind == spread ? qint64(random() % 86400) : 8 * 3600 + qint64(random() % 600);
+                const qint32 duration = qint32(random() % (kind == spread ? 7400 : kind == crowded ? 300 : 150)) - 120;
+                events.push_back({ids[random() % 3], d(2025, 5, 31).addDays(day).addSeconds(second), duration});
+            }
+            if (handedOverInTurn)
+                std::stable_sort(events.begin(), events.end(), [](const MarkedEvent& a, const MarkedEvent& b) {
+                    return std::pair(a.start.dayNumber(), a.controller) < std::pair(b.start.dayNumber(), b.controller);
+                });
+            SCOPED_TRACE(std::string(kind == spread    ? "spread, "
+                                     : kind == crowded ? "crowded, "
+                                                       : "short, ") +
+                         (handedOverInTurn ? "in turn" : "in any order"));
+            expectPlainMarks(events);
+        }
     }
 }
 
