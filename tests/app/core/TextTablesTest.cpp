@@ -364,6 +364,24 @@ TEST(TextTables, french_setsItsBlanksAndWeekdaysByOneRule)
     }
 }
 
+// The French blank before a closing mark (":", ";", "!", "?", "%", "»") and after "«" is a no-break
+// space, so that a caption or a message that wraps never starts a line with the mark alone ("Durée de
+// pause" / ": 5"); the rule's own text (1760) that joins a label to its colon keeps it too.
+TEST(TextTables, french_blanksAtItsMarks_areNoBreakSpaces)
+{
+    // A plain blank after a word, before a closing mark (a percent sign, not a "%1" argument), or after
+    // an opening guillemet.
+    static const QRegularExpression breakable(QStringLiteral(R"((?<=\S) (?=[:;!?\x{00BB}]|%(?!\d))|(?<=\x{00AB}) )"));
+    int marks = 0;
+    for (auto it = table(1).cbegin(); it != table(1).cend(); ++it) {
+        const QString& text = it.value();
+        marks += int(text.count(QChar(0x00A0)));
+        EXPECT_FALSE(breakable.match(text).hasMatch()) << it.key() << " \"" << text.toStdString() << "\"";
+    }
+    EXPECT_GT(marks, 200);
+    EXPECT_EQ(table(1).value(1760), QStringLiteral("%1\u00A0:"));
+}
+
 TEST(TextTables, sourceScan_findsEveryDocumentedForm)
 {
     const QString sample = QStringLiteral("label->setText(services.T(690));\n"
