@@ -400,8 +400,9 @@ TEST_F(PrintoutsPdfTest, programSheet_inFrench_theSchedulingTabsWords)
     const QString file = print(QStringLiteral("program-sheet-fr.pdf"), [&](PrinterSurface& out) {
         PrintControllerSheet(out, {*net.system, *fr, 1}, zam::eVoskController, 101);
     });
-    const QString text = zamtest::pdfPages(file).value(0);
-    EXPECT_TRUE(text.contains(fr->text(1535).arg(1))) << text.toStdString();
+    // The no-break space before the colon comes back from the paper as a plain blank.
+    const QString text = zamtest::pdfPages(file).value(0).replace(QChar(0x00A0), u' ');
+    EXPECT_TRUE(text.contains(fr->text(1535).arg(1).replace(QChar(0x00A0), u' '))) << text.toStdString();
     EXPECT_TRUE(text.contains(fr->text(1534)));
     EXPECT_FALSE(text.contains(fr->text(315))) << "the master valve as \"" << fr->text(315).toStdString() << "\"";
 }
