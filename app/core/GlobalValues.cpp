@@ -71,7 +71,7 @@ QString GetSensorTypeName(int value)
 
 QString ControllerTypeCaption(const TextProvider& texts, int value)
 {
-    return value == 0 ? texts.text(444) : GetControllerTypeName(value);
+    return value == 0 ? texts.text(2250) : GetControllerTypeName(value);
 }
 
 QString MasterValveText(const TextProvider& texts, bool on)
@@ -81,7 +81,7 @@ QString MasterValveText(const TextProvider& texts, bool on)
 
 QString SensorTypeCaption(const TextProvider& texts, int value)
 {
-    return value == 0 ? texts.text(444) : GetSensorTypeName(value);
+    return value == 0 ? texts.text(2250) : GetSensorTypeName(value);
 }
 
 QString GetAlarmActionName(const TextProvider& texts, int value)

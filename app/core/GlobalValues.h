@@ -32,7 +32,8 @@ QString GetControllerTypeName(int value);
 QString GetCommTypeName(const TextProvider& texts, int value);
 QString GetSensorTypeName(int value);
 // The names above as a list or a report shows them: the fixed model and product names, and for no
-// model or no sensor (0) the word "None" of the program's language (text 444).
+// model or no sensor (0) the word "None" of the program's language agreeing with "model" (text 2250:
+// "Keines", "Nessuno"; text 444 is the port options' none, whose noun has another gender there).
 QString ControllerTypeCaption(const TextProvider& texts, int value);
 // Whether a station opens the master valve, in the words the Scheduling tab shows and every printout
 // repeats (texts 1534 and 1533: "On" and "Off" in English, "Oui" and "Non" in French).

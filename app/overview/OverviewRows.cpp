@@ -561,8 +561,9 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
     SensorTexts out;
     const int type = controller->SensorType(qint16(slot));
     out.prefix = GlobalValues::SensorTypeCaption(texts, type) + QStringLiteral(" - ");
+    // No sensor: no response, the "None" that agrees with "response" in each language.
     out.response = type == zam::eNoSensor
-                       ? texts.text(444)
+                       ? texts.text(2251)
                        : GlobalValues::GetAlarmActionName(texts, controller->SensorResponse(qint16(slot)));
     return out;
 }

@@ -11,6 +11,7 @@
 #include "core/BusyState.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/DbFileLife.h"
+#include "core/Labels.h"
 #include "core/LogFiles.h"
 #include "core/LongWork.h"
 #include "core/PasswordMgr.h"
@@ -250,8 +251,7 @@ bool MainModule::acceptOrphanRemoval()
     // Rows whose owner is missing are not shown, and the next save drops them: nothing goes
     // without the user's answer, and a copy of the file as it was is kept beside it.
     QString counts;
-    for (const auto& o : orphans)
-        counts += o.table + QStringLiteral(": ") + QString::number(o.rows) + QLatin1Char('\n');
+    for (const auto& o : orphans) counts += labelled(*s.texts, o.table, QString::number(o.rows)) + QLatin1Char('\n');
     const QString text = s.T(1104) + QStringLiteral("\n\n") + counts + QLatin1Char('\n') +
                          s.T(1105).arg(QFileInfo(s.system->OrphanCopyPath()).fileName());
     closeSplash();
@@ -378,8 +378,8 @@ bool MainModule::startCommLog()
             DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1700),
                                                 problem.startsWith(folder)
                                                     ? problem
-                                                    : folder + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
-                                                          QStringLiteral(": ") + problem);
+                                                    : folder + QLatin1Char('\n') +
+                                                          labelled(*s.texts, QDir::toNativeSeparators(path), problem));
             return 0;
         });
         return false;

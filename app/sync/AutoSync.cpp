@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "core/LogFiles.h"
 #include "link/clsHub.h"
 #include "sync/FieldCommands.h"
@@ -136,8 +137,8 @@ void AutoSync::TestModemPort()
     if (hub.TryToOpen(port, status)) {
         message = m_services.T(847); // "Modem found"
     } else if (status == clsHub::tcInUse || status == clsHub::tcInvalidPort) {
-        message = m_services.T(255) + QString::number(port) + QStringLiteral(": ") +
-                  m_services.T(status == clsHub::tcInUse ? 1059 : 1063);
+        message = labelled(*m_services.texts, m_services.T(255) + QString::number(port),
+                           m_services.T(status == clsHub::tcInUse ? 1059 : 1063));
     } else {
         message = m_services.T(849); // "Modem not found"
     }

@@ -145,8 +145,9 @@ void FieldCommands::SyncSiteDateTime(qint32 siteID, bool quiet)
     const CommandScope scope(*this);
     if (!quiet && !allowed()) return;
     auto site = siteByID(siteID);
-    if (!quiet && !confirm(m_services.T(807), QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName() +
-                                                  QStringLiteral(": ") + m_services.T(1024)))
+    if (!quiet && !confirm(m_services.T(807),
+                           labelled(*m_services.texts, QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName(),
+                                    m_services.T(1024))))
         return;
     system().setSyncCMDType(zam::CMDDateAndTime);
     m_mgr.AddHubToBuffer(site->sitEID(), false);
@@ -165,7 +166,7 @@ void FieldCommands::SyncSystemDateTime()
     const CommandScope scope(*this);
     if (!allowed()) return;
     m_mgr.ResetSyncCounters();
-    if (!confirm(m_services.T(797), system().SystemName() + QStringLiteral(": ") + m_services.T(1024))) return;
+    if (!confirm(m_services.T(797), labelled(*m_services.texts, system().SystemName(), m_services.T(1024)))) return;
     system().setSyncCMDType(zam::CMDDateAndTime);
     auto sites = system().Sites();
     const qint32 count = sites->count();
@@ -182,7 +183,7 @@ void FieldCommands::SyncControllerDateTime(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(813), labelOf(*c) + QStringLiteral(": ") + m_services.T(1024))) return;
+    if (!confirm(m_services.T(813), labelled(*m_services.texts, labelOf(*c), m_services.T(1024)))) return;
     m_mgr.ResetSyncCounters();
     system().setSyncCMDType(zam::CMDDateAndTime);
     m_mgr.AddHubToBuffer(c->LocationID(), false);
@@ -250,7 +251,7 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
     const bool allSites = !site;
     const bool season = item == Item::SeasonAdjust;
     const QString titleText = m_services.T(season ? 798 : 802);
-    const QString confirmTitle = label + QStringLiteral(": ") + titleText;
+    const QString confirmTitle = labelled(*m_services.texts, label, titleText);
     if (!confirm(m_services.T(season ? 810 : 801), confirmTitle)) return;
     std::vector<std::shared_ptr<zam::cSite>> sites;
     if (allSites) {
@@ -277,7 +278,8 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
             loadItem(*c, item, value);
         }
     }
-    const QString questionTitle = allSites ? confirmTitle : label + QStringLiteral(":") + titleText;
+    // A site's question title joins its label tight (text 2252: "label:text" in English), as the language sets it.
+    const QString questionTitle = allSites ? confirmTitle : m_services.T(2252).arg(label, titleText);
     if (askYes(m_services.T(season ? 800 : 804), questionTitle)) {
         clearCancel();
         send();
@@ -333,7 +335,7 @@ void FieldCommands::itemForController(qint32 controllerID, Item item)
     m_mgr.ResetSyncCounters();
     m_mgr.AddHubToBuffer(c->LocationID(), false);
     loadItem(*c, item, value);
-    if (season && !askYes(m_services.T(800), system().SystemName() + QStringLiteral(": ") + m_services.T(798))) {
+    if (season && !askYes(m_services.T(800), labelled(*m_services.texts, system().SystemName(), m_services.T(798)))) {
         restore(saved);
         m_mgr.ResetSyncCounters();
         m_mgr.ClearSyncMarks();
@@ -426,7 +428,7 @@ void FieldCommands::SyncSiteFull(qint32 siteID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto site = siteByID(siteID);
-    if (!confirm(m_services.T(811), labelOf(*site) + QStringLiteral(": ") + m_services.T(812))) return;
+    if (!confirm(m_services.T(811), labelled(*m_services.texts, labelOf(*site), m_services.T(812)))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
     if (!windows().ShowSyncStatus({Level::Site, site->sitEID()})) {
@@ -443,7 +445,7 @@ void FieldCommands::SyncControllerFull(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(814), labelOf(*c) + QStringLiteral(": ") + m_services.T(404))) return;
+    if (!confirm(m_services.T(814), labelled(*m_services.texts, labelOf(*c), m_services.T(404)))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
     if (!windows().ShowSyncStatus({Level::Controller, c->ControllerID()})) {
@@ -689,7 +691,7 @@ void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
+    if (!confirm(m_services.T(815), labelled(*m_services.texts, labelOf(*c), m_services.T(816)))) return;
     sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0));
     clearCancel();
 }
@@ -700,7 +702,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
     // The title names the controller's own site, whichever site is current.
-    if (!confirm(m_services.T(1039), labelOf(*siteOf(*c)) + QStringLiteral(": ") + m_services.T(1040))) return;
+    if (!confirm(m_services.T(1039), labelled(*m_services.texts, labelOf(*siteOf(*c)), m_services.T(1040)))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
     m_mgr.AddRepairCommandToBuffer(c->ControllerID());
@@ -714,7 +716,7 @@ void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(817), labelOf(*c) + QStringLiteral(": ") + m_services.T(818))) return;
+    if (!confirm(m_services.T(817), labelled(*m_services.texts, labelOf(*c), m_services.T(818)))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
     m_mgr.AddCommandsToControllerBuffer(c->ControllerID(), 0, 0, 0, kResetTriggerDelay, 0);

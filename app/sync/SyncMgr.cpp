@@ -1,6 +1,7 @@
 #include "sync/SyncMgr.h"
 
 #include "core/AppServices.h"
+#include "core/Labels.h"
 #include "link/LinkControls.h"
 #include "link/LinkPort.h"
 #include "link/clsHub.h"
@@ -321,8 +322,9 @@ void SyncMgr::TestMurnPort(qint32& result, int port)
     // The port named in the port messages is the system's base-unit port: the only caller tests it.
     QString message;
     const auto portMessage = [&](const QString& reason) {
-        return m_services.T(255) + QString::number(m_services.system ? m_services.system->BaseUnitPort() : 0) +
-               QStringLiteral(": ") + reason;
+        return labelled(*m_services.texts,
+                        m_services.T(255) + QString::number(m_services.system ? m_services.system->BaseUnitPort() : 0),
+                        reason);
     };
     switch (c) {
     case clsHub::tcEcho: {

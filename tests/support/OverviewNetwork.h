@@ -132,6 +132,8 @@ inline std::shared_ptr<zamo::MapTextProvider> overviewTexts()
                             {896, QStringLiteral("Sensor 3 closed")},
                             {1044, QStringLiteral("Unknown alarm")},
                             {444, QStringLiteral("None")},
+                            {2250, QStringLiteral("None")},
+                            {2251, QStringLiteral("None")},
                             {141, QStringLiteral("Watering Event Information")},
                             {345, QStringLiteral("Overview")},
                             {567, QStringLiteral("Update Overview")},

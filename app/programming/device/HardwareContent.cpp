@@ -76,7 +76,7 @@ void layoutSensorFrame(HardwareLayoutContent& c, Level level, const TextProvider
         c.captions.insert(QStringLiteral("lblSensorTriggerDelay%1").arg(i), t.text(767));
         c.captions.insert(QStringLiteral("lblSensorShutdownTime%1").arg(i), t.text(768));
     }
-    c.sensorTypes << t.text(444);
+    c.sensorTypes << t.text(2250);
     for (int type = 1; type <= 5; ++type) c.sensorTypes << GlobalValues::GetSensorTypeName(type);
     for (int response = 0; response < (site ? 3 : 2); ++response)
         c.sensorResponses << GlobalValues::GetAlarmActionName(t, response);

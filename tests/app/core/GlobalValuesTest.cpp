@@ -2,6 +2,7 @@
 
 #include "core/ControllerModels.h"
 #include "core/GlobalValues.h"
+#include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/Controllers.h"
@@ -159,4 +160,29 @@ TEST(GlobalValues, nextSiteLocal_andAlarmSensorPrefix)
     EXPECT_EQ(GV::GetAlarmSensorPrefix(sys, 1, QStringLiteral("CON7")), QStringLiteral("None - "));
     EXPECT_EQ(zamtest::errorOf([&] { GV::GetAlarmSensorPrefix(sys, 2, QStringLiteral("CON99")); }),
               zam::errElementNotFound);
+}
+
+// "None" agrees with the noun it stands for, in each language: a sensor's or a controller's model
+// (neuter in German, masculine in Italian) and a port option (text 444: "Porta" is feminine in Italian,
+// "Anschluss" masculine in German) have a word each; English says "None" for all.
+TEST(GlobalValues, none_agreesWithTheNounItStandsFor_inEveryLanguage)
+{
+    const struct {
+        int language;
+        const char* model;
+        const char* port;
+    } cases[] = {{0, "None", "None"},
+                 {1, "Aucun", "Aucun"},
+                 {2, "Nessuno", "Nessuna"},
+                 {3, "Keines", "Keiner"},
+                 {4, "Ninguno", "Ninguno"}};
+    for (const auto& c : cases) {
+        const auto texts = zamo::createTextProvider(c.language);
+        SCOPED_TRACE(zamo::languageCode(c.language).toStdString());
+        EXPECT_EQ(GV::SensorTypeCaption(*texts, 0), QString::fromUtf8(c.model));
+        EXPECT_EQ(GV::ControllerTypeCaption(*texts, 0), QString::fromUtf8(c.model));
+        EXPECT_EQ(texts->text(444), QString::fromUtf8(c.port));
+        // A model is named as before when there is one.
+        EXPECT_EQ(GV::SensorTypeCaption(*texts, 2), GV::GetSensorTypeName(2));
+    }
 }

@@ -290,9 +290,10 @@ TEST(TextTables, theWizardsFields_areCaptionedAsTheHardwareTabCaptionsThem)
 }
 
 // Soak has one name in each language: the Scheduling tab's column (text 942) is the word of the
-// wizard's page (295), its field (451) and the printed summary (980), and the printed column head
-// (935) says it too, or shortens it with a dot ("DURÉE INFILTR."); none of the rain delay's texts
-// uses it, so that a user never reads the rain delay's word for soak.
+// wizard's page (295), its prompt (448) and field (451), the printed summary (980) and the warning
+// of a soak cut on sending (1851), and the printed column head (935) says it too, or shortens it
+// with a dot ("DURÉE INFILTR."); none of the rain delay's texts (its own cut warning 1849 too) uses
+// it, so that a user never reads the rain delay's word for soak.
 TEST(TextTables, soak_hasOneNameInEachLanguage_andItIsNotTheRainDelays)
 {
     for (int language = 0; language < kLanguages; ++language) {
@@ -300,7 +301,7 @@ TEST(TextTables, soak_hasOneNameInEachLanguage_andItIsNotTheRainDelays)
         const QString word = texts.value(942).trimmed();
         const std::string where = zamo::languageCode(language).toStdString() + " \"" + word.toStdString() + "\"";
         ASSERT_FALSE(word.isEmpty());
-        for (const int text : {295, 451, 980})
+        for (const int text : {295, 448, 451, 980, 1851})
             EXPECT_TRUE(texts.value(text).contains(word, Qt::CaseInsensitive))
                 << where << ": text " << text << " \"" << texts.value(text).toStdString() << "\"";
         const QString head = texts.value(935).trimmed();
@@ -310,7 +311,7 @@ TEST(TextTables, soak_hasOneNameInEachLanguage_andItIsNotTheRainDelays)
         EXPECT_TRUE(head.contains(word, Qt::CaseInsensitive) ||
                     (dotted && word.toUpper().startsWith(shortened) && shortened.size() >= 4))
             << where << ": text 935 \"" << head.toStdString() << "\"";
-        for (const int text : {215, 216, 238, 701, 707, 713, 801, 802, 804})
+        for (const int text : {215, 216, 238, 701, 707, 713, 801, 802, 804, 1849})
             EXPECT_FALSE(texts.value(text).contains(word, Qt::CaseInsensitive))
                 << where << ": the rain delay's text " << text << " \"" << texts.value(text).toStdString() << "\"";
     }
@@ -361,6 +362,24 @@ TEST(TextTables, french_setsItsBlanksAndWeekdaysByOneRule)
         EXPECT_FALSE(tightPercent.match(text).hasMatch()) << where;
         EXPECT_FALSE(weekdayInLine.match(text).hasMatch()) << where;
     }
+}
+
+// The French blank before a closing mark (":", ";", "!", "?", "%", "»") and after "«" is a no-break
+// space, so that a caption or a message that wraps never starts a line with the mark alone ("Durée de
+// pause" / ": 5"); the rule's own text (1760) that joins a label to its colon keeps it too.
+TEST(TextTables, french_blanksAtItsMarks_areNoBreakSpaces)
+{
+    // A plain blank after a word, before a closing mark (a percent sign, not a "%1" argument), or after
+    // an opening guillemet.
+    static const QRegularExpression breakable(QStringLiteral(R"((?<=\S) (?=[:;!?\x{00BB}]|%(?!\d))|(?<=\x{00AB}) )"));
+    int marks = 0;
+    for (auto it = table(1).cbegin(); it != table(1).cend(); ++it) {
+        const QString& text = it.value();
+        marks += int(text.count(QChar(0x00A0)));
+        EXPECT_FALSE(breakable.match(text).hasMatch()) << it.key() << " \"" << text.toStdString() << "\"";
+    }
+    EXPECT_GT(marks, 200);
+    EXPECT_EQ(table(1).value(1760), QStringLiteral("%1\u00A0:"));
 }
 
 TEST(TextTables, sourceScan_findsEveryDocumentedForm)

@@ -4,15 +4,19 @@
 #include "HeldPrediction.h"
 #include "OverviewNetwork.h"
 #include "OverviewTestPorts.h"
+#include "overview/OverviewRows.h"
 #include "zamcore/WorkProgress.h"
 
 #include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
 #include "reports/RecordingSurface.h"
+#include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
+#include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cProgram.h"
+#include "zamcore/cSystem.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -559,3 +563,20 @@ TEST_F(IrrigationSummaryTest, longTexts_wrapInTheirColumns_neverPastThePage)
 }
 
 } // namespace
+
+// An alarm of a sensor slot without a sensor says that no response is set in the word that agrees with
+// "response" (feminine in French, Italian, German and Spanish), not the model's "None".
+TEST(AlarmSensorTexts, noSensor_saysNoneAsAResponse_inEveryLanguage)
+{
+    zam::cSystem system;
+    auto controller = std::make_shared<zam::cController>();
+    controller->setControllerID(7);
+    system.Controllers()->AddByObject(controller);
+    const char* const responses[] = {"None", "Aucune", "Nessuna", "Keine", "Ninguna"};
+    for (int language = 0; language < 5; ++language) {
+        const auto texts = zamo::createTextProvider(language);
+        const SensorTexts sensor = alarmSensorTexts(system, *texts, 1, QStringLiteral("CON7"));
+        EXPECT_EQ(sensor.response, QString::fromUtf8(responses[language])) << language;
+        EXPECT_EQ(sensor.prefix, zamo::GlobalValues::SensorTypeCaption(*texts, 0) + QStringLiteral(" - ")) << language;
+    }
+}

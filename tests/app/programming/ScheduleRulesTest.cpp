@@ -987,7 +987,7 @@ TEST(ScheduleTiles, contentPerScheduleType)
 }
 
 // The start grid's row labels set their colon by the language's rule, as the printouts do: "Départ
-// réel :" and "Heure de fin :" in French, "Actual Start:" in English.
+// réel :" and "Heure de fin :" in French (a no-break space before the colon), "Actual Start:" in English.
 TEST(ScheduleGrids, startGridLabels_setTheirColonAsTheLanguageDoes)
 {
     const ScheduleLayout l = scheduleLayoutOf(zam::eVoskController, 8);
@@ -995,7 +995,7 @@ TEST(ScheduleGrids, startGridLabels_setTheirColonAsTheLanguageDoes)
         int language;
         const char* actual;
         const char* end;
-    } cases[] = {{0, "Actual Start:", "End Time:"}, {1, "Départ réel :", "Heure de fin :"}};
+    } cases[] = {{0, "Actual Start:", "End Time:"}, {1, "Départ réel\u00A0:", "Heure de fin\u00A0:"}};
     for (const auto& k : cases) {
         auto texts = zamo::createTextProvider(k.language);
         const ScheduleGrid start = layoutStartTimeGrid(l, *texts);

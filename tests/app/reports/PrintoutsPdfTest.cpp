@@ -361,7 +361,8 @@ TEST_F(PrintoutsPdfTest, configurationSummary_inFrench_labelsByOneRule_valuesUnd
     const QString file = print(QStringLiteral("configuration-system-fr.pdf"), [&](PrinterSurface& out) {
         PrintConfigReport(out, {*net.system, *fr, QStringLiteral("15/12/2026"), 150.0}, fr->text(178), 1);
     });
-    const QString text = zamtest::pdfPages(file).join(QLatin1Char('\n'));
+    // The blank before a French colon is a no-break one; the paper may give it back as either.
+    const QString text = zamtest::pdfPages(file).join(QLatin1Char('\n')).replace(QChar(0x00A0), u' ');
     for (const char* label : {"Système :", "Nom :", "Port Murn :", "Port du modem :", "Période de synchronisation :"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label;
     // No label with its colon against its last letter, as an English one would have it.
@@ -399,8 +400,9 @@ TEST_F(PrintoutsPdfTest, programSheet_inFrench_theSchedulingTabsWords)
     const QString file = print(QStringLiteral("program-sheet-fr.pdf"), [&](PrinterSurface& out) {
         PrintControllerSheet(out, {*net.system, *fr, 1}, zam::eVoskController, 101);
     });
-    const QString text = zamtest::pdfPages(file).value(0);
-    EXPECT_TRUE(text.contains(fr->text(1535).arg(1))) << text.toStdString();
+    // The no-break space before the colon comes back from the paper as a plain blank.
+    const QString text = zamtest::pdfPages(file).value(0).replace(QChar(0x00A0), u' ');
+    EXPECT_TRUE(text.contains(fr->text(1535).arg(1).replace(QChar(0x00A0), u' '))) << text.toStdString();
     EXPECT_TRUE(text.contains(fr->text(1534)));
     EXPECT_FALSE(text.contains(fr->text(315))) << "the master valve as \"" << fr->text(315).toStdString() << "\"";
 }

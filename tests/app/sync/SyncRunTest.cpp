@@ -218,6 +218,9 @@ TEST_F(SyncRunTest, siteRainOff_declined_restoresTheValues_andSendsNothing)
     boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
     boxes->expectBox(BoxKind::Standard, 804, BoxAnswer::No);
     commands->SyncSiteRainOff(1);
+    // The question's title joins the site and the command tight in English (text 2252).
+    ASSERT_EQ(boxes->shown().size(), 3u);
+    EXPECT_EQ(boxes->shown().at(2).title, QStringLiteral("(01) North Field:") + T(802));
     EXPECT_EQ(vosk->RainOffDays(), 2);
     EXPECT_EQ(vosk->OffDate(), QStringLiteral("12/1/2026"));
     EXPECT_EQ(kelvo->RainOffDays(), 0);
@@ -622,6 +625,28 @@ TEST_P(SyncRunInLanguage, aLibraryErrorInARun_isReportedInTheUsersLanguage)
         reported = reported || r.message == expected;
     }
     EXPECT_TRUE(reported) << rowTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A command's box titles join the device and the command by the language's colon, as every label of
+// the screens does: "Valley Farm : Réglage de la date et de l'heure" in French (a no-break space
+// before the colon), "Valley Farm: ..." in German; a site's rain-off question too.
+TEST_P(SyncRunInLanguage, commandTitles_setTheColonAsTheLanguageDoes)
+{
+    if (IsSkipped()) return;
+    network();
+    const QString colon = language == 1 ? QStringLiteral("\u00A0: ") : QStringLiteral(": ");
+    boxes->expectBox(BoxKind::Standard, 797, BoxAnswer::Cancel);
+    commands->SyncSystemDateTime();
+    boxes->expectBox(BoxKind::Standard, 801, BoxAnswer::Ok);
+    windows.answers = {5};
+    boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
+    boxes->expectBox(BoxKind::Standard, 804, BoxAnswer::No);
+    commands->SyncSiteRainOff(1);
+    ASSERT_EQ(boxes->shown().size(), 4u);
+    EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("Valley Farm") + colon + T(1024));
+    EXPECT_EQ(boxes->shown().at(1).title, QStringLiteral("(01) North Field") + colon + T(802));
+    EXPECT_EQ(boxes->shown().at(3).title, QStringLiteral("(01) North Field") + colon + T(802));
+    EXPECT_EQ(transfers(2), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrenchAndGerman, SyncRunInLanguage, ::testing::Values(1, 3));

@@ -125,7 +125,7 @@ TEST(Guard, aLibraryErrorsDescription_isShownInTheProgramsLanguage)
         int language;
         const char* text;
     } cases[] = {
-        {1, "Error in SyncControllerOnOff: L'élément « CON77 » est introuvable."},
+        {1, "Error in SyncControllerOnOff: L'élément «\u00A0CON77\u00A0» est introuvable."},
         {3, "Error in SyncControllerOnOff: Das Element „CON77“ wurde nicht gefunden."},
     };
     for (const auto& c : cases) {

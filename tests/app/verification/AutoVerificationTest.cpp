@@ -495,7 +495,7 @@ TEST_F(UnderTheProgressWindow, inFrench_theWindowSaysTheDayAndTheControllersInFr
         if (f.caption.startsWith(QStringLiteral("Vérification du jour 2 sur 3\n"))) {
             daySeen = true;
             const QString controllers = f.caption.section(QLatin1Char('\n'), 1);
-            EXPECT_TRUE(controllers.startsWith(QStringLiteral("Programmateurs : ")) &&
+            EXPECT_TRUE(controllers.startsWith(QStringLiteral("Programmateurs\u00A0: ")) &&
                         controllers.endsWith(QStringLiteral(" sur ") + QString::number(controllerCount)))
                 << f.caption.toStdString();
         }
