@@ -82,7 +82,7 @@ TEST_F(AnalysisOutputTest, hoursTotal_keepsItsMinutes_andTheUnitNamesADuration)
         {0, QLocale(QLocale::English, QLocale::UnitedStates), 20, "Total run time:  0.33 Hours"},
         {0, QLocale(QLocale::English, QLocale::UnitedStates), 1, "Total run time:  0.02 Hours"},
         {0, QLocale(QLocale::English, QLocale::UnitedStates), 90, "Total run time:  1.50 Hours"},
-        {1, QLocale(QLocale::French, QLocale::France), 35, "Durée totale d'arrosage :  0,58 Heures"},
+        {1, QLocale(QLocale::French, QLocale::France), 35, "Durée totale d'arrosage\u00A0:  0,58 Heures"},
         {4, QLocale(QLocale::Spanish, QLocale::Spain), 35, "Tiempo total de riego:  0,58 Horas"},
         {3, QLocale(QLocale::German, QLocale::Germany), 35, "Gesamtlaufzeit:  0,58 Stunden"},
         {2, QLocale(QLocale::Italian, QLocale::Italy), 35, "Tempo totale di irrigazione:  0,58 Ore"},
@@ -413,7 +413,8 @@ TEST_F(AnalysisOutputTest, export_ontoAPipeADeviceOrAFolder_refusedAtOnce_inTheP
         }
     }
     EXPECT_EQ(zamo::createTextProvider(1)->text(1720).arg(QStringLiteral("x")),
-              QStringLiteral("« x » est un dossier, pas un fichier. Choisissez un nom de fichier, puis recommencez."));
+              QStringLiteral(
+                  "«\u00A0x\u00A0» est un dossier, pas un fichier. Choisissez un nom de fichier, puis recommencez."));
     // writeTextFile itself writes nothing there either, and says what stood there.
     FileFailure failure;
     EXPECT_FALSE(writeTextFile(targets.pipe, QStringLiteral("x"), &failure));

@@ -508,7 +508,7 @@ TEST(AnalysisScreenTest, failedPlot_endsInThePlotErrorBox_inTheProgramsLanguage)
     const zamtest::ShownBox& box = w.boxes->shown().back();
     EXPECT_EQ(box.title, QStringLiteral("Erreur de tracé"));
     EXPECT_EQ(box.icon, int(zamo::MessageBoxes::Exclamation));
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("L'erreur « "))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("L'erreur «\u00A0"))) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("» s'est produite dans AnalysisPlotData."))) << box.text.toStdString();
     EXPECT_TRUE(w.combo("cmbAnalysisLocation")->isEnabled());
     EXPECT_TRUE(w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"))->isEnabled());

@@ -70,7 +70,9 @@ TEST_P(SeasonAdjustLimitTable, firstAndLastAreTaken_onePastIsRefusedNamingContro
         const QString text = limit.refusal(c.percent, *texts).value_or(QString());
         EXPECT_TRUE(text.contains(QStringLiteral("(02) Front Lawn"))) << c.what << " " << language;
         EXPECT_TRUE(text.contains(QStringLiteral("(%1 min)").arg(c.most))) << c.what << " " << language;
-        EXPECT_TRUE(text.contains(QStringLiteral("%1 %").arg(c.percent))) << c.what << " " << language;
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 %").arg(c.percent)) ||
+                    text.contains(QStringLiteral("%1\u00A0%").arg(c.percent)))
+            << c.what << " " << language;
         EXPECT_FALSE(text.contains(QStringLiteral("Choose"))) << c.what << " " << language;
     }
 }

@@ -509,7 +509,7 @@ TEST_F(TypedEntryTest, number_refusalNamesTheRangeInTheRegionalForm)
     const QString french = zamo::numberRefusalText(*fr, QStringLiteral("2.5"), {0, 99999.99, 2},
                                                    QLocale(QLocale::French, QLocale::France));
     EXPECT_TRUE(french.contains(QStringLiteral("99999,99"))) << french.toStdString();
-    EXPECT_TRUE(french.contains(QStringLiteral("\u00AB , \u00BB"))) << french.toStdString();
+    EXPECT_TRUE(french.contains(QStringLiteral("\u00AB\u00A0,\u00A0\u00BB"))) << french.toStdString();
 }
 
 TEST_F(TypedEntryTest, aSingleShowsAsTheDecimalItWasTypedAs)
