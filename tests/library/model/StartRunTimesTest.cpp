@@ -131,6 +131,17 @@ TEST(cStartTime, setSlotTime_none_leavesNoTextAndNoStart)
     EXPECT_FALSE(st.isOff());
 }
 
+// A slot whose predicted start the prediction set as seconds, or, where seconds is -1, as a text alone.
+static cStartTime predictedAs(const char* text, qint32 seconds)
+{
+    cStartTime st;
+    if (seconds >= 0)
+        ModelInternals::setPredictedStart(st, seconds, DateTime::zero());
+    else
+        ModelInternals::setPredictedStart(st, QString::fromUtf8(text));
+    return st;
+}
+
 // The predicted start's twin: the minute of its stacked seconds (a start pushed past midnight on
 // the next day), or of its text when only a text is known; none before a prediction and for "NONE".
 TEST(cStartTime, predictedStartMinute_fromSecondsOrText_noneForNothingAndNone)
@@ -146,11 +157,7 @@ TEST(cStartTime, predictedStartMinute_fromSecondsOrText_noneForNothingAndNone)
     };
     EXPECT_EQ(cStartTime().PredictedStartMinute(), std::nullopt);
     for (const auto& c : cases) {
-        cStartTime st;
-        if (c.seconds >= 0)
-            ModelInternals::setPredictedStart(st, c.seconds, DateTime::zero());
-        else
-            ModelInternals::setPredictedStart(st, QString::fromUtf8(c.text));
+        const cStartTime st = predictedAs(c.text, c.seconds);
         const std::optional<MinuteOfDay> minute = st.PredictedStartMinute();
         EXPECT_EQ(minute ? minute->minutes() : -1, c.minute) << c.text;
     }
@@ -177,11 +184,7 @@ TEST(cStartTime, predictedStart_textMadeFromSecondsOrKeptAlone_andWhetherItHasAS
     };
     EXPECT_FALSE(cStartTime().hasPredictedStart());
     for (const auto& c : cases) {
-        cStartTime st;
-        if (c.seconds >= 0)
-            ModelInternals::setPredictedStart(st, c.seconds, DateTime::zero());
-        else
-            ModelInternals::setPredictedStart(st, QString::fromUtf8(c.text));
+        const cStartTime st = predictedAs(c.text, c.seconds);
         EXPECT_EQ(st.PredictedStart(), QString::fromUtf8(c.reads)) << c.seconds << c.text;
         EXPECT_EQ(st.hasPredictedStart(), c.hasStart) << c.seconds << c.text;
     }
