@@ -22,6 +22,7 @@
 #                      kept in the build folder's cache, like --cxx-flags
 #   --no-benchmarks    do not build the benchmarks
 #   --no-tests         build the program, its tools and the benchmarks only, and run no test
+#   --no-run           build the tests too, but run none (CI runs them itself, beside other work)
 #   --no-setup         do not check the installed packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,6 +50,7 @@ while [ $# -gt 0 ]; do
     --whole-binaries) cmake_args+=(-DZAMO_TEST_WHOLE_BINARIES=ON); shift ;;
     --no-benchmarks) cmake_args+=(-DZAMO_BUILD_BENCHMARKS=OFF); shift ;;
     --no-tests) cmake_args+=(-DZAMO_BUILD_TESTS=OFF); run_tests=0; shift ;;
+    --no-run) run_tests=0; shift ;;
     --no-setup) setup=0; shift ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
   esac
