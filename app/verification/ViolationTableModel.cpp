@@ -41,7 +41,7 @@ zam::ViolationRows ViolationTableModel::takeOwnRows()
 QString ViolationTableModel::fieldText(const zam::ViolationRow& row, int column)
 {
     switch (column) {
-    case 0: return row.entitytype;
+    case 0: return row.entitytype();
     case 1: return QString::number(row.entityid);
     case 2: return row.entityname;
     case 3: return row.violationstart;

@@ -63,7 +63,7 @@ QStringView ViolationRowsWriter::Escaped::of(const QString& value)
 
 ViolationList::RowWriter::Values ViolationRowsWriter::values(const ViolationRecord& r, QStringView name)
 {
-    return {m_entityType.of(r.EntityType),     r.entityID,     name,
+    return {m_entityType.of(r.EntityType()),   r.entityID,     name,
             startTexts().of(r.ViolationStart), r.ViolationEnd, m_type.of(r.ViolationType()),
             m_level.of(r.ViolationLevel())};
 }
@@ -82,7 +82,8 @@ QVariant VerifiableEntity::ClearViolationData()
 {
     // A fresh store of one placeholder record, which the next AddViolation overwrites.
     m_records.assign(1, ViolationRecord{});
-    m_records[0].EntityType = QStringLiteral("NONE");
+    static const QString placeholder = QStringLiteral("NONE");
+    m_records[0].otherEntityType = placeholder;
     m_records[0].entityID = 0;
     m_violationCount = 0;
     ++m_violationGeneration;
@@ -103,24 +104,26 @@ QVariant VerifiableEntity::Verify(qint32 lParam)
 QVariant VerifiableEntity::AddViolation(const QString& EntityType, qint32 entityID, const QString& ViolationLevel,
                                         QString& ViolationType, DateTime ViolationStart, DateTime ViolationEnd)
 {
-    ViolationRecord r{EntityType,
+    ViolationRecord r{verify::entityOf(EntityType),
                       entityID,
                       verify::levelOf(ViolationLevel),
                       verify::kindOf(ViolationType),
                       ViolationStart,
                       ViolationEnd,
                       {},
+                      {},
                       {}};
+    if (!r.entity) r.otherEntityType = EntityType;
     if (!r.level) r.otherLevel = ViolationLevel;
     if (!r.kind) r.otherType = ViolationType;
     addViolationRecord(r);
     return {};
 }
 
-void VerifiableEntity::addViolation(const QString& EntityType, qint32 entityID, verify::MarkLevel level,
+void VerifiableEntity::addViolation(verify::EntityKind entity, qint32 entityID, verify::MarkLevel level,
                                     verify::MarkKind kind, DateTime ViolationStart, DateTime ViolationEnd)
 {
-    addViolationRecord(ViolationRecord{EntityType, entityID, level, kind, ViolationStart, ViolationEnd, {}, {}});
+    addViolationRecord(ViolationRecord{entity, entityID, level, kind, ViolationStart, ViolationEnd, {}, {}, {}});
 }
 
 void VerifiableEntity::addViolationRecord(const ViolationRecord& record)
@@ -197,8 +200,9 @@ void VerifiableEntity::appendViolationListRows(ViolationRows& rows) const
     if (wanted > rows.capacity()) rows.reserve(std::max(wanted, 2 * rows.capacity()));
     for (qint32 i = 0; i < m_violationCount; ++i) {
         const ViolationRecord& r = m_records[static_cast<size_t>(i)];
-        rows.push_back(ViolationRow{r.EntityType, r.entityID, name, ViolationList::startText(r.ViolationStart),
-                                    r.ViolationEnd, r.kind, r.level, r.otherType, r.otherLevel, r.ViolationStart});
+        rows.push_back(ViolationRow{r.entity, r.entityID, name, ViolationList::startText(r.ViolationStart),
+                                    r.ViolationEnd, r.kind, r.level, r.otherType, r.otherLevel, r.ViolationStart,
+                                    r.otherEntityType});
     }
 }
 

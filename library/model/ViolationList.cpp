@@ -182,7 +182,7 @@ void appendEscaped(QString& out, QStringView value)
 QString fieldText(const ViolationRow& r, int index)
 {
     switch (index) {
-    case 0: return r.entitytype;
+    case 0: return r.entitytype();
     case 1: return QString::number(r.entityid);
     case 2: return r.entityname;
     case 3: return r.violationstart;
@@ -198,7 +198,7 @@ void setField(ViolationRow& r, const QString& name, const QString& value)
 {
     const QString n = name.toLower();
     if (n == QLatin1String("entitytype"))
-        r.entitytype = value;
+        r.setEntityType(value);
     else if (n == QLatin1String("entityid")) {
         bool ok = false;
         r.entityid = value.trimmed().toLongLong(&ok);
@@ -218,6 +218,12 @@ void setField(ViolationRow& r, const QString& name, const QString& value)
 }
 
 } // namespace
+
+void ViolationRow::setEntityType(const QString& text)
+{
+    entity = verify::entityOf(text);
+    otherEntityType = entity ? QString() : text;
+}
 
 void ViolationRow::setViolationType(const QString& text)
 {
@@ -255,6 +261,12 @@ const QString& kindText(MarkKind kind)
     return kind == MarkKind::Window ? window : flow;
 }
 
+const QString& entityText(EntityKind kind)
+{
+    static const QString site = QStringLiteral("Site"), controller = QStringLiteral("Controller");
+    return kind == EntityKind::Controller ? controller : site;
+}
+
 std::optional<MarkLevel> levelOf(QStringView text)
 {
     for (const MarkLevel level : {MarkLevel::Site, MarkLevel::Controller})
@@ -269,13 +281,20 @@ std::optional<MarkKind> kindOf(QStringView text)
     return std::nullopt;
 }
 
+std::optional<EntityKind> entityOf(QStringView text)
+{
+    for (const EntityKind kind : {EntityKind::Site, EntityKind::Controller})
+        if (text == entityText(kind)) return kind;
+    return std::nullopt;
+}
+
 } // namespace verify
 
 bool ViolationFilter::keeps(const ViolationRow& row) const
 {
     switch (kind) {
-    case Site: return row.entityid == id && row.entitytype == QLatin1String("Site");
-    case Controller: return row.entityid == id && row.entitytype == QLatin1String("Controller");
+    case Site: return row.entityid == id && row.entity == verify::EntityKind::Site;
+    case Controller: return row.entityid == id && row.entity == verify::EntityKind::Controller;
     case All: break;
     }
     return true;
@@ -296,17 +315,18 @@ ViolationRow rowOfTexts(const QString& entitytype, qint64 entityid, const QStrin
                         const QString& violationstart, DateTime violationend, const QString& violationtype,
                         const QString& violationlevel)
 {
-    ViolationRow row{entitytype, entityid, entityname, violationstart, violationend};
+    ViolationRow row{std::nullopt, entityid, entityname, violationstart, violationend};
+    row.setEntityType(entitytype);
     row.setViolationType(violationtype);
     row.setViolationLevel(violationlevel);
     readCodes(row);
     return row;
 }
 
-ViolationRow makeRow(const QString& entitytype, qint64 entityid, const QString& entityname, DateTime start,
+ViolationRow makeRow(verify::EntityKind entity, qint64 entityid, const QString& entityname, DateTime start,
                      DateTime end, verify::MarkKind kind, verify::MarkLevel level)
 {
-    return ViolationRow{entitytype, entityid, entityname, startText(start), end, kind, level, {}, {}, start};
+    return ViolationRow{entity, entityid, entityname, startText(start), end, kind, level, {}, {}, start};
 }
 
 QString startText(DateTime t)

@@ -20,9 +20,6 @@ using verify::MarkLevel;
 
 namespace {
 
-const QString& kController = verify::levelText(MarkLevel::Controller);
-const QString& kSite = verify::levelText(MarkLevel::Site);
-
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
@@ -242,7 +239,7 @@ void cVerFunctions::CheckWindowViolation(Run& run, ControllerSlot& slot, bool in
         c.setWindowViolation(false);
         c.setWindowViolationEnd(t);
         if (c.WindowViolationEnd() >= c.WindowViolationStart()) {
-            c.addViolation(kController, c.ControllerID(), MarkLevel::Controller, MarkKind::Window,
+            c.addViolation(verify::EntityKind::Controller, c.ControllerID(), MarkLevel::Controller, MarkKind::Window,
                            c.WindowViolationStart(), c.WindowViolationEnd());
             if (!run.manager) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.CheckViolations"));
             markViolation(run, MarkLevel::Site, MarkKind::Window, c.LocationID());
@@ -263,7 +260,7 @@ void cVerFunctions::markViolation(Run& run, MarkLevel level, MarkKind kind, qint
 void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID,
                                        qint32 locationID, DateTime t, bool forceClose)
 {
-    const QString& entityType = isSite ? kSite : kController;
+    const verify::EntityKind entityType = isSite ? verify::EntityKind::Site : verify::EntityKind::Controller;
     const MarkLevel level = isSite ? MarkLevel::Site : MarkLevel::Controller;
     const qint32 flow = entity.SimFlow();
     const qint32 limit = entity.WaterFlow();

@@ -13,9 +13,10 @@
 
 namespace zam {
 
-// One finished violation as an entity records it: the level and kind as the engine's codes.
+// One finished violation as an entity records it: the entity type, level and kind as the engine's
+// codes.
 struct ViolationRecord {
-    QString EntityType;
+    std::optional<verify::EntityKind> entity; // none: otherEntityType
     qint32 entityID = 0;
     std::optional<verify::MarkLevel> level; // none: otherLevel
     std::optional<verify::MarkKind> kind;   // none: otherType
@@ -25,8 +26,12 @@ struct ViolationRecord {
     // kept as it was given for the list to show; empty beside a code.
     QString otherLevel;
     QString otherType;
+    // The same for the entity type; also the placeholder's "NONE" (ClearViolationData), which is no
+    // entity's.
+    QString otherEntityType;
 
-    // The texts a list shows for the level and the kind.
+    // The texts a list shows for the entity type, the level and the kind.
+    const QString& EntityType() const { return entity ? verify::entityText(*entity) : otherEntityType; }
     const QString& ViolationLevel() const { return level ? verify::levelText(*level) : otherLevel; }
     const QString& ViolationType() const { return kind ? verify::kindText(*kind) : otherType; }
 
@@ -72,12 +77,13 @@ public:
     QVariant ClearViolationData() override;
     // Entities are verified by the run only: tells the user so.
     QVariant Verify(qint32 lParam) override;
-    // Appends one finished violation (the store grows five records at a time). The level and kind
-    // texts are read into the engine's codes here, once.
+    // Appends one finished violation (the store grows five records at a time). The entity type, level
+    // and kind texts are read into the engine's codes here, once; a text the engine does not write is
+    // kept as given and listed so.
     QVariant AddViolation(const QString& EntityType, qint32 entityID, const QString& ViolationLevel,
                           QString& ViolationType, DateTime ViolationStart, DateTime ViolationEnd) override;
     // The same for the engine, which has the codes.
-    void addViolation(const QString& EntityType, qint32 entityID, verify::MarkLevel level, verify::MarkKind kind,
+    void addViolation(verify::EntityKind entity, qint32 entityID, verify::MarkLevel level, verify::MarkKind kind,
                       DateTime ViolationStart, DateTime ViolationEnd);
     // Appends a record as it was read from a store (ViolationRecordAt).
     void addViolationRecord(const ViolationRecord& record);

@@ -14,16 +14,16 @@ namespace zam {
 // One row of a violation list, with the list's seven fields in their order. The start is carried as
 // text (the regional date-and-time form it has in the lists), the end as a date-time.
 //
-// The kind and level are held as the engine's codes; their texts (violationtype, violationlevel) are
-// made where a list, its text or a published property shows them. A text the engine does not write
-// (read from a list's text) is kept as read, beside no code. Beside its text the row carries the
-// start as a date-time, set where a row is made (the entities' lists, a list's text read,
-// ViolationList::readCodes); none where the text holds none.
+// The entity type, kind and level are held as the engine's codes; their texts (entitytype,
+// violationtype, violationlevel) are made where a list, its text or a published property shows them.
+// A text the engine does not write (read from a list's text) is kept as read, beside no code. Beside
+// its text the row carries the start as a date-time, set where a row is made (the entities' lists, a
+// list's text read, ViolationList::readCodes); none where the text holds none.
 struct ViolationRow {
-    QString entitytype;     // "Site" or "Controller"
-    qint64 entityid = 0;    // the site's sitEID or the controller's ControllerID
-    QString entityname;     // "(<LocalID>) <name>" as it was when the list was made
-    QString violationstart; // text, regional date and time
+    std::optional<verify::EntityKind> entity; // none: otherEntityType
+    qint64 entityid = 0;                      // the site's sitEID or the controller's ControllerID
+    QString entityname;                       // "(<LocalID>) <name>" as it was when the list was made
+    QString violationstart;                   // text, regional date and time
     DateTime violationend;
     std::optional<verify::MarkKind> kind{};   // none: otherType
     std::optional<verify::MarkLevel> level{}; // none: otherLevel
@@ -31,11 +31,16 @@ struct ViolationRow {
     QString otherType{};
     QString otherLevel{};
     std::optional<DateTime> start{}; // violationstart
+    // An entity type text the engine does not write, kept as it was read; empty beside a code.
+    QString otherEntityType{};
 
+    // "Site" or "Controller".
+    const QString& entitytype() const { return entity ? verify::entityText(*entity) : otherEntityType; }
     // "Maximum Flow" or "Non Water Window"; "Site" or "Controller" (the system level has no text).
     const QString& violationtype() const { return kind ? verify::kindText(*kind) : otherType; }
     const QString& violationlevel() const { return level ? verify::levelText(*level) : otherLevel; }
     // The code a text stands for, or the text kept as it is.
+    void setEntityType(const QString& text);
     void setViolationType(const QString& text);
     void setViolationLevel(const QString& text);
 
@@ -46,7 +51,7 @@ struct ViolationRow {
     // Rows are the same when their seven fields are (the start stands for its text).
     friend bool operator==(const ViolationRow& a, const ViolationRow& b)
     {
-        return a.entitytype == b.entitytype && a.entityid == b.entityid && a.entityname == b.entityname &&
+        return a.entitytype() == b.entitytype() && a.entityid == b.entityid && a.entityname == b.entityname &&
                a.violationstart == b.violationstart && a.violationend == b.violationend &&
                a.violationtype() == b.violationtype() && a.violationlevel() == b.violationlevel();
     }
@@ -114,13 +119,13 @@ private:
 
 // Sets a row's start from its text (for a row whose start was given as text alone).
 void readCodes(ViolationRow& row);
-// A row from its seven fields as a list's text gives them: the kind and level read into codes, the
-// start into a date-time.
+// A row from its seven fields as a list's text gives them: the entity type, kind and level read into
+// codes, the start into a date-time.
 ViolationRow rowOfTexts(const QString& entitytype, qint64 entityid, const QString& entityname,
                         const QString& violationstart, DateTime violationend, const QString& violationtype,
                         const QString& violationlevel);
 // A row as the engine records one: the texts of its codes and its start in the list's form.
-ViolationRow makeRow(const QString& entitytype, qint64 entityid, const QString& entityname, DateTime start,
+ViolationRow makeRow(verify::EntityKind entity, qint64 entityid, const QString& entityname, DateTime start,
                      DateTime end, verify::MarkKind kind, verify::MarkLevel level);
 
 // The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved

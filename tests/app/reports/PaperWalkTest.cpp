@@ -257,11 +257,11 @@ void verificationResults(PrinterSurface& out, Paper& p)
         chart.setBarStyle(row, bar, style);
         chart.setBarText(row, bar, QStringLiteral("A"));
     }
-    const zam::ViolationRow flow =
-        zam::ViolationList::makeRow(QStringLiteral("Controller"), 101, QStringLiteral("(02) Gazon Est"), at(5, 0),
-                                    at(5, 50), zam::verify::MarkKind::Flow, zam::verify::MarkLevel::Controller);
+    const zam::ViolationRow flow = zam::ViolationList::makeRow(
+        zam::verify::EntityKind::Controller, 101, QStringLiteral("(02) Gazon Est"), at(5, 0), at(5, 50),
+        zam::verify::MarkKind::Flow, zam::verify::MarkLevel::Controller);
     const zam::ViolationRow window =
-        zam::ViolationList::makeRow(QStringLiteral("Site"), 10, QStringLiteral("(01) Parc Ouest"), at(12, 0),
+        zam::ViolationList::makeRow(zam::verify::EntityKind::Site, 10, QStringLiteral("(01) Parc Ouest"), at(12, 0),
                                     at(13, 15), zam::verify::MarkKind::Window, zam::verify::MarkLevel::Site);
     verification::printResults(out, chart, {flow, window}, p.texts);
 }

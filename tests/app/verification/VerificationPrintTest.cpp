@@ -33,9 +33,9 @@ zam::ViolationRows rows(int n)
     zam::ViolationRows out;
     for (int i = 0; i < n; ++i) {
         const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0).addMinutes(i);
-        out.push_back(zam::ViolationList::makeRow(QStringLiteral("Site"), 10, QStringLiteral("Row %1").arg(i + 1),
-                                                  start, start.addMinutes(5), zam::verify::MarkKind::Flow,
-                                                  zam::verify::MarkLevel::Site));
+        out.push_back(zam::ViolationList::makeRow(zam::verify::EntityKind::Site, 10,
+                                                  QStringLiteral("Row %1").arg(i + 1), start, start.addMinutes(5),
+                                                  zam::verify::MarkKind::Flow, zam::verify::MarkLevel::Site));
     }
     return out;
 }

@@ -350,7 +350,7 @@ TEST(SystemTest, violations_siteRowsBeforeControllerRows)
     const auto rows = ViolationList::fromXml(sys.Violations());
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ((*rows)[0].entitytype, QStringLiteral("Site"));
+    EXPECT_EQ((*rows)[0].entitytype(), QStringLiteral("Site"));
     EXPECT_EQ((*rows)[0].entityname, QStringLiteral("(1) Hill"));
     EXPECT_EQ((*rows)[1].entityname, QStringLiteral("(2) North"));
     EXPECT_EQ((*rows)[1].violationtype(), QStringLiteral("Maximum Flow"));

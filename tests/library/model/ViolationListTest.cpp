@@ -165,7 +165,7 @@ TEST(ViolationList, readsListsWrittenWithSingleQuotesAndPendingRows)
     EXPECT_EQ((*rows)[0].entityname, QStringLiteral("(2) North"));
     EXPECT_EQ((*rows)[0].startDateTime(), DateTime::fromParts(2007, 6, 1, 6, 0));
     EXPECT_EQ((*rows)[0].violationend, DateTime::fromParts(2007, 6, 1, 6, 20));
-    EXPECT_EQ((*rows)[1].entitytype, QStringLiteral("Site"));
+    EXPECT_EQ((*rows)[1].entitytype(), QStringLiteral("Site"));
     EXPECT_TRUE((*rows)[1].entityname.isEmpty());
 }
 
@@ -343,7 +343,7 @@ TEST(ViolationList, rowWriter_writesTheTextOfAppendRowXml)
     std::vector<ViolationList::RowWriter::Values> values;
     for (const auto& r : rows) {
         for (const QString* text :
-             {&r.entitytype, &r.entityname, &r.violationstart, &r.violationtype(), &r.violationlevel()})
+             {&r.entitytype(), &r.entityname, &r.violationstart, &r.violationtype(), &r.violationlevel()})
             escaped.push_back(ViolationList::escapedValue(*text));
     }
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -446,12 +446,57 @@ TEST(ViolationList, codesAndTexts_oneMapBothWays)
     EXPECT_EQ(verify::levelOf(QString()), std::nullopt);
 }
 
+// The entity type: the engine's two texts stand for its codes and back; any other text (another
+// case, the placeholder's "NONE", a level the engine marks but never records against, none) is no
+// code and is kept as read, in the row, its list text and what the typed filter sees.
+TEST(ViolationList, entityType_codesAndTextsMapBothWays_otherTextsAreKeptAsRead)
+{
+    const DateTime t = DateTime::fromParts(2024, 5, 15, 6, 0);
+    const struct {
+        const char* text;
+        std::optional<verify::EntityKind> code;
+    } cases[] = {
+        {"Site", verify::EntityKind::Site},
+        {"Controller", verify::EntityKind::Controller},
+        {"site", std::nullopt},
+        {"CONTROLLER", std::nullopt},
+        {"NONE", std::nullopt},
+        {"System", std::nullopt},
+        {"Site ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(verify::entityOf(text), c.code);
+        if (c.code) {
+            EXPECT_EQ(verify::entityText(*c.code), text);
+        }
+        const ViolationRow r =
+            ViolationList::rowOfTexts(text, 10, QStringLiteral("(01) x"), ViolationList::startText(t), t.addMinutes(5),
+                                      QStringLiteral("Maximum Flow"), QStringLiteral("Site"));
+        EXPECT_EQ(r.entity, c.code);
+        EXPECT_EQ(r.entitytype(), text);
+        EXPECT_EQ(r.otherEntityType.isEmpty(), c.code.has_value() || text.isEmpty());
+        const QString xml = ViolationList::toXml({r});
+        EXPECT_TRUE(xml.contains(QStringLiteral("<z:row entitytype=\"%1\" entityid=\"10\"").arg(text)))
+            << xml.toStdString();
+        const auto back = ViolationList::fromXml(xml);
+        ASSERT_TRUE(back && back->size() == 1);
+        EXPECT_EQ(back->front().entity, c.code);
+        EXPECT_EQ(back->front().entitytype(), text);
+        // Only the engine's own texts are a site's or a controller's rows.
+        EXPECT_EQ(ViolationFilter::site(10).keeps(r), c.code == verify::EntityKind::Site);
+        EXPECT_EQ(ViolationFilter::controller(10).keeps(r), c.code == verify::EntityKind::Controller);
+    }
+}
+
 TEST(ViolationList, makeRow_writesTheTextsOfItsCodes_andAStartTextThatIsNoDateRaisesOnRead)
 {
     const DateTime start = DateTime::fromParts(2024, 5, 15, 23, 50);
     const ViolationRow made =
-        ViolationList::makeRow(QStringLiteral("Controller"), 101, QStringLiteral("(02) y"), start, start.addMinutes(30),
-                               verify::MarkKind::Window, verify::MarkLevel::Controller);
+        ViolationList::makeRow(verify::EntityKind::Controller, 101, QStringLiteral("(02) y"), start,
+                               start.addMinutes(30), verify::MarkKind::Window, verify::MarkLevel::Controller);
     EXPECT_EQ(made, row("Controller", 101, QStringLiteral("(02) y"), start, start.addMinutes(30), "Non Water Window"));
     EXPECT_EQ(made.kind, verify::MarkKind::Window);
     EXPECT_EQ(made.level, verify::MarkLevel::Controller);

@@ -88,7 +88,7 @@ TEST(VerificationEntity, storeGrowsFiveAtATime_andClearLeavesAPlaceholder)
 {
     Entity e(1, "A");
     e.ClearViolationData();
-    EXPECT_EQ(e.ViolationRecordAt(1).EntityType, QStringLiteral("NONE"));
+    EXPECT_EQ(e.ViolationRecordAt(1).EntityType(), QStringLiteral("NONE"));
     EXPECT_EQ(e.ViolationCapacity(), 1);
     const struct {
         int added;
@@ -101,7 +101,7 @@ TEST(VerificationEntity, storeGrowsFiveAtATime_andClearLeavesAPlaceholder)
         EXPECT_EQ(e.ViolationCapacity(), s.capacity) << s.added;
     }
     // The first record replaced the placeholder; records keep their order.
-    EXPECT_EQ(e.ViolationRecordAt(1).EntityType, QStringLiteral("Site"));
+    EXPECT_EQ(e.ViolationRecordAt(1).EntityType(), QStringLiteral("Site"));
     EXPECT_EQ(e.ViolationRecordAt(12).ViolationEnd, kDay.addMinutes(12));
     EXPECT_THROW(e.ViolationRecordAt(17), ZamError);
     EXPECT_THROW(e.ViolationRecordAt(0), ZamError);
@@ -143,11 +143,74 @@ TEST(VerificationEntity, record_holdsTheCodes_andListsTheirTexts)
     }
     // The engine's own entry takes the codes: the same record as through the texts.
     Entity typed(3, "North"), texts(3, "North");
-    typed.addViolation(QStringLiteral("Site"), 7, MarkLevel::Site, MarkKind::Flow, kDay.addMinutes(10),
+    typed.addViolation(verify::EntityKind::Site, 7, MarkLevel::Site, MarkKind::Flow, kDay.addMinutes(10),
                        kDay.addMinutes(20));
     add(texts, "Site", 7, "Maximum Flow", 10, 20);
     EXPECT_EQ(typed.ViolationRecordAt(1), texts.ViolationRecordAt(1));
     EXPECT_EQ(typed.Violations(), texts.Violations());
+}
+
+// The published entry takes the entity type as text: the engine's texts become its codes, any other
+// text is kept as given (never refused), and the list shows each as it was given, character for
+// character as before the record held codes.
+TEST(VerificationEntity, publishedEntityType_readIntoTheCode_otherTextsKept_listTextUnchanged)
+{
+    const struct {
+        const char* entityType;
+        qint32 id;
+        const char* level;
+        const char* kind;
+        std::optional<verify::EntityKind> code;
+        const char* row;
+    } cases[] = {
+        {"Site", 7, "Site", "Maximum Flow", verify::EntityKind::Site,
+         "\t\t<z:row entitytype=\"Site\" entityid=\"7\" entityname=\"(3) North\" "
+         "violationstart=\"6/1/2007 12:10:00 AM\" violationend=\"2007-06-01T00:20:00\" "
+         "violationtype=\"Maximum Flow\" violationlevel=\"Site\"/>\n"},
+        {"Controller", 101, "Controller", "Non Water Window", verify::EntityKind::Controller,
+         "\t\t<z:row entitytype=\"Controller\" entityid=\"101\" entityname=\"(3) North\" "
+         "violationstart=\"6/1/2007 12:10:00 AM\" violationend=\"2007-06-01T00:20:00\" "
+         "violationtype=\"Non Water Window\" violationlevel=\"Controller\"/>\n"},
+        {"controller", -3, "Zone", "Leak", std::nullopt,
+         "\t\t<z:row entitytype=\"controller\" entityid=\"-3\" entityname=\"(3) North\" "
+         "violationstart=\"6/1/2007 12:10:00 AM\" violationend=\"2007-06-01T00:20:00\" "
+         "violationtype=\"Leak\" violationlevel=\"Zone\"/>\n"},
+        {"Pump <\"A\" & B>", 0, "", "", std::nullopt,
+         "\t\t<z:row entitytype=\"Pump &lt;&quot;A&quot; &amp; B&gt;\" entityid=\"0\" entityname=\"(3) North\" "
+         "violationstart=\"6/1/2007 12:10:00 AM\" violationend=\"2007-06-01T00:20:00\" "
+         "violationtype=\"\" violationlevel=\"\"/>\n"},
+        {"", 1, "Site", "Maximum Flow", std::nullopt,
+         "\t\t<z:row entitytype=\"\" entityid=\"1\" entityname=\"(3) North\" "
+         "violationstart=\"6/1/2007 12:10:00 AM\" violationend=\"2007-06-01T00:20:00\" "
+         "violationtype=\"Maximum Flow\" violationlevel=\"Site\"/>\n"},
+    };
+    Entity all(3, "North");
+    QString allRows;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entityType);
+        Entity e(3, "North");
+        QString kind = QString::fromUtf8(c.kind);
+        e.AddViolation(QString::fromUtf8(c.entityType), c.id, QString::fromUtf8(c.level), kind, kDay.addMinutes(10),
+                       kDay.addMinutes(20));
+        QString kindAgain = kind;
+        all.AddViolation(QString::fromUtf8(c.entityType), c.id, QString::fromUtf8(c.level), kindAgain,
+                         kDay.addMinutes(10), kDay.addMinutes(20));
+        const ViolationRecord& r = e.ViolationRecordAt(1);
+        EXPECT_EQ(r.entity, c.code);
+        EXPECT_EQ(r.EntityType(), QString::fromUtf8(c.entityType));
+        const ViolationRows rows = e.ViolationListRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].entity, c.code);
+        EXPECT_EQ(rows[0].entitytype(), QString::fromUtf8(c.entityType));
+        EXPECT_EQ(e.Violations(), ViolationList::wrapRows(QString::fromUtf8(c.row)));
+        allRows += QString::fromUtf8(c.row);
+    }
+    // Rows written after one another, with the texts kept between rows, are the same text.
+    EXPECT_EQ(all.Violations(), ViolationList::wrapRows(allRows));
+    // A cleared store's placeholder is no entity's.
+    all.ClearViolationData();
+    EXPECT_EQ(all.ViolationRecordAt(1).entity, std::nullopt);
+    EXPECT_EQ(all.ViolationRecordAt(1).EntityType(), QStringLiteral("NONE"));
 }
 
 TEST(VerificationEntity, clear_resetsStoreAndFlowOnly)

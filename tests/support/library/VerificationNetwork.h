@@ -185,7 +185,7 @@ struct Expected {
 inline std::string describe(const ViolationRow& r)
 {
     return QStringLiteral("%1 %2 %3 [%4 - %5] %6 (%7)")
-        .arg(r.entitytype)
+        .arg(r.entitytype())
         .arg(r.entityid)
         .arg(r.entityname, r.violationstart, Regional::toText(r.violationend), r.violationtype(), r.violationlevel())
         .toStdString();
