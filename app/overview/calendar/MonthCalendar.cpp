@@ -283,6 +283,24 @@ void ocxMonthCalendar::selectDay(int index, zam::DateTime date)
     m_value = date.datePart();
 }
 
+void ocxMonthCalendar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    updateSelectedDay();
+}
+
+void ocxMonthCalendar::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    updateSelectedDay();
+}
+
+void ocxMonthCalendar::updateSelectedDay()
+{
+    const int selected = m_grid.firstDayOffset + m_focusDay;
+    if (selected >= 0 && selected < calendar::kCells) axMonthDay(selected)->update();
+}
+
 void ocxMonthCalendar::onCellEvent(int index, CellEvent kind, zam::DateTime date)
 {
     selectDay(index, date);
