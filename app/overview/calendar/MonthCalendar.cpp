@@ -283,22 +283,14 @@ void ocxMonthCalendar::selectDay(int index, zam::DateTime date)
     m_value = date.datePart();
 }
 
-void ocxMonthCalendar::focusInEvent(QFocusEvent* event)
+bool ocxMonthCalendar::event(QEvent* event)
 {
-    QWidget::focusInEvent(event);
-    updateSelectedDay();
-}
-
-void ocxMonthCalendar::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    updateSelectedDay();
-}
-
-void ocxMonthCalendar::updateSelectedDay()
-{
-    const int selected = m_grid.firstDayOffset + m_focusDay;
-    if (selected >= 0 && selected < calendar::kCells) axMonthDay(selected)->update();
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const int selected = m_grid.firstDayOffset + m_focusDay;
+        if (selected >= 0 && selected < calendar::kCells) axMonthDay(selected)->update();
+    }
+    return handled;
 }
 
 void ocxMonthCalendar::onCellEvent(int index, CellEvent kind, zam::DateTime date)

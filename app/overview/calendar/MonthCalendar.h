@@ -113,8 +113,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The selected day shows the keyboard's focus mark while the calendar has the focus.
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -123,7 +122,6 @@ private:
     void buildCells();
     void connectCell(int index);
     void onCellEvent(int index, CellEvent kind, zam::DateTime date);
-    void updateSelectedDay();
     // Moves the focus frame to cell i and makes its date the displayed date, without laying out.
     void selectDay(int index, zam::DateTime date);
     // A new displayed date from a button, a key or the picker: laid out, then CalendarChange.
