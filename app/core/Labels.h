@@ -14,6 +14,12 @@ class TextProvider;
 QString colonLabel(const TextProvider& texts, const QString& label);
 // A label and its value after one blank: "Débit total : 280,0 Gal".
 QString labelled(const TextProvider& texts, const QString& label, const QString& value);
+// A percentage by the one rule of the language (text 2254): "45%" in English and Italian, "45 %" with
+// a no-break space in French, German and Spanish.
+QString percentText(const TextProvider& texts, const QString& number);
+// A text of the table, or English's where the table has no such text (a box shown before the start-up
+// has read the texts, or a test's small table).
+QString textOr(const TextProvider* texts, int number, const QString& english);
 
 namespace GlobalValues {
 // A weekday's name (0 Sunday to 6 Saturday, as GetWeekdayName) inside a line of text: French, Italian

@@ -1,7 +1,9 @@
 #include "LogFiles.h"
 
+#include "Labels.h"
 #include "MessageBoxes.h"
 #include "PrivateFile.h"
+#include "TextProvider.h"
 
 #include "zamplatform/Clock.h"
 #include "zamplatform/ProgramFolder.h"
@@ -86,8 +88,9 @@ void WriteAutoSynchLog(MessageBoxes& boxes, const QString& stem, const QString& 
     const QString path = zam::ProgramFolder::file(stem + QStringLiteral("_AutoSynchLog.txt"));
     if (!safeStem ||
         !PrivateFile::write(path, encoded(text + QLatin1Char('\r') + kLineEnd), PrivateFile::Mode::Append)) {
-        boxes.msgBox(QStringLiteral("Error in sub WriteAutoSynchLog"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
-                     boxes.programTitle());
+        boxes.msgBox(textOr(boxes.texts(), textNo(2260), QStringLiteral("Error in sub %1"))
+                         .arg(QStringLiteral("WriteAutoSynchLog")),
+                     MessageBoxes::OkOnly, MessageBoxes::NoIcon, boxes.programTitle());
     }
 }
 

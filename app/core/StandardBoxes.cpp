@@ -2,6 +2,8 @@
 
 #include "AppServices.h"
 #include "ErrorTexts.h"
+#include "Labels.h"
+#include "TextProvider.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -59,7 +61,7 @@ void ShowPlainBox(AppServices& services, const QString& text)
 
 QString procedureErrorText(const zam::ZamError& error, const QString& procedure, const TextProvider* texts)
 {
-    return QStringLiteral("Error %1 (%2) in procedure %3")
+    return textOr(texts, textNo(2259), QStringLiteral("Error %1 (%2) in procedure %3"))
         .arg(error.number())
         .arg(userDescription(error, texts), procedure);
 }

@@ -30,13 +30,22 @@ QString colonLabel(const TextProvider& texts, const QString& label)
     const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); };
     while (!bare.isEmpty() && (blank(bare.back()) || bare.back() == u':')) bare.chop(1);
     // A table without the rule (a test's) writes the colon as English does.
-    const QString rule = texts.has(textNo(1760)) ? texts.text(textNo(1760)) : QStringLiteral("%1:");
-    return rule.arg(bare);
+    return textOr(&texts, textNo(1760), QStringLiteral("%1:")).arg(bare);
 }
 
 QString labelled(const TextProvider& texts, const QString& label, const QString& value)
 {
     return colonLabel(texts, label) + QLatin1Char(' ') + value;
+}
+
+QString textOr(const TextProvider* texts, int number, const QString& english)
+{
+    return texts && texts->has(number) ? texts->text(number) : english;
+}
+
+QString percentText(const TextProvider& texts, const QString& number)
+{
+    return textOr(&texts, textNo(2254), QStringLiteral("%1%")).arg(number);
 }
 
 QString MapTextProvider::text(int number) const

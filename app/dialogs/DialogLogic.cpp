@@ -345,9 +345,9 @@ int meterEnd(qint64 count, qint64 max, int width)
     return int(zam::roundHalfEven(double(count) / double(max) * double(width - 1)));
 }
 
-QString captionCustom(const QString& message, const QString& progress)
+QString captionCustom(const TextProvider& texts, const QString& message, const QString& progress)
 {
-    return progress.isEmpty() ? message : message + QStringLiteral(" ") + progress + QStringLiteral("%");
+    return progress.isEmpty() ? message : message + QLatin1Char(' ') + percentText(texts, progress);
 }
 
 } // namespace zamo

@@ -193,7 +193,8 @@ int meterWidth(bool hasCancelButton);
 // Where the meter's fill ends for a count out of max, rounded half to even; a max of 0 raises the
 // division error (11). Below 6 nothing is drawn (the caller checks).
 int meterEnd(qint64 count, qint64 max, int width);
-// The caption with an optional percentage: "message" or "message 40%".
-QString captionCustom(const QString& message, const QString& progress);
+// The caption with an optional percentage: "message" or "message 40%", the percentage by the
+// language's rule ("message 40 %" in French).
+QString captionCustom(const TextProvider& texts, const QString& message, const QString& progress);
 
 } // namespace zamo

@@ -2,6 +2,8 @@
 
 #include "DialogLogic.h"
 
+#include "core/TextProvider.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -42,7 +44,8 @@ private:
     clsProgBar& m_bar;
 };
 
-clsProgBar::clsProgBar() = default;
+clsProgBar::clsProgBar(const TextProvider& texts) : m_texts(texts)
+{}
 
 clsProgBar::~clsProgBar()
 {
@@ -71,7 +74,7 @@ void clsProgBar::ShowProgressWindow(QWidget* owner)
     m_window->setWindowTitle(m_caption);
     m_meterEnd = 0;
     if (m_hasCancelButton) {
-        m_window->cancel = new QPushButton(QStringLiteral("Cancel"), m_window);
+        m_window->cancel = new QPushButton(m_texts.text(textNo(187)), m_window);
         m_window->cancel->setObjectName(QStringLiteral("cmdCancel"));
         m_window->cancel->setGeometry(225, 6, 67, 20);
         // The release of the mouse over the button counts as Cancel; the button otherwise acts as
@@ -99,7 +102,7 @@ QPushButton* clsProgBar::cancelButton() const
 
 void clsProgBar::SetWindowCaptionCustom(const QString& message, const QString& progress)
 {
-    if (m_window) m_window->setWindowTitle(captionCustom(message, progress));
+    if (m_window) m_window->setWindowTitle(captionCustom(m_texts, message, progress));
 }
 
 void clsProgBar::SetWindowCaption(const QString& text, bool prefix)

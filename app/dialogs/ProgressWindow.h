@@ -12,11 +12,14 @@ class QPushButton;
 
 namespace zamo {
 
+class TextProvider;
+
 class clsProgBar {
 public:
     static inline const QString kDefaultCaption = QStringLiteral("Processing, Please Wait ... ");
 
-    clsProgBar();
+    // texts: the Cancel button's caption and the language's percent sign.
+    explicit clsProgBar(const TextProvider& texts);
     ~clsProgBar();
     clsProgBar(const clsProgBar&) = delete;
     clsProgBar& operator=(const clsProgBar&) = delete;
@@ -37,7 +40,7 @@ public:
     void ShowProgressWindow(QWidget* owner = nullptr);
     void DestroyProgressWindow();
     QWidget* WinHandle() const;
-    // The title: the message alone, or the message, a blank, the progress and "%".
+    // The title: the message alone, or the message, a blank and the progress with the language's "%".
     void SetWindowCaptionCustom(const QString& message, const QString& progress = QString());
     // The title with or without the "Working on Head ... " prefix (kept for completeness).
     void SetWindowCaption(const QString& text, bool prefix);
@@ -50,6 +53,7 @@ public:
 
 private:
     class Window;
+    const TextProvider& m_texts;
     QPointer<Window> m_window;
     QString m_caption = kDefaultCaption;
     qint64 m_max = 0;

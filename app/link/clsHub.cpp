@@ -4,6 +4,7 @@
 #include "link/LinkBytes.h"
 
 #include "core/AppServices.h"
+#include "core/Labels.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -64,8 +65,9 @@ void clsHub::setUpPort(const AppServices& services)
         } catch (...) {
             m_line.logLine(QStringLiteral("Error initializing ComPort for SI"));
             if (services.boxes)
-                services.boxes->msgBox(QStringLiteral("Error initializing ComPort for SI"), MessageBoxes::OkOnly,
-                                       MessageBoxes::NoIcon, services.boxes->programTitle());
+                services.boxes->msgBox(
+                    textOr(services.texts.get(), textNo(2264), QStringLiteral("Error initializing ComPort for SI")),
+                    MessageBoxes::OkOnly, MessageBoxes::NoIcon, services.boxes->programTitle());
         }
     };
     LinkControls& controls = m_line.controls();

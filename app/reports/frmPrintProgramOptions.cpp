@@ -32,9 +32,8 @@ frmPrintProgramOptions::frmPrintProgramOptions(const PrintOptionsPorts& ports, Q
     // longer wordings of other languages fit.
     chkDeviceConfiguration = place<QCheckBox>(fraInformation, "chkDeviceConfiguration", 240, 360, 3675, 255);
     chkDevicePrograms = place<QCheckBox>(fraInformation, "chkDevicePrograms", 240, 720, 3675, 255);
-    // Its design text stays: no text number replaces it, and nothing reads the box.
+    // Nothing reads the box; it shows in the program's language as the others do.
     chkOffDates = place<QCheckBox>(fraInformation, "chkOffDates", 240, 1080, 3675, 255);
-    chkOffDates->setText(QStringLiteral("Off dates"));
     chkSystemOnly = place<QCheckBox>(this, "chkSystemOnly", 240, 1800, 3735, 255);
     fraDevices = place<QGroupBox>(this, "fraDevices", 120, 2160, 3975, 1575);
     cmbLocationSelection = place<QComboBox>(fraDevices, "cmbLocationSelection", 480, 480, 3135, 315);
@@ -58,6 +57,7 @@ void frmPrintProgramOptions::applyTexts()
     fraInformation->setTitle(T(285));
     chkDeviceConfiguration->setText(T(331));
     chkDevicePrograms->setText(T(332));
+    chkOffDates->setText(T(2265));
     chkSystemOnly->setText(T(329));
     fraDevices->setTitle(T(334));
     // The two lists share their frame's title: each says which it is.

@@ -1,5 +1,7 @@
 #include "ChartBuilder.h"
 
+#include "core/Labels.h"
+#include "core/TextProvider.h"
 #include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
@@ -37,6 +39,12 @@ QChar programLetter(const zam::cProgram& program)
     return QChar(64 + program.LocalID());
 }
 } // namespace
+
+RowCaptions rowCaptions(const TextProvider& texts)
+{
+    return {texts.text(textNo(1303)), texts.text(textNo(144)),
+            labelled(texts, texts.text(textNo(2253)), QStringLiteral("%1"))};
+}
 
 qint32 startMinuteOf(const zam::cStartTime& slot, bool fallBack)
 {
@@ -94,8 +102,9 @@ void ChartBuilder::AddNonWinBars(int row, const zam::NonWaterWindows& windows, q
     } catch (const zam::ZamError& e) {
         // The step's name ends the sentence here, unlike a report's.
         if (m_seams.boxes)
-            ui::showError(*m_seams.boxes, ui::BoxShape::ReceivedIn, QStringLiteral("AddNonWinBars."), e,
-                          {MessageBoxes::Critical, QStringLiteral("Error")});
+            ui::showError(
+                *m_seams.boxes, ui::BoxShape::ReceivedIn, QStringLiteral("AddNonWinBars."), e,
+                {MessageBoxes::Critical, textOr(m_seams.boxes->texts(), textNo(2266), QStringLiteral("Error"))});
     }
 }
 
@@ -177,7 +186,7 @@ void ChartBuilder::caught(const char* report, const std::function<void()>& body)
 void ChartBuilder::DisplaySystemReport()
 {
     m_chart.clear();
-    const int row = m_chart.addRow(m_systemCaption);
+    const int row = m_chart.addRow(m_captions.system);
     violationBars(row, ViolationsOf{});
     windowBars(row, m_system.NonWaterBlocks());
     for (const auto& site : *m_system.Sites()) DisplaySiteReport(site->sitEID(), false);
@@ -221,7 +230,8 @@ void ChartBuilder::DisplayControllerReport(qint32 siteID, qint32 controllerID)
         violationBars(row, ViolationsOf{zam::verify::MarkLevel::Controller, controllerID});
         windowBars(row, controller->NonWaterBlocks());
         for (const auto& program : *controller->Programs()) {
-            const int programRow = m_chart.addRow(QStringLiteral("   Program ") + programLetter(*program));
+            const int programRow =
+                m_chart.addRow(QStringLiteral("   ") + m_captions.program + QLatin1Char(' ') + programLetter(*program));
             programBars(programRow, *controller, *program, Walk::Controller);
         }
     });
@@ -246,12 +256,12 @@ void ChartBuilder::DisplayProgramReport(qint32 controllerID, std::optional<qint3
         if (!water) return;
         const qint64 offset = water->dayNumber() - first;
         const QString letter = programLetter(*program);
-        m_chart.addRow(QStringLiteral(" Program ") + letter);
+        m_chart.addRow(QLatin1Char(' ') + m_captions.program + QLatin1Char(' ') + letter);
         const qint32 total = program->ReturnTotalRunTime(controller->Stations(), 2, controller->ValveDelay(),
                                                          zam::DateTime::noDate(), controller->SeasonAdjust());
         for (const auto& slot : *program->StartTimes()) {
             if (slot->isOff()) continue;
-            const int slotRow = m_chart.addRow(QStringLiteral("  Start Time: ") + QString::number(slot->LocalID()));
+            const int slotRow = m_chart.addRow(QStringLiteral("  ") + m_captions.startTime.arg(slot->LocalID()));
             const qint32 start = startMinuteOf(*slot, false);
             if (start < 0) continue;
             const qint32 end = endMinute(start, total);

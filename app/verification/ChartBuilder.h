@@ -19,7 +19,8 @@ class NonWaterWindows;
 
 namespace zamo {
 class MessageBoxes;
-}
+class TextProvider;
+} // namespace zamo
 
 namespace zamo::verification {
 
@@ -35,6 +36,18 @@ public:
     // Shows (true) or hides the "no events" notice over the chart.
     virtual void showNoEvents(bool shown) = 0;
 };
+
+// The captions of the chart's own rows: the System report's row, a program's ("Program A") and a
+// start time's ("Start Time: 1"); English's until the program's language is given.
+struct RowCaptions {
+    QString system = QStringLiteral("SYSTEM");
+    QString program = QStringLiteral("Program");
+    // %1: the start time's number.
+    QString startTime = QStringLiteral("Start Time: %1");
+};
+// The captions in the language of the texts: the Scheduling tab's words for a program and a start
+// time, joined to the number by the language's colon.
+RowCaptions rowCaptions(const TextProvider& texts);
 
 // Fills the verification results chart: the System, Site, Controller and Program reports of the
 // verified days, with the programs' predicted runs, the non-water windows of each device and the
@@ -55,7 +68,8 @@ public:
     // time position to the time of day at which the verified period starts.
     void BuildReport(const ReportRequest& request, std::optional<qint32> programID = {});
     // The caption of the System report's own row, in the program's language.
-    void setSystemCaption(const QString& caption) { m_systemCaption = caption; }
+    void setSystemCaption(const QString& caption) { m_captions.system = caption; }
+    void setCaptions(RowCaptions captions) { m_captions = std::move(captions); }
 
     void DisplaySystemReport();
     void DisplaySiteReport(qint32 siteID, bool clearFirst);
@@ -106,7 +120,7 @@ private:
     std::map<std::pair<zam::verify::MarkLevel, qint64>, std::vector<size_t>> m_byDevice;
     zam::DateTime m_verificationDay;
     Seams m_seams;
-    QString m_systemCaption = QStringLiteral("SYSTEM");
+    RowCaptions m_captions;
 };
 
 // The minute of the day of a start time slot: its predicted start when there is one (fallBack: else

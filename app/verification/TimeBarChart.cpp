@@ -9,6 +9,8 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <optional>
@@ -210,6 +212,20 @@ TimeBarChart::TimeBarChart(QWidget* parent) : QScrollArea(parent), m_canvas(new 
     setWidgetResizable(false);
     setBackgroundRole(QPalette::Base);
     refresh();
+}
+
+bool TimeBarChart::event(QEvent* event)
+{
+    const bool handled = QScrollArea::event(event);
+    // The keys scroll the chart once it has the focus: the style's focus mark on its frame says so.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter p(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+    return handled;
 }
 
 QWidget& TimeBarChart::canvas()

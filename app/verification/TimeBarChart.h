@@ -36,6 +36,9 @@ public:
     int rowHeight() const;
     int headerHeight() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     class Canvas;
     verification::ScheduleChartModel m_model;

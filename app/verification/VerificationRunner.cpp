@@ -338,8 +338,8 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
 void VerificationRunner::showError(const zam::ZamError& error)
 {
     if (error.number() == kErrNoProgramsRunning) {
-        m_services.boxes->msgBox(QStringLiteral("There are no programs running during the selected time."),
-                                 MessageBoxes::OkOnly, MessageBoxes::Information, QStringLiteral("No Programs"));
+        m_services.boxes->msgBox(m_services.T(2261), MessageBoxes::OkOnly, MessageBoxes::Information,
+                                 m_services.T(2262));
         return;
     }
     // The memory guard's refusal says what can be made smaller here: the days or the controllers.
@@ -348,7 +348,7 @@ void VerificationRunner::showError(const zam::ZamError& error)
         return;
     }
     ui::showError(*m_services.boxes, ui::BoxShape::RunAborted, QStringLiteral("Verification"), error,
-                  {MessageBoxes::Critical, QStringLiteral("Verification Aborted")});
+                  {MessageBoxes::Critical, m_services.T(2258)});
 }
 
 } // namespace zamo::verification

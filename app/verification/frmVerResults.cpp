@@ -259,7 +259,7 @@ void frmVerResults::drawReport(const verification::ReportRequest& request)
     seams.boxes = &m_ports.boxes;
     verification::ChartBuilder builder(m_chart->model(), *this, *m_system, m_presenter.violationRows(),
                                        m_presenter.VerificationDay(), seams);
-    builder.setSystemCaption(m_ports.texts->text(1303));
+    builder.setCaptions(verification::rowCaptions(*m_ports.texts));
     builder.BuildReport(request);
     m_chart->refresh();
 }

@@ -40,6 +40,7 @@ inline QHash<int, QString> englishPrintTexts()
             {104, QStringLiteral("&OK")},
             {180, QStringLiteral("Site")},
             {181, QStringLiteral("Controller")},
+            {2265, QStringLiteral("Off dates")},
             {111, QStringLiteral("Name description")},
             {125, QStringLiteral("&Cancel")},
             {151, QStringLiteral("Notes")},

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace zamo {
 
@@ -265,6 +267,15 @@ void ocxMonthDay::paintEvent(QPaintEvent*)
         p.setPen(QPen(calendar::cell::focusFrameColour(), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(calendar::toPixels(this, m_layout.focusFrame)).adjusted(1, 1, -1, -1));
+        // The selected day carries the frame always; while the calendar has the keyboard, the style's
+        // focus mark inside it says where the keys go.
+        if (const QWidget* calendar = parentWidget(); calendar && calendar->hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = calendar::toPixels(this, m_layout.focusFrame).adjusted(3, 3, -3, -3);
+            focus.backgroundColor = m_colours.background;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        }
     }
 }
 

@@ -283,6 +283,16 @@ void ocxMonthCalendar::selectDay(int index, zam::DateTime date)
     m_value = date.datePart();
 }
 
+bool ocxMonthCalendar::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const int selected = m_grid.firstDayOffset + m_focusDay;
+        if (selected >= 0 && selected < calendar::kCells) axMonthDay(selected)->update();
+    }
+    return handled;
+}
+
 void ocxMonthCalendar::onCellEvent(int index, CellEvent kind, zam::DateTime date)
 {
     selectDay(index, date);

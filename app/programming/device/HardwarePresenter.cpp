@@ -240,8 +240,8 @@ void HardwarePresenter::ChangeVerify(bool on)
         verify->setDisplayWarning(true);
     }
     if (m_seams.storeVerifyMode && !m_seams.storeVerifyMode(mode))
-        m_seams.boxes->msgBox(QStringLiteral("The setting VerifyMode could not be saved: it holds until Zamo ends."),
-                              MessageBoxes::OkOnly, MessageBoxes::Critical, m_seams.texts->text(649));
+        m_seams.boxes->msgBox(m_seams.texts->text(2263).arg(QStringLiteral("VerifyMode")), MessageBoxes::OkOnly,
+                              MessageBoxes::Critical, m_seams.texts->text(649));
 }
 
 void HardwarePresenter::DaysToVerifyChanged(double value)
@@ -254,8 +254,8 @@ void HardwarePresenter::DaysToVerifyChanged(double value)
         m_view.setDaysToVerify(days);
     }
     if (m_seams.storeDaysToVerify && !m_seams.storeDaysToVerify(days))
-        m_seams.boxes->msgBox(QStringLiteral("The setting DaysToVerify could not be saved: it holds until Zamo ends."),
-                              MessageBoxes::OkOnly, MessageBoxes::Critical, m_seams.texts->text(649));
+        m_seams.boxes->msgBox(m_seams.texts->text(2263).arg(QStringLiteral("DaysToVerify")), MessageBoxes::OkOnly,
+                              MessageBoxes::Critical, m_seams.texts->text(649));
 }
 
 // ---- site panel -----------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "core/GlobalValues.h"
 
 #include "core/CommReport.h"
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
 #include "dialogs/DialogLogic.h"
 
 #include "zamcore/cNote.h"
@@ -427,6 +429,25 @@ TEST(ProgressRules, meterWidthAndEnd)
     EXPECT_EQ(zamo::meterEnd(1, 2, 6), 2);     // 2.5 rounds to the even 2
     EXPECT_EQ(zamo::meterEnd(3, 2, 6), 8);     // 7.5 rounds to the even 8
     EXPECT_EQ(zamtest::errorOf([] { zamo::meterEnd(1, 0, 220); }), 11);
-    EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QString()), QStringLiteral("Verifying"));
-    EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QStringLiteral("40")), QStringLiteral("Verifying 40%"));
+}
+
+// The progress caption's percentage follows the language's one rule, as the text tables write it:
+// French, German and Spanish set a no-break space before the sign.
+TEST(ProgressRules, captionCustom_writesThePercentByTheLanguagesRule)
+{
+    const struct {
+        int language;
+        const char16_t* caption;
+    } cases[] = {{0, u"Verifying 40%"},
+                 {1, u"Verifying 40\u00A0%"},
+                 {2, u"Verifying 40%"},
+                 {3, u"Verifying 40\u00A0%"},
+                 {4, u"Verifying 40\u00A0%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto texts = zamo::createTextProvider(c.language);
+        EXPECT_EQ(zamo::captionCustom(*texts, QStringLiteral("Verifying"), QString()), QStringLiteral("Verifying"));
+        EXPECT_EQ(zamo::captionCustom(*texts, QStringLiteral("Verifying"), QStringLiteral("40")),
+                  QString::fromUtf16(c.caption));
+    }
 }

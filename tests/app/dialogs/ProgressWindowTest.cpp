@@ -1,6 +1,8 @@
 // The progress window of long work and the message pump that long loops call between their steps.
 #include "TestErrors.h"
 
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
 #include "dialogs/ProgressWindow.h"
 
 #include <QElapsedTimer>
@@ -10,7 +12,8 @@
 
 TEST(ProgressWindow, cancelButtonAndMeterWidth_followEachOther)
 {
-    zamo::clsProgBar bar;
+    const auto texts = zamo::createTextProvider(0);
+    zamo::clsProgBar bar(*texts);
     EXPECT_TRUE(bar.HasCancelButton()); // as constructed
     EXPECT_EQ(bar.meterWidth(), 220);
     bar.LoadDefaults();
@@ -24,7 +27,8 @@ TEST(ProgressWindow, cancelButtonAndMeterWidth_followEachOther)
 
 TEST(ProgressWindow, meter_captionAndCancel)
 {
-    zamo::clsProgBar bar;
+    const auto texts = zamo::createTextProvider(0);
+    zamo::clsProgBar bar(*texts);
     bar.LoadDefaults();
     bar.setHasCancelButton(true);
     bar.setMax(73);
@@ -43,6 +47,7 @@ TEST(ProgressWindow, meter_captionAndCancel)
     EXPECT_EQ(bar.WinHandle()->windowTitle(), QStringLiteral("Working on Head ... North"));
     EXPECT_FALSE(bar.CancelProgressBar());
     ASSERT_NE(bar.cancelButton(), nullptr);
+    EXPECT_EQ(bar.cancelButton()->text(), texts->text(187));
     bar.cancelButton()->click();
     EXPECT_TRUE(bar.CancelProgressBar());
     bar.DestroyProgressWindow();
@@ -53,7 +58,8 @@ TEST(ProgressWindow, meter_captionAndCancel)
 
 TEST(ProgressWindow, withoutCancelButton_noButton)
 {
-    zamo::clsProgBar bar;
+    const auto texts = zamo::createTextProvider(0);
+    zamo::clsProgBar bar(*texts);
     bar.LoadDefaults();
     bar.ShowProgressWindow();
     EXPECT_EQ(bar.cancelButton(), nullptr);

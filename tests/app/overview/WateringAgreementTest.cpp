@@ -225,6 +225,47 @@ TEST_F(WateringAgreementTest, printedSummary_hasEachDaysMinutes)
     EXPECT_EQ(minutes, expected);
 }
 
+// A watering's start reads alike on the Report view and on the printed summary, in a region of the
+// 24-hour clock and in one of AM and PM. Starts fall on a second: at a season adjust of 85 % each
+// station waters 21 min 15 s, so the second and third stations start at 11:51:15 PM and 12:12:30 AM;
+// both places keep the seconds so that the stations' starts are told apart as they are.
+TEST_F(WateringAgreementTest, printedSummary_writesEachStartAsTheReportViewDoes_inEitherClock)
+{
+    net.con(101)->setSeasonAdjust(85);
+    const QLocale regions[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& region : regions) {
+        SCOPED_TRACE(region.name().toStdString());
+        R::setLocale(region);
+        std::set<QString> screen;
+        auto mgr = overview();
+        mgr->open({zamo::Level::System, 1}, false);
+        mgr->switchView(eReportView);
+        mgr->setAllChecks(true);
+        mgr->refreshReport();
+        const ReportList& list = *view.report;
+        for (qint64 row = 0; row < list.size(); ++row)
+            if (list.kind(row) == RowKind::Watering) screen.insert(list.text(row, 4));
+
+        zamo::RecordingSurface surface(15120, 1000000, 240);
+        SummaryOptions o;
+        o.startDate = d(2025, 6, 10);
+        o.endDate = d(2025, 6, 30);
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, o, prediction(), clock->now());
+        std::set<QString> paper;
+        const auto items = surface.texts();
+        for (size_t i = 0; i + 1 < items.size(); ++i)
+            if (items[i].text == texts->text(730)) paper.insert(items[i + 1].text);
+
+        const QString secondStation = R::longTime(d(2025, 6, 10, 23, 51).addSeconds(15));
+        EXPECT_TRUE(secondStation.contains(QStringLiteral("51:15"))) << secondStation.toStdString();
+        EXPECT_EQ(screen, (std::set<QString>{R::longTime(d(2025, 6, 10, 23, 30)), secondStation,
+                                             R::longTime(d(2025, 6, 10, 0, 12).addSeconds(30))}));
+        EXPECT_EQ(paper, screen);
+    }
+    R::setLocale(std::nullopt);
+}
+
 TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whateverThePeriod)
 {
     using namespace zamo::analysis;

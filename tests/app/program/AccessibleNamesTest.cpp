@@ -1,6 +1,7 @@
 // Every screen, tab and dialog walked in each of the five languages: every control a user can reach
 // with the keyboard has a name a screen reader says, that names the control rather than its value, that
-// no other control of its window shares, and whose words are all of the window's own language.
+// no other control of its window shares, and whose words are all of the window's own language; and every
+// Tab stop shows, has a size and marks the focus when it has it.
 #include "LanguageWalk.h"
 
 #include "core/GlobalValues.h"
@@ -14,15 +15,21 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -204,6 +211,50 @@ void readerFaults(QAccessibleInterface* element, const QString& path, QStringLis
             readerFaults(child, path + u'/' + stepTo(child, i), faults, depth + 1);
 }
 
+// Whether a control shows that it has the focus: the kinds the style draws a focus mark on (a frame,
+// a caret, a current item) do; any other control must paint itself differently once the Tab key has
+// given it the focus than without it. Empty when it does, else what is wrong.
+QString focusShown(QWidget* w)
+{
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+        qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+        qobject_cast<QTabBar*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return {};
+    QWidget* window = w->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    // As the Tab key gives it: the window then shows focus marks the style keeps from mouse users.
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (!w->hasFocus()) return QStringLiteral("a Tab stop that does not take the focus");
+    const QImage focused = w->grab().toImage();
+    w->clearFocus();
+    QApplication::processEvents();
+    const QImage unfocused = w->grab().toImage();
+    return focused == unfocused ? QStringLiteral("a Tab stop that shows no focus") : QString();
+}
+
+// The window's Tab stops a user cannot see: a control the Tab key moves to that has no size, or that
+// shows no mark of the focus once it has it (the print preview's page area was one). A window the walk
+// meets hidden (the synchronization's box behind its report) is looked at where it shows.
+QStringList focusFaults(QWidget& window)
+{
+    QStringList faults;
+    if (!window.isVisible()) return faults;
+    QWidget* before = QApplication::focusWidget();
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !reachable(w, window)) continue;
+        const QString path = pathOf(w, window);
+        if (w->size().isEmpty())
+            faults << path + QStringLiteral(": a Tab stop with no size (%1x%2)").arg(w->width()).arg(w->height());
+        else if (const QString fault = focusShown(w); !fault.isEmpty())
+            faults << path + QStringLiteral(": ") + fault;
+    }
+    if (before) before->setFocus();
+    return faults;
+}
+
 // The dialogs of the Programming screen's Scheduling tab: a new non-water window, and a program's water
 // days.
 void walkMoreDialogs(LanguageWindow& w, const LanguageWindow::Visitor& take)
@@ -250,6 +301,7 @@ TEST_P(AccessibleNames, everyReachableControlOfEveryWindowIsNamedInTheWindowsLan
         Seen s;
         s.faults = nameFaults(window, language, s.controls);
         readerFaults(QAccessible::queryAccessibleInterface(&window), window.objectName(), s.faults);
+        s.faults += focusFaults(window);
         seen.insert(place, s);
     };
     QStringList rows;

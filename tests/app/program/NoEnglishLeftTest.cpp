@@ -7,6 +7,8 @@
 #include "CaptionsFit.h"
 
 #include "core/ResourceTexts.h"
+#include "ui/Guard.h"
+#include "zamplatform/ZamError.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -120,8 +122,10 @@ QStringList sharedWithEnglish(int language)
                 "maximum",     "max",           "simulation",     "change",        "sec",     "irrigation",  "gallons",
                 "int"};
     case 2: // Italian
-        return {"computer", "data",     "database", "file", "hardware", "home", "in",  "no",  "non",   "note", "per",
-                "password", "software", "come",     "all",  "ok",       "min",  "max", "sec", "modem", "com",  "int"};
+        return {"computer", "data", "database", "file", "hardware", "home", "in", "no", "non", "note", "per",
+                "password", "software", "come", "all", "ok", "min", "max", "sec", "modem", "com", "int",
+                // "SI", the site interface in an English box's words, is Italian's "si".
+                "si"};
     case 3: // German
         return {"administrator", "alarm", "computer", "format",  "hardware", "information", "interface",
                 "interfaces",    "modem", "name",     "normal",  "option",   "sensor",      "sensors",
@@ -205,6 +209,25 @@ bool isCaption(const QString& key)
            key.startsWith(QLatin1String("menu/")) || key.startsWith(QLatin1String("toolbar/"));
 }
 
+// The error boxes' shapes around a library error, as failing commands show them: "Error in", a
+// report's "received in", the Analysis's "has occurred", a procedure's and a verification's. Read
+// here for their words only: a box's text names the procedure in the code's own words.
+const zamtest::Place& errorBoxes()
+{
+    static const zamtest::Place place = zamtest::walk::window("error-boxes", [](LanguageWindow& w) {
+        namespace ui = zamo::ui;
+        zamo::AppServices& s = w.core.services;
+        zamo::QtMessageBoxes boxes(s);
+        const zam::ZamError error(-3323, QStringLiteral("Sites"), QStringLiteral("No current record for sites."));
+        for (const ui::BoxShape shape : {ui::BoxShape::ErrorIn, ui::BoxShape::ReceivedIn, ui::BoxShape::OccurredIn,
+                                         ui::BoxShape::ErrorInProcedure})
+            ui::showError(boxes, shape, QStringLiteral("SyncControllerOnOff"), error);
+        ui::showError(boxes, ui::BoxShape::RunAborted, QStringLiteral("Verification"), error,
+                      {zamo::MessageBoxes::Critical, s.T(2258)});
+    });
+    return place;
+}
+
 } // namespace
 
 class NoEnglishLeft : public ::testing::TestWithParam<int> {};
@@ -215,7 +238,9 @@ TEST_P(NoEnglishLeft, everyPlaceReadsInItsLanguage_withSingleBlanks)
     const EnglishWords english(w.language(), w.net);
     static const QRegularExpression blanks(QStringLiteral("\\S  +\\S"));
     int places = 0;
-    for (const zamtest::Place& place : zamtest::places())
+    std::vector<zamtest::Place> table = zamtest::places();
+    table.push_back(errorBoxes());
+    for (const zamtest::Place& place : table)
         w.walk(place, [&](const QString& name, QWidget& window) {
             SCOPED_TRACE(name.toStdString());
             ++places;
@@ -233,7 +258,7 @@ TEST_P(NoEnglishLeft, everyPlaceReadsInItsLanguage_withSingleBlanks)
             EXPECT_TRUE(left.isEmpty()) << "English left: " << left.join(QStringLiteral("\n")).toStdString();
             EXPECT_TRUE(glued.isEmpty()) << "blanks: " << glued.join(QStringLiteral("\n")).toStdString();
         });
-    EXPECT_GE(places, int(zamtest::places().size()));
+    EXPECT_GE(places, int(table.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NoEnglishLeft, ::testing::Values(0, 1, 2, 3, 4),

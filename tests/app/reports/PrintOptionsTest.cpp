@@ -203,6 +203,7 @@ QHash<int, QString> frenchPrintTexts()
     QHash<int, QString> t = zamtest::englishPrintTexts();
     t[104] = QStringLiteral("&OK");
     t[125] = QStringLiteral("&Annuler");
+    t[2265] = QStringLiteral("Jours d'arrêt");
     t[151] = QStringLiteral("Notes");
     t[247] = QStringLiteral("Configuration");
     t[252] = QStringLiteral("Informations système");
@@ -471,6 +472,8 @@ TEST(PrintOptionDialogs, screenshots)
         grab(QStringLiteral("frmPrintProgramOptions"));
         program.showModal();
         EXPECT_TRUE(program.Cancel());
+        // Shown, every box speaks the program's language, the one that nothing reads as well.
+        EXPECT_EQ(program.chkOffDates->text(), ctx.texts->text(2265));
     }
 }
 

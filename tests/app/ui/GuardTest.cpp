@@ -1,6 +1,7 @@
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
+#include "core/ErrorTexts.h"
 #include "core/ResourceTexts.h"
 #include "ui/Guard.h"
 
@@ -59,6 +60,39 @@ TEST(Guard, everyBoxShape_givesItsText)
     }
 }
 
+// Each shape in the program's language, French here: no English word around the description, and
+// the language's colon after "Erreur dans ...".
+TEST(Guard, everyBoxShape_givesItsTextInTheProgramsLanguage)
+{
+    const auto texts = zamo::createTextProvider(1);
+    const zam::ZamError error(-3323, QStringLiteral("Sites"), QStringLiteral("No current record for sites."));
+    const QString description = zamo::userDescription(error, *texts);
+    const struct {
+        BoxShape shape;
+        const char* source;
+        QString text;
+    } cases[] = {
+        {BoxShape::ErrorInProcedure, "quentaSync_Timer of Form frmMain",
+         QStringLiteral("Erreur -3323 (%1) dans la procédure quentaSync_Timer of Form frmMain").arg(description)},
+        {BoxShape::ErrorIn, "SyncControllerOnOff",
+         QStringLiteral("Erreur dans SyncControllerOnOff\u00A0: %1").arg(description)},
+        {BoxShape::ReceivedIn, "DisplaySiteReport", QStringLiteral("%1, reçu dans DisplaySiteReport").arg(description)},
+        {BoxShape::OccurredIn, "AnalysisPlotData",
+         QStringLiteral("L'erreur «\u00A0%1\u00A0» s'est produite dans AnalysisPlotData. Certaines informations "
+                        "risquent de ne pas s'afficher correctement.")
+             .arg(description)},
+        {BoxShape::RunAborted, "Verification",
+         QStringLiteral("L'erreur «\u00A0%1\u00A0» [-3323] s'est produite pendant la vérification. La vérification "
+                        "est interrompue.")
+             .arg(description)},
+    };
+    EXPECT_NE(description, error.description());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(zamo::ui::errorText(c.shape, QString::fromLatin1(c.source), error, texts.get()), c.text);
+    }
+}
+
 // What is not an error of the model still ends the body with a box rather than crossing the event
 // loop; a value-giving body gives nothing then.
 TEST(Guard, standardException_isShownAsAnInvalidCall_andGivesNoValue)
@@ -83,7 +117,8 @@ TEST(Guard, showError_givesTheBoxItsLook)
     zamtest::ScriptedBoxes boxes(zamo::createTextProvider(1));
     // In French: the error is one the text tables know by its number and source only.
     boxes.expectBoxText(BoxKind::Standard,
-                        QStringLiteral("A Verification violation 'Erreur 11 dans Verify. [11] occured."),
+                        QStringLiteral("L'erreur «\u00A0Erreur 11 dans Verify.\u00A0» [11] s'est produite pendant la "
+                                       "vérification. La vérification est interrompue."),
                         zamo::MessageBoxes::Ok);
     boxes.expectBoxText(BoxKind::Standard, QStringLiteral("Erreur 11 dans Verify."), zamo::MessageBoxes::Ok);
     zamo::ui::showError(boxes, BoxShape::RunAborted, QStringLiteral("Verification"), error,
@@ -125,8 +160,8 @@ TEST(Guard, aLibraryErrorsDescription_isShownInTheProgramsLanguage)
         int language;
         const char* text;
     } cases[] = {
-        {1, "Error in SyncControllerOnOff: L'élément «\u00A0CON77\u00A0» est introuvable."},
-        {3, "Error in SyncControllerOnOff: Das Element „CON77“ wurde nicht gefunden."},
+        {1, "Erreur dans SyncControllerOnOff\u00A0: L'élément «\u00A0CON77\u00A0» est introuvable."},
+        {3, "Fehler in SyncControllerOnOff: Das Element „CON77“ wurde nicht gefunden."},
     };
     for (const auto& c : cases) {
         zamtest::ScriptedBoxes boxes(zamo::createTextProvider(c.language));

@@ -5,6 +5,8 @@
 #include "OverviewNetwork.h"
 
 #include "core/MessageBoxes.h"
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
 #include "verification/ChartBuilder.h"
 
 #include "zamcore/NonWaterWindow.h"
@@ -358,6 +360,36 @@ TEST_F(ChartTest, programReport_listsTheNextWaterDaysStartTimes_fromTheirPredict
     const qint64 today = zam::DateTime::today().dayNumber();
     EXPECT_EQ(barsOf("  Start Time: 1"), (std::vector<ChartBar>{bar(370, 430, today, today, 1, "A")}));
     EXPECT_TRUE(barsOf("  Start Time: 2").empty()); // no predicted start: no fall-back here
+}
+
+// The chart's own rows in the program's language: a program by the Scheduling tab's word for it, a
+// start time by the tab's word joined to its number by the language's colon (French's after a no-break
+// space).
+TEST_F(ChartTest, programAndStartTimeRows_readInTheProgramsLanguage)
+{
+    const struct {
+        int language;
+        const char16_t* program;
+        const char16_t* startTime;
+    } cases[] = {{0, u" Program A", u"  Start Time: 1"},
+                 {1, u" Programme A", u"  D\u00E9part\u00A0: 1"},
+                 {2, u" Programma A", u"  Ora di avvio: 1"},
+                 {3, u" Programm A", u"  Startzeit: 1"},
+                 {4, u" Programa A", u"  Hora de inicio: 1"}};
+    zam::cProgram& p = everyDay({timeText(6, 0)}, 60);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto texts = zamo::createTextProvider(c.language);
+        ChartBuilder program = builder();
+        program.setCaptions(rowCaptions(*texts));
+        program.BuildReport({kProgramReport, {}, 101}, p.ProgramID());
+        EXPECT_EQ(captions().mid(1, 2), (QStringList{QString::fromUtf16(c.program), QString::fromUtf16(c.startTime)}));
+        ChartBuilder controller = builder();
+        controller.setCaptions(rowCaptions(*texts));
+        controller.BuildReport({kControllerReport, 10, 101});
+        EXPECT_EQ(captions().value(2), QStringLiteral("  ") + QString::fromUtf16(c.program));
+        EXPECT_EQ(captions().value(0), QStringLiteral("North"));
+    }
 }
 
 TEST_F(ChartTest, styles_sixInOrder_andTheSpareSetOfFour)
