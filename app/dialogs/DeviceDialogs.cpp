@@ -1,7 +1,6 @@
 #include "DeviceDialogs.h"
 #include "core/ControllerModels.h"
 
-#include "core/AppServices.h"
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 #include "ui/AccessibleNames.h"
@@ -206,49 +205,49 @@ void frmControllerEdit::StepStationCount(int direction)
 // ---- launchers ------------------------------------------------------------------------------------
 
 namespace {
-DeviceChoice showDeviceBox(AppServices& services, DeviceRows rows, bool add)
+DeviceChoice showDeviceBox(const DeviceDialogPorts& ports, DeviceRows rows, bool add)
 {
-    frmProgEdit dialog(*services.texts, dialogOwnerOf(services));
+    frmProgEdit dialog(ports.texts, ports.owner.owner());
     const int iDevice = static_cast<int>(rows);
     add ? dialog.SetAddBox(iDevice) : dialog.SetDeleteBox(iDevice);
-    ui::runModal(services, dialog);
+    ports.modal.run(dialog);
     const int selected = dialog.iSelectedDevice();
     return selected < 0 ? DeviceChoice::Cancelled : static_cast<DeviceChoice>(selected);
 }
 
-int showStationBox(AppServices& services, bool remove, zam::EnumControllerType model, int count)
+int showStationBox(const DeviceDialogPorts& ports, bool remove, zam::EnumControllerType model, int count)
 {
-    frmStationEdit dialog(*services.texts, dialogOwnerOf(services));
+    frmStationEdit dialog(ports.texts, ports.owner.owner());
     dialog.prepare(remove, model, count);
-    ui::runModal(services, dialog);
+    ports.modal.run(dialog);
     return dialog.iNumStations();
 }
 } // namespace
 
-DeviceChoice ShowAddDeviceDialog(AppServices& services, DeviceRows rows)
+DeviceChoice ShowAddDeviceDialog(const DeviceDialogPorts& ports, DeviceRows rows)
 {
-    return showDeviceBox(services, rows, true);
+    return showDeviceBox(ports, rows, true);
 }
 
-DeviceChoice ShowDeleteDeviceDialog(AppServices& services, DeviceRows rows)
+DeviceChoice ShowDeleteDeviceDialog(const DeviceDialogPorts& ports, DeviceRows rows)
 {
-    return showDeviceBox(services, rows, false);
+    return showDeviceBox(ports, rows, false);
 }
 
-int ShowAddStationsDialog(AppServices& services, zam::EnumControllerType model, int count)
+int ShowAddStationsDialog(const DeviceDialogPorts& ports, zam::EnumControllerType model, int count)
 {
-    return showStationBox(services, false, model, count);
+    return showStationBox(ports, false, model, count);
 }
 
-int ShowRemoveStationsDialog(AppServices& services, zam::EnumControllerType model, int count)
+int ShowRemoveStationsDialog(const DeviceDialogPorts& ports, zam::EnumControllerType model, int count)
 {
-    return showStationBox(services, true, model, count);
+    return showStationBox(ports, true, model, count);
 }
 
-std::pair<zam::EnumControllerType, int> ShowControllerEditDialog(AppServices& services)
+std::pair<zam::EnumControllerType, int> ShowControllerEditDialog(const DeviceDialogPorts& ports)
 {
-    frmControllerEdit dialog(*services.texts, dialogOwnerOf(services));
-    ui::runModal(services, dialog);
+    frmControllerEdit dialog(ports.texts, ports.owner.owner());
+    ports.modal.run(dialog);
     return {dialog.eContType(), dialog.iNumStations()};
 }
 

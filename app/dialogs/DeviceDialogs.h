@@ -20,9 +20,20 @@ class QRadioButton;
 
 namespace zamo {
 
-struct AppServices;
 class ocxInputDevice;
 class TextProvider;
+
+namespace ui {
+class ModalRunner;
+class WindowOwner;
+} // namespace ui
+
+// What the launchers need of the run: the texts, the modal seam and the window they show over.
+struct DeviceDialogPorts {
+    const TextProvider& texts;
+    ui::ModalRunner& modal;
+    ui::WindowOwner& owner;
+};
 
 class frmProgEdit : public QDialog {
     Q_OBJECT
@@ -87,10 +98,10 @@ private:
 
 // The launchers: the device chosen of the rows offered; the stations to add or remove (0 cancelled);
 // the new controller's model and station count (count 0 cancelled).
-DeviceChoice ShowAddDeviceDialog(AppServices& services, DeviceRows rows);
-DeviceChoice ShowDeleteDeviceDialog(AppServices& services, DeviceRows rows);
-int ShowAddStationsDialog(AppServices& services, zam::EnumControllerType model, int count);
-int ShowRemoveStationsDialog(AppServices& services, zam::EnumControllerType model, int count);
-std::pair<zam::EnumControllerType, int> ShowControllerEditDialog(AppServices& services);
+DeviceChoice ShowAddDeviceDialog(const DeviceDialogPorts& ports, DeviceRows rows);
+DeviceChoice ShowDeleteDeviceDialog(const DeviceDialogPorts& ports, DeviceRows rows);
+int ShowAddStationsDialog(const DeviceDialogPorts& ports, zam::EnumControllerType model, int count);
+int ShowRemoveStationsDialog(const DeviceDialogPorts& ports, zam::EnumControllerType model, int count);
+std::pair<zam::EnumControllerType, int> ShowControllerEditDialog(const DeviceDialogPorts& ports);
 
 } // namespace zamo

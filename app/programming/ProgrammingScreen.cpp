@@ -307,15 +307,18 @@ DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& comm
     AppServices& s = m_services;
     DevicePresenter::Seams dv;
     static_cast<PresenterSeams&>(dv) = common;
-    dv.addDeviceBox = [&s](DeviceRows rows) { return ShowAddDeviceDialog(s, rows); };
-    dv.deleteDeviceBox = [&s](DeviceRows rows) { return ShowDeleteDeviceDialog(s, rows); };
-    dv.addStationsBox = [&s](zam::EnumControllerType model, int count) {
-        return ShowAddStationsDialog(s, model, count);
+    // The texts are read at each showing: a change of language gives the run new ones.
+    const auto modal = std::make_shared<ui::ServicesModal>(s);
+    const auto ports = [&s, modal] { return DeviceDialogPorts{*s.texts, *modal, *modal}; };
+    dv.addDeviceBox = [ports](DeviceRows rows) { return ShowAddDeviceDialog(ports(), rows); };
+    dv.deleteDeviceBox = [ports](DeviceRows rows) { return ShowDeleteDeviceDialog(ports(), rows); };
+    dv.addStationsBox = [ports](zam::EnumControllerType model, int count) {
+        return ShowAddStationsDialog(ports(), model, count);
     };
-    dv.removeStationsBox = [&s](zam::EnumControllerType model, int count) {
-        return ShowRemoveStationsDialog(s, model, count);
+    dv.removeStationsBox = [ports](zam::EnumControllerType model, int count) {
+        return ShowRemoveStationsDialog(ports(), model, count);
     };
-    dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
+    dv.controllerBox = [ports] { return ShowControllerEditDialog(ports()); };
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
     return dv;
 }

@@ -5,6 +5,7 @@
 #include "ui/ScreenFit.h"
 
 #include "core/AppServices.h"
+#include "core/Labels.h"
 #include "core/StandardBoxes.h"
 
 #include "zamplatform/ZamError.h"
@@ -22,8 +23,8 @@ ZamApplication::ZamApplication(int& argc, char** argv) : QApplication(argc, argv
 
 void ZamApplication::reportTo(AppServices& services)
 {
-    setReporter([&services](const QString& text) {
-        if (services.boxes) ShowErrorBox(services, text);
+    setReporter([&services](std::exception_ptr error, const QObject* receiver) {
+        if (services.boxes) ShowErrorBox(services, escapedText(error, receiver, services.texts.get()));
     });
 }
 
@@ -37,18 +38,19 @@ bool ZamApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-QString ZamApplication::escapedText(std::exception_ptr error, const QObject* receiver)
+QString ZamApplication::escapedText(std::exception_ptr error, const QObject* receiver, const TextProvider* texts)
 {
     QString where = receiver ? receiver->objectName() : QString();
     if (where.isEmpty() && receiver) where = QString::fromLatin1(receiver->metaObject()->className());
     try {
         std::rethrow_exception(error);
     } catch (const zam::ZamError& e) {
-        return errorText(BoxShape::ErrorInProcedure, where, e);
+        return errorText(BoxShape::ErrorInProcedure, where, e, texts);
     } catch (const std::exception& e) {
-        return QStringLiteral("Error (%1) in procedure %2").arg(QString::fromLocal8Bit(e.what()), where);
+        return textOr(texts, textNo(2268), QStringLiteral("Error (%1) in procedure %2"))
+            .arg(QString::fromLocal8Bit(e.what()), where);
     } catch (...) {
-        return QStringLiteral("Unexpected error in procedure %1").arg(where);
+        return textOr(texts, textNo(2269), QStringLiteral("Unexpected error in procedure %1")).arg(where);
     }
 }
 
@@ -58,7 +60,7 @@ void ZamApplication::report(std::exception_ptr error, const QObject* receiver)
     qCritical().noquote() << "Zamo: an error escaped its handler:" << text;
     if (!m_report) return;
     try {
-        m_report(text);
+        m_report(error, receiver);
     } catch (...) {
         // The box itself failed: the log line above is all that can be done.
         qCritical().noquote() << "Zamo: the error could not be shown.";

@@ -7,6 +7,7 @@
 namespace zamo {
 
 struct AppServices;
+class TextProvider;
 
 namespace ui {
 
@@ -20,20 +21,22 @@ class ZamApplication : public QApplication {
 public:
     ZamApplication(int& argc, char** argv);
 
-    // Where an escaped error is shown; empty: it is only logged.
-    void setReporter(std::function<void(const QString& text)> report) { m_report = std::move(report); }
+    // Where an escaped error is shown (the error, and the object it reached); empty: it is only logged.
+    using Reporter = std::function<void(std::exception_ptr error, const QObject* receiver)>;
+    void setReporter(Reporter report) { m_report = std::move(report); }
     // Shows escaped errors in the run's error box (AppServices::boxes, once start-up has made it).
     void reportTo(AppServices& services);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The text the handler logs and shows for an escaped error, caught while delivering to receiver.
-    static QString escapedText(std::exception_ptr error, const QObject* receiver);
+    // The text the handler shows for an escaped error, caught while delivering to receiver, in the
+    // language of the texts; English's, as the log has it, without them.
+    static QString escapedText(std::exception_ptr error, const QObject* receiver, const TextProvider* texts = nullptr);
 
 private:
     void report(std::exception_ptr error, const QObject* receiver);
 
-    std::function<void(const QString&)> m_report;
+    Reporter m_report;
 };
 
 } // namespace ui

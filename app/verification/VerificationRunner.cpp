@@ -155,7 +155,7 @@ void VerificationRunner::startAutomatic()
     const BusyScope busy(*m_services.busy, QStringLiteral("verification"));
     if (!m_services.system || !hasStations(*m_services.system)) {
         m_services.boxes->msgBox(m_services.T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                                 QStringLiteral("Verification Error"));
+                                 m_services.T(2267));
         return;
     }
     // The clearing is the run's own first step, on the run's thread: what it clears is kept before it

@@ -111,6 +111,27 @@ TEST(LastResort, anyEscapedException_isNamedByWhatItSays_andTheObjectItReached)
     EXPECT_EQ(run.boxes->shown().size(), 2u);
 }
 
+// What escapes is shown in the program's language, French here; the log keeps English's words.
+TEST(LastResort, anEscapedErrorsBox_speaksTheProgramsLanguage)
+{
+    const auto french = zamo::createTextProvider(1);
+    QObject receiver;
+    receiver.setObjectName(QStringLiteral("lvwHomeList"));
+    const struct {
+        std::exception_ptr error;
+        const char16_t* text;
+    } cases[] = {
+        {std::make_exception_ptr(std::length_error("vector too long")),
+         u"Erreur (vector too long) dans la proc\u00E9dure lvwHomeList"},
+        {std::make_exception_ptr(42), u"Erreur inattendue dans la proc\u00E9dure lvwHomeList"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zamo::ui::ZamApplication::escapedText(c.error, &receiver, french.get()), QString::fromUtf16(c.text));
+        EXPECT_TRUE(
+            zamo::ui::ZamApplication::escapedText(c.error, &receiver).contains(QStringLiteral(" in procedure ")));
+    }
+}
+
 TEST(LastResort, withoutAReporter_anEscapedErrorIsOnlyLogged)
 {
     application().setReporter({});
