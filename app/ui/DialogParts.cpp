@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTreeView>
@@ -109,6 +111,19 @@ void keepRoomFor(QLineEdit* field, const QStringList& values)
     int widest = 0;
     for (const QString& value : values) widest = std::max(widest, lineWidthFor(field, value));
     field->setMinimumWidth(widest);
+}
+
+void keepRoomFor(QListWidget* list, const QStringList& rows)
+{
+    int widest = 0;
+    for (const QString& row : rows) widest = std::max(widest, list->fontMetrics().horizontalAdvance(row));
+    // An item's text has a focus frame's margin and a pixel on each side; the list its frame and bar.
+    const QStyle* style = list->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int need = widest + 2 * margin + 2 * list->frameWidth() +
+                     style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+    list->setMinimumWidth(std::max(list->minimumWidth(), need));
+    list->setMaximumWidth(std::max(list->maximumWidth(), list->minimumWidth()));
 }
 
 void tabEntersChosen(QWidget* window)

@@ -19,6 +19,7 @@ class QFontMetrics;
 class QHBoxLayout;
 class QHeaderView;
 class QLineEdit;
+class QListWidget;
 class QTreeView;
 class QString;
 class QPushButton;
@@ -56,6 +57,9 @@ int lineWidthFor(const QLineEdit* field, const QString& value);
 // gives, the widest number it takes): its minimum width, so that a layout never narrows it until the
 // value scrolls.
 void keepRoomFor(QLineEdit* field, const QStringList& values);
+// A list that keeps room for the widest of its rows in its font beside its vertical scroll bar (a list
+// of many rows shows one): its minimum width, and its maximum no narrower.
+void keepRoomFor(QListWidget* list, const QStringList& rows);
 
 // Each group of option buttons inside the window (the auto-exclusive buttons of one parent) that has
 // an option chosen is entered by Tab on that option, as the arrows then move within the group; the

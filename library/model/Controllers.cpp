@@ -45,6 +45,14 @@ const DefaultWords* wordsFor(const QString& language)
     return nullptr;
 }
 
+// One of the default words in every language, in the order of the "Language" setting.
+QStringList wordsOfEveryLanguage(const char16_t* DefaultWords::*word)
+{
+    QStringList words;
+    for (const auto& w : kWords) words << QString::fromUtf16(w.*word);
+    return words;
+}
+
 // A variant argument as a whole number: numbers round half to even, texts must hold a number.
 qint64 variantToWhole(const QVariant& v, const QString& source)
 {
@@ -103,9 +111,12 @@ QString Controllers::DefaultControllerWord() const
 
 QStringList Controllers::DefaultControllerWords()
 {
-    QStringList words;
-    for (const auto& w : kWords) words << QString::fromUtf16(w.controller);
-    return words;
+    return wordsOfEveryLanguage(&DefaultWords::controller);
+}
+
+QStringList Controllers::DefaultStationWords()
+{
+    return wordsOfEveryLanguage(&DefaultWords::station);
 }
 
 QString Controllers::DefaultStationWord() const

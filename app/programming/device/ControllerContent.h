@@ -48,7 +48,11 @@ ControllerFill controllerFill(zam::cController& controller, FlowSetting flowSett
                               const TextProvider& texts);
 
 struct StationListFill {
-    QStringList rows;                // "(07) Station07"
+    QStringList rows; // "(07) Station07"
+    // The rows of the names the program gives a station in each language ("(00) Estación 00"): the
+    // list keeps room for the widest of them in its font, so that a new network's stations show whole
+    // in every language.
+    QStringList givenRows;
     bool nameEnabled = false;        // the station fields are an administrator's
     bool masterValveEnabled = false; // and the master valve only on a model that has one
     bool operator==(const StationListFill&) const = default;

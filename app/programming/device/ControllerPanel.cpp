@@ -269,6 +269,7 @@ void ControllerPanel::showStationList(const StationListFill& fill)
         const QSignalBlocker blocker(m_lstStationList);
         m_lstStationList->clear();
         m_lstStationList->addItems(fill.rows);
+        ui::keepRoomFor(m_lstStationList, fill.givenRows);
         m_lstStationList->setCurrentRow(fill.rows.isEmpty() ? -1 : 0);
     }
     m_txtStationName->setEnabled(fill.nameEnabled);

@@ -149,7 +149,10 @@ void ControllerPresenter::DisplayStationList()
 {
     zam::cController* c = controller();
     if (!c) return;
-    m_view.showStationList(stationListFill(*c, m_seams.mayAdminister(false)));
+    StationListFill f = stationListFill(*c, m_seams.mayAdminister(false));
+    for (const QString& word : zam::Controllers::DefaultStationWords())
+        f.givenRows << deviceLabel(0, word + zam::Controllers::TwoDigits(0));
+    m_view.showStationList(f);
     DisplayStationDetails(0);
 }
 

@@ -87,9 +87,22 @@ void fitCaption(QLabel* l)
     l->setFont(f);
 }
 
-// The row captions of one column ("Bewässerungstage:", "Nächste Bewässerung:" at one edge) in one size:
-// the smallest any of them needed to fit, so that a long one does not stand out smaller than its
-// neighbours. A column is the captions that end in a colon and are set against the same edge.
+// Captions that stand together in one size: the smallest any of them needed to fit, so that a long one
+// does not stand out smaller than its neighbours.
+void oneSize(const QList<QLabel*>& together)
+{
+    if (together.isEmpty()) return;
+    double smallest = together.first()->font().pointSizeF();
+    for (const QLabel* l : together) smallest = std::min(smallest, l->font().pointSizeF());
+    for (QLabel* l : together) {
+        QFont f = l->font();
+        f.setPointSizeF(smallest);
+        l->setFont(f);
+    }
+}
+
+// The row captions of one column ("Bewässerungstage:", "Nächste Bewässerung:" at one edge) in one size.
+// A column is the captions that end in a colon and are set against the same edge.
 void evenColumnSizes(const QList<QLabel*>& captions)
 {
     QMap<QPair<int, int>, QList<QLabel*>> columns;
@@ -100,15 +113,7 @@ void evenColumnSizes(const QList<QLabel*>& captions)
         if (!right && !(l->alignment() & Qt::AlignLeft)) continue;
         columns[{right ? 1 : 0, right ? l->geometry().right() : l->x()}] << l;
     }
-    for (const QList<QLabel*>& column : std::as_const(columns)) {
-        double smallest = column.first()->font().pointSizeF();
-        for (const QLabel* l : column) smallest = std::min(smallest, l->font().pointSizeF());
-        for (QLabel* l : column) {
-            QFont f = l->font();
-            f.setPointSizeF(smallest);
-            l->setFont(f);
-        }
-    }
+    for (const QList<QLabel*>& column : std::as_const(columns)) oneSize(column);
 }
 
 QString indexed(const char* name, int i)
@@ -375,6 +380,9 @@ void SchedulePanel::place()
     const QList<QLabel*> captions = findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (QLabel* caption : captions) fitCaption(caption);
     evenColumnSizes(captions);
+    // The season adjust's and the station delay's titles, one above the other ("Retardo entre
+    // estaciones" under DejaVu Sans no smaller than "Ajuste estacional").
+    oneSize({m_seasonCaption, m_delayCaption});
     m_start->setVerticalScrollBarPolicy(l.startSlots > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     m_run->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_start->scrollToTop();

@@ -68,6 +68,8 @@ public:
     // The controller word of every language: a network made under one language keeps its names under
     // another ("PROGRAMMATEUR 02" read in German).
     static QStringList DefaultControllerWords();
+    // The station word of every language, for the same reason ("Estación 03" read in French).
+    static QStringList DefaultStationWords();
     // A new station's name, wherever it is made: the station word and the number in two digits
     // ("Station 07").
     QString DefaultStationName(qint64 number) const;

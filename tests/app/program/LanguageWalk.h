@@ -52,6 +52,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -229,12 +230,7 @@ private:
 
     void prepareNetwork()
     {
-        // Names on every station, a season adjust on one controller, a watering program on the Vosk.
-        int n = 0;
-        for (const auto& c : *net.system->Controllers()) {
-            if (c->ControllerType() == zam::eNoController) continue;
-            for (const auto& st : *c->Stations()) st->setStationName(QStringLiteral("Zone %1").arg(++n));
-        }
+        // A season adjust on one controller, a watering program on the Vosk.
         net.con(102)->setSeasonAdjust(80);
         // An unread alarm of the Vosk's rain sensor, for the Overview's alarm rows.
         net.con(102)->Alarms()->Add(900, 1, 102, 1, QStringLiteral("3/2/2026"), QStringLiteral("3/2/2026 6:10:00 AM"),
@@ -255,10 +251,11 @@ private:
         programs->Item(3)->setIntervalDays(2);
     }
 
-    // The controllers keep the names the program gives them in the language (a new user's network:
-    // "PROGRAMMATEUR 02" in French), the longest a tree or a list has to show; the Dax keeps the
-    // widest name of any language in the program's font, as a network made under another language
-    // does ("PROGRAMMATEUR 03" read in German).
+    // The controllers and stations keep the names the program gives them in the language (a new
+    // user's network: "PROGRAMMATEUR 02", "Station 01" in French), the longest a tree or a list has to
+    // show; the Dax and the second site's Vosk keep the widest of any language in the program's font,
+    // as a network made under another language does ("PROGRAMMATEUR 03" read in German, "(01)
+    // Estación 01" in the station list of a French desktop).
     void nameAsANewUserSees()
     {
         zam::settingsStore()->writeString(QStringLiteral("Settings"), QStringLiteral("Language"),
@@ -270,10 +267,18 @@ private:
         for (const auto& c : *net.system->Controllers())
             if (c->ControllerType() != zam::eNoController) c->setControllerName(word + twoDigits(c));
         const QFontMetrics metrics(QApplication::font());
-        QString widest;
-        for (const QString& other : zam::Controllers::DefaultControllerWords())
-            if (metrics.horizontalAdvance(other) > metrics.horizontalAdvance(widest)) widest = other;
-        net.con(103)->setControllerName(widest + twoDigits(net.con(103)));
+        const auto widestOf = [&metrics](const QStringList& words) {
+            return *std::max_element(words.begin(), words.end(), [&metrics](const QString& a, const QString& b) {
+                return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+            });
+        };
+        net.con(103)->setControllerName(widestOf(zam::Controllers::DefaultControllerWords()) + twoDigits(net.con(103)));
+        const QString stationWord = net.system->Controllers()->DefaultStationWord();
+        const QString widestStationWord = widestOf(zam::Controllers::DefaultStationWords());
+        for (const auto& c : *net.system->Controllers())
+            for (const auto& st : *c->Stations())
+                st->setStationName((c->ControllerID() == 201 ? widestStationWord : stationWord) +
+                                   zam::Controllers::TwoDigits(st->LocalID()));
     }
 
     int m_language;

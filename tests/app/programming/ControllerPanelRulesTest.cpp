@@ -354,6 +354,9 @@ TEST(ControllerPanel, stationList_andDetails_showWithoutWriting)
     ASSERT_EQ(p.view.list.rows.size(), 8);
     EXPECT_TRUE(p.view.list.rows[0].startsWith("(01) "));
     EXPECT_EQ(p.view.list.rows[4], "(05) Roses");
+    // The list keeps room for a new station's row as any language names it.
+    EXPECT_EQ(p.view.list.givenRows, QStringList({"(00) Station 00", "(00) Station 00", "(00) Stazione 00",
+                                                  "(00) Station 00", QStringLiteral("(00) Estación 00")}));
     EXPECT_TRUE(p.view.list.masterValveEnabled);
     EXPECT_EQ(p.view.details.countText, "Total number of stations:  8");
     EXPECT_EQ(p.view.details.numberText, "Station number:    01");

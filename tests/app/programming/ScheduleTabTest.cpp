@@ -786,7 +786,8 @@ TEST(CellEditorDelegate, asksItsHostForEditorArrowsAndHeight_andSaysWhenTheEdito
 
 // In every language the row captions of one column (those ending in a colon, set against one edge) are
 // drawn in one size: a caption that had to step down to fit takes its neighbours down with it, so that
-// "Nächste Bewässerung:" does not stand smaller than "Bewässerungstage:" above it.
+// "Nächste Bewässerung:" does not stand smaller than "Bewässerungstage:" above it; so are the season
+// adjust's and the station delay's titles ("Retardo entre estaciones" beside "Ajuste estacional").
 TEST(ScheduleTab, rowCaptionsOfOneColumn_shareOneSize_inEveryLanguage)
 {
     for (int language = 0; language < 5; ++language) {
@@ -803,6 +804,13 @@ TEST(ScheduleTab, rowCaptionsOfOneColumn_shareOneSize_inEveryLanguage)
             for (const auto& sizes : std::as_const(columns))
                 EXPECT_EQ(sizes.size(), 1) << "language " << language << " model " << id << ": "
                                            << QStringList(sizes.values()).join(u'|').toStdString();
+            // The season adjust's and the station delay's titles, one above the other, too.
+            const auto* season = t.panel->findChild<QLabel*>(QStringLiteral("Label1"));
+            const auto* delay = t.panel->findChild<QLabel*>(QStringLiteral("Label2"));
+            ASSERT_TRUE(season && delay);
+            EXPECT_EQ(season->font().pointSizeF(), delay->font().pointSizeF())
+                << "language " << language << ": " << season->text().toStdString() << " | "
+                << delay->text().toStdString();
         }
     }
 }
