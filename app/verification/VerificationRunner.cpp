@@ -37,6 +37,11 @@ constexpr int kTitleText = 341;
 constexpr int kDayText = 1430;
 constexpr int kControllersText = 1431;
 constexpr int kListText = 1432;
+// The two steps of a day after its controllers: the day's events filed for the replay, the replay.
+constexpr int kFilingText = 2290;
+constexpr int kReplayText = 2291;
+// Each day's stages: its controllers, then those two steps.
+constexpr int kStagesPerDay = 3;
 // The System report's own row.
 constexpr int kSystemCaptionText = 1303;
 
@@ -103,9 +108,11 @@ QString dayCaption(int day)
 LongWorkSpec verificationWork(const AppServices& services, int days)
 {
     LongWorkSpec spec{services.T(kTitleText), {}, Cancel::Allowed};
-    const QString controllers = services.T(kControllersText);
-    for (int n = 1; n <= days; ++n)
-        spec.stages << services.T(kDayText).arg(n).arg(days) + QLatin1Char('\n') + controllers;
+    const QStringList steps{services.T(kControllersText), services.T(kFilingText), services.T(kReplayText)};
+    for (int n = 1; n <= days; ++n) {
+        const QString day = services.T(kDayText).arg(n).arg(days) + QLatin1Char('\n');
+        for (const QString& step : steps) spec.stages << day + step;
+    }
     spec.stages << services.T(kListText);
     return spec;
 }
@@ -255,16 +262,19 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
     for (int n = 1; n <= days; ++n) {
         // A stop is seen between two days as well as between two controllers of a day.
         progress.check(kSource);
-        progress.setStage(n - 1, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
+        const int first = (n - 1) * kStagesPerDay;
+        progress.setStage(first, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
         if (automatic) showDayInStatusBar(n);
         QString untouched; // each day leaves the list to the end of the run
-        const zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
+        zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
+        request.filingStage = first + 1;
+        request.replayStage = first + 2;
         if (engine.Verify(target, request, untouched) == zam::VerifyOutcome::Done) found.verified = true;
         day = day.addDays(1);
     }
     // The run's list, written once from every violation the days recorded (none: no day verified);
     // the windows take the same rows straight from the sites and controllers it was written from.
-    progress.setStage(days, 0);
+    progress.setStage(days * kStagesPerDay, 0);
     if (!found.verified) return;
     found.xml = target->Violations();
     target->letGoOfViolationsRoom(); // the earlier run's list, kept for a next list this run does not write

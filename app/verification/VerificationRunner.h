@@ -78,8 +78,9 @@ void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain);
 zam::DateTime MakeDateTime(zam::DateTime date, int hour, int minute, int second);
 // The caption of an automatic run's day in the main window's status bar.
 QString dayCaption(int day);
-// What the progress window of a run of `days` days shows: the title, then one stage a day (the day
-// and the controllers of the day predicted so far) and the writing of the list; Cancel allowed.
+// What the progress window of a run of `days` days shows: the title, then three stages a day (the
+// day and the controllers of the day predicted so far, its watering filed for the replay, the
+// replay) and the writing of the list; Cancel allowed.
 LongWorkSpec verificationWork(const AppServices& services, int days);
 
 // The runs, over the run's services (the manager, the engine, the boxes, the main window's status

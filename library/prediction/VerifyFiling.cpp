@@ -163,7 +163,17 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         slot.windowOpen = controller->WindowViolation();
         run.controllerSlots.push_back(std::move(slot));
     }
+    if (run.filingProgress) {
+        // Each held event is read twice: once as it is counted, once as it is filed.
+        qint64 held = 0;
+        for (const auto& slot : run.controllerSlots)
+            for (const auto& program : *slot.controller->Programs())
+                if (const auto& events = program->Events_prg()) held += events->count();
+        run.filingProgress->setStage(run.filingStage, 2 * held);
+    }
     if (PrepareGroups(run)) return;
+    // (Groups that could not replay apart may have counted some of their events already.)
+    if (run.filingProgress) run.filingProgress->setDone(0);
     TakeKeptArrays(run, run, 0);
     FileEvents(run);
 }
@@ -236,8 +246,10 @@ void cVerFunctions::CountPart(const Run& run, const HeldSources& sources, size_t
 {
     const OutsideWindow outside{run.start.value(), run.windowEndValue};
     if (count == Count::Changes) c.changes.assign(static_cast<size_t>(run.minutes), 0);
+    verify::BatchedCount counted(count == Count::Changes ? run.filingProgress : nullptr);
     try {
         for (size_t i = first; i < last; ++i) {
+            counted.add(sources.events[i]->count());
             ModelInternals::readEvents(
                 *sources.events[i], outside,
                 [&](const ModelInternals::EventRecord& e) {
@@ -300,14 +312,17 @@ void cVerFunctions::SizeReplayArrays(Run& run, std::vector<FilingPart>& counts)
 void cVerFunctions::FileFilingPart(Run& run, const HeldSources& sources, size_t first, size_t last, FilingPart& c)
 {
     const OutsideWindow outside{run.start.value(), run.windowEndValue};
+    verify::BatchedCount counted(run.filingProgress);
     try {
-        for (size_t i = first; i < last; ++i)
+        for (size_t i = first; i < last; ++i) {
+            counted.add(sources.events[i]->count());
             ModelInternals::readEvents(
                 *sources.events[i], outside,
                 [&](const ModelInternals::EventRecord& e) {
                     AddSimulatedEvent(run, HeldEvent{e}, sources.slotOf[i], c);
                 },
                 [](size_t) {});
+        }
     } catch (...) {
         c.error = std::current_exception();
     }

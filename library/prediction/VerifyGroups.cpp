@@ -189,6 +189,8 @@ std::unique_ptr<cVerFunctions::Run> cVerFunctions::makeGroup(const Run& run)
     group->windowEndValue = run.windowEndValue;
     group->minutes = run.minutes;
     group->inGroup = true;
+    group->filingProgress = run.filingProgress;
+    group->replayProgress = run.replayProgress;
     return group;
 }
 

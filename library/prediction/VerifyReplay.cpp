@@ -38,6 +38,11 @@ bool belowLimit(qint32 flow, qint32 limit)
 void cVerFunctions::SimulateEvents(Run& run)
 {
     if (run.minutes <= 0) return;
+    if (run.replayProgress) {
+        size_t changes = run.changeAt.size();
+        for (const auto& group : run.groups) changes += group->changeAt.size();
+        run.replayProgress->setStage(run.replayStage, static_cast<qint64>(changes));
+    }
     if (!run.groups.empty()) {
         SimulateGroups(run);
         return;
@@ -74,9 +79,11 @@ void cVerFunctions::AbandonReplay(Run& run)
 void cVerFunctions::SimulateMinutes(Run& run)
 {
     qint64 minute = 0;
+    verify::BatchedCount replayed(run.replayProgress);
     while (minute < run.minutes) {
         const DateTime t = DateTime::fromLinearSeconds(run.startSecond + minute * 60);
         UpdateEventStates(run, minute, t);
+        replayed.add(run.changeStart[static_cast<size_t>(minute) + 1] - run.changeStart[static_cast<size_t>(minute)]);
         CheckViolations(run, minute, t, minute == 0);
         // While something runs every minute is checked (a non-water window may begin at any
         // minute); otherwise nothing can change before the next event starts or ends.

@@ -7,6 +7,7 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/ViolationCodes.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cVerFunctions.h"
 
 #include "LargeBlock.h"
@@ -119,6 +120,33 @@ struct cVerFunctions::ControllerSlot {
     quint32 systemWindowCount = 0;
 };
 
+namespace verify {
+// Counts work into a progress (none: nowhere) a few thousand at a time, the rest as it ends: the
+// steps that count their events share one count among their threads.
+class BatchedCount {
+public:
+    explicit BatchedCount(WorkProgress* progress) : m_progress(progress) {}
+    ~BatchedCount() { flush(); }
+    BatchedCount(const BatchedCount&) = delete;
+    BatchedCount& operator=(const BatchedCount&) = delete;
+    void add(qint64 n)
+    {
+        m_pending += n;
+        if (m_pending >= kBatch) flush();
+    }
+
+private:
+    static constexpr qint64 kBatch = 4096;
+    void flush()
+    {
+        if (m_progress && m_pending > 0) m_progress->advance(m_pending);
+        m_pending = 0;
+    }
+    WorkProgress* m_progress;
+    qint64 m_pending = 0;
+};
+} // namespace verify
+
 struct cVerFunctions::KeptArrays {
     // At most this many bytes are kept between runs: a site's day, never a network's.
     static constexpr size_t kMostBytes = size_t(64) << 20;
@@ -142,6 +170,12 @@ struct cVerFunctions::Run {
     // Where the passes around the prediction count each controller (VerifyRequest::passesCounted);
     // none when they are not counted.
     WorkProgress* passProgress = nullptr;
+    // Where the filing and the replay count their work (VerifyRequest::filingStage, replayStage);
+    // none when that step is not counted. A group counts into its whole run's.
+    WorkProgress* filingProgress = nullptr;
+    WorkProgress* replayProgress = nullptr;
+    int filingStage = -1;
+    int replayStage = -1;
 
     std::vector<ControllerSlot> controllerSlots;
     std::vector<std::shared_ptr<cSite>> siteSlots; // in the Sites collection's order

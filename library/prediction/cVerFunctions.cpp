@@ -44,6 +44,12 @@ VerifyOutcome cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, c
     StartRun(run, ptrSystem, request.start, request.hours, request.manager);
     run.predictionOnly = request.scope == VerifyScope::PredictionOnly;
     if (request.passesCounted && run.predictionOnly) run.passProgress = m_progress;
+    if (m_progress && !run.predictionOnly) {
+        if (request.filingStage >= 0) run.filingProgress = m_progress;
+        if (request.replayStage >= 0) run.replayProgress = m_progress;
+        run.filingStage = request.filingStage;
+        run.replayStage = request.replayStage;
+    }
     CountDayEvents(run);
     EnsureMemoryFits(run);
     PredictEvents(run);

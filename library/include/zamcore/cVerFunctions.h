@@ -50,6 +50,13 @@ struct VerifyRequest {
     // and once as what its programs hold is counted (the invalidation pass), three steps instead of
     // one. A whole network's pass takes seconds on a busy machine; counted, the work shows it moves.
     bool passesCounted = false;
+    // The stages of the engine's progress (setProgress) that count the two steps after the
+    // prediction of a run that replays, as the work goes on (-1: that step is not counted): the
+    // filing of the held events into the replay's arrays, each held event counting once in each of
+    // its two passes; and the replay, each start and end of an event in the window counting one.
+    // Each step sets its stage with its total as it begins and ends with its count at the total.
+    int filingStage = -1;
+    int replayStage = -1;
 };
 
 // How a Verify ended: done, or with every event outside the window (the list untouched).

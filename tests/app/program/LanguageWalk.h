@@ -456,8 +456,8 @@ inline const std::vector<Place>& places()
                [](LanguageWindow& w) {
                    zamo::AppServices& s = w.core.services;
                    zam::WorkProgress progress;
-                   progress.setStage(3, 3);
-                   progress.setDone(2);
+                   progress.setStage(11, 38000000); // the fourth day's replay
+                   progress.setDone(19000000);
                    zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(s, 7), progress,
                                                    w.window);
                    window.refresh();

@@ -158,13 +158,16 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(view.waitDepth, 0);
     ASSERT_EQ(view.statusTargets.size(), 1u);
     EXPECT_EQ(view.statusTargets[0], net.system);
-    // One piece of long work: a stage a day, then the list; it ended on the list.
+    // One piece of long work: three stages a day, then the list; it ended on the list.
     ASSERT_EQ(work.specs.size(), 1u);
     EXPECT_EQ(work.specs[0].title, QStringLiteral("Program Verification"));
-    EXPECT_EQ(work.specs[0].stages, (QStringList{QStringLiteral("Verifying day 1 of 3\nControllers: %1 of %2"),
-                                                 QStringLiteral("Verifying day 2 of 3\nControllers: %1 of %2"),
-                                                 QStringLiteral("Verifying day 3 of 3\nControllers: %1 of %2"),
-                                                 QStringLiteral("Writing the list of violations…")}));
+    QStringList stages;
+    for (const char* day : {"Verifying day 1 of 3\n", "Verifying day 2 of 3\n", "Verifying day 3 of 3\n"})
+        for (const char* step : {"Controllers: %1 of %2", "Filing the day's watering for the replay: %1 of %2",
+                                 "Replaying the day: %1 of %2 watering starts and ends"})
+            stages << QString::fromUtf8(day) + QString::fromUtf8(step);
+    stages << QStringLiteral("Writing the list of violations…");
+    EXPECT_EQ(work.specs[0].stages, stages);
     EXPECT_TRUE(work.lastFrames[0].canCancel);
     EXPECT_EQ(work.lastFrames[0].caption, QStringLiteral("Writing the list of violations…"));
     EXPECT_EQ(window.statusTexts,
@@ -361,8 +364,8 @@ TEST_F(Runs, byHand_cancelledPartWay_leavesTheEarlierResultsAndTheNetworkAsTheyW
     const std::shared_ptr<zam::Events> lawnEvents = lawn->Events_prg();
     ASSERT_GT(lawnEvents->count(), 0);
 
-    // Four days, cancelled as the second begins.
-    auto cancelling = std::make_shared<CancelInStage>(work, 1);
+    // Four days, cancelled as the second begins (its controllers' stage: three stages a day).
+    auto cancelling = std::make_shared<CancelInStage>(work, 3);
     zam::setRandomSource(cancelling);
     bool eventsHeldAtStart = false;
     work.onStart = [&] { eventsHeldAtStart = lawn->Events_prg() == lawnEvents; };
@@ -419,7 +422,7 @@ TEST_F(Runs, byHand_resultsShownBeforeTheStatusWindow)
     EXPECT_EQ(mgr().TotalViolations(), 2);
     EXPECT_EQ(view.calls, (QStringList{QStringLiteral("results(show 1, wait 1)"), QStringLiteral("status(wait 1)")}));
     ASSERT_EQ(work.specs.size(), 1u);
-    EXPECT_EQ(work.specs[0].stages.size(), 3);
+    EXPECT_EQ(work.specs[0].stages.size(), 7); // three a day, then the list
     EXPECT_TRUE(window.statusTexts.isEmpty());
 }
 

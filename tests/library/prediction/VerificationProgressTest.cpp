@@ -1,6 +1,7 @@
 // A watched verification: each controller whose day is predicted counts in the progress, and a stop
 // asked for is seen between two controllers, ending the call with errCancelled and what it filed
 // taken off the programs again, the generator back where it stood and nothing replayed or marked.
+#include "VerFunctionsInternals.h"
 #include "VerificationNetwork.h"
 
 #include "zamcore/PredictedDays.h"
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace vnet;
 
@@ -202,4 +205,76 @@ TEST(VerificationProgress, predictedDays_countEachControllerAsItIsPredicted)
     EXPECT_EQ(seen, (std::vector<qint64>{0, 6, 9}));
     EXPECT_EQ(progress.done(), progress.total());
     EXPECT_EQ(n.net.engine.progress(), nullptr);
+}
+
+// A run that replays counts the two steps after the prediction in the stages it is given, so that
+// the count moves on after the last controller: the filing reads each held event twice (it counts,
+// then files), the replay counts each start and end of an event in the window. Each step begins
+// its stage with its total and ends it at the total; the stages follow one another. On one thread,
+// with the filing shared among threads and split into groups alike; a step given no stage counts
+// nothing, and the list is the one an unwatched run writes.
+TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
+{
+    struct Case {
+        const char* name;
+        unsigned threads;
+        qint64 parallelMinimum;
+        int replayStage;
+    };
+    const Case cases[] = {{"one thread", 1, 50000, 2},
+                          {"threads, split", 4, 1, 2},
+                          {"filing alone, one thread", 1, 50000, -1},
+                          {"filing alone, split", 4, 1, -1}};
+    // 80 controllers of 12 stations, watering from 6:00 AM at 6 start times an hour apart: every
+    // event starts and ends within the day, more than a few thousand of them.
+    WateringNetwork n(80, 12, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        n.net.engine.setThreadCount(c.threads);
+        VerFunctionsInternals::setParallelMinimum(n.net.engine, c.parallelMinimum);
+        n.net.clear();
+        QString unwatched;
+        {
+            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+            ASSERT_EQ(n.net.verify(day(0), unwatched), cVerFunctions::vrDone);
+        }
+        n.net.clear();
+        WorkProgress progress;
+        progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
+        // The stages as the progress window would see them, sampled while the run goes on.
+        std::vector<int> stages;
+        std::atomic<bool> over{false};
+        std::thread watcher([&] {
+            while (!over.load()) {
+                const int stage = progress.stage();
+                if (stages.empty() || stages.back() != stage) stages.push_back(stage);
+                std::this_thread::yield();
+            }
+        });
+        VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
+        request.filingStage = 1;
+        request.replayStage = c.replayStage;
+        QString list;
+        {
+            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+            n.net.engine.setProgress(&progress);
+            EXPECT_EQ(n.net.engine.Verify(n.net.system, request, list), VerifyOutcome::Done);
+            n.net.engine.setProgress(nullptr);
+            n.net.engine.waitForTrace();
+        }
+        over.store(true);
+        watcher.join();
+        const qint64 events = n.events();
+        ASSERT_GT(events, 4096);
+        EXPECT_EQ(list, unwatched);
+        EXPECT_TRUE(n.anyViolation());
+        EXPECT_EQ(VerFunctionsInternals::lastGroupCount(n.net.engine) > 1, c.threads > 1);
+        // Every event is read twice as it is filed; in the replay each starts and ends in the day.
+        EXPECT_EQ(progress.stage(), c.replayStage < 0 ? 1 : 2);
+        EXPECT_EQ(progress.total(), 2 * events);
+        EXPECT_EQ(progress.done(), 2 * events);
+        ASSERT_FALSE(stages.empty());
+        EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
+        EXPECT_LE(stages.back(), progress.stage());
+    }
 }
