@@ -23,7 +23,8 @@
 // resident) and the large blocks the events are carved from (bulk_chunks_closed_1, _2, 32 MiB
 // each); with the heap's bytes in use after the second (heap_used_MiB) and what the network's
 // programs still hold of the day's predicted events (held_events); rss_settled_1_MiB and
-// rss_settled_2_MiB twenty seconds after each closed. ZAMO_BENCH_SITES=N builds the network of N sites instead of 100.
+// rss_settled_2_MiB twenty seconds after each closed. ZAMO_BENCH_BREAKDOWN=1 then lets go of what
+// stays holder by holder (breakDownWhatStays). ZAMO_BENCH_SITES=N builds the network of N sites instead of 100.
 //
 // BM_MaximalResultsPrint runs the verification by hand of one day of the maximal network once, then
 // presses the results window's Print five times with a PDF file as the target, the file question
@@ -267,6 +268,44 @@ double heldEvents(const cSystem& system)
     return held;
 }
 
+// What stays of a run once its results window closed, let go of holder by holder after the figures
+// were taken (ZAMO_BENCH_BREAKDOWN=1): the allocator's bytes in use each let go of, as counters
+// freed_<holder>_MiB; the list's text is shared by the manager, the window and the network, so it
+// shows where the last of them lets go (the network's list). The large blocks the run carved stay
+// counted apart (bulk_chunks_left, 32 MiB each, not among the allocator's bytes).
+void breakDownWhatStays(benchmark::State& state, zamo::AppServices& services, zamo::VerificationWindows& windows)
+{
+    state.counters["list_text_chars"] = double(services.verifyMgr->LastVerificationXML().size());
+    double last = heapUsedMiB();
+    const auto freed = [&](const std::string& holder) {
+        zamo::giveBackFreeMemory();
+        const double now = heapUsedMiB();
+        state.counters["freed_" + holder + "_MiB"] = last - now;
+        last = now;
+    };
+    services.verifyMgr->setLastVerificationXML(QString());
+    if (zamo::frmVerResults* results = windows.lastResults())
+        const_cast<zamo::verification::VerResultsPresenter&>(results->presenter()).letGoOfListText();
+    freed("manager_and_window_text");
+    services.verifyMgr->ClearViolationDics();
+    freed("dictionaries");
+    for (const auto& controller : *services.system->Controllers()) controller->ClearViolationData();
+    for (const auto& site : *services.system->Sites()) site->ClearViolationData();
+    freed("violation_data");
+    for (const auto& controller : *services.system->Controllers())
+        for (const auto& program : *controller->Programs()) program->ClearExistingEvents();
+    freed("events");
+    services.system->ClearViolationData();
+    freed("network_list");
+    services.verFunctions.reset();
+    freed("engine");
+    delete windows.lastResults();
+    windows.release().wait();
+    freed("window");
+    state.counters["heap_left_MiB"] = last;
+    state.counters["bulk_chunks_left"] = double(zam::bulk::chunksHeld());
+}
+
 void BM_MaximalResultsResident(benchmark::State& state)
 {
     zamo::AppServices services = maximalNetworkServices();
@@ -319,6 +358,7 @@ void BM_MaximalResultsResident(benchmark::State& state)
     state.counters["held_events"] = heldEvents(*services.system);
     // ZAMO_BENCH_MALLOC_STATS=1: the allocator's heaps, one by one, on the error stream.
     if (qEnvironmentVariableIntValue("ZAMO_BENCH_MALLOC_STATS") == 1) malloc_stats();
+    if (qEnvironmentVariableIntValue("ZAMO_BENCH_BREAKDOWN") == 1) breakDownWhatStays(state, services, windows);
     state.counters["load_1min"] = loadAverage();
 }
 

@@ -276,8 +276,8 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
     // the windows take the same rows straight from the sites and controllers it was written from.
     progress.setStage(days * kStagesPerDay, 0);
     if (!found.verified) return;
-    found.xml = target->Violations();
-    target->letGoOfViolationsRoom(); // the earlier run's list, kept for a next list this run does not write
+    // Written as the run's last: the room a next list would be written in goes with it.
+    found.xml = target->lastViolations();
     if (!found.xml.isEmpty()) found.rows = zam::mergedViolationRows(*target->Sites(), *target->Controllers());
 }
 

@@ -550,6 +550,16 @@ QString cSystem::Violations()
     return ViolationListBuild(*this).write();
 }
 
+QString cSystem::lastViolations()
+{
+    ViolationListBuild(*this).write();
+    letGoOfViolationsRoom();
+    // Held by the network alone here (a list a caller still holds is never written into): made
+    // smaller in place. Were it shared, it keeps its room rather than be copied.
+    if (m_violations.isDetached()) m_violations.squeeze();
+    return m_violations;
+}
+
 // The predicted-event buffer.
 
 const PredEventUDT& cSystem::predEventAtCursor(const char* member) const

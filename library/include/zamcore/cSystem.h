@@ -211,6 +211,10 @@ public:
     // run whose last list is written writes no more, and a whole network's list is hundreds of
     // megabytes that would otherwise stay until the next run.
     void letGoOfViolationsRoom() { m_violationsRoom = QString(); }
+    // The list as Violations writes it, written as a run's last: nothing is kept to write a next
+    // list in, neither the list before it nor the room it was given to grow in (up to hundreds of
+    // megabytes beyond a whole network's list, kept as long as the list is).
+    QString lastViolations();
     // A large list is put together by threads of its own, joined before Violations returns: at
     // most this many (0, the default: one per core, up to eight; 1 keeps it on the calling thread).
     // Any count gives the same text.

@@ -181,6 +181,18 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(mgr().VerStatus().toInt(), 1);
 }
 
+// The published list is all the run keeps of its text: no room beside it for a next list, which
+// only the next run writes (a whole network's list was given hundreds of megabytes more).
+TEST_F(Runs, publishedList_keepsNoRoomBesideItsText)
+{
+    runner.runIfDue(false);
+    ASSERT_EQ(view.results.size(), 1u);
+    const QString& list = mgr().LastVerificationXML();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(view.results[0].listText, list);
+    EXPECT_LE(list.capacity(), list.size() + 64);
+}
+
 // An automatic run opens no set-up dialog, but starts as one would: everything it would list takes
 // part, whatever an earlier prediction left in the exclusion flags; the earlier events are gone.
 TEST_F(Runs, due_includesWhatAPredictionLeftOut_andClearsTheEarlierEvents)

@@ -561,6 +561,25 @@ TEST(SystemTest, violations_letGo_growInTheirOwnRoom_andMatchTheListWrittenFromS
     }
 }
 
+// A run's last list keeps no room to grow in, nor the list before it, also when written again while
+// a caller still holds the last one.
+TEST(SystemTest, lastViolations_keepNoRoomToGrow_andMatchTheListWrittenFromScratch)
+{
+    for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        LargeNetwork net(threads);
+        const QString first = net.sys.Violations();
+        EXPECT_GT(first.capacity(), first.size() + (qsizetype(1) << 20)); // written with room to grow
+        net.v.add(*net.controllers[3], true);
+        const QString last = net.sys.lastViolations();
+        EXPECT_EQ(last, net.v.expected());
+        EXPECT_LE(last.capacity(), last.size() + 64);
+        const QString again = net.sys.lastViolations(); // written again while the last is held
+        EXPECT_EQ(again, last);
+        EXPECT_LE(again.capacity(), again.size() + 64);
+    }
+}
+
 // A network's list with rows enough to be written by several threads (each entity's rows by one)
 // is the text one thread writes: the same network's list kept to the calling thread, and the list
 // written row by row. Names and types that need escaping, entities with no rows, and entities
