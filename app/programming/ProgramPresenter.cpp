@@ -89,8 +89,16 @@ void ProgramPresenter::applyLevelToModel()
 void ProgramPresenter::BuildProgramTree()
 {
     resolveDevice();
-    m_nodes = buildProgramTreeNodes(m_ports.system);
-    m_view.treeChanged();
+    std::vector<ProgramNode> nodes = buildProgramTreeNodes(m_ports.system);
+    // The tree already shows these nodes (an opening of the screen on an unchanged network): its items
+    // stay; on a maximal network a refill is some ten thousand items made and measured again.
+    if (nodes != m_nodes || !m_treeShown) {
+        m_nodes = std::move(nodes);
+        m_view.treeChanged();
+        m_treeShown = true;
+    } else {
+        m_view.selectNode(QString());
+    }
     applyLevelToModel();
 }
 

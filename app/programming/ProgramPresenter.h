@@ -23,7 +23,8 @@ namespace programming {
 class ProgramView {
 public:
     virtual ~ProgramView() = default;
-    // The tree was rebuilt (nodes()); select no node from it.
+    // The tree was rebuilt (nodes()); select no node from it. Not called when a rebuild found the nodes
+    // the tree shows already: no node is selected then (selectNode("")).
     virtual void treeChanged() = 0;
     // Selects a node without a node click ("" for none).
     virtual void selectNode(const QString& key) = 0;
@@ -120,6 +121,8 @@ private:
     ProgramView& m_view;
     ProgramState m_state;
     std::vector<ProgramNode> m_nodes;
+    // The view has been given m_nodes (treeChanged) since the presenter was made.
+    bool m_treeShown = false;
     std::vector<ProgramTab> m_tabs;
     int m_selectedTab = -1;
     int m_panel = kNoPanel;

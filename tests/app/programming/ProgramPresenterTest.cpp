@@ -24,7 +24,13 @@ struct FakeProgramView : ProgramView {
     int viewTab = -1;
     int panel = -1;
     std::function<int()> selectedTab;
-    void treeChanged() override {}
+    // How often the tree was given new nodes to show.
+    int treeFills = 0;
+    void treeChanged() override
+    {
+        ++treeFills;
+        selectedNode.clear();
+    }
     void selectNode(const QString& key) override { selectedNode = key; }
     void tabsChanged() override { viewTab = selectedTab(); }
     void selectTab(int index) override { viewTab = index; }
@@ -456,4 +462,32 @@ TEST(ProgramPresenter, rename_rebuildsTreeAndTabs_keepingTheTabShown)
     EXPECT_EQ(p.mgr->selectedTabKey(), "H");
     EXPECT_EQ(p.viewTab, 1);
     EXPECT_EQ(p.fills(), ""); // the panel is not filled again
+}
+
+// The tree is filled when its nodes change, not at every opening: an opening on the network as the
+// tree shows it keeps the tree's items (a maximal network's are ten thousand) and selects the device.
+TEST(ProgramPresenter, openingAgain_onAnUnchangedNetwork_keepsTheTree_aChangeFillsIt)
+{
+    Presenter p;
+    p.open(Level::System, 1);
+    ASSERT_EQ(p.view.treeFills, 1);
+    const auto shown = p.mgr->nodes();
+    const struct {
+        Level level;
+        qint32 id;
+        QString node;
+    } openings[] = {{Level::Site, 20, "L20"}, {Level::System, 1, "S1"}, {Level::Site, 20, "L20"}};
+    for (const auto& o : openings) {
+        p.view.selectedNode = QStringLiteral("-");
+        p.open(o.level, o.id);
+        EXPECT_EQ(p.view.treeFills, 1) << o.node.toStdString();
+        EXPECT_EQ(p.selectedNode, o.node);
+        EXPECT_EQ(p.mgr->nodes(), shown);
+    }
+    // A name changed in the network: the next opening shows it.
+    p.net.system->setSystemName(QStringLiteral("Hill Farm"));
+    p.open(Level::System, 1);
+    EXPECT_EQ(p.view.treeFills, 2);
+    EXPECT_EQ(p.mgr->nodes().front().text, "Hill Farm");
+    EXPECT_EQ(p.selectedNode, "S1");
 }
