@@ -39,7 +39,16 @@ QString ProgramPresenter::selectedTabKey() const
 void ProgramPresenter::RefreshProgramScreen()
 {
     m_view.relayout();
-    BuildProgramTree();
+    if (treeIsCurrent()) {
+        // The tree shows the network as it is: reading every controller again for its node costs a
+        // maximal network's opening more than the rest of it (its ten thousand controllers lie apart
+        // in memory once a year of history has been read).
+        resolveDevice();
+        m_view.selectNode(QString());
+        applyLevelToModel();
+    } else {
+        BuildProgramTree();
+    }
     BuildProgramTabs();
     ClickProgramTab();
 }
@@ -90,6 +99,7 @@ void ProgramPresenter::BuildProgramTree()
 {
     resolveDevice();
     std::vector<ProgramNode> nodes = buildProgramTreeNodes(m_ports.system);
+    m_treeOf = {m_ports.system.Sites(), m_ports.system.Controllers(), m_ports.system.changeCount()};
     // The tree already shows these nodes (an opening of the screen on an unchanged network): its items
     // stay; on a maximal network a refill is some ten thousand items made and measured again.
     if (nodes != m_nodes || !m_treeShown) {
@@ -110,6 +120,14 @@ void ProgramPresenter::BuildProgramTabs()
     m_tabs = std::move(built.tabs);
     m_selectedTab = m_tabs.empty() ? -1 : (built.selected >= 0 ? built.selected : 0);
     m_view.tabsChanged();
+}
+
+bool ProgramPresenter::treeIsCurrent() const
+{
+    const zam::cSystem& sys = m_ports.system;
+    // A collection replaced (another file opened) or a change marked since the nodes were built.
+    return m_treeShown && m_treeOf.changes == sys.changeCount() && m_treeOf.sites.lock() == sys.Sites() &&
+           m_treeOf.controllers.lock() == sys.Controllers();
 }
 
 void ProgramPresenter::selectTabKey(const QString& key)

@@ -10,7 +10,13 @@
 #include "dialogs/DialogLogic.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace zam {
+class Controllers;
+class Sites;
+} // namespace zam
 
 namespace zamo {
 
@@ -68,7 +74,9 @@ public:
     DeviceRef shownDevice() const { return {m_state.ProgramLevel, m_state.ProgramDeviceID}; }
     qint32 ProgramDeviceID() const { return m_state.ProgramDeviceID; }
 
-    // Layout, tree, tabs and the selected tab's panel for the device shown.
+    // Layout, tree, tabs and the selected tab's panel for the device shown. The tree is built again
+    // only when the network changed since it was built: another file opened, or a change marked
+    // (setsaveDirty(true), as every edit of the program marks it).
     void RefreshProgramScreen();
     // The node of the device shown, selected without a click (GoToProgram's last step).
     void selectShownNode();
@@ -114,6 +122,7 @@ public:
 private:
     void resolveDevice();
     void applyLevelToModel();
+    bool treeIsCurrent() const;
     void selectTabKey(const QString& key);
 
     ScreenPorts m_ports;
@@ -123,6 +132,12 @@ private:
     std::vector<ProgramNode> m_nodes;
     // The view has been given m_nodes (treeChanged) since the presenter was made.
     bool m_treeShown = false;
+    // The network the nodes were built from: its collections and its count of marked changes.
+    struct TreeSource {
+        std::weak_ptr<const zam::Sites> sites;
+        std::weak_ptr<const zam::Controllers> controllers;
+        quint64 changes = 0;
+    } m_treeOf;
     std::vector<ProgramTab> m_tabs;
     int m_selectedTab = -1;
     int m_panel = kNoPanel;

@@ -484,10 +484,16 @@ TEST(ProgramPresenter, openingAgain_onAnUnchangedNetwork_keepsTheTree_aChangeFil
         EXPECT_EQ(p.selectedNode, o.node);
         EXPECT_EQ(p.mgr->nodes(), shown);
     }
-    // A name changed in the network: the next opening shows it.
+    // A name changed and marked in the network, as every edit marks it: the next opening shows it.
     p.net.system->setSystemName(QStringLiteral("Hill Farm"));
+    p.net.system->setsaveDirty(true);
     p.open(Level::System, 1);
     EXPECT_EQ(p.view.treeFills, 2);
     EXPECT_EQ(p.mgr->nodes().front().text, "Hill Farm");
     EXPECT_EQ(p.selectedNode, "S1");
+    // Another network's collections in place of the ones the tree was built from (a file opened).
+    p.net.system->setSites(std::make_shared<zam::Sites>());
+    p.open(Level::System, 1);
+    EXPECT_EQ(p.view.treeFills, 3);
+    EXPECT_EQ(p.mgr->nodes().size(), 1u);
 }
