@@ -30,8 +30,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -157,7 +157,7 @@ void BM_ConfigReportScrolledToTheEnd(benchmark::State& state)
         zamo::frmConfigReport window(m.ports());
         window.show();
         QApplication::processEvents();
-        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvwConfigReport"));
+        auto* list = window.findChild<QTableView*>(QStringLiteral("lvwConfigReport"));
         QScrollBar* scroll = list->verticalScrollBar();
         waits.watched(watch, [&] {
             scroll->setValue(scroll->maximum());

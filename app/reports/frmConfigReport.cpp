@@ -29,8 +29,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -92,6 +92,34 @@ QIcon rowPicture(const QString& key)
     }();
     return pictures.value(key);
 }
+
+// The report's list: a table whose keys move as a list's do. Home and End, with Ctrl or without, go to
+// the first and the last row; Left and Right scroll the columns into view, as they do in a list.
+class ReportList : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const int rows = model() ? model()->rowCount() : 0;
+        switch (action) {
+        case MoveHome:
+        case MoveEnd:
+            if (rows == 0) return {};
+            return model()->index(action == MoveHome ? 0 : rows - 1, 0);
+        case MoveLeft:
+        case MoveRight: {
+            QScrollBar* bar = horizontalScrollBar();
+            bar->setValue(bar->value() + (action == MoveLeft ? -bar->singleStep() : bar->singleStep()));
+            return currentIndex();
+        }
+        default: break;
+        }
+        const QModelIndex moved = QTableView::moveCursor(action, modifiers);
+        return moved.isValid() ? moved.siblingAtColumn(0) : moved;
+    }
+};
 
 QFont boldOf(QFont font)
 {
@@ -201,18 +229,33 @@ void frmConfigReport::buildControls()
     place(m_cmdExitConfig, "cmdExitConfig", 7680, 6550, 1215, 375);
 
     m_model = new ConfigReportModel(this);
-    m_lvwConfigReport = new QTreeView(this);
+    // A table drawn as a list: a tree view lays out every one of its rows whenever its rows are set
+    // (half a million on a maximal network), a table only the rows it paints.
+    m_lvwConfigReport = new ReportList(this);
     m_lvwConfigReport->setObjectName(QStringLiteral("lvwConfigReport"));
     m_lvwConfigReport->setGeometry(ui::pxRect(this, 120, 840, 8775, 5655));
-    m_lvwConfigReport->setRootIsDecorated(false);
-    m_lvwConfigReport->setUniformRowHeights(true);
-    m_lvwConfigReport->setItemsExpandable(false);
+    m_lvwConfigReport->setShowGrid(false);
+    m_lvwConfigReport->setWordWrap(false);
+    m_lvwConfigReport->setCornerButtonEnabled(false);
+    m_lvwConfigReport->setTabKeyNavigation(false);
+    m_lvwConfigReport->verticalHeader()->hide();
+    m_lvwConfigReport->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_lvwConfigReport->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvwConfigReport->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lvwConfigReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lvwConfigReport->header()->setStretchLastSection(false);
-    m_lvwConfigReport->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_lvwConfigReport->horizontalHeader()->setStretchLastSection(false);
+    m_lvwConfigReport->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_lvwConfigReport->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lvwConfigReport->horizontalHeader()->setHighlightSections(false);
     m_lvwConfigReport->setModel(m_model);
+    // Every row as high as a row with a picture and a text: set while the list has one row, since
+    // setting it later walks every row the list has.
+    configreport::ReportRows probe;
+    probe.append({configreport::kPictureSystem, {QStringLiteral("Xg")}});
+    m_model->setRows(&probe, 1);
+    m_lvwConfigReport->verticalHeader()->setDefaultSectionSize(
+        static_cast<const QAbstractItemView*>(m_lvwConfigReport)->sizeHintForRow(0));
+    m_model->setRows(nullptr, 0);
     ui::nameFor(m_lblReportType, m_cboReportType);
     ui::nameFor(m_lblContSite, m_cboContSite);
     // The report itself, named as its window.
@@ -236,7 +279,7 @@ void frmConfigReport::buildControls()
 void frmConfigReport::openingSize()
 {
     // The list's columns as the report first shown has them, and its margins, within the screen's room.
-    const int listRoom = m_lvwConfigReport->header()->length() + m_lvwConfigReport->frameWidth() * 2 +
+    const int listRoom = m_lvwConfigReport->horizontalHeader()->length() + m_lvwConfigReport->frameWidth() * 2 +
                          m_lvwConfigReport->verticalScrollBar()->sizeHint().width();
     // The list's margins as the window's own layout keeps them (from its frame's width, which is its
     // inner width until the window system has framed it), and a pixel for the twips' rounding.

@@ -9,7 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace zam {
 class Clock;
@@ -107,7 +107,7 @@ private:
     QComboBox* m_cboReportType = nullptr;
     QLabel* m_lblContSite = nullptr;
     QComboBox* m_cboContSite = nullptr;
-    QTreeView* m_lvwConfigReport = nullptr;
+    QTableView* m_lvwConfigReport = nullptr;
     QPushButton* m_cmdPrintConfig = nullptr;
     QPushButton* m_cmdExitConfig = nullptr;
     QTimer* m_modelWatch = nullptr;

@@ -33,8 +33,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -122,7 +122,7 @@ TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
     w.show();
     EXPECT_FALSE(child<QComboBox>(w, "cboContSite")->isVisible());
     EXPECT_FALSE(child<QLabel>(w, "lblContSite")->isVisible());
-    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    auto* list = child<QTableView>(w, "lvwConfigReport");
     ASSERT_EQ(list->model()->columnCount(), 11);
     EXPECT_EQ(list->columnWidth(3), ui::px(&w, 2100));
     EXPECT_EQ(list->currentIndex().row(), 0);
@@ -143,13 +143,13 @@ TEST_F(frmConfigReportTest, opening_onALargeNetwork_knowsTheReportsLength_andOne
     frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
-    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    auto* list = child<QTableView>(w, "lvwConfigReport");
     EXPECT_EQ(list->model()->rowCount(), whole);
     EXPECT_EQ(list->model()->index(1, 0).data().toString(), large->SystemName());
     EXPECT_EQ(list->currentIndex().row(), 0);
     // One row a step: the scroll bar spans every row but those in view.
     QScrollBar* scroll = list->verticalScrollBar();
-    const int inView = list->viewport()->height() / list->sizeHintForRow(0);
+    const int inView = list->viewport()->height() / static_cast<const QAbstractItemView*>(list)->sizeHintForRow(0);
     EXPECT_GE(scroll->maximum(), whole - inView - 1);
 
     list->setFocus();
@@ -169,7 +169,7 @@ TEST_F(frmConfigReportTest, escape_closesTheWindow)
     QPointer<frmConfigReport> alive(w);
     w->show();
     QApplication::setActiveWindow(w);
-    QTest::keyClick(child<QTreeView>(*w, "lvwConfigReport"), Qt::Key_Escape);
+    QTest::keyClick(child<QTableView>(*w, "lvwConfigReport"), Qt::Key_Escape);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
@@ -183,10 +183,10 @@ TEST_F(frmConfigReportTest, opening_onAWideScreen_showsEveryColumn)
     frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
-    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    auto* list = child<QTableView>(w, "lvwConfigReport");
     const QSize room = ui::screenRoom(&w);
     ASSERT_GE(room.width(), 1600) << "a screen of 1920 x 1080";
-    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
     EXPECT_GT(w.height(), ui::px(&w, 7095));
     EXPECT_LE(w.width(), room.width());
     EXPECT_LE(w.height(), room.height());
@@ -222,7 +222,7 @@ TEST_F(frmConfigReportTest, siteAndControllerKinds_fillTheSelector_andRebuildOnA
     w.show();
     choose(w, "cboReportType", 1);
     auto* selector = child<QComboBox>(w, "cboContSite");
-    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    auto* list = child<QTableView>(w, "lvwConfigReport");
     EXPECT_TRUE(selector->isVisible());
     EXPECT_EQ(child<QLabel>(w, "lblContSite")->text(), QStringLiteral("Site"));
     ASSERT_EQ(selector->count(), 2);
@@ -250,7 +250,7 @@ TEST_F(frmConfigReportTest, resize_9150By7440_placesListAndButtons)
     w.resize(QSize(ui::px(&w, 9150), ui::px(&w, 7440)) - frame);
     QApplication::processEvents();
     ASSERT_EQ(w.frameGeometry().size(), QSize(ui::px(&w, 9150), ui::px(&w, 7440)));
-    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    auto* list = child<QTableView>(w, "lvwConfigReport");
     EXPECT_EQ(list->size(), QSize(ui::px(&w, 8775), ui::px(&w, 5655)));
     EXPECT_EQ(child<QPushButton>(w, "cmdPrintConfig")->pos(), QPoint(ui::px(&w, 6240), ui::px(&w, 6540)));
     EXPECT_EQ(child<QPushButton>(w, "cmdExitConfig")->pos(), QPoint(ui::px(&w, 7680), ui::px(&w, 6540)));
@@ -291,7 +291,7 @@ TEST_F(frmConfigReportTest, printFailure_isShownInItsProcedure_andNoDocumentStay
     boxes->verify();
     EXPECT_FALSE(QFile::exists(file));
     // The window is unchanged.
-    EXPECT_EQ(child<QTreeView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(),
+    EXPECT_EQ(child<QTableView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(),
               QStringLiteral("(07) North"));
 }
 
@@ -329,7 +329,7 @@ TEST_F(frmConfigReportTest, modelChangedWhileOpen_theReportFollows_andPrintNever
     auto* sheet = net.system.get();
     frmConfigReport w(ports());
     w.show();
-    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    auto* list = child<QTableView>(w, "lvwConfigReport");
     auto* selector = child<QComboBox>(w, "cboContSite");
     auto rowTexts = [list] {
         QStringList out;
