@@ -1,5 +1,6 @@
 #include "ProgramPresenter.h"
 
+#include "core/LongWork.h"
 #include "core/TextProvider.h"
 #include "mainwindow/Operations.h"
 
@@ -98,8 +99,13 @@ void ProgramPresenter::applyLevelToModel()
 void ProgramPresenter::BuildProgramTree()
 {
     resolveDevice();
-    std::vector<ProgramNode> nodes = buildProgramTreeNodes(m_ports.system);
-    m_treeOf = {m_ports.system.Sites(), m_ports.system.Controllers(), m_ports.system.changeCount()};
+    const TreeSource now = sourceNow();
+    // The nodes prepareTree read, while the network is still the one they were read from.
+    std::vector<ProgramNode> nodes = m_prepared && sameSource(m_prepared->second, now)
+                                         ? std::move(m_prepared->first)
+                                         : buildProgramTreeNodes(m_ports.system);
+    m_prepared.reset();
+    m_treeOf = now;
     // The tree already shows these nodes (an opening of the screen on an unchanged network): its items
     // stay; on a maximal network a refill is some ten thousand items made and measured again.
     if (nodes != m_nodes || !m_treeShown) {
@@ -122,12 +128,34 @@ void ProgramPresenter::BuildProgramTabs()
     m_view.tabsChanged();
 }
 
-bool ProgramPresenter::treeIsCurrent() const
+ProgramPresenter::TreeSource ProgramPresenter::sourceNow() const
 {
     const zam::cSystem& sys = m_ports.system;
-    // A collection replaced (another file opened) or a change marked since the nodes were built.
-    return m_treeShown && m_treeOf.changes == sys.changeCount() && m_treeOf.sites.lock() == sys.Sites() &&
-           m_treeOf.controllers.lock() == sys.Controllers();
+    return {sys.Sites(), sys.Controllers(), sys.changeCount()};
+}
+
+// A collection replaced (another file opened) or a change marked in between tells two apart.
+bool ProgramPresenter::sameSource(const TreeSource& a, const TreeSource& b)
+{
+    return a.changes == b.changes && a.sites.lock() == b.sites.lock() && a.controllers.lock() == b.controllers.lock() &&
+           a.sites.lock() != nullptr && a.controllers.lock() != nullptr;
+}
+
+bool ProgramPresenter::treeIsCurrent() const
+{
+    return m_treeShown && sameSource(m_treeOf, sourceNow());
+}
+
+void ProgramPresenter::prepareTree()
+{
+    if (!m_seams.longWork || treeIsCurrent()) return;
+    const zam::cSystem& sys = m_ports.system;
+    std::vector<ProgramNode> nodes;
+    // Reading only: the model is the worker's while the progress window keeps the user off it.
+    m_seams.longWork->run(
+        {withoutAccelerator(m_seams.texts->text(598)), {m_seams.texts->text(2300)}, Cancel::NotAllowed},
+        [&](zam::WorkProgress&) { nodes = buildProgramTreeNodes(sys); });
+    m_prepared.emplace(std::move(nodes), sourceNow());
 }
 
 void ProgramPresenter::selectTabKey(const QString& key)

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zam {
@@ -20,6 +22,7 @@ class Sites;
 
 namespace zamo {
 
+class LongWork;
 class MessageBoxes;
 class TextProvider;
 
@@ -60,6 +63,8 @@ public:
     struct Seams : PresenterSeams {
         // The sensor question; none: later.
         std::function<SensorAnswer()> showSensorDialog;
+        // Where an opening reads the network for the tree (prepareTree); none: on the calling thread.
+        LongWork* longWork = nullptr;
     };
 
     // The routines it runs: ShowPopup (the menu of the node clicked), ActiveScreen,
@@ -74,6 +79,10 @@ public:
     DeviceRef shownDevice() const { return {m_state.ProgramLevel, m_state.ProgramDeviceID}; }
     qint32 ProgramDeviceID() const { return m_state.ProgramDeviceID; }
 
+    // Before the screen opens: when the tree does not show the network as it is, its nodes are read
+    // as long work (a worker thread under the progress window; a maximal network's ten thousand
+    // controllers take the user-interface thread too long), for the RefreshProgramScreen that follows.
+    void prepareTree();
     // Layout, tree, tabs and the selected tab's panel for the device shown. The tree is built again
     // only when the network changed since it was built: another file opened, or a change marked
     // (setsaveDirty(true), as every edit of the program marks it).
@@ -123,6 +132,15 @@ private:
     void resolveDevice();
     void applyLevelToModel();
     bool treeIsCurrent() const;
+    // The network the nodes were built from: its collections and its count of marked changes.
+    struct TreeSource {
+        std::weak_ptr<const zam::Sites> sites;
+        std::weak_ptr<const zam::Controllers> controllers;
+        quint64 changes = 0;
+    };
+
+    TreeSource sourceNow() const;
+    static bool sameSource(const TreeSource& a, const TreeSource& b);
     void selectTabKey(const QString& key);
 
     ScreenPorts m_ports;
@@ -132,12 +150,9 @@ private:
     std::vector<ProgramNode> m_nodes;
     // The view has been given m_nodes (treeChanged) since the presenter was made.
     bool m_treeShown = false;
-    // The network the nodes were built from: its collections and its count of marked changes.
-    struct TreeSource {
-        std::weak_ptr<const zam::Sites> sites;
-        std::weak_ptr<const zam::Controllers> controllers;
-        quint64 changes = 0;
-    } m_treeOf;
+    TreeSource m_treeOf;
+    // The nodes prepareTree read, and the network they were read from.
+    std::optional<std::pair<std::vector<ProgramNode>, TreeSource>> m_prepared;
     std::vector<ProgramTab> m_tabs;
     int m_selectedTab = -1;
     int m_panel = kNoPanel;

@@ -259,6 +259,7 @@ void ProgrammingScreen::makePresenters()
     ProgramPresenter::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
     seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
+    seams.longWork = s.longWork.get();
     m_mgr = std::make_unique<ProgramPresenter>(ports, std::move(seams), static_cast<ProgramView&>(*this));
 
     HardwarePresenter::Seams hw;
@@ -554,6 +555,8 @@ void ProgrammingScreen::GoToProgram(DeviceRef device)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.GoToProgram"), [&] {
         CommitPendingEdits();
+        // The network read for the tree before the screen switches, so that no switch waits on it.
+        m_mgr->prepareTree();
         // Opens again at the new device even when active; on Back the saved device replaces it.
         openScreen({eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] {
             m_mgr->setState({device.id, device.level});

@@ -7,9 +7,12 @@
 
 #include "programming/ProgramPresenter.h"
 
+#include "core/LongWork.h"
 #include "core/ResourceTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace zamo::programming;
 using zamo::Level;
@@ -48,6 +51,20 @@ struct FakeProgramView : ProgramView {
     }
 };
 
+// Long work as the program runs it, seen from the presenter: each run's title and stages, and the
+// work done on another thread while the caller waits.
+struct CountingLongWork : zamo::LongWork {
+    QStringList runs;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        runs << spec.title + QLatin1Char('|') + spec.stages.join(QLatin1Char('|'));
+        zam::WorkProgress progress;
+        std::thread worker([&] { work(progress); });
+        worker.join();
+        return zamo::LongWorkEnd::Done;
+    }
+};
+
 struct Presenter {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
@@ -66,10 +83,13 @@ struct Presenter {
     QStringList keysInPopup;
     std::unique_ptr<ProgramPresenter> mgr;
 
+    CountingLongWork longWork;
+
     Presenter()
     {
         ProgramPresenter::Seams s;
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
+        s.longWork = &longWork;
         s.showSensorDialog = [this] {
             calls << QStringLiteral("SensorQuestion");
             return sensorAnswer;
@@ -496,4 +516,40 @@ TEST(ProgramPresenter, openingAgain_onAnUnchangedNetwork_keepsTheTree_aChangeFil
     p.open(Level::System, 1);
     EXPECT_EQ(p.view.treeFills, 3);
     EXPECT_EQ(p.mgr->nodes().size(), 1u);
+}
+
+// The opening reads the network for the tree as long work, before the screen switches, and only
+// when the tree does not show the network as it is; the tree then shows what the work read.
+TEST(ProgramPresenter, prepareTree_readsTheNetworkAsLongWork_onlyWhenTheTreeIsNotCurrent)
+{
+    Presenter p;
+    const auto opening = [&p](Level level, qint32 id) {
+        p.mgr->prepareTree();
+        p.open(level, id);
+    };
+    const QString run = QStringLiteral("Program|Reading the network's sites and controllers");
+    opening(Level::System, 1);
+    EXPECT_EQ(p.longWork.runs, QStringList{run});
+    EXPECT_EQ(p.mgr->nodes(), buildProgramTreeNodes(*p.net.system));
+    EXPECT_EQ(p.view.treeFills, 1);
+    // Opened again on the network as the tree shows it: no work, no fill.
+    opening(Level::Site, 20);
+    EXPECT_EQ(p.longWork.runs.size(), 1);
+    EXPECT_EQ(p.view.treeFills, 1);
+    EXPECT_EQ(p.selectedNode, "L20");
+    // A marked change: read again as long work, and shown.
+    p.net.system->setSystemName(QStringLiteral("Hill Farm"));
+    p.net.system->setsaveDirty(true);
+    opening(Level::System, 1);
+    EXPECT_EQ(p.longWork.runs.size(), 2);
+    EXPECT_EQ(p.view.treeFills, 2);
+    EXPECT_EQ(p.mgr->nodes().front().text, "Hill Farm");
+    // Read, then the network changed before the screen opened: the nodes are read again there.
+    p.net.system->setSystemName(QStringLiteral("Dale Farm"));
+    p.net.system->setsaveDirty(true);
+    p.mgr->prepareTree();
+    p.net.system->setSystemName(QStringLiteral("Vale Farm"));
+    p.net.system->setsaveDirty(true);
+    p.open(Level::System, 1);
+    EXPECT_EQ(p.mgr->nodes().front().text, "Vale Farm");
 }
