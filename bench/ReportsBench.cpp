@@ -3,8 +3,8 @@
 // made; built and shown in the configuration report window's list, on opening and after a change of
 // the model; the window's opening as the user waits for it (BM_ConfigReportOpening: five openings,
 // each the longest time this thread's loop went without turning from creating the window until it
-// is shown and painted, min, median and max); the list scrolled to its end, which makes the last
-// site's rows (BM_ConfigReportScrolledToTheEnd: the longest wait of that scroll); and the
+// is shown and painted, min, median and max, beside the same on a network of one controller); the list scrolled to its
+// end, which makes the last site's rows (BM_ConfigReportScrolledToTheEnd: the longest wait of that scroll); and the
 // printed Site report of one site of 100 controllers (about 5,000
 // rows) written to a PDF file.
 #include "NetworkFixture.h"
@@ -47,12 +47,12 @@ struct Maximal {
     zamo::PrintingOfRun printing{services};
     zamo::HelpOfRun help{services};
 
-    Maximal()
+    explicit Maximal(const zamfixture::NetworkSize& size = kMaximal)
     {
         services.texts = zamo::createTextProvider(0);
         services.boxes = std::make_shared<zambench::NoBoxes>();
         services.system = std::make_shared<zam::cSystem>();
-        zamfixture::buildNetwork(*services.system, kMaximal);
+        zamfixture::buildNetwork(*services.system, size);
     }
     zamo::ConfigReportPorts ports()
     {
@@ -115,25 +115,43 @@ BENCHMARK(BM_ConfigSystemReportShown)->Unit(benchmark::kMillisecond);
 void BM_ConfigReportOpening(benchmark::State& state)
 {
     auto& m = Maximal::get();
+    // The floor: the same window opened on a network of one site with one controller of 48 stations.
+    static Maximal floor(zamfixture::NetworkSize{1, 1, kMaximal.stations, 4, 8, 2, 1});
     zambench::EventLoopWatch watch;
     zambench::WaitCounters waits;
     std::vector<double> opening;
+    std::vector<double> floorOpening;
+    const auto open = [&](Maximal& on, zambench::WaitCounters* counted) {
+        std::unique_ptr<zamo::frmConfigReport> window;
+        const auto show = [&] {
+            window = std::make_unique<zamo::frmConfigReport>(on.ports());
+            window->show();
+            QApplication::processEvents();
+        };
+        if (counted) {
+            counted->watched(watch, show);
+        } else {
+            watch.start();
+            show();
+            watch.stop();
+        }
+        benchmark::DoNotOptimize(window->presenter().rows().size());
+        return watch.longestWaitMs();
+    };
     for (auto _ : state) {
         for (int run = 0; run < 5; ++run) {
-            std::unique_ptr<zamo::frmConfigReport> window;
-            waits.watched(watch, [&] {
-                window = std::make_unique<zamo::frmConfigReport>(m.ports());
-                window->show();
-                QApplication::processEvents();
-            });
-            opening.push_back(watch.longestWaitMs());
-            benchmark::DoNotOptimize(window->presenter().rows().size());
+            opening.push_back(open(m, &waits));
+            floorOpening.push_back(open(floor, nullptr));
         }
     }
-    std::sort(opening.begin(), opening.end());
-    state.counters["opening_ms_min"] = opening.front();
-    state.counters["opening_ms_median"] = opening[opening.size() / 2];
-    state.counters["opening_ms_max"] = opening.back();
+    const auto spread = [&state](std::vector<double>& values, const std::string& name) {
+        std::sort(values.begin(), values.end());
+        state.counters[name + "_ms_min"] = values.front();
+        state.counters[name + "_ms_median"] = values[values.size() / 2];
+        state.counters[name + "_ms_max"] = values.back();
+    };
+    spread(opening, "opening");
+    spread(floorOpening, "floor");
     waits.report(state);
     double load = -1;
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
