@@ -33,6 +33,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -592,10 +594,14 @@ void ProgrammingScreen::fillTree()
     std::vector<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
     QList<QTreeWidgetItem*> top;
+    // Three pictures for ten thousand nodes: each looked up once.
+    QHash<QString, QIcon> icons;
     for (const ProgramNode& node : nodes) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, node.text);
-        item->setIcon(0, ui::networkIcon(node.image));
+        auto icon = icons.constFind(node.image);
+        if (icon == icons.constEnd()) icon = icons.insert(node.image, ui::networkIcon(node.image));
+        item->setIcon(0, *icon);
         item->setData(0, kKeyRole, node.key);
         item->setData(0, kTagRole, levelNumber(node.tag));
         if (node.parent >= 0)
