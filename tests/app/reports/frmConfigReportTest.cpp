@@ -131,6 +131,33 @@ TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
     w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-en.png")));
 }
 
+// The list's keys move as a list's do: by rows, the row's first cell current; Left and Right keep the
+// row.
+TEST_F(frmConfigReportTest, keys_moveByRows_asInAList)
+{
+    frmConfigReport w(ports());
+    w.show();
+    QApplication::processEvents();
+    auto* list = child<QTableView>(w, "lvwConfigReport");
+    const int last = list->model()->rowCount() - 1;
+    ASSERT_GT(last, 3);
+    list->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } keys[] = {{Qt::Key_End, Qt::NoModifier, last},    {Qt::Key_Home, Qt::NoModifier, 0},
+                {Qt::Key_Down, Qt::NoModifier, 1},      {Qt::Key_Right, Qt::NoModifier, 1},
+                {Qt::Key_Left, Qt::NoModifier, 1},      {Qt::Key_End, Qt::ControlModifier, last},
+                {Qt::Key_Up, Qt::NoModifier, last - 1}, {Qt::Key_Home, Qt::ControlModifier, 0}};
+    for (const auto& k : keys) {
+        QTest::keyClick(list, k.key, k.modifiers);
+        EXPECT_EQ(list->currentIndex().row(), k.row) << k.key;
+        EXPECT_EQ(list->currentIndex().column(), 0) << k.key;
+        EXPECT_EQ(list->selectionModel()->selectedRows(), QModelIndexList{list->model()->index(k.row, 0)}) << k.key;
+    }
+}
+
 // On an ordinary network (20 sites of 20 controllers, about 10,900 rows) the list knows the whole
 // report's length as it opens, so that its scroll bar is true; one Ctrl+End reaches the last row.
 TEST_F(frmConfigReportTest, opening_onALargeNetwork_knowsTheReportsLength_andOneCtrlEndReachesTheLastRow)
