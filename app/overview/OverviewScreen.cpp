@@ -164,7 +164,8 @@ void OverviewScreen::buildPage()
 {
     m_frame = new QFrame;
     m_frame->setObjectName(QStringLiteral("fraOverviewScreen"));
-    const QSize least = overview::OverviewLayout::minimumFrame();
+    // Room for the widest tree any network's names may ask (see showTree).
+    const QSize least = overview::OverviewLayout::minimumFrame(overview::OverviewLayout::kMostTree);
     m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
     m_frame->setFrameShape(QFrame::NoFrame);
     buildTreePane();
@@ -473,9 +474,9 @@ void OverviewScreen::showTree(const std::vector<overview::CheckTreeModel::Node>&
     // The tree is kept wide enough for its widest name (controllers of one site read alike but for
     // their numbers at the end); a longer one than the layout allows scrolls.
     const int widest = m_tree->widestName() + 2 * m_tree->frameWidth() + ui::px(m_tree, 60);
+    // The frame's minimum stays the one it was built with, room for the widest tree any names may
+    // ask: one grown to the names shown now would widen the window as the user switches to the screen.
     m_leastTree = overview::OverviewLayout::leastTree(ui::twipsOf(m_tree, widest));
-    const QSize least = overview::OverviewLayout::minimumFrame(m_leastTree);
-    m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
     m_splitterLeft =
         overview::OverviewLayout::resizedSplitter(m_splitterLeft, ui::twipsOf(m_frame, m_frame->width()), m_leastTree);
     layoutPage();

@@ -202,7 +202,10 @@ void ProgrammingScreen::buildTabStrip()
 
 void ProgrammingScreen::keepLeastSize()
 {
-    const QSize least = ProgramLayout::minimumFrame(m_tabStripHeight, m_leastTree);
+    // The frame keeps room for the widest tree any network's names may ask, not the one the names
+    // shown now ask: a minimum that grew when the screen is first filled would widen the window as the
+    // user switches to it. The tree itself takes its names' width where the window gives it.
+    const QSize least = ProgramLayout::minimumFrame(m_tabStripHeight, ProgramLayout::kMostLeastTree);
     m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
 }
 

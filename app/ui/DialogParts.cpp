@@ -11,14 +11,17 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zamo::ui {
 
@@ -111,6 +114,14 @@ void keepRoomFor(QLineEdit* field, const QStringList& values)
     int widest = 0;
     for (const QString& value : values) widest = std::max(widest, lineWidthFor(field, value));
     field->setMinimumWidth(widest);
+}
+
+void showWholeLines(QPlainTextEdit* box, int lines)
+{
+    // The document lays its lines at its margin, each as high as the font's ascent and descent.
+    const double line = QFontMetricsF(box->font()).height();
+    const double margins = 2 * box->document()->documentMargin();
+    box->setFixedHeight(int(std::ceil(lines * line + margins)) + 2 * box->frameWidth());
 }
 
 void keepRoomFor(QListWidget* list, const QStringList& rows)

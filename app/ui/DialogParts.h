@@ -19,6 +19,7 @@ class QFontMetrics;
 class QHBoxLayout;
 class QHeaderView;
 class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QTreeView;
 class QString;
@@ -60,6 +61,10 @@ void keepRoomFor(QLineEdit* field, const QStringList& values);
 // A list that keeps room for the widest of its rows in its font beside its vertical scroll bar (a list
 // of many rows shows one): its minimum width, and its maximum no narrower.
 void keepRoomFor(QListWidget* list, const QStringList& rows);
+// A box of text exactly as high as a number of whole lines in its font, between its frame and its
+// document's margins: a box of a few lines that shows part of one more reads as cut, whatever the
+// desktop's font.
+void showWholeLines(QPlainTextEdit* box, int lines);
 
 // Each group of option buttons inside the window (the auto-exclusive buttons of one parent) that has
 // an option chosen is entered by Tab on that option, as the arrows then move within the group; the

@@ -1,6 +1,7 @@
 #include "ViolationTableModel.h"
 
 #include "ViolationWords.h"
+#include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
 #include "zamplatform/Regional.h"
@@ -52,8 +53,21 @@ QString ViolationTableModel::fieldText(const zam::ViolationRow& row, int column)
     }
 }
 
+QString ViolationTableModel::shownName(const QString& entityname)
+{
+    // The list writes the local number in plain decimal ("(2) North"); every window and printout
+    // shows it in two digits at least ("(02) North"), as the trees and lists do.
+    const qsizetype close = entityname.indexOf(QStringLiteral(") "));
+    if (!entityname.startsWith(u'(') || close < 2) return entityname;
+    bool number = false;
+    const qint32 localID = entityname.mid(1, close - 1).toInt(&number);
+    if (!number || localID < 0 || !entityname.at(1).isDigit()) return entityname;
+    return deviceLabel(localID, entityname.mid(close + 2));
+}
+
 QString ViolationTableModel::shownText(const TextProvider& texts, const zam::ViolationRow& row, int column)
 {
+    if (column == 2) return shownName(row.entityname);
     if (column == 5 && row.kind) return texts.text(violationKindTextNo(*row.kind));
     if (column == 6 && row.level) return texts.text(violationLevelTextNo(*row.level));
     return fieldText(row, column);

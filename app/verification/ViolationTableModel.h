@@ -31,9 +31,11 @@ public:
 
     // The text of a field of a row as the list keeps it.
     static QString fieldText(const zam::ViolationRow& row, int column);
+    // An entity's name as the grid and the printout show it: its local number in two digits at least.
+    static QString shownName(const QString& entityname);
     // The text of a field as the grid and the printout show it: a violation's kind and level in the
     // program's language, the words of the results window's legend and of the device levels (a text
-    // the engine does not write stands as it is).
+    // the engine does not write stands as it is), the entity's name by shownName.
     static QString shownText(const TextProvider& texts, const zam::ViolationRow& row, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -15,6 +15,7 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
+#include "zamcore/modThing.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
 
@@ -80,7 +81,8 @@ void frmVerifyList::buildStart()
     m_dtStartTime = new QTimeEdit(this);
     ui::refuseImpossible(m_dtStartTime, m_ports.boxes, m_ports.texts);
     m_dtStartTime->setObjectName(QStringLiteral("dtStartTime"));
-    m_dtStartTime->setDisplayFormat(zam::Regional::longTimePattern());
+    // The start as every window writes a start time: hours and minutes in the program's time format.
+    m_dtStartTime->setDisplayFormat(zam::Regional::startTimePattern(zam::gShortTimeFormat()));
     m_txtNumberDays = new ocxInputDevice(this, "txtNumberDays");
     m_txtNumberDays->setFixedWidth(ui::px(this, 1000));
     connect(m_txtNumberDays, &ocxInputDevice::UpClick, this, [this] { step(1); });

@@ -327,14 +327,8 @@ QString startTime(DateTime t, const QString& shortTimeFormat)
     return format(t, shortTimeFormat.isEmpty() ? QStringLiteral("HH:mm") : shortTimeFormat);
 }
 
-QString format(DateTime t, const QString& pattern)
+QString qtPattern(const QString& pattern)
 {
-    const QString named = pattern.toLower();
-    if (named == QLatin1String("short date")) return shortDate(t);
-    if (named == QLatin1String("long time")) return longTime(t);
-    if (named == QLatin1String("short time")) return locale().toString(t.time(), QStringLiteral("HH:mm"));
-    if (named == QLatin1String("general date") || pattern.isEmpty()) return toText(t);
-
     // Translate the classic pattern to Qt's: m after an hour or before seconds is minutes, else month.
     QString out;
     bool ampm = false;
@@ -379,6 +373,23 @@ QString format(DateTime t, const QString& pattern)
         ++i;
     }
     if (ampm) out.replace(QLatin1Char('H'), QLatin1Char('h'));
+    return out;
+}
+
+QString startTimePattern(const QString& shortTimeFormat)
+{
+    return qtPattern(shortTimeFormat.isEmpty() ? QStringLiteral("HH:mm") : shortTimeFormat);
+}
+
+QString format(DateTime t, const QString& pattern)
+{
+    const QString named = pattern.toLower();
+    if (named == QLatin1String("short date")) return shortDate(t);
+    if (named == QLatin1String("long time")) return longTime(t);
+    if (named == QLatin1String("short time")) return locale().toString(t.time(), QStringLiteral("HH:mm"));
+    if (named == QLatin1String("general date") || pattern.isEmpty()) return toText(t);
+
+    const QString out = qtPattern(pattern);
     // Month and weekday names in the names' language; numbers, separators and the AM/PM words in the
     // locale's.
     const bool names = out.contains(QLatin1String("MMM")) || out.contains(QLatin1String("ddd"));

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
@@ -59,14 +61,20 @@ inline QSize textSize(const QFontMetrics& fm, const QString& text)
 // its family as the desktop's sans-serif too: the program's own font then resolves to it as well.
 inline QString fontSetMissing()
 {
-    const QString set = qEnvironmentVariable("ZAMO_FONT_SET");
-    if (set.isEmpty()) return {};
     static const QHash<QString, QString> arial{{QStringLiteral("dejavu"), QStringLiteral("DejaVu Sans")},
                                                {QStringLiteral("liberation"), QStringLiteral("Liberation Sans")},
                                                {QStringLiteral("urw"), QStringLiteral("Nimbus Sans")}};
+    const auto fontsOf = [](const QString& set) {
+        return set.endsWith(QStringLiteral("-sans")) ? set.chopped(5) : set;
+    };
+    // The set's name, or where only its file is given, the file's (tests/fonts/<set>.conf).
+    QString set = qEnvironmentVariable("ZAMO_FONT_SET");
+    if (const QString file = QFileInfo(qEnvironmentVariable("FONTCONFIG_FILE")).completeBaseName();
+        set.isEmpty() && arial.contains(fontsOf(file)))
+        set = file;
+    if (set.isEmpty()) return {};
     const bool asSans = set.endsWith(QStringLiteral("-sans"));
-    const QString fonts = asSans ? set.chopped(5) : set;
-    const QString wanted = arial.value(fonts);
+    const QString wanted = arial.value(fontsOf(set));
     // A family two foundries give carries the foundry's name: "Nimbus Sans [UKWN]".
     const auto isWanted = [&wanted](const QString& got) {
         return !wanted.isEmpty() && (got == wanted || got.startsWith(wanted + QStringLiteral(" [")));
@@ -336,9 +344,57 @@ inline void listEntriesThatDoNotFit(QWidget& w, QStringList& out)
     }
 }
 
+// A line of a caption that holds a number and no word ("2)", "01"): the number broke away from the
+// word it belongs to ("Version 2", "Station number: 01").
+inline bool numberAlone(const QString& line)
+{
+    const QString t = line.trimmed();
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) &&
+           std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// The lines a label of wrapped plain text shows at its width, as QLabel lays them.
+inline QStringList wrappedLines(const QLabel& l)
+{
+    const int room = l.contentsRect().width() - 2 * l.margin() - labelIndent(l, Qt::Horizontal);
+    QTextLayout layout(l.text(), l.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        lines << l.text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Each label, check box or option button of several lines whose number stands on a line of its own.
+inline void numbersAloneOnALine(QWidget& w, QStringList& out)
+{
+    const auto check = [&out](const QString& kind, const QWidget* c, const QStringList& lines) {
+        for (int i = 1; i < lines.size(); ++i)
+            if (numberAlone(lines[i]))
+                out << QStringLiteral("%1 %2 \"%3\" has \"%4\" alone on a line")
+                           .arg(kind, c->objectName(), lines.join(u'|'), lines[i].trimmed());
+    };
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || !l->pixmap().isNull() || !shown(l, w)) continue;
+        const bool rich =
+            l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        if (rich) continue;
+        check(QStringLiteral("label"), l, l->wordWrap() ? wrappedLines(*l) : l->text().split(u'\n'));
+    }
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        if (shown(b, w)) check(QStringLiteral("button"), b, shownCaption(b->text()).split(u'\n'));
+}
+
 } // namespace detail
 
-// Every shown caption of the window whose text is wider (or taller) than its control.
+// Every shown caption of the window whose text is wider (or taller) than its control, or whose number
+// stands alone on a line.
 inline QStringList textsThatDoNotFit(QWidget& w)
 {
     QStringList out;
@@ -350,6 +406,7 @@ inline QStringList textsThatDoNotFit(QWidget& w)
     detail::listEntriesThatDoNotFit(w, out);
     detail::cellsThatDoNotFit(w, out);
     detail::paintedTextsThatDoNotFit(w, out);
+    detail::numbersAloneOnALine(w, out);
     return out;
 }
 

@@ -74,7 +74,9 @@ StationDetailsFill stationDetailsFill(const zam::cController& controller, zam::c
     if (!station) return f;
     f.hasStation = true;
     f.name = station->StationName();
-    f.numberText = texts.text(771) + QStringLiteral("    ") + GlobalValues::FormatID2(station->LocalID());
+    // One no-break space: the number never stands on a line of its own when the caption wraps, and
+    // a caption of one long word ("Stationsnummer:") keeps its number beside it in the frame's room.
+    f.numberText = texts.text(771) + QChar(0x00A0) + GlobalValues::FormatID2(station->LocalID());
     f.flow = decimalOfSingle(station->WaterFlow());
     f.units = flowUnitEntries(flowSetting, texts);
     const StationUnit unit = stationUnitOf(station->WaterFlowUnits(), flowSetting);

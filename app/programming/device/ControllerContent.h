@@ -64,7 +64,7 @@ struct StationDetailsFill {
     QString countText;       // text 770, two blanks and the number of stations
     bool hasStation = false; // false: the other fields keep what they showed
     QString name;
-    QString numberText; // text 771, four blanks and the number in two digits
+    QString numberText; // text 771, a no-break space and the number in two digits
     double flow = 0;
     QStringList units;
     int unitIndex = -1;

@@ -126,7 +126,7 @@ void ControllerPanel::buildControllerFrame()
     g->addWidget(label("lblDeviceContDescription", frame), 1, 0, Qt::AlignTop);
     auto* description = new QPlainTextEdit(frame);
     m_hardware.addTextField(TextField::ControllerDescription, description);
-    description->setFixedHeight(ui::px(frame, 700));
+    ui::showWholeLines(description, 2);
     g->addWidget(description, 1, 1, 1, 2);
     g->addWidget(label("lblControllerType", frame), 2, 0);
     m_cmbControllerType = new QComboBox(frame);

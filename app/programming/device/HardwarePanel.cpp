@@ -304,7 +304,9 @@ void HardwarePanel::buildSiteFrames()
     i->addWidget(label("lblDeviceLocDescription", info), 1, 0, Qt::AlignTop);
     auto* description = new QPlainTextEdit(info);
     addTextField(TextField::SiteDescription, description);
-    i->addWidget(description, 1, 1);
+    ui::showWholeLines(description, 3);
+    i->addWidget(description, 1, 1, Qt::AlignTop);
+    i->setRowStretch(2, 1);
     i->setColumnStretch(1, 1);
 
     QGroupBox* flow = frame("fraHardwareLocationConfiguration", 240, 2520, 3975, 1575);

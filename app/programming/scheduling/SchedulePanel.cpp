@@ -383,6 +383,9 @@ void SchedulePanel::place()
     // The season adjust's and the station delay's titles, one above the other ("Retardo entre
     // estaciones" under DejaVu Sans no smaller than "Ajuste estacional").
     oneSize({m_seasonCaption, m_delayCaption});
+    // The cycle's and the soak's headings side by side under their one unit ("Sickerzeit" under Nimbus
+    // Sans no smaller than "Zyklus").
+    oneSize({m_cycleHeading, m_soakHeading});
     m_start->setVerticalScrollBarPolicy(l.startSlots > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     m_run->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_start->scrollToTop();

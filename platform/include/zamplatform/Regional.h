@@ -40,6 +40,10 @@ QString toText(DateTime t);
 // A programmed start time as every window and printout writes it: in the program's short time format
 // ("HH:mm", "H:mm" or "hh:mm AM/PM"), without seconds; "HH:mm" while the program has none.
 QString startTime(DateTime t, const QString& shortTimeFormat);
+// A pattern in the classic notation ("hh:mm AM/PM", "H:mm", "mm/dd/yyyy") in Qt's ("hh:mm AP").
+QString qtPattern(const QString& pattern);
+// The pattern of a time picker that shows a start time as startTime writes it (Qt's notation).
+QString startTimePattern(const QString& shortTimeFormat);
 // Format with a pattern in the classic notation ("hh:mm AM/PM", "H:mm", "mm/dd/yyyy", "Short Date").
 QString format(DateTime t, const QString& pattern);
 

@@ -18,15 +18,19 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +155,23 @@ QStringList fieldsNarrowerThanValues(QWidget& window)
     return out;
 }
 
+// Each box of text of a few lines that shows part of one more line under its whole ones (a box of
+// one and a half lines reads as cut); a box of many lines may end on a part line as any scrolled text.
+QStringList boxesShowingPartLines(QWidget& window)
+{
+    QStringList out;
+    for (QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) {
+        if (!box->isVisibleTo(&window) || box->height() == 0) continue;
+        const double line = QFontMetricsF(box->font()).height();
+        const double room = box->viewport()->height() - box->document()->documentMargin();
+        const double lines = room / line;
+        const double part = lines - std::floor(lines);
+        if (lines < 4 && (lines < 1 || part > 0.4))
+            out << QStringLiteral("box %1 shows %2 lines").arg(box->objectName()).arg(lines, 0, 'f', 2);
+    }
+    return out;
+}
+
 // What a place shows wrong: a caption wider than its control, a control cut or laid over another, a
 // chart's axis cut; the place is saved as a picture when asked.
 void lookAt(QWidget& window, const QString& name)
@@ -164,6 +185,14 @@ void lookAt(QWidget& window, const QString& name)
     EXPECT_TRUE(screen.isEmpty()) << screen.join(QStringLiteral(" | ")).toStdString();
     const QStringList narrow = fieldsNarrowerThanValues(window);
     EXPECT_TRUE(narrow.isEmpty()) << narrow.join(QStringLiteral(" | ")).toStdString();
+    // Headings side by side under one unit stand in one size (the Scheduling tab's cycle and soak).
+    const auto* cycle = window.findChild<QLabel*>(QStringLiteral("lblSummaryCycleTime"));
+    const auto* soak = window.findChild<QLabel*>(QStringLiteral("lblSummarySoakTime"));
+    if (cycle && soak && cycle->isVisibleTo(&window))
+        EXPECT_EQ(cycle->font().pointSizeF(), soak->font().pointSizeF())
+            << cycle->text().toStdString() << " beside " << soak->text().toStdString();
+    const QStringList part = boxesShowingPartLines(window);
+    EXPECT_TRUE(part.isEmpty()) << part.join(QStringLiteral(" | ")).toStdString();
     // A chart's axes show their labels whole (a month of dates stands upright, never as "..."),
     // and their titles whole, clear of the labels and of every other text of the chart.
     for (QChartView* view : window.findChildren<QChartView*>()) {
@@ -219,10 +248,14 @@ TEST_P(ScreensLook, captionsFitAndNothingIsCut_atEverySize)
           std::pair{QStringLiteral("full"), zamo::ui::screenRoom(w.window)}}) {
         SCOPED_TRACE(sizeLabel.toStdString() + " " + sizeName(size).toStdString());
         w.resize(size);
+        // Switching screens never changes the window's size: the user chose it.
+        const QSize held = w.window->size();
         const QString label = sizeLabel; // a lambda takes a copy, not a structured binding
         for (const zamtest::Place& place : zamtest::places())
             if (place.screen)
                 w.walk(place, [&](const QString& name, QWidget& window) {
+                    EXPECT_EQ(sizeName(w.window->size()).toStdString(), sizeName(held).toStdString())
+                        << "on " << name.toStdString();
                     lookAt(window, name + u'-' + w.code() + u'-' + label);
                 });
     }

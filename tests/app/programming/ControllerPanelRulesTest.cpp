@@ -359,13 +359,13 @@ TEST(ControllerPanel, stationList_andDetails_showWithoutWriting)
                                                   "(00) Station 00", QStringLiteral("(00) Estación 00")}));
     EXPECT_TRUE(p.view.list.masterValveEnabled);
     EXPECT_EQ(p.view.details.countText, "Total number of stations:  8");
-    EXPECT_EQ(p.view.details.numberText, "Station number:    01");
+    EXPECT_EQ(p.view.details.numberText, "Station number:\u00A001");
     EXPECT_EQ(p.mgr->stationRow(), 0);
 
     // Row 4 shows station 5 and makes it current.
     p.mgr->SelectStation(4);
     EXPECT_EQ(p.view.details.name, "Roses");
-    EXPECT_EQ(p.view.details.numberText, "Station number:    05");
+    EXPECT_EQ(p.view.details.numberText, "Station number:\u00A005");
     EXPECT_DOUBLE_EQ(p.view.stationFlow, 4.5);
     EXPECT_EQ(p.view.details.unitIndex, 0);
     EXPECT_EQ(lawn->Stations()->Item(5)->WaterFlowUnits(), 1);

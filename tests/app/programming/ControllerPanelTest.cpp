@@ -231,7 +231,7 @@ TEST(ControllerPanelScreen, flowUnitStationsAndMasterValve_throughTheControls)
     list->setFocus();
     key(list, Qt::Key_Down);
     key(list, Qt::Key_Down);
-    EXPECT_EQ(child<QLabel>(page, "lblStationNumber")->text(), "Station number:    03");
+    EXPECT_EQ(child<QLabel>(page, "lblStationNumber")->text(), "Station number:\u00A003");
     const auto third = lawn->Stations()->Item(3);
     EXPECT_EQ(lawn->Stations()->CurrentKey(), zam::Stations::keyOf(third->StationID()));
 

@@ -163,8 +163,9 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(work.specs[0].title, QStringLiteral("Program Verification"));
     QStringList stages;
     for (const char* day : {"Verifying day 1 of 3\n", "Verifying day 2 of 3\n", "Verifying day 3 of 3\n"})
-        for (const char* step : {"Controllers: %1 of %2", "Filing the day's watering for the replay: %1 of %2",
-                                 "Replaying the day: %1 of %2 watering starts and ends"})
+        for (const char* step :
+             {"Controllers: %1 of %2", "Filing the day's watering for the replay: %1\u00A0of\u00A0%2",
+              "Replaying the day: %1\u00A0of\u00A0%2 watering starts and ends"})
             stages << QString::fromUtf8(day) + QString::fromUtf8(step);
     stages << QStringLiteral("Writing the list of violations…");
     EXPECT_EQ(work.specs[0].stages, stages);

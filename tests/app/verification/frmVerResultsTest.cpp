@@ -10,6 +10,7 @@
 
 #include "verification/ChartBuilder.h"
 #include "verification/TimeBarChart.h"
+#include "verification/ViolationTableModel.h"
 #include "verification/frmVerResults.h"
 #include "verification/frmViolationsSummary.h"
 
@@ -209,6 +210,32 @@ TEST_F(VerResults, kindAndLevel_inTheProgramsLanguage_asTheLegendAndPaperSayThem
             EXPECT_EQ(shown, services.T(c.text)) << language << " row " << c.row << " column " << c.column;
             EXPECT_NE(shown, QStringLiteral("Maximum Flow"));
         }
+    }
+}
+
+// The list writes an entity's local number in plain decimal; the grid and the printout show it in
+// two digits at least, as the trees and every other list do. A name the engine did not write so
+// stands as it is.
+TEST_F(VerResults, entityName_showsItsNumberInTwoDigits)
+{
+    const struct {
+        const char *written, *shown;
+    } names[] = {{"(2) Controller 1-2", "(02) Controller 1-2"},
+                 {"(12) North", "(12) North"},
+                 {"(02) South", "(02) South"},
+                 {"(100) East (old)", "(100) East (old)"},
+                 {"Lawn (2) ", "Lawn (2) "},
+                 {"(x) Lawn", "(x) Lawn"},
+                 {"(2)Lawn", "(2)Lawn"},
+                 {"(-2) Lawn", "(-2) Lawn"}};
+    zam::ViolationRows rows;
+    for (const auto& n : names) rows.push_back(violation("Controller", 101, n.written, 0, "Maximum Flow"));
+    auto w = open(zam::ViolationList::toXml(rows));
+    const QAbstractItemModel* grid = child<QTableView>(*w, "dgdViolations")->model();
+    for (int r = 0; r < int(std::size(names)); ++r) {
+        EXPECT_EQ(grid->index(r, 2).data().toString(), QString::fromLatin1(names[r].shown)) << names[r].written;
+        EXPECT_EQ(zamo::verification::ViolationTableModel::shownText(*services.texts, rows[size_t(r)], 2),
+                  QString::fromLatin1(names[r].shown));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
+#include "zamcore/modThing.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -86,6 +87,27 @@ TEST_F(VerifyList, freshDialog_showsEverythingTicked_today_midnight_oneDay_andIn
     dialog.ShowVerifyForm(net.system);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(dialog.Cancelled());
+}
+
+// The start time reads as every window writes a start time: hours and minutes in the program's time
+// format, never seconds.
+TEST_F(VerifyList, startTime_showsHoursAndMinutes_inTheProgramsTimeFormat)
+{
+    const struct {
+        const char *system, *shown;
+    } formats[] = {{"HH:mm:ss", "00:00"}, {"H:mm:ss", "0:00"}, {"h:mm:ss tt", "12:00 AM"}};
+    for (const auto& f : formats) {
+        zam::GetTimeFormatSetting(QString::fromLatin1(f.system));
+        QString shown;
+        onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
+            shown = child<QTimeEdit>(d, "dtStartTime")->text();
+            return int(QDialog::Rejected);
+        });
+        zamo::frmVerifyList dialog(ports(), nullptr);
+        dialog.ShowVerifyForm(net.system);
+        EXPECT_EQ(shown, QString::fromLatin1(f.shown)) << f.system;
+    }
+    zam::GetTimeFormatSetting();
 }
 
 TEST_F(VerifyList, cancelAndCloseBox_clearNothing_butKeepTheTicksFlags)
@@ -176,6 +198,8 @@ TEST_F(VerifyList, daySpinner_keysWrapRound_andOkGivesTheStartAndDays_afterClear
 // dialog stays open until the user chooses a start that exists.
 TEST_F(VerifyList, impossibleStartDayOrTime_refusedAsTyped_resultsKept)
 {
+    // The program's times in 12 hours: the picker takes AM and PM.
+    zam::GetTimeFormatSetting(QStringLiteral("h:mm:ss tt"));
     predictSomething();
     const int before = eventsLeft();
     const struct {
@@ -188,8 +212,8 @@ TEST_F(VerifyList, impossibleStartDayOrTime_refusedAsTyped_resultsKept)
         {"dtStartTime", "13:00:00 PM",
          "cannot be used: the hours of a time of day run from 0 to 23, or from 1 to 12 with AM or PM."},
         {"dtStartTime", "6:60:00 AM", "cannot be used: the minutes after the colon run from 00 to 59."},
-        {"dtStartTime", "6:30:60 AM", "cannot be used: the seconds run from 00 to 59."},
-        // The seconds not typed: quoted as typed (the box said "13:00:00 AM").
+        // The picker shows no seconds (hours and minutes, as every start time): none are typed, and
+        // the box quotes what was typed, not a time with seconds added ("13:00:00 AM").
         {"dtStartTime", "13:00 PM",
          "cannot be used: the hours of a time of day run from 0 to 23, or from 1 to 12 with AM or PM."},
         {"dtStartTime", "9:75 PM", "cannot be used: the minutes after the colon run from 00 to 59."},
@@ -226,6 +250,7 @@ TEST_F(VerifyList, impossibleStartDayOrTime_refusedAsTyped_resultsKept)
     EXPECT_EQ(dialog.StartDate(), DateTime::fromParts(2024, 2, 29, 0, 0));
     EXPECT_EQ(eventsLeft(), 0);
     EXPECT_EQ(waits, std::vector<int>{250});
+    zam::GetTimeFormatSetting();
 }
 
 TEST_F(VerifyList, automaticRun_neverShowsTheDialog_butIncludesEverything)
