@@ -37,11 +37,13 @@ constexpr int kTitleText = 341;
 constexpr int kDayText = 1430;
 constexpr int kControllersText = 1431;
 constexpr int kListText = 1432;
-// The two steps of a day after its controllers: the day's events filed for the replay, the replay.
+// The steps of a day after its controllers: the day's events filed for the replay, the replay, and
+// the event trace still being written once the replay has ended (a large day's takes seconds more).
 constexpr int kFilingText = 2290;
 constexpr int kReplayText = 2291;
-// Each day's stages: its controllers, then those two steps.
-constexpr int kStagesPerDay = 3;
+constexpr int kTraceText = 2320;
+// Each day's stages: its controllers, then those three steps.
+constexpr int kStagesPerDay = 4;
 // The System report's own row.
 constexpr int kSystemCaptionText = 1303;
 
@@ -108,7 +110,8 @@ QString dayCaption(int day)
 LongWorkSpec verificationWork(const AppServices& services, int days)
 {
     LongWorkSpec spec{services.T(kTitleText), {}, Cancel::Allowed};
-    const QStringList steps{services.T(kControllersText), services.T(kFilingText), services.T(kReplayText)};
+    const QStringList steps{services.T(kControllersText), services.T(kFilingText), services.T(kReplayText),
+                            services.T(kTraceText)};
     for (int n = 1; n <= days; ++n) {
         const QString day = services.T(kDayText).arg(n).arg(days) + QLatin1Char('\n');
         for (const QString& step : steps) spec.stages << day + step;
@@ -269,6 +272,7 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
         zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
         request.filingStage = first + 1;
         request.replayStage = first + 2;
+        request.traceStage = first + 3;
         if (engine.Verify(target, request, untouched) == zam::VerifyOutcome::Done) found.verified = true;
         day = day.addDays(1);
     }

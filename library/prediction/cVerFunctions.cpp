@@ -17,7 +17,9 @@
 
 namespace zam {
 
-cVerFunctions::cVerFunctions() : m_tracePieceBytes(verify::kAnalysisChunk), m_traceLinesBacklog(verify::kLinesBacklog)
+cVerFunctions::cVerFunctions()
+    : m_tracePieceBytes(verify::kAnalysisChunk), m_traceLinesBacklog(verify::kLinesBacklog),
+      m_traceAsideMostBytes(KeptArrays::kMostBytes)
 {}
 
 cVerFunctions::~cVerFunctions() = default;
@@ -49,6 +51,7 @@ VerifyOutcome cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, c
         if (request.replayStage >= 0) run.replayProgress = m_progress;
         run.filingStage = request.filingStage;
         run.replayStage = request.replayStage;
+        run.traceCount.watch(m_progress, request.traceStage);
     }
     CountDayEvents(run);
     EnsureMemoryFits(run);

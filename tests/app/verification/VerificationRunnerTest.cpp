@@ -158,13 +158,14 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(view.waitDepth, 0);
     ASSERT_EQ(view.statusTargets.size(), 1u);
     EXPECT_EQ(view.statusTargets[0], net.system);
-    // One piece of long work: three stages a day, then the list; it ended on the list.
+    // One piece of long work: four stages a day, then the list; it ended on the list.
     ASSERT_EQ(work.specs.size(), 1u);
     EXPECT_EQ(work.specs[0].title, QStringLiteral("Program Verification"));
     QStringList stages;
     for (const char* day : {"Verifying day 1 of 3\n", "Verifying day 2 of 3\n", "Verifying day 3 of 3\n"})
-        for (const char* step : {"Controllers: %1 of %2", "Filing the day's watering for the replay: %1 of %2",
-                                 "Replaying the day: %1 of %2 watering starts and ends"})
+        for (const char* step :
+             {"Controllers: %1 of %2", "Filing the day's watering for the replay: %1 of %2",
+              "Replaying the day: %1 of %2 watering starts and ends", "Writing the event trace: %1 of %2 lines"})
             stages << QString::fromUtf8(day) + QString::fromUtf8(step);
     stages << QStringLiteral("Writing the list of violations…");
     EXPECT_EQ(work.specs[0].stages, stages);
@@ -376,8 +377,8 @@ TEST_F(Runs, byHand_cancelledPartWay_leavesTheEarlierResultsAndTheNetworkAsTheyW
     const std::shared_ptr<zam::Events> lawnEvents = lawn->Events_prg();
     ASSERT_GT(lawnEvents->count(), 0);
 
-    // Four days, cancelled as the second begins (its controllers' stage: three stages a day).
-    auto cancelling = std::make_shared<CancelInStage>(work, 3);
+    // Four days, cancelled as the second begins (its controllers' stage: four stages a day).
+    auto cancelling = std::make_shared<CancelInStage>(work, 4);
     zam::setRandomSource(cancelling);
     bool eventsHeldAtStart = false;
     work.onStart = [&] { eventsHeldAtStart = lawn->Events_prg() == lawnEvents; };
@@ -434,7 +435,7 @@ TEST_F(Runs, byHand_resultsShownBeforeTheStatusWindow)
     EXPECT_EQ(mgr().TotalViolations(), 2);
     EXPECT_EQ(view.calls, (QStringList{QStringLiteral("results(show 1, wait 1)"), QStringLiteral("status(wait 1)")}));
     ASSERT_EQ(work.specs.size(), 1u);
-    EXPECT_EQ(work.specs[0].stages.size(), 7); // three a day, then the list
+    EXPECT_EQ(work.specs[0].stages.size(), 9); // four a day, then the list
     EXPECT_TRUE(window.statusTexts.isEmpty());
 }
 

@@ -8,6 +8,9 @@
 #include "zamcore/WorkProgress.h"
 #include "zamplatform/Random.h"
 
+#include "zamplatform/ProgramFolder.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -276,5 +279,102 @@ TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
         ASSERT_FALSE(stages.empty());
         EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
         EXPECT_LE(stages.back(), progress.stage());
+    }
+}
+
+namespace {
+QByteArray traceFile()
+{
+    QFile f(ProgramFolder::file(QStringLiteral("Analysis.DAT")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(cannot be read)");
+}
+} // namespace
+
+// A run split among threads writes its event trace from the replay's arrays, beside the replay (a
+// large run) or while the list is made (a small one), and the trace may go on for seconds after
+// the replay's count reached its total: it counts its lines in a stage of its own, set as the
+// replay ends, which reaches its total (the lines of the trace, or those before the cut where the
+// trace stops at its limit). The stages only go forward, and the trace is the one a single thread
+// writes, byte for byte.
+TEST(VerificationProgress, aSplitRunsTrace_countsItsLinesInAStageOfItsOwn_toItsTotal)
+{
+    WateringNetwork n(80, 12, 6);
+    n.net.engine.setThreadCount(1);
+    n.net.clear();
+    QString oneThreadList;
+    {
+        const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+        ASSERT_EQ(n.net.verify(day(0), oneThreadList), cVerFunctions::vrDone);
+        n.net.engine.waitForTrace();
+    }
+    const QByteArray oneThreadTrace = traceFile();
+    const qint64 lines = oneThreadTrace.count('\n');
+    ASSERT_EQ(lines, 2 * n.events());
+    const qint64 cutAt = oneThreadTrace.size() / 3;
+    struct Case {
+        const char* name;
+        size_t asideMostBytes; // 0: beside the replay
+        qint64 limit;
+    };
+    const Case cases[] = {{"while the list is made", size_t(64) << 20, cVerFunctions::kAnalysisLimit},
+                          {"beside the replay", 0, cVerFunctions::kAnalysisLimit},
+                          {"while the list is made, cut", size_t(64) << 20, cutAt},
+                          {"beside the replay, cut", 0, cutAt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cVerFunctions engine;
+        engine.setThreadCount(4);
+        VerFunctionsInternals::setParallelMinimum(engine, 1);
+        VerFunctionsInternals::setTraceLinesPerPiece(engine, 64);
+        VerFunctionsInternals::setTraceAsideMostBytes(engine, c.asideMostBytes);
+        VerFunctionsInternals::setAnalysisLimit(engine, c.limit);
+        n.net.clear();
+        WorkProgress progress;
+        progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
+        std::vector<int> stages;
+        std::atomic<bool> over{false};
+        std::thread watcher([&] {
+            while (!over.load()) {
+                const int stage = progress.stage();
+                if (stages.empty() || stages.back() != stage) stages.push_back(stage);
+                std::this_thread::yield();
+            }
+        });
+        VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
+        request.filingStage = 1;
+        request.replayStage = 2;
+        request.traceStage = 3;
+        QString list;
+        {
+            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+            engine.setProgress(&progress);
+            EXPECT_EQ(engine.Verify(n.net.system, request, list), VerifyOutcome::Done);
+            engine.setProgress(nullptr);
+            engine.waitForTrace();
+        }
+        over.store(true);
+        watcher.join();
+        EXPECT_GT(VerFunctionsInternals::lastGroupCount(engine), 1u);
+        EXPECT_EQ(list, oneThreadList);
+        const QByteArray trace = traceFile();
+        QByteArray expected = oneThreadTrace;
+        if (c.limit < oneThreadTrace.size()) {
+            expected.truncate(oneThreadTrace.lastIndexOf('\n', c.limit - 1) + 1);
+            expected += "[Trace cut] The event trace stops here: it reached its limit of " +
+                        QByteArray::number(c.limit) + " bytes. The verification went on; its results are complete.\n";
+        }
+        EXPECT_EQ(trace.toStdString(), expected.toStdString());
+        // The trace's stage is the last, at its total: every line, or the whole pieces before the cut.
+        EXPECT_EQ(progress.stage(), 3);
+        EXPECT_EQ(progress.done(), progress.total());
+        if (c.limit < oneThreadTrace.size()) {
+            EXPECT_GT(progress.total(), 0);
+            EXPECT_LE(progress.total(), expected.count('\n') - 1);
+        } else {
+            EXPECT_EQ(progress.total(), lines);
+        }
+        ASSERT_FALSE(stages.empty());
+        EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
+        EXPECT_EQ(stages.back(), 3);
     }
 }
