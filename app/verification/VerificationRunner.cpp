@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/MessageBoxes.h"
+#include "core/ProcessMemory.h"
 #include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -81,6 +82,24 @@ public:
 private:
     zam::cVerFunctions& m_engine;
     zam::WorkProgress* m_before;
+};
+
+// The buffers the engine keeps from day to day serve the days of a run, not its results: they go as
+// the days end, however they end (the trace's writer lets go of its own once it has written the
+// last day's lines), and what the run's threads took of their heaps for them goes back.
+class EngineBuffersLetGo {
+public:
+    explicit EngineBuffersLetGo(zam::cVerFunctions& engine) : m_engine(engine) {}
+    ~EngineBuffersLetGo()
+    {
+        const GiveBackWhileFreeing givingBack;
+        m_engine.releaseKept();
+    }
+    EngineBuffersLetGo(const EngineBuffersLetGo&) = delete;
+    EngineBuffersLetGo& operator=(const EngineBuffersLetGo&) = delete;
+
+private:
+    zam::cVerFunctions& m_engine;
 };
 } // namespace
 
@@ -261,20 +280,24 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
     mgr.ClearViolationDics();
     zam::cVerFunctions& engine = need(m_services.verFunctions, kSource);
     const EngineWatched watched(engine, progress);
-    zam::DateTime day = start;
-    for (int n = 1; n <= days; ++n) {
-        // A stop is seen between two days as well as between two controllers of a day.
-        progress.check(kSource);
-        const int first = (n - 1) * kStagesPerDay;
-        progress.setStage(first, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
-        if (automatic) showDayInStatusBar(n);
-        QString untouched; // each day leaves the list to the end of the run
-        zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
-        request.filingStage = first + 1;
-        request.replayStage = first + 2;
-        request.traceStage = first + 3;
-        if (engine.Verify(target, request, untouched) == zam::VerifyOutcome::Done) found.verified = true;
-        day = day.addDays(1);
+    {
+        // (Let go before the list is written: the list alone is hundreds of megabytes.)
+        const EngineBuffersLetGo letGo(engine);
+        zam::DateTime day = start;
+        for (int n = 1; n <= days; ++n) {
+            // A stop is seen between two days as well as between two controllers of a day.
+            progress.check(kSource);
+            const int first = (n - 1) * kStagesPerDay;
+            progress.setStage(first, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
+            if (automatic) showDayInStatusBar(n);
+            QString untouched; // each day leaves the list to the end of the run
+            zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
+            request.filingStage = first + 1;
+            request.replayStage = first + 2;
+            request.traceStage = first + 3;
+            if (engine.Verify(target, request, untouched) == zam::VerifyOutcome::Done) found.verified = true;
+            day = day.addDays(1);
+        }
     }
     // The run's list, written once from every violation the days recorded (none: no day verified);
     // the windows take the same rows straight from the sites and controllers it was written from.

@@ -147,6 +147,27 @@ void cVerFunctions::SimulateAndList(Run& run, QString& XMLList, bool writeList)
     }
 }
 
+size_t cVerFunctions::keptBytes()
+{
+    size_t bytes = static_cast<size_t>(m_analysisBuffer.capacity());
+    for (const QByteArray& piece : m_tracePieces) bytes += static_cast<size_t>(piece.capacity());
+    if (m_analysisLines) bytes += m_analysisLines->bytes();
+    for (const auto& kept : m_keptArrays) bytes += verify::replayArrayBytes(*kept);
+    if (m_analysisWriter) bytes += m_analysisWriter->keptBytes();
+    return bytes;
+}
+
+void cVerFunctions::releaseKept()
+{
+    // Whatever waits goes to the writer first (nothing does once Verify returned).
+    FlushAnalysisLog(false);
+    m_analysisBuffer = QByteArray();
+    std::vector<QByteArray>().swap(m_tracePieces);
+    m_analysisLines.reset();
+    m_keptArrays.clear();
+    if (m_analysisWriter) m_analysisWriter->releaseKept();
+}
+
 QString cVerFunctions::GetViolationsXML(const Run& run) const
 {
     return run.system->Violations();

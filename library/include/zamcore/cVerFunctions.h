@@ -156,6 +156,15 @@ public:
     // Returns once every line of the event trace handed over so far is in its file.
     void waitForTrace();
 
+    // The bytes the engine keeps from its last run for its next: the event trace's buffers (those
+    // the trace's writer has written among them) and a small run's replay arrays. A verification of
+    // several days fills them again day after day instead of fresh memory; a maximal day's trace
+    // buffers are some hundred megabytes.
+    size_t keptBytes();
+    // Lets go of them once a verification is over (the next may be far off); those of the trace's
+    // writer as soon as it has written what it was handed. Not while Verify runs.
+    void releaseKept();
+
     // How many threads Verify may use: 0 (the default) for one per core of the machine, 1 to work
     // on the calling thread alone. Every count gives the same events, violations, trace and totals.
     unsigned threadCount() const { return m_threadCount; }

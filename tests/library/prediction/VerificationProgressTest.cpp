@@ -378,3 +378,54 @@ TEST(VerificationProgress, aSplitRunsTrace_countsItsLinesInAStageOfItsOwn_toItsT
         EXPECT_EQ(stages.back(), 3);
     }
 }
+
+// The engine keeps its trace buffers (and a small run's replay arrays) from run to run, so that the
+// days of a verification fill them again instead of fresh memory; once the verification is over
+// it lets go of them, those its trace's writer keeps as well, also while the writer is still busy
+// with the last lines. The next run writes the same trace and list as before.
+TEST(EngineKeptBuffers, letGoOfOnceTheVerificationIsOver_theNextRunUnchanged)
+{
+    WateringNetwork n(80, 12, 6);
+    struct Case {
+        const char* name;
+        unsigned threads;
+        bool writerBusy; // let go of at once, the trace still being written
+    };
+    const Case cases[] = {{"one thread", 1, false}, {"split", 4, false}, {"split, writer busy", 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cVerFunctions engine;
+        engine.setThreadCount(c.threads);
+        VerFunctionsInternals::setParallelMinimum(engine, 1);
+        VerFunctionsInternals::setTraceLinesPerPiece(engine, 64);
+        VerFunctionsInternals::setTracePieceBytes(engine, 4096);
+        const auto verify = [&](QString& list) {
+            n.net.clear();
+            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+            ASSERT_EQ(engine.Verify(n.net.system, VerifyRequest{day(0), 24, VerifyScope::Full, n.net.manager}, list),
+                      VerifyOutcome::Done);
+        };
+        QString first;
+        verify(first);
+        engine.waitForTrace();
+        const QByteArray trace = traceFile();
+        ASSERT_EQ(trace.count('\n'), 2 * n.events());
+        EXPECT_GT(engine.keptBytes(), size_t(64) << 10);
+        QString second;
+        verify(second);
+        if (!c.writerBusy) engine.waitForTrace();
+        engine.releaseKept();
+        engine.waitForTrace();
+        EXPECT_EQ(engine.keptBytes(), 0u);
+        EXPECT_EQ(second, first);
+        // The engine's trace goes on from run to run in the same file.
+        EXPECT_TRUE(traceFile() == trace + trace);
+        // Let go of, they are made again as the next run needs them.
+        QString third;
+        verify(third);
+        engine.waitForTrace();
+        EXPECT_EQ(third, first);
+        EXPECT_TRUE(traceFile() == trace + trace + trace);
+        EXPECT_GT(engine.keptBytes(), 0u);
+    }
+}
