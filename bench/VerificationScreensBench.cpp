@@ -38,6 +38,7 @@
 #include "support/NoBoxes.h"
 #include "support/VerificationSite.h"
 
+#include "ModelInternals.h"
 #include "ResidentMemory.h"
 
 #include "core/AppServices.h"
@@ -298,6 +299,14 @@ void breakDownWhatStays(benchmark::State& state, zamo::AppServices& services, za
     for (const auto& controller : *services.system->Controllers())
         for (const auto& program : *controller->Programs()) program->ClearExistingEvents();
     freed("events");
+    // Emptied, the programs' events keep the room of their records for the next filing: the large
+    // blocks the day's records were carved from stay until that room goes too.
+    state.counters["bulk_chunks_events_cleared"] = double(zam::bulk::chunksHeld());
+    for (const auto& controller : *services.system->Controllers())
+        for (const auto& program : *controller->Programs())
+            if (const auto& events = program->Events_prg()) ModelInternals::releaseEvents(*events);
+    freed("events_room");
+    state.counters["bulk_chunks_events_room_let_go"] = double(zam::bulk::chunksHeld());
     services.system->ClearViolationData();
     freed("network_list");
     services.verFunctions.reset();
