@@ -76,6 +76,35 @@ struct GeneratorInPlace {
     ~GeneratorInPlace() { setRandomSource(before); }
 };
 
+// Samples the stage of a progress on a thread of its own until end(): the stages as a progress
+// window would see them, in the order seen.
+class StageWatch {
+public:
+    explicit StageWatch(const WorkProgress& progress)
+        : m_thread([this, &progress] {
+              while (!m_over.load()) {
+                  const int stage = progress.stage();
+                  if (m_stages.empty() || m_stages.back() != stage) m_stages.push_back(stage);
+                  std::this_thread::yield();
+              }
+          })
+    {}
+    ~StageWatch() { end(); }
+    StageWatch(const StageWatch&) = delete;
+    StageWatch& operator=(const StageWatch&) = delete;
+    std::vector<int> end()
+    {
+        m_over.store(true);
+        if (m_thread.joinable()) m_thread.join();
+        return m_stages;
+    }
+
+private:
+    std::atomic<bool> m_over{false};
+    std::vector<int> m_stages;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 qint32 verifyWatched(WateringNetwork& n, WorkProgress& progress, QString& list)
 {
     n.net.engine.setProgress(&progress);
@@ -245,15 +274,7 @@ TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
         WorkProgress progress;
         progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
         // The stages as the progress window would see them, sampled while the run goes on.
-        std::vector<int> stages;
-        std::atomic<bool> over{false};
-        std::thread watcher([&] {
-            while (!over.load()) {
-                const int stage = progress.stage();
-                if (stages.empty() || stages.back() != stage) stages.push_back(stage);
-                std::this_thread::yield();
-            }
-        });
+        StageWatch watch(progress);
         VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
         request.filingStage = 1;
         request.replayStage = c.replayStage;
@@ -265,8 +286,7 @@ TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
             n.net.engine.setProgress(nullptr);
             n.net.engine.waitForTrace();
         }
-        over.store(true);
-        watcher.join();
+        const std::vector<int> stages = watch.end();
         const qint64 events = n.events();
         ASSERT_GT(events, 4096);
         EXPECT_EQ(list, unwatched);
@@ -331,15 +351,7 @@ TEST(VerificationProgress, aSplitRunsTrace_countsItsLinesInAStageOfItsOwn_toItsT
         n.net.clear();
         WorkProgress progress;
         progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
-        std::vector<int> stages;
-        std::atomic<bool> over{false};
-        std::thread watcher([&] {
-            while (!over.load()) {
-                const int stage = progress.stage();
-                if (stages.empty() || stages.back() != stage) stages.push_back(stage);
-                std::this_thread::yield();
-            }
-        });
+        StageWatch watch(progress);
         VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
         request.filingStage = 1;
         request.replayStage = 2;
@@ -352,8 +364,7 @@ TEST(VerificationProgress, aSplitRunsTrace_countsItsLinesInAStageOfItsOwn_toItsT
             engine.setProgress(nullptr);
             engine.waitForTrace();
         }
-        over.store(true);
-        watcher.join();
+        const std::vector<int> stages = watch.end();
         EXPECT_GT(VerFunctionsInternals::lastGroupCount(engine), 1u);
         EXPECT_EQ(list, oneThreadList);
         const QByteArray trace = traceFile();
