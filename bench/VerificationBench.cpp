@@ -23,6 +23,7 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/ViolationList.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
@@ -35,10 +36,14 @@
 #include "zamplatform/Clock.h"
 #include "zamplatform/Random.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace zam;
 using namespace zambench;
@@ -117,6 +122,70 @@ void BM_VerifyLargeMaximalDayOneThread(benchmark::State& state)
 {
     runVerification(state, 100, 1, VerifyScope::Full, makeLargeController, 1);
 }
+// The maximal day watched as the program's progress window watches it (its controllers, the filing,
+// the replay and, with the argument 1, the trace still being written after the replay in a stage
+// of its own), its count sampled every 2 ms: how long the count stood still at most, and for how
+// long before the call ended (the event trace written, as the program writes it), and in which stage
+// it stood longest. The day is verified without its list, as the program verifies each day.
+void BM_VerifyLargeMaximalDayWatched(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
+    auto system = makeNetwork(100, makeLargeController);
+    auto manager = std::make_shared<CVerifyMgr>();
+    cVerFunctions engine;
+    double longest = 0, atEnd = 0, lastStage = 0, longestStage = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(*system, engine, *manager, system);
+        state.ResumeTiming();
+        WorkProgress progress;
+        progress.setStage(0, cVerFunctions::PredictedControllerCount(*system));
+        std::atomic<bool> over{false};
+        qint64 stillLongest = 0, stillSince = 0;
+        int stillStage = 0;
+        QElapsedTimer clock;
+        clock.start();
+        std::thread watcher([&] {
+            int stage = progress.stage();
+            qint64 done = progress.done();
+            while (!over.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const int s = progress.stage();
+                const qint64 d = progress.done();
+                const qint64 now = clock.elapsed();
+                if (s != stage || d != done) {
+                    stage = s;
+                    done = d;
+                    stillSince = now;
+                }
+                if (now - stillSince > stillLongest) {
+                    stillLongest = now - stillSince;
+                    stillStage = s;
+                }
+            }
+        });
+        VerifyRequest request{.start = kFirstDay, .scope = VerifyScope::NoList, .manager = manager};
+        request.filingStage = 1;
+        request.replayStage = 2;
+        if (state.range(0) == 1) request.traceStage = 3;
+        engine.setProgress(&progress);
+        QString list;
+        engine.Verify(system, request, list);
+        engine.waitForTrace();
+        engine.setProgress(nullptr);
+        over.store(true);
+        watcher.join();
+        longest = static_cast<double>(stillLongest);
+        atEnd = static_cast<double>(clock.elapsed() - stillSince);
+        lastStage = progress.stage();
+        longestStage = stillStage;
+    }
+    state.counters["still_longest_ms"] = longest;
+    state.counters["still_at_end_ms"] = atEnd;
+    state.counters["last_stage"] = lastStage;
+    state.counters["still_longest_stage"] = longestStage;
+    setClock(nullptr);
+}
 void BM_PredictLargeMaximalDay(benchmark::State& state)
 {
     runVerification(state, 100, 1, VerifyScope::PredictionOnly, makeLargeController);
@@ -133,6 +202,7 @@ BENCHMARK(BM_VerifyLargeSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_VerifyLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VerifyLargeMaximalDayOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PredictLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VerifyLargeMaximalDayWatched)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {

@@ -25,6 +25,8 @@
 // programs still hold of the day's predicted events (held_events); rss_settled_1_MiB and
 // rss_settled_2_MiB twenty seconds after each closed. ZAMO_BENCH_BREAKDOWN=1 then lets go of what
 // stays holder by holder (breakDownWhatStays). ZAMO_BENCH_SITES=N builds the network of N sites instead of 100.
+// ZAMO_BENCH_END_CLOSED=1 ends the process at once three seconds after the second window closed,
+// nothing let go: a heap profiler then lists what was held at that moment as never freed.
 //
 // BM_MaximalResultsPrint runs the verification by hand of one day of the maximal network once, then
 // presses the results window's Print five times with a PDF file as the target, the file question
@@ -36,6 +38,7 @@
 #include "support/NoBoxes.h"
 #include "support/VerificationSite.h"
 
+#include "ModelInternals.h"
 #include "ResidentMemory.h"
 
 #include "core/AppServices.h"
@@ -70,6 +73,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
@@ -295,6 +299,14 @@ void breakDownWhatStays(benchmark::State& state, zamo::AppServices& services, za
     for (const auto& controller : *services.system->Controllers())
         for (const auto& program : *controller->Programs()) program->ClearExistingEvents();
     freed("events");
+    // Emptied, the programs' events keep the room of their records for the next filing: the large
+    // blocks the day's records were carved from stay until that room goes too.
+    state.counters["bulk_chunks_events_cleared"] = double(zam::bulk::chunksHeld());
+    for (const auto& controller : *services.system->Controllers())
+        for (const auto& program : *controller->Programs())
+            if (const auto& events = program->Events_prg()) ModelInternals::releaseEvents(*events);
+    freed("events_room");
+    state.counters["bulk_chunks_events_room_let_go"] = double(zam::bulk::chunksHeld());
     services.system->ClearViolationData();
     freed("network_list");
     services.verFunctions.reset();
@@ -335,6 +347,10 @@ void BM_MaximalResultsResident(benchmark::State& state)
             closed.push_back(zamtest::residentMiB());
             closedHeap.push_back(heapUsedMiB());
             closedChunks.push_back(double(zam::bulk::chunksHeld()));
+            if (run == 1 && qEnvironmentVariableIntValue("ZAMO_BENCH_END_CLOSED") == 1) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
             turnEventLoopFor(17000);
             settled.push_back(zamtest::residentMiB());
         }

@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/MessageBoxes.h"
+#include "core/ProcessMemory.h"
 #include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -37,11 +38,13 @@ constexpr int kTitleText = 341;
 constexpr int kDayText = 1430;
 constexpr int kControllersText = 1431;
 constexpr int kListText = 1432;
-// The two steps of a day after its controllers: the day's events filed for the replay, the replay.
+// The steps of a day after its controllers: the day's events filed for the replay, the replay, and
+// the event trace still being written once the replay has ended (a large day's takes seconds more).
 constexpr int kFilingText = 2290;
 constexpr int kReplayText = 2291;
-// Each day's stages: its controllers, then those two steps.
-constexpr int kStagesPerDay = 3;
+constexpr int kTraceText = 2320;
+// Each day's stages: its controllers, then those three steps.
+constexpr int kStagesPerDay = 4;
 // The System report's own row.
 constexpr int kSystemCaptionText = 1303;
 
@@ -80,6 +83,24 @@ private:
     zam::cVerFunctions& m_engine;
     zam::WorkProgress* m_before;
 };
+
+// The buffers the engine keeps from day to day serve the days of a run, not its results: they go as
+// the days end, however they end (the trace's writer lets go of its own once it has written the
+// last day's lines), and what the run's threads took of their heaps for them goes back.
+class EngineBuffersLetGo {
+public:
+    explicit EngineBuffersLetGo(zam::cVerFunctions& engine) : m_engine(engine) {}
+    ~EngineBuffersLetGo()
+    {
+        const GiveBackWhileFreeing givingBack;
+        m_engine.releaseKept();
+    }
+    EngineBuffersLetGo(const EngineBuffersLetGo&) = delete;
+    EngineBuffersLetGo& operator=(const EngineBuffersLetGo&) = delete;
+
+private:
+    zam::cVerFunctions& m_engine;
+};
 } // namespace
 
 bool verificationDue(const zam::CVerifyMgr& mgr, VerifyMode verifyMode)
@@ -108,7 +129,8 @@ QString dayCaption(int day)
 LongWorkSpec verificationWork(const AppServices& services, int days)
 {
     LongWorkSpec spec{services.T(kTitleText), {}, Cancel::Allowed};
-    const QStringList steps{services.T(kControllersText), services.T(kFilingText), services.T(kReplayText)};
+    const QStringList steps{services.T(kControllersText), services.T(kFilingText), services.T(kReplayText),
+                            services.T(kTraceText)};
     for (int n = 1; n <= days; ++n) {
         const QString day = services.T(kDayText).arg(n).arg(days) + QLatin1Char('\n');
         for (const QString& step : steps) spec.stages << day + step;
@@ -258,19 +280,24 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
     mgr.ClearViolationDics();
     zam::cVerFunctions& engine = need(m_services.verFunctions, kSource);
     const EngineWatched watched(engine, progress);
-    zam::DateTime day = start;
-    for (int n = 1; n <= days; ++n) {
-        // A stop is seen between two days as well as between two controllers of a day.
-        progress.check(kSource);
-        const int first = (n - 1) * kStagesPerDay;
-        progress.setStage(first, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
-        if (automatic) showDayInStatusBar(n);
-        QString untouched; // each day leaves the list to the end of the run
-        zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
-        request.filingStage = first + 1;
-        request.replayStage = first + 2;
-        if (engine.Verify(target, request, untouched) == zam::VerifyOutcome::Done) found.verified = true;
-        day = day.addDays(1);
+    {
+        // (Let go before the list is written: the list alone is hundreds of megabytes.)
+        const EngineBuffersLetGo letGo(engine);
+        zam::DateTime day = start;
+        for (int n = 1; n <= days; ++n) {
+            // A stop is seen between two days as well as between two controllers of a day.
+            progress.check(kSource);
+            const int first = (n - 1) * kStagesPerDay;
+            progress.setStage(first, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
+            if (automatic) showDayInStatusBar(n);
+            QString untouched; // each day leaves the list to the end of the run
+            zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
+            request.filingStage = first + 1;
+            request.replayStage = first + 2;
+            request.traceStage = first + 3;
+            if (engine.Verify(target, request, untouched) == zam::VerifyOutcome::Done) found.verified = true;
+            day = day.addDays(1);
+        }
     }
     // The run's list, written once from every violation the days recorded (none: no day verified);
     // the windows take the same rows straight from the sites and controllers it was written from.

@@ -80,8 +80,9 @@ VerifiableEntity::~VerifiableEntity() = default;
 
 QVariant VerifiableEntity::ClearViolationData()
 {
-    // A fresh store of one placeholder record, which the next AddViolation overwrites.
-    m_records.assign(1, ViolationRecord{});
+    // A fresh store of one placeholder record, which the next AddViolation overwrites; the room of
+    // the records before goes (a whole network's violations take hundreds of megabytes).
+    std::vector<ViolationRecord>(1).swap(m_records);
     static const QString placeholder = QStringLiteral("NONE");
     m_records[0].otherEntityType = placeholder;
     m_records[0].entityID = 0;

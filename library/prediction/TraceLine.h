@@ -170,6 +170,7 @@ public:
         minutes.clear();
         ends.reset();
     }
+    size_t bytes() const override { return lines.capacity() * sizeof(Line) + minutes.capacity() * sizeof(TraceMinute); }
 };
 
 } // namespace verify

@@ -87,6 +87,7 @@ TraceWriter::Piece TraceWriter::hand(Piece piece)
         return piece;
     }
     m_changed.wait(lock, [this] { return m_pending.size() < kMostPending; });
+    m_keepNone = false;
     const bool lines = piece.lines != nullptr;
     m_pending.push_back(std::move(piece));
     // A piece of the same kind written before, if one is kept.
@@ -101,6 +102,30 @@ TraceWriter::Piece TraceWriter::hand(Piece piece)
     lock.unlock();
     m_changed.notify_all();
     return back;
+}
+
+size_t TraceWriter::keptBytes()
+{
+    const std::lock_guard lock(m_mutex);
+    size_t bytes = static_cast<size_t>(m_text.capacity());
+    for (const QByteArray& text : m_spare) bytes += static_cast<size_t>(text.capacity());
+    for (const auto& lines : m_spareLines) bytes += lines->bytes();
+    return bytes;
+}
+
+void TraceWriter::releaseKept()
+{
+    std::vector<QByteArray> spare;
+    std::vector<std::unique_ptr<TraceLines>> spareLines;
+    QByteArray text;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_keepNone = true;
+        spare.swap(m_spare);
+        spareLines.swap(m_spareLines);
+        // The text buffer is the writing thread's while it writes.
+        if (!m_writing && m_pending.empty()) text.swap(m_text);
+    }
 }
 
 size_t TraceWriter::backlog()
@@ -130,7 +155,10 @@ void TraceWriter::run()
         write(piece);
         lock.lock();
         m_writing = false;
-        if (piece.lines) {
+        if (m_keepNone) {
+            // The piece goes as it ends here; the text buffer once nothing more waits.
+            if (m_pending.empty()) m_text = QByteArray();
+        } else if (piece.lines) {
             if (m_spareLines.size() < kMostSpare) m_spareLines.push_back(std::move(piece.lines));
         } else if (m_spare.size() < kMostSpare) {
             m_spare.push_back(std::move(piece.text));

@@ -20,6 +20,8 @@ public:
     virtual qsizetype putText(QByteArray& text, qsizetype used) const = 0;
     // Forgets the lines, keeping the room they took.
     virtual void clear() = 0;
+    // The bytes that room takes.
+    virtual size_t bytes() const { return 0; }
 };
 
 // Writes pieces of a file on a thread of its own, so that the verification goes on filling the
@@ -46,6 +48,11 @@ public:
     void wait();
     // The pieces handed over and not yet being written.
     size_t backlog();
+    // The bytes of the written pieces kept for reuse, and of the buffer lines' text is made in.
+    size_t keptBytes();
+    // Lets go of those: now where nothing waits to be written, else as soon as the last piece is
+    // written. Pieces handed over after this are kept for reuse again.
+    void releaseKept();
     // Closes a file's handle on a thread of its own, beside the writing: the last handle of a large
     // file that lost its name gives its storage back as it closes, which takes a while. Nothing
     // waits for it but the destructor.
@@ -71,7 +78,8 @@ private:
     QByteArray m_text; // the text of lines, made on the writer's thread
     bool m_writing = false;
     bool m_stop = false;
-    bool m_alone = false; // no thread could be started: pieces are written as they come
+    bool m_alone = false;    // no thread could be started: pieces are written as they come
+    bool m_keepNone = false; // releaseKept: written pieces are let go, not kept
     std::thread m_thread;
     std::thread m_closing;
 };

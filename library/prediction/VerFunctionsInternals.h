@@ -23,6 +23,9 @@ public:
     // the pieces' text itself: a test makes pieces of a line or two, their text made by either.
     static void setTracePieceBytes(cVerFunctions& engine, qint64 bytes) { engine.m_tracePieceBytes = bytes; }
     static void setTraceLinesBacklog(cVerFunctions& engine, size_t pieces) { engine.m_traceLinesBacklog = pieces; }
+    // The most bytes of replay arrays for which a split run's trace is written while the list is
+    // made: 0 has a small run's trace written beside its replay, as a large run's is.
+    static void setTraceAsideMostBytes(cVerFunctions& engine, size_t bytes) { engine.m_traceAsideMostBytes = bytes; }
     // How many groups of sites the last verification was replayed in (1 when on the calling thread).
     static size_t lastGroupCount(const cVerFunctions& engine) { return engine.m_lastGroupCount; }
 };

@@ -11,6 +11,7 @@
 #include "zamcore/cSite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -230,11 +231,19 @@ void cVerFunctions::SimulateGroups(Run& run)
             for (auto& slot : group->controllerSlots)
                 if (slot.traceEnd.isNull()) slot.traceEnd = verify::traceLineEnd(*slot.controller);
     const size_t n = run.groups.size();
+    if (tracing) {
+        // Each start and end of an event in the window is a line, and each event still running at
+        // its end another.
+        qint64 traceLines = 0;
+        for (const auto& group : run.groups)
+            traceLines += static_cast<qint64>(group->changeAt.size() + group->runningAtEnd.size());
+        run.traceCount.start(traceLines);
+    }
     // The trace of a run whose arrays the engine keeps (a site's day) goes on while Verify makes the
     // list, which does not need it; a larger run's arrays are given back first (see Verify).
     size_t arrayBytes = 0;
     for (const auto& group : run.groups) arrayBytes += verify::replayArrayBytes(*group);
-    if (tracing && arrayBytes <= KeptArrays::kMostBytes) {
+    if (tracing && arrayBytes <= m_traceAsideMostBytes) {
         try {
             run.traceAside.thread = std::thread([this, &run] {
                 try {
@@ -249,6 +258,8 @@ void cVerFunctions::SimulateGroups(Run& run)
     }
     const bool traceBeside = tracing && !run.traceAside.thread.joinable();
     std::vector<std::exception_ptr> errors(n + 1);
+    // The trace may outlast the replay: the last group to end hands the progress on to its count.
+    std::atomic<size_t> replaying{n};
     runSplit(traceBeside ? n + 1 : n, [&](size_t part) {
         try {
             if (part < n)
@@ -258,6 +269,7 @@ void cVerFunctions::SimulateGroups(Run& run)
         } catch (...) {
             errors[part] = std::current_exception();
         }
+        if (part < n && replaying.fetch_sub(1) == 1) run.traceCount.replayEnded();
     });
     // The manager's marks, in the groups' order (its sets do not depend on it).
     for (const auto& group : run.groups)

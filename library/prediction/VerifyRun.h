@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -145,6 +146,51 @@ private:
     WorkProgress* m_progress;
     qint64 m_pending = 0;
 };
+
+// Counts the lines of a split run's event trace as they are handed to its writer, into the stage
+// given for them (VerifyRequest::traceStage) once the replay has ended: before that the replay's
+// own count is shown, and the lines handed over meanwhile are counted in as the stage is set. The
+// trace's thread counts, the replay's last thread sets the stage.
+class TraceCount {
+public:
+    // Where the count goes (none: nowhere); before the run's threads start.
+    void watch(WorkProgress* progress, int stage)
+    {
+        m_progress = stage >= 0 ? progress : nullptr;
+        m_stage = stage;
+    }
+    // The lines the trace is to get; before the trace's thread starts.
+    void start(qint64 lines) { m_total = lines; }
+    void add(qint64 lines)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done += lines;
+        if (m_shown) m_progress->setDone(m_done);
+    }
+    // The trace stopped at its limit: the lines written are all it gets.
+    void cut()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_total = m_done;
+        if (m_shown) m_progress->setTotal(m_total);
+    }
+    void replayEnded()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_progress || m_total <= 0) return;
+        m_shown = true;
+        m_progress->setStage(m_stage, m_total);
+        m_progress->setDone(m_done);
+    }
+
+private:
+    std::mutex m_mutex;
+    WorkProgress* m_progress = nullptr;
+    int m_stage = -1;
+    qint64 m_total = 0;
+    qint64 m_done = 0;
+    bool m_shown = false;
+};
 } // namespace verify
 
 struct cVerFunctions::KeptArrays {
@@ -264,6 +310,8 @@ struct cVerFunctions::Run {
     };
     JoinedThread traceAside;
     std::exception_ptr traceError;
+    // The lines of that trace, or of one written beside the replay, handed to the writer so far.
+    verify::TraceCount traceCount;
 
     // The events the day's prediction will file into each program of each controller that is not
     // left out (DayEventCount, in the order of its programs), counted once before anything is

@@ -49,6 +49,7 @@ void cVerFunctions::TraceGroups(Run& run, bool handOver)
     // as it does when one thread writes it.
     const size_t n = run.groups.size();
     std::vector<qint64> pieceStart{0};
+    std::vector<qint64> pieceLines; // counted as each piece is handed over
     qint64 lines = 0;
     for (qint64 minute = 0; minute < run.minutes; ++minute) {
         for (const auto& group : run.groups)
@@ -56,12 +57,19 @@ void cVerFunctions::TraceGroups(Run& run, bool handOver)
                 group->changeStart[static_cast<size_t>(minute) + 1] - group->changeStart[static_cast<size_t>(minute)];
         if (lines >= m_traceLinesPerPiece) {
             pieceStart.push_back(minute + 1);
+            pieceLines.push_back(lines);
             lines = 0;
         }
     }
     // The window's end is a minute of its own: its lines are the events still running.
-    if (pieceStart.back() != run.minutes) pieceStart.push_back(run.minutes);
+    if (pieceStart.back() != run.minutes) {
+        pieceStart.push_back(run.minutes);
+        pieceLines.push_back(lines);
+    }
     pieceStart.push_back(run.minutes + 1);
+    lines = 0;
+    for (const auto& group : run.groups) lines += static_cast<qint64>(group->runningAtEnd.size());
+    pieceLines.push_back(lines);
 
     const size_t pieces = pieceStart.size() - 1;
     const size_t workers = std::max<size_t>(1, std::min<size_t>(pieces, n));
@@ -73,8 +81,12 @@ void cVerFunctions::TraceGroups(Run& run, bool handOver)
         runSplit(count, [&](size_t k) {
             used[k] = TracePiece(run, pieceStart[first + k], pieceStart[first + k + 1], m_tracePieces[k]);
         });
-        for (size_t k = 0; k < count && !m_analysisCut; ++k) AppendAnalysisLog(m_tracePieces[k], used[k], handOver);
+        for (size_t k = 0; k < count && !m_analysisCut; ++k) {
+            AppendAnalysisLog(m_tracePieces[k], used[k], handOver);
+            if (!m_analysisCut) run.traceCount.add(pieceLines[first + k]);
+        }
     }
+    if (m_analysisCut) run.traceCount.cut();
 }
 
 // The merge of TracePiece: a group's changes of a minute are in position order already and no two

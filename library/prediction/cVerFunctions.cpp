@@ -17,7 +17,9 @@
 
 namespace zam {
 
-cVerFunctions::cVerFunctions() : m_tracePieceBytes(verify::kAnalysisChunk), m_traceLinesBacklog(verify::kLinesBacklog)
+cVerFunctions::cVerFunctions()
+    : m_tracePieceBytes(verify::kAnalysisChunk), m_traceLinesBacklog(verify::kLinesBacklog),
+      m_traceAsideMostBytes(KeptArrays::kMostBytes)
 {}
 
 cVerFunctions::~cVerFunctions() = default;
@@ -49,6 +51,7 @@ VerifyOutcome cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, c
         if (request.replayStage >= 0) run.replayProgress = m_progress;
         run.filingStage = request.filingStage;
         run.replayStage = request.replayStage;
+        run.traceCount.watch(m_progress, request.traceStage);
     }
     CountDayEvents(run);
     EnsureMemoryFits(run);
@@ -142,6 +145,27 @@ void cVerFunctions::SimulateAndList(Run& run, QString& XMLList, bool writeList)
         }
         KeepArrays(run);
     }
+}
+
+size_t cVerFunctions::keptBytes()
+{
+    size_t bytes = static_cast<size_t>(m_analysisBuffer.capacity());
+    for (const QByteArray& piece : m_tracePieces) bytes += static_cast<size_t>(piece.capacity());
+    if (m_analysisLines) bytes += m_analysisLines->bytes();
+    for (const auto& kept : m_keptArrays) bytes += verify::replayArrayBytes(*kept);
+    if (m_analysisWriter) bytes += m_analysisWriter->keptBytes();
+    return bytes;
+}
+
+void cVerFunctions::releaseKept()
+{
+    // Whatever waits goes to the writer first (nothing does once Verify returned).
+    FlushAnalysisLog(false);
+    m_analysisBuffer = QByteArray();
+    std::vector<QByteArray>().swap(m_tracePieces);
+    m_analysisLines.reset();
+    m_keptArrays.clear();
+    if (m_analysisWriter) m_analysisWriter->releaseKept();
 }
 
 QString cVerFunctions::GetViolationsXML(const Run& run) const

@@ -57,6 +57,14 @@ struct VerifyRequest {
     // Each step sets its stage with its total as it begins and ends with its count at the total.
     int filingStage = -1;
     int replayStage = -1;
+    // The stage that counts the event trace still being written once the replay has ended (-1: not
+    // counted). A run split among threads writes its trace from the replay's arrays beside the
+    // replay, and a large day's trace takes seconds longer than the replay: the stage is set as the
+    // last group's replay ends, its total the lines of the window's trace, and each line counts one
+    // as it is handed to the trace's writer. A trace cut at its limit ends its count there (the
+    // total becomes the lines written). A run on one thread writes its trace as it replays and never
+    // sets this stage.
+    int traceStage = -1;
 };
 
 // How a Verify ended: done, or with every event outside the window (the list untouched).
@@ -147,6 +155,15 @@ public:
 
     // Returns once every line of the event trace handed over so far is in its file.
     void waitForTrace();
+
+    // The bytes the engine keeps from its last run for its next: the event trace's buffers (those
+    // the trace's writer has written among them) and a small run's replay arrays. A verification of
+    // several days fills them again day after day instead of fresh memory; a maximal day's trace
+    // buffers are some hundred megabytes.
+    size_t keptBytes();
+    // Lets go of them once a verification is over (the next may be far off); those of the trace's
+    // writer as soon as it has written what it was handed. Not while Verify runs.
+    void releaseKept();
 
     // How many threads Verify may use: 0 (the default) for one per core of the machine, 1 to work
     // on the calling thread alone. Every count gives the same events, violations, trace and totals.
@@ -323,6 +340,9 @@ private:
     qint64 m_parallelMinimum = 50000;
     // A run split into groups writes its trace in pieces of minutes of about this many lines each.
     qint64 m_traceLinesPerPiece = 16384;
+    // The most bytes of replay arrays for which a split run's trace is written on a thread of its
+    // own while the list is made (the arrays are then kept); beyond, it is written beside the replay.
+    size_t m_traceAsideMostBytes;
     size_t m_lastGroupCount = 0;
     // The replay's arrays of the last run, emptied, when they are small (a site's day): a month
     // verified day by day fills them afresh every day, and memory written before costs no faults.

@@ -28,7 +28,7 @@ namespace {
 constexpr int kLanguages = 5;
 constexpr int kFirstText = 103;
 // The numbers the text tables may use: the first is the lowest in use, the last the end of the range.
-constexpr int kLastText = 2309;
+constexpr int kLastText = 2359;
 
 const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
 {

@@ -456,7 +456,7 @@ inline const std::vector<Place>& places()
                [](LanguageWindow& w) {
                    zamo::AppServices& s = w.core.services;
                    zam::WorkProgress progress;
-                   progress.setStage(11, 38000000); // the fourth day's replay
+                   progress.setStage(14, 38000000); // the fourth day's replay (four stages a day)
                    progress.setDone(19000000);
                    zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(s, 7), progress,
                                                    w.window);

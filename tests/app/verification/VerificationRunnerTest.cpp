@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 using zam::DateTime;
@@ -41,6 +42,7 @@ public:
     std::vector<std::shared_ptr<zam::cSystem>> statusTargets;
     int waitDepth = 0;
     std::function<void()> answerReminder;
+    std::function<void()> onResults; // told as the results are shown
 
     void askReminder() override
     {
@@ -54,6 +56,7 @@ public:
     {
         calls << QStringLiteral("results(show %1, wait %2)").arg(show).arg(waitDepth);
         results.push_back(std::move(result));
+        if (onResults) onResults();
     }
     void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) override
     {
@@ -158,14 +161,15 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(view.waitDepth, 0);
     ASSERT_EQ(view.statusTargets.size(), 1u);
     EXPECT_EQ(view.statusTargets[0], net.system);
-    // One piece of long work: three stages a day, then the list; it ended on the list.
+    // One piece of long work: four stages a day, then the list; it ended on the list.
     ASSERT_EQ(work.specs.size(), 1u);
     EXPECT_EQ(work.specs[0].title, QStringLiteral("Program Verification"));
     QStringList stages;
     for (const char* day : {"Verifying day 1 of 3\n", "Verifying day 2 of 3\n", "Verifying day 3 of 3\n"})
         for (const char* step :
              {"Controllers: %1 of %2", "Filing the day's watering for the replay: %1\u00A0of\u00A0%2",
-              "Replaying the day: %1\u00A0of\u00A0%2 watering starts and ends"})
+              "Replaying the day: %1\u00A0of\u00A0%2 watering starts and ends",
+              "Writing the event trace: %1\u00A0of\u00A0%2 lines"})
             stages << QString::fromUtf8(day) + QString::fromUtf8(step);
     stages << QStringLiteral("Writing the list of violations…");
     EXPECT_EQ(work.specs[0].stages, stages);
@@ -377,8 +381,8 @@ TEST_F(Runs, byHand_cancelledPartWay_leavesTheEarlierResultsAndTheNetworkAsTheyW
     const std::shared_ptr<zam::Events> lawnEvents = lawn->Events_prg();
     ASSERT_GT(lawnEvents->count(), 0);
 
-    // Four days, cancelled as the second begins (its controllers' stage: three stages a day).
-    auto cancelling = std::make_shared<CancelInStage>(work, 3);
+    // Four days, cancelled as the second begins (its controllers' stage: four stages a day).
+    auto cancelling = std::make_shared<CancelInStage>(work, 4);
     zam::setRandomSource(cancelling);
     bool eventsHeldAtStart = false;
     work.onStart = [&] { eventsHeldAtStart = lawn->Events_prg() == lawnEvents; };
@@ -435,7 +439,7 @@ TEST_F(Runs, byHand_resultsShownBeforeTheStatusWindow)
     EXPECT_EQ(mgr().TotalViolations(), 2);
     EXPECT_EQ(view.calls, (QStringList{QStringLiteral("results(show 1, wait 1)"), QStringLiteral("status(wait 1)")}));
     ASSERT_EQ(work.specs.size(), 1u);
-    EXPECT_EQ(work.specs[0].stages.size(), 7); // three a day, then the list
+    EXPECT_EQ(work.specs[0].stages.size(), 9); // four a day, then the list
     EXPECT_TRUE(window.statusTexts.isEmpty());
 }
 
@@ -555,4 +559,42 @@ TEST(AutoVerificationRules, makeDateTime_isTheDayAtTheTime)
     const DateTime afternoon = DateTime::fromParts(2024, 12, 31, 15, 45, 10);
     EXPECT_EQ(zamo::verification::MakeDateTime(afternoon, 0, 0, 0), DateTime::fromParts(2024, 12, 31));
     EXPECT_EQ(zamo::verification::MakeDateTime(afternoon, 6, 30, 5), DateTime::fromParts(2024, 12, 31, 6, 30, 5));
+}
+
+// The engine keeps its trace buffers from day to day of a run (a day verified on its own leaves
+// them with it); once the run's days are over it lets go of them, done or cancelled, before the
+// results window shows: nothing of them stays beside the results while the user looks at them.
+TEST_F(Runs, theEnginesBuffers_areLetGoOfOnceTheDaysAreOver_doneOrCancelled)
+{
+    zam::cVerFunctions& engine = *services.verFunctions;
+    const auto verifyADayAlone = [&] {
+        QString list;
+        engine.Verify(
+            net.system,
+            zam::VerifyRequest{DateTime::fromParts(2024, 6, 1), 24, zam::VerifyScope::Full, services.verifyMgr}, list);
+        engine.waitForTrace();
+    };
+    verifyADayAlone();
+    ASSERT_GT(engine.keptBytes(), 0u);
+    mgr().setRunningAuto(false);
+    std::optional<size_t> keptAtResults;
+    view.onResults = [&] {
+        engine.waitForTrace(); // the trace's writer lets go of its own once it has written the last lines
+        keptAtResults = engine.keptBytes();
+    };
+    runner.verify(net.system, DateTime::fromParts(2024, 6, 1), 2);
+    ASSERT_EQ(view.results.size(), 1u);
+    EXPECT_EQ(keptAtResults, 0u);
+
+    // Cancelled as the second day begins (its controllers' stage).
+    verifyADayAlone();
+    ASSERT_GT(engine.keptBytes(), 0u);
+    auto cancelling = std::make_shared<CancelInStage>(work, 4);
+    const std::shared_ptr<zam::RandomSource> generatorBefore = zam::randomSource();
+    zam::setRandomSource(cancelling);
+    runner.verify(net.system, DateTime::fromParts(2024, 6, 1), 3);
+    zam::setRandomSource(generatorBefore);
+    ASSERT_EQ(work.ends.back(), zamo::LongWorkEnd::Cancelled);
+    engine.waitForTrace();
+    EXPECT_EQ(engine.keptBytes(), 0u);
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include <malloc.h>
+
 using namespace zam;
 
 namespace {
@@ -105,6 +107,34 @@ TEST(VerificationEntity, storeGrowsFiveAtATime_andClearLeavesAPlaceholder)
     EXPECT_EQ(e.ViolationRecordAt(12).ViolationEnd, kDay.addMinutes(12));
     EXPECT_THROW(e.ViolationRecordAt(17), ZamError);
     EXPECT_THROW(e.ViolationRecordAt(0), ZamError);
+}
+
+namespace {
+// The bytes the C library's allocator has handed out and not had back, blocks mapped on their own included.
+size_t heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+} // namespace
+
+// Cleared, the store gives back the room its records took, not only its placeholder's: a whole
+// network's violations take hundreds of megabytes, which stayed with the entities until they were
+// filled again.
+TEST(VerificationEntity, clearedStore_givesBackTheRoomOfItsRecords)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's own allocator only";
+#endif
+    constexpr int kRecords = 100000;
+    const size_t before = heapInUse();
+    Entity e(1, "A");
+    for (int i = 0; i < kRecords; ++i) add(e, "Site", 9, "Maximum Flow", i % 1000, i % 1000 + 1);
+    const size_t records = heapInUse() - before;
+    ASSERT_GE(records, kRecords * sizeof(ViolationRecord));
+    e.ClearViolationData();
+    EXPECT_EQ(e.ViolationCapacity(), 1);
+    EXPECT_LT(heapInUse() - before, records / 100);
 }
 
 // A record holds the engine's codes for the level and kind; the texts the published interface takes

@@ -8,6 +8,9 @@
 #include "zamcore/WorkProgress.h"
 #include "zamplatform/Random.h"
 
+#include "zamplatform/ProgramFolder.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +74,35 @@ struct GeneratorInPlace {
     std::shared_ptr<RandomSource> before = randomSource();
     explicit GeneratorInPlace(std::shared_ptr<RandomSource> source) { setRandomSource(std::move(source)); }
     ~GeneratorInPlace() { setRandomSource(before); }
+};
+
+// Samples the stage of a progress on a thread of its own until end(): the stages as a progress
+// window would see them, in the order seen.
+class StageWatch {
+public:
+    explicit StageWatch(const WorkProgress& progress)
+        : m_thread([this, &progress] {
+              while (!m_over.load()) {
+                  const int stage = progress.stage();
+                  if (m_stages.empty() || m_stages.back() != stage) m_stages.push_back(stage);
+                  std::this_thread::yield();
+              }
+          })
+    {}
+    ~StageWatch() { end(); }
+    StageWatch(const StageWatch&) = delete;
+    StageWatch& operator=(const StageWatch&) = delete;
+    std::vector<int> end()
+    {
+        m_over.store(true);
+        if (m_thread.joinable()) m_thread.join();
+        return m_stages;
+    }
+
+private:
+    std::atomic<bool> m_over{false};
+    std::vector<int> m_stages;
+    std::thread m_thread; // last: it starts once the rest is made
 };
 
 qint32 verifyWatched(WateringNetwork& n, WorkProgress& progress, QString& list)
@@ -242,15 +274,7 @@ TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
         WorkProgress progress;
         progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
         // The stages as the progress window would see them, sampled while the run goes on.
-        std::vector<int> stages;
-        std::atomic<bool> over{false};
-        std::thread watcher([&] {
-            while (!over.load()) {
-                const int stage = progress.stage();
-                if (stages.empty() || stages.back() != stage) stages.push_back(stage);
-                std::this_thread::yield();
-            }
-        });
+        StageWatch watch(progress);
         VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
         request.filingStage = 1;
         request.replayStage = c.replayStage;
@@ -262,8 +286,7 @@ TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
             n.net.engine.setProgress(nullptr);
             n.net.engine.waitForTrace();
         }
-        over.store(true);
-        watcher.join();
+        const std::vector<int> stages = watch.end();
         const qint64 events = n.events();
         ASSERT_GT(events, 4096);
         EXPECT_EQ(list, unwatched);
@@ -276,5 +299,144 @@ TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
         ASSERT_FALSE(stages.empty());
         EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
         EXPECT_LE(stages.back(), progress.stage());
+    }
+}
+
+namespace {
+QByteArray traceFile()
+{
+    QFile f(ProgramFolder::file(QStringLiteral("Analysis.DAT")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(cannot be read)");
+}
+} // namespace
+
+// A run split among threads writes its event trace from the replay's arrays, beside the replay (a
+// large run) or while the list is made (a small one), and the trace may go on for seconds after
+// the replay's count reached its total: it counts its lines in a stage of its own, set as the
+// replay ends, which reaches its total (the lines of the trace, or those before the cut where the
+// trace stops at its limit). The stages only go forward, and the trace is the one a single thread
+// writes, byte for byte.
+TEST(VerificationProgress, aSplitRunsTrace_countsItsLinesInAStageOfItsOwn_toItsTotal)
+{
+    WateringNetwork n(80, 12, 6);
+    n.net.engine.setThreadCount(1);
+    n.net.clear();
+    QString oneThreadList;
+    {
+        const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+        ASSERT_EQ(n.net.verify(day(0), oneThreadList), cVerFunctions::vrDone);
+        n.net.engine.waitForTrace();
+    }
+    const QByteArray oneThreadTrace = traceFile();
+    const qint64 lines = oneThreadTrace.count('\n');
+    ASSERT_EQ(lines, 2 * n.events());
+    const qint64 cutAt = oneThreadTrace.size() / 3;
+    struct Case {
+        const char* name;
+        size_t asideMostBytes; // 0: beside the replay
+        qint64 limit;
+    };
+    const Case cases[] = {{"while the list is made", size_t(64) << 20, cVerFunctions::kAnalysisLimit},
+                          {"beside the replay", 0, cVerFunctions::kAnalysisLimit},
+                          {"while the list is made, cut", size_t(64) << 20, cutAt},
+                          {"beside the replay, cut", 0, cutAt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cVerFunctions engine;
+        engine.setThreadCount(4);
+        VerFunctionsInternals::setParallelMinimum(engine, 1);
+        VerFunctionsInternals::setTraceLinesPerPiece(engine, 64);
+        VerFunctionsInternals::setTraceAsideMostBytes(engine, c.asideMostBytes);
+        VerFunctionsInternals::setAnalysisLimit(engine, c.limit);
+        n.net.clear();
+        WorkProgress progress;
+        progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
+        StageWatch watch(progress);
+        VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
+        request.filingStage = 1;
+        request.replayStage = 2;
+        request.traceStage = 3;
+        QString list;
+        {
+            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+            engine.setProgress(&progress);
+            EXPECT_EQ(engine.Verify(n.net.system, request, list), VerifyOutcome::Done);
+            engine.setProgress(nullptr);
+            engine.waitForTrace();
+        }
+        const std::vector<int> stages = watch.end();
+        EXPECT_GT(VerFunctionsInternals::lastGroupCount(engine), 1u);
+        EXPECT_EQ(list, oneThreadList);
+        const QByteArray trace = traceFile();
+        QByteArray expected = oneThreadTrace;
+        if (c.limit < oneThreadTrace.size()) {
+            expected.truncate(oneThreadTrace.lastIndexOf('\n', c.limit - 1) + 1);
+            expected += "[Trace cut] The event trace stops here: it reached its limit of " +
+                        QByteArray::number(c.limit) + " bytes. The verification went on; its results are complete.\n";
+        }
+        EXPECT_EQ(trace.toStdString(), expected.toStdString());
+        // The trace's stage is the last, at its total: every line, or the whole pieces before the cut.
+        EXPECT_EQ(progress.stage(), 3);
+        EXPECT_EQ(progress.done(), progress.total());
+        if (c.limit < oneThreadTrace.size()) {
+            EXPECT_GT(progress.total(), 0);
+            EXPECT_LE(progress.total(), expected.count('\n') - 1);
+        } else {
+            EXPECT_EQ(progress.total(), lines);
+        }
+        ASSERT_FALSE(stages.empty());
+        EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
+        EXPECT_EQ(stages.back(), 3);
+    }
+}
+
+// The engine keeps its trace buffers (and a small run's replay arrays) from run to run, so that the
+// days of a verification fill them again instead of fresh memory; once the verification is over
+// it lets go of them, those its trace's writer keeps as well, also while the writer is still busy
+// with the last lines. The next run writes the same trace and list as before.
+TEST(EngineKeptBuffers, letGoOfOnceTheVerificationIsOver_theNextRunUnchanged)
+{
+    WateringNetwork n(80, 12, 6);
+    struct Case {
+        const char* name;
+        unsigned threads;
+        bool writerBusy; // let go of at once, the trace still being written
+    };
+    const Case cases[] = {{"one thread", 1, false}, {"split", 4, false}, {"split, writer busy", 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cVerFunctions engine;
+        engine.setThreadCount(c.threads);
+        VerFunctionsInternals::setParallelMinimum(engine, 1);
+        VerFunctionsInternals::setTraceLinesPerPiece(engine, 64);
+        VerFunctionsInternals::setTracePieceBytes(engine, 4096);
+        const auto verify = [&](QString& list) {
+            n.net.clear();
+            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+            ASSERT_EQ(engine.Verify(n.net.system, VerifyRequest{day(0), 24, VerifyScope::Full, n.net.manager}, list),
+                      VerifyOutcome::Done);
+        };
+        QString first;
+        verify(first);
+        engine.waitForTrace();
+        const QByteArray trace = traceFile();
+        ASSERT_EQ(trace.count('\n'), 2 * n.events());
+        EXPECT_GT(engine.keptBytes(), size_t(64) << 10);
+        QString second;
+        verify(second);
+        if (!c.writerBusy) engine.waitForTrace();
+        engine.releaseKept();
+        engine.waitForTrace();
+        EXPECT_EQ(engine.keptBytes(), 0u);
+        EXPECT_EQ(second, first);
+        // The engine's trace goes on from run to run in the same file.
+        EXPECT_TRUE(traceFile() == trace + trace);
+        // Let go of, they are made again as the next run needs them.
+        QString third;
+        verify(third);
+        engine.waitForTrace();
+        EXPECT_EQ(third, first);
+        EXPECT_TRUE(traceFile() == trace + trace + trace);
+        EXPECT_GT(engine.keptBytes(), 0u);
     }
 }
