@@ -498,13 +498,18 @@ TEST_F(HistoricalStoreTest, HistoryCursor_TimingFields_HandOutTheSameRowsWithThe
 {
     const DateTime may1 = DateTime::fromParts(2024, 5, 1);
     const DateTime june1 = DateTime::fromParts(2024, 6, 1);
-    addRow(2, 21, may1.addDays(4), may1.addDays(4).addSeconds(600), 60, 1);
-    addRow(1, 11, may1.addDays(9), may1.addDays(9).addSeconds(7201), 121, 2);
-    addRow(2000000, 5, may1.addDays(3), may1.addDays(3), 30, 8);
-    addRow(2, 22, may1.addDays(2), may1.addDays(2).addSeconds(86399), 7260, 3);
-    addRow(1, 0, may1.addDays(1), may1.addDays(1).addSeconds(3600), 5000, 800); // a day's total
-    addRow(1, 13, june1, june1, 60, 5);                                         // after the period
-    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);                     // not asked for
+    // Controller, station, day and second of the period, duration, flow: a day's total (station 0), a
+    // row after the period and one of a controller not asked for among them.
+    struct Row {
+        qint32 controller, station;
+        qint64 day, second;
+        qint32 duration, flow;
+    };
+    for (const Row& r : {Row{2, 21, 4, 600, 60, 1}, Row{1, 11, 9, 7201, 121, 2}, Row{2000000, 5, 3, 0, 30, 8},
+                         Row{2, 22, 2, 86399, 7260, 3}, Row{1, 0, 1, 3600, 5000, 800}, Row{1, 13, 31, 0, 60, 5},
+                         Row{3, 31, 5, 0, 60, 6}})
+        addRow(r.controller, r.station, may1.addDays(r.day), may1.addDays(r.day).addSeconds(r.second), r.duration,
+               r.flow);
 
     auto timing = [](const HistoricalEvent& r) {
         return QStringLiteral("%1 %2 %3s @%4")
