@@ -114,7 +114,7 @@ class HistoryCursor {
 public:
     // What each row is filled with: every column; or only what places a watering in time (HistID,
     // ControllerID, StartTime, Duration; the rest stays 0), for a calendar that marks days by it and
-    // has the store decode less than half of each row's columns.
+    // has the store decode half of each row's columns or fewer.
     enum class Fields { All, Timing };
 
     HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
