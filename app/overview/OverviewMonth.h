@@ -37,6 +37,8 @@ class MonthSink : public OverviewSink {
 public:
     explicit MonthSink(MonthMarker& marker) : m_marker(marker) {}
     void historical(const WateringRecord& row, const WateringOwner&) override;
+    // The calendar marks the days a watering runs on, whatever station or program it was.
+    bool timingOnly() const override { return true; }
     void predicted(const PredictedMonth::Controller& kept, const zam::cSite&, const zam::cController&) override;
     void alarm(const zam::cAlarm& alarm, const zam::cSite&, const zam::cController&) override;
     void window(const zam::NonWaterWindow& window, WindowLevel, const zam::cSite*, const zam::cController*) override;

@@ -59,9 +59,10 @@ void handWindows(const zam::NonWaterWindows* windows, WindowLevel level, const z
 // month takes seconds on a busy disk.
 class HistoryStream {
 public:
-    HistoryStream(const WalkRequest& request, const std::vector<WateringOwner>& readers)
+    HistoryStream(const WalkRequest& request, const std::vector<WateringOwner>& readers,
+                  zam::HistoryCursor::Fields fields)
         : m_readers(readers), m_path(request.databasePath), m_period(historyPeriod(request.month)),
-          m_progress(request.progress), m_stopWith(request.stopWith)
+          m_progress(request.progress), m_stopWith(request.stopWith), m_fields(fields)
     {
         if (m_readers.empty()) return;
         if (m_progress) m_progress->setTotal(qint64(m_readers.size()));
@@ -101,7 +102,7 @@ private:
         for (size_t i = first; i < std::min(m_readers.size(), first + kAskedAtOnce); ++i)
             ids.push_back(m_readers[i].controllerID);
         m_cursor.reset();
-        m_cursor.emplace(m_path, ids, m_period.from, m_period.to);
+        m_cursor.emplace(m_path, ids, m_period.from, m_period.to, m_fields);
     }
 
     static constexpr size_t kAskedAtOnce = 16;
@@ -111,8 +112,14 @@ private:
     Period m_period;
     zam::WorkProgress* m_progress = nullptr;
     const zam::WorkProgress* m_stopWith = nullptr;
+    zam::HistoryCursor::Fields m_fields;
     std::optional<zam::HistoryCursor> m_cursor;
 };
+
+zam::HistoryCursor::Fields fieldsOf(const OverviewSink& sink)
+{
+    return sink.timingOnly() ? zam::HistoryCursor::Fields::Timing : zam::HistoryCursor::Fields::All;
+}
 
 } // namespace
 
@@ -139,7 +146,7 @@ StoredWateringPlan storedWateringPlan(const zam::cSystem& system, const CheckTre
 void readStoredWatering(const StoredWateringPlan& plan, const WalkRequest& request, OverviewSink& sink)
 {
     if (plan.owners.empty()) return;
-    HistoryStream history(request, plan.owners);
+    HistoryStream history(request, plan.owners, fieldsOf(sink));
     history.forEach([&](size_t place, const WateringRecord& row) { sink.historical(row, history.reader(place)); });
 }
 
@@ -157,7 +164,7 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
         const StoredWateringPlan plan = storedWateringPlan(system, tree, request.kinds);
         if (sink.historyInWalkOrder()) {
             if (!plan.owners.empty()) {
-                HistoryStream history(request, plan.owners);
+                HistoryStream history(request, plan.owners, fieldsOf(sink));
                 gathered.resize(history.size());
                 for (size_t i = 0; i < history.size(); ++i) placeOf.emplace(history.reader(i).controllerID, i);
                 history.forEach([&](size_t place, const WateringRecord& row) { gathered[place].push_back(row); });

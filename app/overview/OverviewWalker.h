@@ -47,6 +47,9 @@ public:
     // anything else (the default: a calendar needs no order and keeps none of it); or, when this
     // answers true, controller by controller at each one's turn in the walk (historicalRows).
     virtual bool historyInWalkOrder() const { return false; }
+    // Whether the sink reads only where a stored watering lies in time (its start and duration): the
+    // store then reads those columns alone, and the rows come with no station, program or flow.
+    virtual bool timingOnly() const { return false; }
     // A controller's stored watering at its turn, in store order (historyInWalkOrder); each row to
     // historical unless the sink takes the rows whole.
     virtual void historicalRows(WateringRecords rows, const zam::cSite& site, const zam::cController& controller);

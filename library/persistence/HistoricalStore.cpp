@@ -121,6 +121,23 @@ HistoricalEvent historyRow(const Columns& c)
     return ev;
 }
 
+// The columns of a read of the rows' timing (HistoryCursor::Fields::Timing), in the order timingRow
+// takes them: of many controllers at once, and of one (its ID is the one bound, not read back).
+constexpr const char* kTimingSelect = "SELECT HistID, StartTime, Duration, LocalID FROM HistoricalEvents ";
+constexpr const char* kTimingOfOneSelect = "SELECT HistID, StartTime, Duration FROM HistoricalEvents ";
+
+// A row of kTimingSelect; the controller is given where the statement leaves it out.
+template <class Columns>
+HistoricalEvent timingRow(const Columns& c, qint32 controllerID)
+{
+    HistoricalEvent ev;
+    ev.setHistID(c.int32(0, "HistoricalEvents.HistID"));
+    ev.setStartTime(c.date(1, "HistoricalEvents.StartTime"));
+    ev.setDuration(c.int32(2, "HistoricalEvents.Duration"));
+    ev.setControllerID(controllerID);
+    return ev;
+}
+
 // Detail rows dated more than 31 days before or after today, by controller.
 std::unordered_map<qint32, std::vector<DetailRow>> oldDetailRows(db::Connection& cn, DateTime today)
 {
@@ -309,8 +326,9 @@ ZamError rangeError(const ZamError& e)
 // store's own, unprefixed.
 class HistoryCursor::Reader {
 public:
-    Reader(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to)
-        : m_cn(path, kRangeSource), m_slots(controllerIDs)
+    Reader(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
+           Fields fields = Fields::All)
+        : m_cn(path, kRangeSource), m_slots(controllerIDs), m_timing(fields == Fields::Timing)
     {
         // Each page is read once: a large cache would only take fresh memory for every page it
         // holds and let it go unused (the library's default cache serves a save).
@@ -320,12 +338,12 @@ public:
         m_asked = qsizetype(asked.size());
         if (asked.size() >= kOnePassFrom) {
             m_onePass = true;
-            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect) +
+            m_q.emplace(m_cn, QString::fromLatin1(m_timing ? kTimingSelect : kHistorySelect) +
                                   QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
             m_q->bind(0, db::date(from)).bind(1, db::date(to)).exec();
         } else {
             m_order.assign(asked.begin(), asked.end());
-            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect) +
+            m_q.emplace(m_cn, QString::fromLatin1(m_timing ? kTimingOfOneSelect : kHistorySelect) +
                                   QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
             m_q->bind(1, db::date(from)).bind(2, db::date(to));
         }
@@ -335,10 +353,12 @@ public:
     {
         if (m_onePass) {
             const FastColumns columns(*m_q);
+            const int idColumn = m_timing ? 3 : 1;
             while (m_q->next()) {
-                const qint32 slot = m_slots.of(columns.int32(1, "HistoricalEvents.LocalID"));
+                const qint32 id = columns.int32(idColumn, "HistoricalEvents.LocalID");
+                const qint32 slot = m_slots.of(id);
                 if (slot < 0) continue;
-                row = historyRow(columns);
+                row = m_timing ? timingRow(columns, id) : historyRow(columns);
                 m_slot = slot;
                 return true;
             }
@@ -369,7 +389,10 @@ private:
         m_slot = m_slots.of(id);
         m_q->bind(0, id).exec();
         const FastColumns columns(*m_q);
-        while (m_q->next()) m_rows.push_back(historyRow(columns));
+        if (m_timing)
+            while (m_q->next()) m_rows.push_back(timingRow(columns, id));
+        else
+            while (m_q->next()) m_rows.push_back(historyRow(columns));
         // The index gives a controller's rows by start time; they are handed out by HistID.
         std::sort(m_rows.begin(), m_rows.end(),
                   [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
@@ -377,6 +400,7 @@ private:
 
     db::Connection m_cn;
     ControllerSlots m_slots;
+    bool m_timing = false; // Fields::Timing: kTimingSelect's columns only
     std::optional<db::Statement> m_q;
     bool m_onePass = false;
     bool m_passDone = false;
@@ -389,10 +413,11 @@ private:
     size_t m_pos = 0;
 };
 
-HistoryCursor::HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to)
+HistoryCursor::HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
+                             Fields fields)
 {
     try {
-        m_reader = std::make_unique<Reader>(path, controllerIDs, from, to);
+        m_reader = std::make_unique<Reader>(path, controllerIDs, from, to, fields);
     } catch (const ZamError& e) {
         throw rangeError(e);
     }

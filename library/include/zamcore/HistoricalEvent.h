@@ -112,7 +112,13 @@ private:
 // Defined in persistence/HistoricalStore.cpp.
 class HistoryCursor {
 public:
-    HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to);
+    // What each row is filled with: every column; or only what places a watering in time (HistID,
+    // ControllerID, StartTime, Duration; the rest stays 0), for a calendar that marks days by it and
+    // has the store decode half of each row's columns or fewer.
+    enum class Fields { All, Timing };
+
+    HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
+                  Fields fields = Fields::All);
     ~HistoryCursor();
     HistoryCursor(const HistoryCursor&) = delete;
     HistoryCursor& operator=(const HistoryCursor&) = delete;

@@ -347,6 +347,41 @@ TEST_F(OverviewWalkTest, monthSink_passesEveryItemToTheCalendar_andNotesAreMarke
     EXPECT_THROW(walkOverview(*net.system, tree, request(), sink), zam::ZamError);
 }
 
+// The calendar reads only the start and duration of the stored watering: it is handed every row of
+// the checked controllers' period that the whole rows give, in the same order, with the same start
+// and duration, so that it marks the same days.
+TEST_F(OverviewWalkTest, monthSink_isHandedTheStartAndDurationOfEveryStoredRow_asTheWholeRowsHaveThem)
+{
+    struct TimingMarker : MonthMarker {
+        QStringList calls;
+        void SetWatering(DateTime, DateTime start, qint32 duration) override
+        {
+            calls << QStringLiteral("%1 %2").arg(start.value(), 0, 'g', 17).arg(duration);
+        }
+        void SetAlarm(DateTime, DateTime) override {}
+        void SetNonWW(DateTime, DateTime, const QString&, qint32) override {}
+        void AddNote(DateTime) override {}
+    };
+    WalkRequest walk = request();
+    walk.predicted = nullptr;
+    walk.kinds = {true, false, false, false};
+    TimingMarker marker;
+    MonthSink sink(marker);
+    EXPECT_TRUE(sink.timingOnly());
+    walkOverview(*net.system, tree, walk, sink);
+
+    std::vector<qint32> ids;
+    for (const WateringOwner& owner : storedWateringPlan(*net.system, tree, walk.kinds).owners)
+        ids.push_back(owner.controllerID);
+    const Period period = historyPeriod(walk.month);
+    QStringList whole;
+    zam::HistoryRange::visit(m_path, ids, period.from, period.to, [&](const zam::HistoricalEvent& row) {
+        whole << QStringLiteral("%1 %2").arg(row.StartTime().value(), 0, 'g', 17).arg(row.Duration());
+    });
+    EXPECT_EQ(marker.calls, whole);
+    EXPECT_EQ(marker.calls.size(), 8);
+}
+
 TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCells)
 {
     tree.userCheck(QStringLiteral("C102"), false);

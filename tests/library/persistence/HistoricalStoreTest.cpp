@@ -490,4 +490,89 @@ TEST_F(HistoricalStoreTest, HistoryCursor_HandsOutWhatTheVisitHandsOut)
     }
 }
 
+// A read of the rows' timing alone hands out the rows the whole read hands out, in the same order
+// and with the same places, each with its HistID, controller, start and duration, and nothing of
+// what it leaves out: with a few controllers and with many (both statements), on both statement
+// paths. A value it does not read cannot fail it; one it reads fails it as it fails the whole read.
+TEST_F(HistoricalStoreTest, HistoryCursor_TimingFields_HandOutTheSameRowsWithTheirTimingAlone)
+{
+    const DateTime may1 = DateTime::fromParts(2024, 5, 1);
+    const DateTime june1 = DateTime::fromParts(2024, 6, 1);
+    // Controller, station, day and second of the period, duration, flow: a day's total (station 0), a
+    // row after the period and one of a controller not asked for among them.
+    struct Row {
+        qint32 controller, station;
+        qint64 day, second;
+        qint32 duration, flow;
+    };
+    for (const Row& r : {Row{2, 21, 4, 600, 60, 1}, Row{1, 11, 9, 7201, 121, 2}, Row{2000000, 5, 3, 0, 30, 8},
+                         Row{2, 22, 2, 86399, 7260, 3}, Row{1, 0, 1, 3600, 5000, 800}, Row{1, 13, 31, 0, 60, 5},
+                         Row{3, 31, 5, 0, 60, 6}})
+        addRow(r.controller, r.station, may1.addDays(r.day), may1.addDays(r.day).addSeconds(r.second), r.duration,
+               r.flow);
+
+    auto timing = [](const HistoricalEvent& r) {
+        return QStringLiteral("%1 %2 %3s @%4")
+            .arg(r.HistID())
+            .arg(r.ControllerID())
+            .arg(r.Duration())
+            .arg(r.StartTime().value(), 0, 'g', 17);
+    };
+    auto rest = [](const HistoricalEvent& r) {
+        return QStringLiteral("%1/%2/%3/%4")
+            .arg(r.StationID())
+            .arg(r.ProgramLocalID())
+            .arg(r.WaterFlow())
+            .arg(r.EventDate().value());
+    };
+    std::vector<qint32> few{2, 1, 2};
+    std::vector<qint32> many = few;
+    for (qint32 id = 100; id < 140; ++id) many.push_back(id);
+    many.push_back(2000000);
+    for (const bool native : {true, false}) {
+        zamtest::StatementPath onPath(native);
+        for (const auto* ids : {&few, &many}) {
+            QStringList whole, timed;
+            std::vector<qsizetype> wholeSlots, timedSlots;
+            HistoryCursor all(m_path, *ids, may1, june1);
+            HistoricalEvent row;
+            while (all.next(row)) {
+                whole << timing(row);
+                wholeSlots.push_back(all.slot());
+            }
+            HistoryCursor timingOnly(m_path, *ids, may1, june1, HistoryCursor::Fields::Timing);
+            while (timingOnly.next(row)) {
+                timed << timing(row);
+                timedSlots.push_back(timingOnly.slot());
+                EXPECT_EQ(rest(row), QStringLiteral("0/0/0/0")) << timing(row).toStdString();
+            }
+            EXPECT_EQ(timed, whole) << native << ids->size();
+            EXPECT_EQ(timedSlots, wholeSlots) << native << ids->size();
+            EXPECT_EQ(timed.size(), ids == &many ? 5 : 4) << native << ids->size();
+        }
+    }
+
+    exec(m_path,
+         QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                        "WaterFlow, EventDate) VALUES (2, 21, 1, ?, 60, 'much', ?)"),
+         {may1.addDays(20).value(), may1.addDays(20).value()});
+    auto count = [&](const std::vector<qint32>& ids, HistoryCursor::Fields fields) {
+        HistoryCursor cursor(m_path, ids, may1, june1, fields);
+        HistoricalEvent row;
+        int n = 0;
+        while (cursor.next(row)) ++n;
+        return n;
+    };
+    for (const auto* ids : {&few, &many}) {
+        EXPECT_EQ(count(*ids, HistoryCursor::Fields::Timing), ids == &many ? 6 : 5);
+        EXPECT_EQ(errorOf([&] { count(*ids, HistoryCursor::Fields::All); }).number(), errTypeMismatch);
+    }
+    exec(m_path, QStringLiteral("UPDATE HistoricalEvents SET Duration = 'long' WHERE WaterFlow = 'much'"));
+    for (const auto* ids : {&few, &many}) {
+        const ZamError timingError = errorOf([&] { count(*ids, HistoryCursor::Fields::Timing); });
+        EXPECT_EQ(timingError.number(), errTypeMismatch);
+        EXPECT_TRUE(timingError.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
+    }
+}
+
 } // namespace
