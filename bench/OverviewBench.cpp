@@ -20,12 +20,19 @@
 // (longest_wait_ms, and when it began, longest_wait_at_ms) and the waits over 200 ms
 // (waits_over_200ms), and what the progress window showed (its frames, progress_frames, and the
 // highest percentage of its meter, progress_percent).
+// BM_OverviewReportFill/V/N: the Report view's list given a new content of N rows (3,072,002: a maximal
+// site's 100 controllers of 48 stations and 4 programs of 8 start times over 20 days, and two alarms)
+// and shown at 1920x1080 with its rows in sight painted, in the view the screen lists them in (V 1,
+// rows of one height that keep nothing per row) and in a table view as the screen had (V 0, its
+// hidden row header an entry per row); its floor the same view given a list of 100 rows. cpu is this
+// thread's own time; five runs each with min and max.
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
 #include "support/PreviewSeen.h"
 #include "support/ProgressSeen.h"
+#include "support/Spread.h"
 #include "support/VerificationSite.h"
 
 #include "core/AppServices.h"
@@ -34,12 +41,14 @@
 #include "overview/IrrigationSummary.h"
 #include "overview/OverviewMonth.h"
 #include "overview/OverviewWalker.h"
+#include "overview/ReportTableModel.h"
 #include "program/ProgramMemory.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "reports/PrinterSurface.h"
 #include "reports/QtPrinterSurface.h"
 #include "ui/LongWorkWindow.h"
+#include "ui/UniformRowsView.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -51,9 +60,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
@@ -473,6 +485,74 @@ void BM_LayOutOverviewSiteDay(benchmark::State& state)
     pagesOfRecordedDay(state, &MaximalSite::layOut);
 }
 
+// A Report view's list of rows: the site's controllers one after another, each with its share of
+// the watering, then two alarms.
+std::shared_ptr<const ReportList> reportOf(const cSystem& system, const zamo::TextProvider& texts, qint64 rows)
+{
+    auto list = std::make_shared<ReportList>(&texts);
+    const auto& controllers = *system.Controllers();
+    const qint64 watering = rows - 2;
+    const qint64 each = watering / controllers.count();
+    qint64 given = 0;
+    qint32 n = 0;
+    for (const auto& c : controllers) {
+        const qint64 count = ++n == controllers.count() ? watering - given : each;
+        list->beginController(system, *c);
+        auto records = std::make_shared<WateringRecords>();
+        records->reserve(size_t(count));
+        for (qint64 i = 0; i < count; ++i)
+            records->push_back({kFirstDay.addDays(int(i % 20)), 600, 5, qint32(1 + i % 48), qint32(1 + i / 48 % 4)});
+        list->addWatering(std::move(records));
+        given += count;
+    }
+    for (int a = 0; a < 2; ++a) {
+        WholeRow alarm;
+        alarm.texts[0] = QStringLiteral("Alarm %1").arg(a + 1);
+        list->addWhole(RowKind::Alarm, alarm);
+    }
+    return list;
+}
+
+void BM_OverviewReportFill(benchmark::State& state)
+{
+    static const std::shared_ptr<cSystem> system = makeNetwork(1);
+    static const auto texts = zamo::createTextProvider(0);
+    const auto list = reportOf(*system, *texts, state.range(1));
+    const auto again = reportOf(*system, *texts, state.range(1));
+    ReportTableModel model(reportHeaders(*texts));
+    std::unique_ptr<QAbstractItemView> view;
+    if (state.range(0) == 0) {
+        // The table as the screen set it up.
+        auto table = std::make_unique<QTableView>();
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        QHeaderView* rows = table->verticalHeader();
+        rows->hide();
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+        rows->setMinimumSectionSize(1);
+        rows->setDefaultSectionSize(table->fontMetrics().height() + 4);
+        view = std::move(table);
+    } else {
+        auto uniform = std::make_unique<zamo::ui::UniformRowsView>();
+        uniform->setRowHeight(uniform->fontMetrics().height() + 4);
+        view = std::move(uniform);
+    }
+    view->setModel(&model);
+    view->resize(1920, 1080);
+    view->show();
+    QApplication::processEvents();
+    bool second = false;
+    for (auto _ : state) {
+        model.setRows(second ? again : list, -1, {});
+        second = !second;
+        QApplication::processEvents();
+        view->viewport()->repaint();
+    }
+    state.counters["rows"] = double(model.rowCount());
+    state.counters["scroll_rows"] =
+        double(view->verticalScrollBar()->maximum() + view->verticalScrollBar()->pageStep());
+}
+
 } // namespace
 
 BENCHMARK(BM_VerifySiteMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -487,6 +567,13 @@ BENCHMARK(BM_WriteOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_PrintOverviewSiteDayWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PreviewOverviewSiteDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LayOutOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OverviewReportFill)
+    ->Args({0, 3'072'002})
+    ->Args({1, 3'072'002})
+    ->Args({1, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->Apply(zambench::spread);
 
 int main(int argc, char** argv)
 {

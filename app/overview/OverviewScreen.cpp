@@ -21,6 +21,7 @@
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
+#include "ui/UniformRowsView.h"
 #include "ui/WaitCursor.h"
 
 #include "zamcore/cSystem.h"
@@ -37,7 +38,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTableView>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -225,22 +225,13 @@ void OverviewScreen::buildMonthPane()
 // The report view with its hidden date pickers.
 void OverviewScreen::buildReportPane()
 {
-    // A table, not a tree: a tree view lays out an item of its own for every row after each refresh,
-    // half a second of the user-interface thread for a maximal site's month, where a table of rows of
-    // one height lays out only the rows in sight.
-    m_report = new QTableView(m_frame);
+    // Rows of one height in a view of our own: a tree view lays out an item of its own for every row
+    // after each refresh, and a table view's row header an entry for every row (a third of a second of
+    // the user-interface thread for a maximal site's month); this view keeps nothing per row.
+    m_report = new ui::UniformRowsView(m_frame);
     m_report->setObjectName(QStringLiteral("lvwOverviewTextDisplay"));
-    m_report->setShowGrid(false);
-    m_report->setWordWrap(false);
-    m_report->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_report->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_report->setSortingEnabled(false);
-    QHeaderView* rows = m_report->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
     // A list's line: the text's height with the room a list row keeps around it.
-    rows->setDefaultSectionSize(m_report->fontMetrics().height() + 4);
+    m_report->setRowHeight(m_report->fontMetrics().height() + 4);
     m_model = new overview::ReportTableModel(overview::reportHeaders(*m_services.texts), m_report);
     auto* icons = new ReportIcons(m_report);
     icons->setSourceModel(m_model);

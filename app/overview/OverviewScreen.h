@@ -17,13 +17,15 @@
 
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace zamo {
 
 class CheckTree;
 class frmPrintOverviewOptions;
 class ocxMonthCalendar;
+namespace ui {
+class UniformRowsView;
+}
 struct AppServices;
 
 // The Overview screen of the main window: the device tree with check boxes (tvwOverviewTree) and its
@@ -62,7 +64,7 @@ public:
     overview::OverMgr& mgr() { return m_mgr; }
     CheckTree* tree() const { return m_tree; }
     ocxMonthCalendar* calendar() const { return m_calendar; }
-    QTableView* report() const { return m_report; }
+    ui::UniformRowsView* report() const { return m_report; }
     overview::ReportTableModel* reportModel() const { return m_model; }
     QLabel* displayedDate() const { return m_displayedDate; }
     QWidget* splitter() const { return m_splitter; }
@@ -129,7 +131,7 @@ private:
     ocxMonthCalendar* m_calendar = nullptr;
     // The calendar's marking methods, as the month's refresh marks.
     std::unique_ptr<overview::MonthMarker> m_marker;
-    QTableView* m_report = nullptr;
+    ui::UniformRowsView* m_report = nullptr;
     overview::ReportTableModel* m_model = nullptr;
     QLabel* m_dateBackground = nullptr;
     QLabel* m_displayedDate = nullptr;

@@ -245,14 +245,24 @@ inline bool readView(const QAbstractItemView* v, const QWidget& window)
     return true;
 }
 
+// The headings over a view's columns: a tree's header, a table's top header, or the header of columns a
+// view of our own keeps as its child (the Overview's report); null where it has none.
+inline const QHeaderView* columnHeader(const QAbstractItemView& v)
+{
+    if (const auto* tree = qobject_cast<const QTreeView*>(&v)) return tree->header();
+    if (const auto* table = qobject_cast<const QTableView*>(&v)) return table->horizontalHeader();
+    for (const QHeaderView* h : v.findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+        if (h->orientation() == Qt::Horizontal) return h;
+    return nullptr;
+}
+
 // Each row a view shows (a tree's children only under an open row), column by column, up to 60 rows a
 // level: the index of every cell that holds a text.
 inline void forEachShownCell(const QAbstractItemView& v, const std::function<void(const QModelIndex&)>& visit)
 {
     const QAbstractItemModel* m = v.model();
     const auto* tree = qobject_cast<const QTreeView*>(&v);
-    const QHeaderView* header = tree ? tree->header() : nullptr;
-    if (const auto* table = qobject_cast<const QTableView*>(&v)) header = table->horizontalHeader();
+    const QHeaderView* header = columnHeader(v);
     std::function<void(const QModelIndex&)> rows = [&](const QModelIndex& parent) {
         for (int r = 0; r < std::min(m->rowCount(parent), 60); ++r) {
             if (tree && tree->isRowHidden(r, parent)) continue;
@@ -272,9 +282,7 @@ inline void forEachShownCell(const QAbstractItemView& v, const std::function<voi
 // The columns a view shows.
 inline int shownColumns(const QAbstractItemView& v)
 {
-    const QHeaderView* header = nullptr;
-    if (const auto* tree = qobject_cast<const QTreeView*>(&v)) header = tree->header();
-    if (const auto* table = qobject_cast<const QTableView*>(&v)) header = table->horizontalHeader();
+    const QHeaderView* header = columnHeader(v);
     if (!header) return v.model()->columnCount(v.rootIndex());
     return header->count() - header->hiddenSectionCount();
 }

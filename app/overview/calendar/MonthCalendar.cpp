@@ -164,6 +164,21 @@ QSize ocxMonthCalendar::snappedTwips() const
 void ocxMonthCalendar::LayoutMonth()
 {
     if (!m_ready) return;
+    placeParts();
+    m_grid = calendar::layoutMonth(m_value, m_firstWeekday);
+    for (int i = 0; i < calendar::kCells; ++i) {
+        ocxMonthDay* cell = axMonthDay(i);
+        cell->setVisible(true);
+        cell->setEnabled(true);
+        cell->setDValue(m_grid.cellDate(i));
+        cell->setFocus(i - m_grid.firstDayOffset == m_focusDay);
+        if (!m_grid.inMonth(i)) cell->setEnabled(false);
+    }
+    m_lblDisplayedDate->setText(calendar::monthCaption(m_value));
+}
+
+void ocxMonthCalendar::placeParts()
+{
     const geo::CalendarLayout layout = geo::layoutCalendar(snappedTwips());
     m_cmdPrevious->move(calendar::toPixels(this, layout.previous).topLeft());
     m_cmdNext->move(calendar::toPixels(this, layout.next).topLeft());
@@ -172,18 +187,7 @@ void ocxMonthCalendar::LayoutMonth()
     m_dtpCalendarDate->setGeometry(calendar::toPixels(this, layout.picker));
     m_lblDateBackground->raise();
     m_dtpCalendarDate->raise();
-
-    m_grid = calendar::layoutMonth(m_value, m_firstWeekday);
-    for (int i = 0; i < calendar::kCells; ++i) {
-        ocxMonthDay* cell = axMonthDay(i);
-        cell->setGeometry(calendar::toPixels(this, layout.cellRect(i)));
-        cell->setVisible(true);
-        cell->setEnabled(true);
-        cell->setDValue(m_grid.cellDate(i));
-        cell->setFocus(i - m_grid.firstDayOffset == m_focusDay);
-        if (!m_grid.inMonth(i)) cell->setEnabled(false);
-    }
-    m_lblDisplayedDate->setText(calendar::monthCaption(m_value));
+    for (int i = 0; i < calendar::kCells; ++i) axMonthDay(i)->setGeometry(calendar::toPixels(this, layout.cellRect(i)));
 }
 
 ocxMonthDay* ocxMonthCalendar::cellOfDay(zam::DateTime date) const
@@ -387,7 +391,9 @@ bool ocxMonthCalendar::eventFilter(QObject* watched, QEvent* event)
 void ocxMonthCalendar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    LayoutMonth();
+    // A new size moves the parts only: the days, their greying and the frame stay as the month set
+    // them (refilling them greyed and ungreyed every cell outside the month at each step of a drag).
+    if (m_ready) placeParts();
 }
 
 QSize ocxMonthCalendar::sizeHint() const

@@ -117,6 +117,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The buttons, the caption, the date picker and the cells in their places for the present size.
+    void placeParts();
     enum class CellEvent { WateringDbl, AlarmDbl, NoteDbl, NonWWDbl, Click, Dbl, RightClick };
     void buildHeader();
     void buildCells();

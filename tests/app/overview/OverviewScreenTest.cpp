@@ -33,6 +33,7 @@
 #include "ui/LongWorkWindow.h"
 #include "ui/Modal.h"
 #include "ui/Twips.h"
+#include "ui/UniformRowsView.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/NonWaterWindow.h"
@@ -51,9 +52,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -207,6 +210,65 @@ TEST(OverviewScreenTest, goToOverview_again_fillsTheTreeOnce)
     EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("C101"));
     EXPECT_FALSE(w.overview->tree()->isChecked(QStringLiteral("C101")));
     EXPECT_TRUE(w.overview->calendar()->isVisible());
+}
+
+// A month of a whole site in the Report view (here a million rows): the list keeps nothing per row (no
+// header section a row, made again at each refresh), its scroll bar counts every row, and the keyboard
+// and the mouse reach any row of it: Ctrl+End the last, Page Up a page back, Ctrl+Home the first, a click
+// the row under the pointer, which alone is selected.
+TEST(OverviewScreenTest, reportView_ofAMillionRows_keepsNothingPerRow_andEveryRowIsReachedByKeysAndMouse)
+{
+    constexpr int kRows = 1'000'000;
+    OverviewWindow w;
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 101}, true);
+    zamo::overview::ReportList list(w.services.texts.get());
+    list.beginController(*w.net.system, *w.net.con(101));
+    auto records = std::make_shared<zamo::overview::WateringRecords>(
+        size_t(kRows), zamo::overview::WateringRecord{d(2025, 6, 9, 6), 600, 5, 1, 1});
+    list.addWatering(std::move(records));
+    w.overview->reportModel()->setRows(std::move(list));
+    QApplication::processEvents();
+    QAbstractItemView* view = w.overview->report();
+    ASSERT_EQ(view->model()->rowCount(), kRows);
+    for (const QHeaderView* header : view->findChildren<QHeaderView*>())
+        EXPECT_LE(header->count(), zamo::overview::kReportColumns) << "a header keeps a section a row";
+    const QScrollBar* bar = view->verticalScrollBar();
+    const int page = bar->pageStep();
+    ASSERT_GT(page, 1);
+    EXPECT_EQ(bar->maximum() + page, kRows);
+
+    view->setFocus();
+    const auto rowInSight = [&](int row) {
+        const QModelIndex current = view->currentIndex();
+        EXPECT_EQ(current.row(), row);
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current))) << "row " << row << " out of sight";
+        EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(row, QModelIndex()));
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } keys[] = {
+        {Qt::Key_Down, Qt::NoModifier, 1},
+        {Qt::Key_End, Qt::ControlModifier, kRows - 1},
+        {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
+        {Qt::Key_Up, Qt::NoModifier, kRows - 2 - page},
+        {Qt::Key_PageDown, Qt::NoModifier, kRows - 2},
+        {Qt::Key_Home, Qt::ControlModifier, 0},
+    };
+    view->setCurrentIndex(view->model()->index(0, 0));
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        QTest::keyClick(view, k.key, k.modifiers);
+        rowInSight(k.row);
+    }
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    // The fourth row in sight, clicked.
+    const int top = bar->value();
+    const QRect fourth = view->visualRect(view->model()->index(top + 3, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, fourth.center());
+    rowInSight(top + 3);
 }
 
 // The hidden date pickers and their captions are on the frame; a change of either refreshes the report.
@@ -429,7 +491,7 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         // The columns take the widths the rows give (measured in the main window's font), column 9
         // the list's default, each at least as wide as its heading; the rows are in walk order as
         // long as no column was clicked.
-        auto* report = w.window->findChild<QTableView*>(QStringLiteral("lvwOverviewTextDisplay"));
+        auto* report = w.window->findChild<zamo::ui::UniformRowsView*>(QStringLiteral("lvwOverviewTextDisplay"));
         ASSERT_NE(report, nullptr);
         const QFontMetrics metrics(report->window()->font());
         const auto widths =

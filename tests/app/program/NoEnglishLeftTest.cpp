@@ -22,9 +22,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
-#include <QTableView>
 #include <QToolBar>
-#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,9 +47,7 @@ void addViewTexts(const QAbstractItemView& view, const QString& path, Texts& out
         out.insert(QStringLiteral("%1/cell%2:%3").arg(path).arg(i.row()).arg(i.column()),
                    i.data(Qt::DisplayRole).toString());
     });
-    const QHeaderView* header = nullptr;
-    if (const auto* table = qobject_cast<const QTableView*>(&view)) header = table->horizontalHeader();
-    if (const auto* tree = qobject_cast<const QTreeView*>(&view)) header = tree->header();
+    const QHeaderView* header = zamtest::detail::columnHeader(view);
     if (!header || header->isHidden()) return;
     for (int c = 0; c < view.model()->columnCount(); ++c)
         if (!header->isSectionHidden(c))

@@ -425,6 +425,48 @@ TEST_F(MonthCalendarTest, resize_snapsTheGridAndCentresTheHeader)
     EXPECT_EQ(cal->minimumSize(), QSize(ui::px(cal.get(), 8925), ui::px(cal.get(), 495 + 6390)));
 }
 
+// Counts the enabled-state changes a widget is told of.
+class EnabledChanges : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
+
+TEST_F(MonthCalendarTest, resize_movesTheCellsAndRefillsNone)
+{
+    cal->setDValue(day(2026, 12, 13));
+    cal->SetWatering(day(2026, 12, 5), day(2026, 12, 5), 600);
+    cal->AddNote(day(2026, 12, 20));
+    cal->show();
+    ocxMonthDay* target = cellOf(day(2026, 12, 22));
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->partRect(Part::DayDate).center());
+    const std::vector<int> focused = focusedCells();
+    EnabledChanges changes;
+    for (int i = 0; i < calendar::kCells; ++i) cal->axMonthDay(i)->installEventFilter(&changes);
+    events.clear();
+    for (const QSize twips : {QSize(10000, 8000), QSize(8925, 6885), QSize(12000, 9000)}) {
+        SCOPED_TRACE(std::to_string(twips.width()) + "x" + std::to_string(twips.height()));
+        const QRect before = cal->axMonthDay(41)->geometry();
+        cal->resize(std::max(ui::px(cal.get(), twips.width()), cal->minimumWidth()),
+                    std::max(ui::px(cal.get(), twips.height()), cal->minimumHeight()));
+        EXPECT_NE(cal->axMonthDay(41)->geometry(), before); // the cells did move
+        // Nothing is greyed and ungreyed again: the cells of the other months stay greyed throughout.
+        EXPECT_EQ(changes.count, 0);
+        for (int i = 0; i < calendar::kCells; ++i)
+            EXPECT_EQ(cal->axMonthDay(i)->isEnabled(), cal->grid().inMonth(i)) << "cell " << i;
+        EXPECT_EQ(focusedCells(), focused);
+        EXPECT_EQ(iso(cal->DValue()), "2026-12-22");
+        EXPECT_EQ(markedDays(Part::Watering), std::vector<int>{5});
+        EXPECT_EQ(markedDays(Part::Note), std::vector<int>{20});
+        EXPECT_EQ(iso(cal->axMonthDay(0)->DValue()), "2026-11-29");
+    }
+    EXPECT_TRUE(events.empty());
+}
+
 TEST(ocxMonthDay, freshCell_showsTodayEveryIconAndTheFrame)
 {
     auto clock = std::make_shared<zam::FixedClock>(DateTime::fromParts(2024, 2, 29, 8, 0));
