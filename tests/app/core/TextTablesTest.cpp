@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -106,10 +107,10 @@ std::map<int, QString> textNumbersIn(const QString& source, const QString& where
     return found;
 }
 
-std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
+// Each source file of the program (path and text); how many were read.
+int forEachProgramSource(const std::function<void(const QString&, const QString&)>& visit)
 {
-    std::map<int, QString> found;
-    *filesScanned = 0;
+    int files = 0;
     QDirIterator it(QStringLiteral(ZAMO_APP_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -119,10 +120,19 @@ std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
             ADD_FAILURE() << "cannot read " << path.toStdString();
             continue;
         }
-        ++*filesScanned;
-        const auto inFile = textNumbersIn(QString::fromUtf8(file.readAll()), path);
-        found.insert(inFile.begin(), inFile.end());
+        ++files;
+        visit(path, QString::fromUtf8(file.readAll()));
     }
+    return files;
+}
+
+std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
+{
+    std::map<int, QString> found;
+    *filesScanned = forEachProgramSource([&](const QString& path, const QString& source) {
+        const auto inFile = textNumbersIn(source, path);
+        found.insert(inFile.begin(), inFile.end());
+    });
     return found;
 }
 
@@ -144,20 +154,10 @@ std::vector<QString> colonsJoinedInCode(const QString& source, const QString& wh
 std::vector<QString> colonsJoinedInTheProgram(int* filesScanned)
 {
     std::vector<QString> found;
-    *filesScanned = 0;
-    QDirIterator it(QStringLiteral(ZAMO_APP_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            ADD_FAILURE() << "cannot read " << path.toStdString();
-            continue;
-        }
-        ++*filesScanned;
-        const auto inFile = colonsJoinedInCode(QString::fromUtf8(file.readAll()), path);
+    *filesScanned = forEachProgramSource([&](const QString& path, const QString& source) {
+        const auto inFile = colonsJoinedInCode(source, path);
         found.insert(found.end(), inFile.begin(), inFile.end());
-    }
+    });
     return found;
 }
 
