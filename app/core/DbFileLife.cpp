@@ -641,9 +641,9 @@ bool mayOpen(AppServices& services, const QString& path, const std::function<voi
 {
     const Condition c = examine(path, Depth::Kind);
     const Reaction r = reaction(c, M::Open);
-    if (r.action != A::Refuse) return true;
-    refuseAtStart(services, r, c, path, hideSplash);
-    return false;
+    const bool refused = r.action == A::Refuse;
+    if (refused) refuseAtStart(services, r, c, path, hideSplash);
+    return !refused;
 }
 
 void refuseOpening(AppServices& services, const QString& path, const zam::ZamError& problem)
