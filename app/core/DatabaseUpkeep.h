@@ -29,7 +29,7 @@ QString backupPath();
 // worked on, or was made from the template at a first start, or put in place from the backup or the
 // newest kept copy the user chose when it was missing (the box offers them, then an empty network);
 // then its schema is upgraded. Without a template: hides the splash (hideSplash, called before every
-// box that ends start-up), shows text 662, ": [", the template's path, "]" and text 663 in a plain
+// box that ends start-up), shows text 662, its colon, "[", the template's path, "]" and text 663 in a plain
 // box and gives false, without touching any database. Something else than a file in the database's
 // place (a folder, a named pipe, a link to nothing), an empty or cut file, another program's, or one
 // of a version this program cannot read is said as it is (text 1101 with the path and what is

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "DatabaseUpkeep.h"
+#include "Labels.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
 #include "SettingsMgr.h"
@@ -456,8 +457,9 @@ bool fromTemplate(AppServices& services, const std::function<void()>& hideSplash
     const QString tpl = DatabaseUpkeep::templatePath();
     if (examine(tpl, Depth::Kind) != C::Whole) {
         if (hideSplash) hideSplash();
-        ShowPlainBox(services,
-                     services.T(662) + QStringLiteral(": [") + native(tpl) + QStringLiteral("]") + services.T(663));
+        // The colon after the text is the language's own (French sets a no-break space before it).
+        ShowPlainBox(services, labelled(*services.texts, services.T(662),
+                                        QStringLiteral("[") + native(tpl) + QStringLiteral("]") + services.T(663)));
         return false;
     }
     if (!putInPlace(services, tpl)) return false;
@@ -639,9 +641,9 @@ bool mayOpen(AppServices& services, const QString& path, const std::function<voi
 {
     const Condition c = examine(path, Depth::Kind);
     const Reaction r = reaction(c, M::Open);
-    if (r.action != A::Refuse) return true;
-    refuseAtStart(services, r, c, path, hideSplash);
-    return false;
+    const bool refused = r.action == A::Refuse;
+    if (refused) refuseAtStart(services, r, c, path, hideSplash);
+    return !refused;
 }
 
 void refuseOpening(AppServices& services, const QString& path, const zam::ZamError& problem)

@@ -17,7 +17,8 @@ int digitsOf(qint32 number, char (&buffer)[16])
     return int(std::to_chars(buffer, buffer + sizeof buffer, number).ptr - buffer);
 }
 
-// "<name> (<localID as FormatID2>)", made in one piece: a whole network's tree makes ten thousand.
+// "<name> (<localID as FormatID2>)", made in one piece: a whole network's tree makes ten thousand. This
+// tree writes the number after the name, unlike the device label "(01) North" of the other lists.
 QString nodeText(const QString& name, qint32 localID)
 {
     char digits[16];

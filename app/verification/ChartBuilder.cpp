@@ -192,6 +192,8 @@ void ChartBuilder::DisplaySystemReport()
     for (const auto& site : *m_system.Sites()) DisplaySiteReport(site->sitEID(), false);
 }
 
+// The chart's rows name a device by its name alone (a controller's row after one blank under its
+// site's), as the window's selectors do, not by the numbered device label of the lists and printouts.
 void ChartBuilder::DisplaySiteReport(qint32 siteID, bool clearFirst)
 {
     if (clearFirst) m_chart.clear();

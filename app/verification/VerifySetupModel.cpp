@@ -25,6 +25,8 @@ void VerifySetupModel::build(zam::cSystem& system)
     // Each site's node by its sitEID (the first site of an ID keeps it): a whole network's ten
     // thousand controllers each find their site at once.
     QHash<qint32, int> siteNode;
+    // The nodes show names alone, as the results' selectors and chart rows do: this window names a
+    // device without its number, where the device label elsewhere reads "(01) North".
     for (const auto& site : *system.Sites()) {
         if (!siteNode.contains(site->sitEID())) siteNode.insert(site->sitEID(), int(m_nodes.size()));
         m_nodes.push_back({zam::Sites::keyOf(site->sitEID()), site->SiteName(), true, -1, site->sitEID()});

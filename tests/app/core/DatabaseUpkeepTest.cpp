@@ -104,6 +104,19 @@ TEST_F(DatabaseUpkeepTest, neitherFile_showsTheTemplateBox_andMakesNoDatabase)
     EXPECT_FALSE(QFile::exists(Upkeep::databasePath()));
 }
 
+// The template's box sets its colon as the language does: French with a no-break space before it.
+TEST_F(DatabaseUpkeepTest, neitherFile_inFrench_setsTheColonAfterANoBreakSpace)
+{
+    c.services.texts = zamo::createTextProvider(1);
+    const QString text = c.services.T(662) + QStringLiteral("\u00A0: [") +
+                         QDir::toNativeSeparators(Upkeep::templatePath()) + QStringLiteral("]") + c.services.T(663);
+    c.boxes->expectBoxText(BoxKind::Standard, text, zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(Upkeep::CheckDatabase(c.services));
+    c.boxes->verify();
+    ASSERT_EQ(c.boxes->shown().size(), 1u);
+    EXPECT_EQ(c.boxes->shown()[0].text, text);
+}
+
 TEST_F(DatabaseUpkeepTest, upgradeTable)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -106,10 +107,10 @@ std::map<int, QString> textNumbersIn(const QString& source, const QString& where
     return found;
 }
 
-std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
+// Each source file of the program (path and text); how many were read.
+int forEachProgramSource(const std::function<void(const QString&, const QString&)>& visit)
 {
-    std::map<int, QString> found;
-    *filesScanned = 0;
+    int files = 0;
     QDirIterator it(QStringLiteral(ZAMO_APP_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -119,10 +120,44 @@ std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
             ADD_FAILURE() << "cannot read " << path.toStdString();
             continue;
         }
-        ++*filesScanned;
-        const auto inFile = textNumbersIn(QString::fromUtf8(file.readAll()), path);
-        found.insert(inFile.begin(), inFile.end());
+        ++files;
+        visit(path, QString::fromUtf8(file.readAll()));
     }
+    return files;
+}
+
+std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
+{
+    std::map<int, QString> found;
+    *filesScanned = forEachProgramSource([&](const QString& path, const QString& source) {
+        const auto inFile = textNumbersIn(source, path);
+        found.insert(inFile.begin(), inFile.end());
+    });
+    return found;
+}
+
+// Where the program's code writes a colon straight after a text of the tables ("T(662) + \": [\""): such a
+// colon misses the language's own rule (text 1760), which the tables' checks cannot see.
+std::vector<QString> colonsJoinedInCode(const QString& source, const QString& where)
+{
+    static const QRegularExpression joined(QStringLiteral(
+        R"(\b(?:T|text)\s*\(\s*\d+\s*\)\s*\+\s*(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QString)\s*\(\s*u?"\s*:|(?:QLatin1Char|QChar)\s*\(\s*u?':'))"));
+    std::vector<QString> found;
+    for (auto it = joined.globalMatch(source); it.hasNext();) {
+        const auto match = it.next();
+        const int line = int(source.left(match.capturedStart()).count(u'\n')) + 1;
+        found.push_back(QStringLiteral("%1:%2").arg(where).arg(line));
+    }
+    return found;
+}
+
+std::vector<QString> colonsJoinedInTheProgram(int* filesScanned)
+{
+    std::vector<QString> found;
+    *filesScanned = forEachProgramSource([&](const QString& path, const QString& source) {
+        const auto inFile = colonsJoinedInCode(source, path);
+        found.insert(found.end(), inFile.begin(), inFile.end());
+    });
     return found;
 }
 
@@ -380,6 +415,27 @@ TEST(TextTables, french_blanksAtItsMarks_areNoBreakSpaces)
     }
     EXPECT_GT(marks, 200);
     EXPECT_EQ(table(1).value(1760), QStringLiteral("%1\u00A0:"));
+}
+
+// A colon the code sets after a text goes through the language's rule (labelled, colonLabel), so that
+// French gets its no-break space there as everywhere ("données : [C:\\...]").
+TEST(TextTables, colonScan_findsATextJoinedToAColonInCode)
+{
+    const QString sample = QStringLiteral("box(services.T(662) + QStringLiteral(\": [\") + path);\n"
+                                          "line = m_texts.text( 12 ) + QLatin1Char(':');\n"
+                                          "fine = labelled(texts, T(662), path) + T(663);\n"
+                                          "clock = T(986) + hours + QLatin1Char(':') + minutes;\n"
+                                          "icon = QStringLiteral(\":/icons/a.png\");\n");
+    EXPECT_EQ(colonsJoinedInCode(sample, QStringLiteral("sample")),
+              (std::vector<QString>{QStringLiteral("sample:1"), QStringLiteral("sample:2")}));
+}
+
+TEST(TextTables, noTextOfTheProgram_isJoinedToAColonInCode)
+{
+    int files = 0;
+    const auto found = colonsJoinedInTheProgram(&files);
+    ASSERT_GT(files, 0) << "no sources under " << ZAMO_APP_SOURCE_DIR;
+    for (const QString& where : found) ADD_FAILURE() << "a colon joined to a text at " << where.toStdString();
 }
 
 TEST(TextTables, sourceScan_findsEveryDocumentedForm)
