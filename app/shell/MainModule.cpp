@@ -176,7 +176,7 @@ void MainModule::fillServices()
     // The user-level check and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)
         s.hasPrivilege = [&s](Privilege required, bool showMessage) {
-            return s.passwords->HasPrivilege(s, required, showMessage);
+            return s.passwords->HasPrivilege(*s.texts, *s.boxes, required, showMessage);
         };
     if (!s.verifyMode) s.verifyMode = [&s] { return s.settingsMgr->VerifyMode(); };
     if (!s.daysToVerify) s.daysToVerify = [&s] { return s.settingsMgr->DaysToVerify(); };
