@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     // previews' pages still being let go, among others) is done with while the application is there.
     zamo::AppServices services;
     app.reportTo(services);
-    const zamo::LibraryLogRouting libraryLog(services);
+    const zamo::LibraryLogRouting libraryLog(services.commLog);
     zamo::MainModule module(services);
     zamo::StartOptions options;
     options.arguments = arguments;
