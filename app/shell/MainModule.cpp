@@ -181,7 +181,7 @@ void MainModule::fillServices()
     if (!s.verifyMode) s.verifyMode = [&s] { return s.settingsMgr->VerifyMode(); };
     if (!s.daysToVerify) s.daysToVerify = [&s] { return s.settingsMgr->DaysToVerify(); };
     // Every message of the library reaches the user as a box.
-    m_sink = std::make_shared<BoxMessageSink>(s);
+    m_sink = std::make_shared<BoxMessageSink>(s.boxes, s.texts);
     zam::setMessageSink(m_sink);
 }
 
