@@ -18,6 +18,7 @@
 #include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
+#include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "reports/PrintMgr.h"
