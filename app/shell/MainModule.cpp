@@ -155,7 +155,7 @@ void MainModule::fillServices()
     if (!s.security) s.security = std::make_shared<SecurityStore>(SecurityStore::defaultPath());
     if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
-    if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
+    if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(std::make_shared<ui::ServicesModal>(s), s.texts);
     // The manual's pages and web addresses go to the desktop's own handler.
     if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     // A folder for a file the program makes (the network kept when its database cannot be written).

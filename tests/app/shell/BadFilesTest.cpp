@@ -4,6 +4,7 @@
 // folders (the program folder and the settings folder) may have changed; every other entry must
 // keep its kind, mode and bytes, and a database left in place must pass its integrity check.
 #include "CoreFixture.h"
+#include "DrivenModal.h"
 #include "TestFiles.h"
 #include "library/DbTestUtil.h"
 
@@ -782,9 +783,10 @@ TEST(BadFilesExit, anotherProgramSavedTheFile_theSaveSaysSo_andStaysWithTheEdits
 // The real box: Escape and the close box answer Cancel on a question with a Cancel button.
 TEST(BadFilesExit, realBox_escapeAndCloseBoxAnswerCancel)
 {
-    zamo::AppServices services;
+    const std::shared_ptr<zamo::TextProvider> noTexts;
     for (const bool closeBox : {false, true}) {
-        services.execDialog = [closeBox](QDialog& d) {
+        auto modal = std::make_shared<zamtest::DrivenModal>();
+        modal->drive = [closeBox](QDialog& d) {
             d.show();
             if (closeBox)
                 d.close();
@@ -792,7 +794,7 @@ TEST(BadFilesExit, realBox_escapeAndCloseBoxAnswerCancel)
                 QTest::keyClick(&d, Qt::Key_Escape);
             return d.result();
         };
-        zamo::QtMessageBoxes boxes(services);
+        zamo::QtMessageBoxes boxes(modal, noTexts);
         EXPECT_EQ(boxes.msgBox(QStringLiteral("Save?"), MessageBoxes::YesNoCancel, MessageBoxes::Question, QString()),
                   MessageBoxes::Cancel)
             << (closeBox ? "close box" : "Escape");

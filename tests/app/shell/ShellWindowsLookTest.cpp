@@ -127,7 +127,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     zamo::frmSettings settings({*texts, *c.boxes, *c.services.settingsMgr, keeper, *c.services.passwords, modal});
     look(settings, QStringLiteral("settings-") + code);
 
-    zamo::QtMessageBoxes boxes(c.services);
+    zamo::QtMessageBoxes boxes(std::make_shared<zamo::ui::ServicesModal>(c.services), c.services.texts);
     boxes.showDialog(QStringLiteral("The maximum of 100 sites is reached."), QStringLiteral("Zamo"), 1, 2, 0, 0);
     look(*boxes.dialogForm(), QStringLiteral("dialog1-") + code);
     boxes.showDialog(QStringLiteral("Save the changes?"), QStringLiteral("Zamo"), 7, 0, 0, 0);
