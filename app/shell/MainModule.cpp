@@ -297,11 +297,11 @@ QString MainModule::loadSettings()
     // used: the run keeps its settings in memory.
     const QString settingsProblem = settingsFileProblem(*s.settings);
     if (settingsProblem.isEmpty()) {
-        RegistryMgr::LoadSettings(s);
+        RegistryMgr::LoadSettings(registryPortsOf(s));
     } else {
         s.settings = std::make_shared<MemorySettingsStore>();
-        RegistryMgr::LoadSecurity(s);
-        RegistryMgr::WriteSettingsValues(s);
+        RegistryMgr::LoadSecurity(registryPortsOf(s));
+        RegistryMgr::WriteSettingsValues(registryPortsOf(s));
     }
     return settingsProblem;
 }

@@ -614,7 +614,7 @@ const Case kCases[] = {
      {kLog, kDb},
      [](StartCase& s) {
          // The run's settings are kept in memory: saving them asks nothing and leaves the pipe alone.
-         EXPECT_TRUE(zamo::RegistryMgr::SaveSettings(s.c.services));
+         EXPECT_TRUE(zamo::RegistryMgr::SaveSettings(s.c.registry()));
          EXPECT_EQ(entryAt(s.iniPath()).kind, 'p');
      }},
     {"language99_keepsTheDefault",

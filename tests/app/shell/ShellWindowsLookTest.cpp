@@ -116,7 +116,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     look(exit1, QStringLiteral("exit1-") + code);
     zamo::frmLogin login({*texts, *c.boxes, *c.services.passwords});
     look(login, QStringLiteral("login-") + code);
-    zamo::SettingsOfRun keeper(c.services);
+    zamo::StoredSettings keeper(c.registry(), c.services.system.get());
     zamo::frmPasswordSetting password({*texts, *c.boxes, *c.services.passwords, keeper});
     look(password, QStringLiteral("password-") + code);
 
