@@ -16,7 +16,7 @@ namespace zamo {
 
 SyncModule::SyncModule(AppServices& services) : m_services(services)
 {
-    m_sink = std::make_unique<CommReportSink>(services);
+    m_sink = std::make_unique<CommReportSink>(services.commReport);
     m_mgr = services.syncMgr;
     need(m_mgr, "SyncModule");
     m_mgr->setReport(m_sink.get());
