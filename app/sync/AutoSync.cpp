@@ -129,7 +129,7 @@ void AutoSync::SynchronizeSystem()
 void AutoSync::TestModemPort()
 {
     if (!m_services.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("TestModemPort"));
-    clsHub hub(m_services, m_services.linkControls);
+    clsHub hub(hubPortsOf(m_services), m_services.linkControls);
     const int port = m_services.system ? m_services.system->ModemPort() : 0;
     if (port == 0) return;
     int status = clsHub::tcOther;

@@ -59,7 +59,7 @@ bool SyncMgr::bufferStep(const QString& operation, const std::function<void()>& 
 std::shared_ptr<clsHub> SyncMgr::newHub()
 {
     if (!m_services.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
-    return std::make_shared<clsHub>(m_services, m_services.linkControls);
+    return std::make_shared<clsHub>(hubPortsOf(m_services), m_services.linkControls);
 }
 
 std::shared_ptr<clsHub> SyncMgr::hubOf(const zam::cSite& site)
