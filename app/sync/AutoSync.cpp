@@ -21,7 +21,7 @@
 namespace zamo {
 
 AutoSync::AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
-    : m_services(services), m_mgr(mgr), m_commands(commands), m_history(services)
+    : m_services(services), m_mgr(mgr), m_commands(commands), m_history(historyPortsOf(services))
 {
     m_stamps = [&services](zam::DateTime time, zam::DateTime date) {
         DatabaseUpkeep::SaveLastSyncTime(services.system.get(), time, date);

@@ -654,7 +654,8 @@ const Case kCases[] = {
          // The verification engine is the program's wiring's to make; start-up alone does not.
          if (!s.c.services.verFunctions) s.c.services.verFunctions = std::make_shared<zam::cVerFunctions>();
          if (!s.c.services.verifyMgr) s.c.services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-         const zam::ZamError e = zamtest::errorOf([&] { zamo::HistoryMgr(s.c.services).SaveHistory(); });
+         const zam::ZamError e =
+             zamtest::errorOf([&] { zamo::HistoryMgr(zamo::historyPortsOf(s.c.services)).SaveHistory(); });
          EXPECT_TRUE(e.description().contains(QStringLiteral("Error in Saving Detail File"))) << e.what();
          EXPECT_TRUE(e.description().contains(QStringLiteral("symbolic link"))) << e.what();
          EXPECT_EQ(entryAt(s.c.dir.filePath(QStringLiteral("victim.txt"))).bytes, QByteArray("precious\n"));

@@ -215,7 +215,7 @@ TEST_F(HistoryTest, saveHistory_writesTheDayDetailFile_withSettingsAndEvents)
         int stored = 0;
         void SaveHistoricalEvents(zam::cSystem&) override { ++stored; }
     } store;
-    zamo::HistoryMgr history(services);
+    zamo::HistoryMgr history(zamo::historyPortsOf(services));
     history.setEventStore(store);
     history.SaveHistory();
     EXPECT_EQ(store.stored, 1);
@@ -273,7 +273,7 @@ TEST_F(HistoryTest, saveHistory_storesTheWateringOfASiteAVerificationLeftOut)
         qint64 events = -1;
         void SaveHistoricalEvents(zam::cSystem& system) override { events = system.Controllers()->TotalEventCount(); }
     } store;
-    zamo::HistoryMgr history(services);
+    zamo::HistoryMgr history(zamo::historyPortsOf(services));
     history.setEventStore(store);
     history.SaveHistory();
     EXPECT_EQ(store.events, 1);
@@ -288,7 +288,7 @@ TEST_F(HistoryTest, aFailingStore_raisesTheHistoryError)
             zam::raise(3044, QStringLiteral("SaveHistoricalEvents"), QStringLiteral("Not a valid path"));
         }
     } store;
-    zamo::HistoryMgr history(services);
+    zamo::HistoryMgr history(zamo::historyPortsOf(services));
     history.setEventStore(store);
     const auto error = [&] {
         try {
