@@ -45,7 +45,7 @@ constexpr int kSensorAlarmBase = 200;
 
 SyncCommands& SyncMgr::compiler()
 {
-    if (!m_compiler) m_compiler = std::make_unique<SyncCommands>(m_services, *this, m_report);
+    if (!m_compiler) m_compiler = std::make_unique<SyncCommands>(syncCommandPortsOf(m_services), *this, m_report);
     return *m_compiler;
 }
 

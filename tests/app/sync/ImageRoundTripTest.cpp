@@ -82,7 +82,7 @@ protected:
     {
         zamo::SyncMgr mgr(services, &report);
         mgr.AddHubToBuffer(1, false);
-        zamo::SyncCommands commands(services, mgr, &report);
+        zamo::SyncCommands commands(zamo::syncCommandPortsOf(services), mgr, &report);
         commands.setTimeFormatSetting(1);
         const auto r = commands.CompileController(c.ControllerID());
         EXPECT_TRUE(r.ok);

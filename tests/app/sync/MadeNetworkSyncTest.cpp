@@ -151,7 +151,7 @@ protected:
     std::map<int, int> compiledNibbles(qint32 controllerID, zamo::WordList* words)
     {
         RecordingBuffers recorded;
-        zamo::SyncCommands compile(services, recorded);
+        zamo::SyncCommands compile(zamo::syncCommandPortsOf(services), recorded);
         const zamo::CompileResult r = compile.CompileController(controllerID);
         EXPECT_TRUE(r.ok) << r.notSent.join(QLatin1Char('\n')).toStdString();
         *words = r.words;

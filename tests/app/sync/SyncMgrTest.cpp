@@ -165,7 +165,7 @@ TEST_F(SyncMgrTest, compiledDax_landsInItsInterface_framedWithCrc_sensorCommands
     c->setSensorTriggerDelay(1, 30);
     c->setSensorShutdownTime(1, 10);
     mgr.AddHubToBuffer(1, false);
-    zamo::SyncCommands commands(services, mgr, &report);
+    zamo::SyncCommands commands(zamo::syncCommandPortsOf(services), mgr, &report);
     const auto result = commands.CompileController(51);
     ASSERT_TRUE(result.ok);
 
@@ -227,7 +227,7 @@ TEST_F(SyncMgrTest, compileIntoAFullBuffer_isAFailedCompile)
     addStations(*c, 1000, 48);
     auto programs = addPrograms(*c, 620, 4, 8);
     mgr.AddHubToBuffer(1, false);
-    zamo::SyncCommands commands(services, mgr, &report);
+    zamo::SyncCommands commands(zamo::syncCommandPortsOf(services), mgr, &report);
     // 48 stations of settings and every run time of four programs: 1 + 336 + 768 words fit.
     for (auto& p : programs)
         for (int s = 1; s <= 48; ++s) p->RunTimes()->Add(p->ProgramID() * 100 + s, s, p->ProgramID(), 10, 1);
