@@ -110,7 +110,7 @@ struct Site100 {
 void BM_CompileAndPackSite(benchmark::State& state)
 {
     Site100 site;
-    zamo::SyncMgr mgr(site.services);
+    zamo::SyncMgr mgr(zamo::syncMgrPortsOf(site.services));
     qint64 bytes = 0;
     qint64 words = 0;
     for (auto _ : state) {

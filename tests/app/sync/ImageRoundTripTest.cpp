@@ -80,7 +80,7 @@ protected:
     // simulator then keeps for the controller.
     Image sendAndReadBack(const zam::cController& c)
     {
-        zamo::SyncMgr mgr(services, &report);
+        zamo::SyncMgr mgr(zamo::syncMgrPortsOf(services), &report);
         mgr.AddHubToBuffer(1, false);
         zamo::SyncCommands commands(zamo::syncCommandPortsOf(services), mgr, &report);
         commands.setTimeFormatSetting(1);

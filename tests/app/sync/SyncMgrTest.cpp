@@ -59,7 +59,7 @@ protected:
 
     std::shared_ptr<SilentPort> port;
     RecordingReport report;
-    zamo::SyncMgr mgr{services, &report};
+    zamo::SyncMgr mgr{zamo::syncMgrPortsOf(services), &report};
     QStringList traced;
 };
 

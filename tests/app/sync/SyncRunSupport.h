@@ -186,7 +186,7 @@ protected:
         services.system->Sites()->setCurrentKey(QStringLiteral("SIT1"));
         clock->set(zam::DateTime::fromParts(2026, 12, 12, 9, 30));
         sink = std::make_unique<zamo::CommReportSink>(services.commReport);
-        mgr = std::make_unique<zamo::SyncMgr>(services, sink.get());
+        mgr = std::make_unique<zamo::SyncMgr>(zamo::syncMgrPortsOf(services), sink.get());
         mgr->setWindows(&windows);
         mgr->setStampWriter([this](qint32 c, qint32 s, zam::DateTime) { stamps.emplace_back(c, s); });
         commands = std::make_unique<zamo::FieldCommands>(services, *mgr);

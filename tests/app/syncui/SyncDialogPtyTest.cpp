@@ -77,7 +77,7 @@ protected:
             ++listsShown;
             return 1;
         };
-        services.syncMgr = std::make_shared<zamo::SyncMgr>(services);
+        services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(services));
         module = std::make_unique<zamo::SyncModule>(services);
         module->mgr().setStampWriter([](qint32, qint32, zam::DateTime) {});
     }

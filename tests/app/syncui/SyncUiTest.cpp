@@ -69,7 +69,7 @@ protected:
             ++listsShown; // the communication report list window
             return 1;
         };
-        services.syncMgr = std::make_shared<zamo::SyncMgr>(services);
+        services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(services));
         module = std::make_unique<zamo::SyncModule>(services);
     }
 
