@@ -23,7 +23,7 @@ SyncModule::SyncModule(AppServices& services) : m_services(services)
     m_commands = std::make_unique<FieldCommands>(services, *m_mgr);
     m_windows = std::make_unique<QtSyncWindows>(services, *m_mgr, *m_commands);
     m_mgr->setWindows(m_windows.get());
-    m_autoSync = std::make_unique<AutoSync>(services, *m_mgr, *m_commands);
+    m_autoSync = std::make_unique<AutoSync>(autoSyncPortsOf(services), *m_mgr, *m_commands);
 }
 
 SyncModule::~SyncModule()

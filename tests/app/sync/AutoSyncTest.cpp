@@ -64,7 +64,7 @@ protected:
         addStations(*vosk, 100, 2);
         services.system->setSyncPeriod(1);
         services.system->setSyncStartTime(zam::DateTime::fromTimeOfDay(6, 0));
-        autoSync = std::make_unique<zamo::AutoSync>(services, *mgr, *commands);
+        autoSync = std::make_unique<zamo::AutoSync>(zamo::autoSyncPortsOf(services), *mgr, *commands);
         autoSync->setHistory(*this);
         autoSync->setStampWriter([this](zam::DateTime t, zam::DateTime d) { dbStamps.emplace_back(t, d); });
         autoSync->setLog(
@@ -314,7 +314,7 @@ protected:
 TEST_F(ModemPortTest, testModemPort_findsTheModem_orSaysNothingWithoutAPort)
 {
     if (IsSkipped()) return;
-    zamo::AutoSync autoSync(services, *mgr, *commands);
+    zamo::AutoSync autoSync(zamo::autoSyncPortsOf(services), *mgr, *commands);
     services.system->setModemPort(0);
     autoSync.TestModemPort(); // no port configured: no box
     services.system->setModemPort(1);
