@@ -189,7 +189,7 @@ protected:
         mgr = std::make_unique<zamo::SyncMgr>(zamo::syncMgrPortsOf(services), sink.get());
         mgr->setWindows(&windows);
         mgr->setStampWriter([this](qint32 c, qint32 s, zam::DateTime) { stamps.emplace_back(c, s); });
-        commands = std::make_unique<zamo::FieldCommands>(services, *mgr);
+        commands = std::make_unique<zamo::FieldCommands>(zamo::fieldCommandPortsOf(services), *mgr);
         windows.mgr = mgr.get();
         windows.commands = commands.get();
         windows.services = &services;
