@@ -15,6 +15,7 @@
 #include "support/BenchMain.h"
 #include "support/Sizes.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"

@@ -9,7 +9,6 @@ class SettingsStore;
 
 namespace zamo {
 
-struct AppServices;
 class CommLog;
 class MessageBoxes;
 struct SyncFlags;
@@ -27,8 +26,5 @@ struct HubPorts {
     std::shared_ptr<CommLog> commLog;
     std::shared_ptr<SyncFlags> syncFlags;
 };
-
-// The run's services as they stand now.
-HubPorts hubPortsOf(const AppServices& services);
 
 } // namespace zamo

@@ -1,10 +1,13 @@
 #include "sync/AutoSync.h"
 
-#include "core/AppServices.h"
+#include "core/CommLog.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/GlobalValues.h"
 #include "core/Labels.h"
 #include "core/LogFiles.h"
+#include "core/MessageBoxes.h"
+#include "core/SyncFlags.h"
+#include "core/TextProvider.h"
 #include "link/HubPorts.h"
 #include "link/clsHub.h"
 #include "sync/FieldCommands.h"
@@ -20,13 +23,6 @@
 #include "zamplatform/ZamError.h"
 
 namespace zamo {
-
-AutoSyncPorts autoSyncPortsOf(const AppServices& services)
-{
-    return AutoSyncPorts{services.settings,     services.clock,     services.texts,        services.boxes,
-                         services.commLog,      services.syncFlags, services.linkControls, services.system,
-                         services.verFunctions, services.verifyMgr};
-}
 
 AutoSync::AutoSync(const AutoSyncPorts& ports, SyncMgr& mgr, FieldCommands& commands)
     : m_ports(ports), m_mgr(mgr), m_commands(commands),

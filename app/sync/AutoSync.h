@@ -14,7 +14,6 @@ class SettingsStore;
 
 namespace zamo {
 
-struct AppServices;
 class CommLog;
 class FieldCommands;
 class LinkControls;
@@ -37,9 +36,6 @@ struct AutoSyncPorts {
     const std::shared_ptr<zam::cVerFunctions>& verFunctions;
     const std::shared_ptr<zam::CVerifyMgr>& verifyMgr;
 };
-
-// The run's slots.
-AutoSyncPorts autoSyncPortsOf(const AppServices& services);
 
 // The automatic synchronization: once a minute the main window asks whether the minute is due (the
 // system's start time and every whole period after it, up to midnight); a due minute gives a

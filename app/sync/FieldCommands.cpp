@@ -28,13 +28,6 @@ constexpr qint16 kResetTriggerDelay = 15;
 
 } // namespace
 
-FieldCommandPorts fieldCommandPortsOf(const AppServices& services)
-{
-    return FieldCommandPorts{services.texts,        services.boxes,     services.clock,    services.system,
-                             services.busy,         services.syncFlags, services.notifier, services.commReport,
-                             services.hasPrivilege, services.testMode};
-}
-
 FieldCommands::FieldCommands(const FieldCommandPorts& ports, SyncMgr& mgr) : m_ports(ports), m_mgr(mgr)
 {}
 

@@ -21,7 +21,6 @@ class cSystem;
 
 namespace zamo {
 
-struct AppServices;
 class BusyState;
 class CommReport;
 class MessageBoxes;
@@ -46,9 +45,6 @@ struct FieldCommandPorts {
     const PrivilegeCheck& hasPrivilege;
     const bool& testMode;
 };
-
-// The run's slots.
-FieldCommandPorts fieldCommandPortsOf(const AppServices& services);
 
 // The synchronization commands of the menus, toolbar and pop-ups: date and time, season adjust,
 // rain-off days, full synchronization, on and off, and the controller's remote commands (run a

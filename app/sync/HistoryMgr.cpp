@@ -40,11 +40,6 @@ void DatabaseHistoryStore::SaveHistoricalEvents(zam::cSystem& system)
     system.SaveHistoricalEvents(zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")));
 }
 
-HistoryPorts historyPortsOf(const AppServices& services)
-{
-    return HistoryPorts{services.system, services.verFunctions, services.verifyMgr, services.clock, services.texts};
-}
-
 HistoryMgr::HistoryMgr(const HistoryPorts& ports) : m_ports(ports)
 {}
 

@@ -15,7 +15,6 @@ class CVerifyMgr;
 
 namespace zamo {
 
-struct AppServices;
 class TextProvider;
 
 // What the day's history reads: the run's slots of the open network, the verification engine and
@@ -28,9 +27,6 @@ struct HistoryPorts {
     const std::shared_ptr<zam::Clock>& clock;
     const std::shared_ptr<TextProvider>& texts;
 };
-
-// The run's slots.
-HistoryPorts historyPortsOf(const AppServices& services);
 
 // Where the history's predicted events are stored.
 class HistoryStore {

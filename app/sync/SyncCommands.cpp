@@ -1,7 +1,8 @@
 #include "sync/SyncCommands.h"
 
-#include "core/AppServices.h"
+#include "core/MessageBoxes.h"
 #include "core/SettingsMgr.h"
+#include "core/TextProvider.h"
 #include "sync/CompileReport.h"
 
 #include "zamcore/Controllers.h"
@@ -43,11 +44,6 @@ const TextProvider& textsOf(const SyncCommandPorts& ports)
     return *ports.texts;
 }
 } // namespace
-
-SyncCommandPorts syncCommandPortsOf(const AppServices& services)
-{
-    return SyncCommandPorts{services.boxes, services.texts, services.settings, services.clock, services.system};
-}
 
 SyncCommands::SyncCommands(const SyncCommandPorts& ports, ControllerBuffers& buffers, CompileReport* report)
     : m_ports(ports), m_buffers(buffers), m_report(report), m_romGen(boxesOf(ports), textsOf(ports))

@@ -23,7 +23,6 @@ class cStation;
 
 namespace zamo {
 
-struct AppServices;
 class CompileReport;
 class MessageBoxes;
 class TextProvider;
@@ -38,9 +37,6 @@ struct SyncCommandPorts {
     const std::shared_ptr<zam::Clock>& clock;
     const std::shared_ptr<zam::cSystem>& system;
 };
-
-// The run's slots.
-SyncCommandPorts syncCommandPortsOf(const AppServices& services);
 
 // Where a compiled image goes: the controller's interface on its site's link object. The hub list
 // provides it; each operation answers whether it succeeded (its own failures it reports itself).

@@ -1,7 +1,9 @@
 #include "sync/SyncMgr.h"
 
-#include "core/AppServices.h"
 #include "core/Labels.h"
+#include "core/MessageBoxes.h"
+#include "core/SyncFlags.h"
+#include "core/TextProvider.h"
 #include "link/HubPorts.h"
 #include "link/LinkControls.h"
 #include "link/LinkPort.h"
@@ -27,13 +29,6 @@ constexpr qint16 kSiteHubAddress = static_cast<qint16>(0xAC66);
 constexpr int kRemoteCommandInterface = 5;
 
 } // namespace
-
-SyncMgrPorts syncMgrPortsOf(const AppServices& services)
-{
-    return SyncMgrPorts{services.settings,  services.clock,      services.texts,        services.boxes,
-                        services.commLog,   services.commReport, services.linkControls, services.system,
-                        services.syncFlags, services.busy,       services.notifier};
-}
 
 SyncMgr::SyncMgr(const SyncMgrPorts& ports, CompileReport* report) : m_ports(ports), m_report(report)
 {}

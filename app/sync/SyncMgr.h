@@ -20,7 +20,6 @@ class cSystem;
 
 namespace zamo {
 
-struct AppServices;
 class BusyState;
 class CommLog;
 class CommReport;
@@ -51,9 +50,6 @@ struct SyncMgrPorts {
     const std::shared_ptr<BusyState>& busy;
     const std::shared_ptr<NetworkNotifier>& notifier;
 };
-
-// The run's slots.
-SyncMgrPorts syncMgrPortsOf(const AppServices& services);
 
 // The state of one synchronization run and the operations that prepare it: one link object per site
 // to be reached (the hub list), the controllers listed for a run of prepared buffers, and the

@@ -1,10 +1,23 @@
 #pragma once
 
 #include "core/ExitParts.h"
+#include "sync/AutoSync.h"
+#include "sync/FieldCommands.h"
+#include "sync/HistoryMgr.h"
+#include "sync/SyncCommands.h"
+#include "sync/SyncMgr.h"
 
 namespace zamo {
 
 struct AppServices;
+
+// The ports of the synchronization's parts, made from the run's slots: each reads its slots at every
+// use, so the context must outlive the part.
+HistoryPorts historyPortsOf(const AppServices& services);
+SyncCommandPorts syncCommandPortsOf(const AppServices& services);
+SyncMgrPorts syncMgrPortsOf(const AppServices& services);
+AutoSyncPorts autoSyncPortsOf(const AppServices& services);
+FieldCommandPorts fieldCommandPortsOf(const AppServices& services);
 
 // The exit's closing of every link object's port, through the run's synchronization manager.
 class SyncHubCloser final : public HubCloser {

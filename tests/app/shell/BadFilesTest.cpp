@@ -18,6 +18,7 @@
 #include "shell/QtMessageBoxes.h"
 #include "shell/SingleInstance.h"
 #include "sync/HistoryMgr.h"
+#include "sync/SyncServices.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cSystem.h"

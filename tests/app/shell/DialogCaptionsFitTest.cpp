@@ -15,6 +15,7 @@
 #include "reports/frmPrintOverviewOptions.h"
 #include "reports/frmPrintProgramOptions.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"

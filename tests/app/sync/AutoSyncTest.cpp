@@ -6,6 +6,7 @@
 
 #include "sync/AutoSync.h"
 #include "sync/HistoryMgr.h"
+#include "sync/SyncServices.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cEvent.h"

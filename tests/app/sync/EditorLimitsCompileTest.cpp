@@ -11,6 +11,7 @@
 #include "dialogs/DialogLogic.h"
 #include "programming/scheduling/ScheduleRules.h"
 
+#include "sync/SyncServices.h"
 #include "zamcore/ModelShape.h"
 #include "zamcore/SeasonAdjust.h"
 

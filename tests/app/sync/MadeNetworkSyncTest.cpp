@@ -12,6 +12,7 @@
 #include "programming/scheduling/SchedulePresenter.h"
 #include "programming/wizard/WizardCreate.h"
 
+#include "sync/SyncServices.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/ModelShape.h"
 #include "zamcore/cVerFunctions.h"

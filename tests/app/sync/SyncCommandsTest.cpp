@@ -1,6 +1,7 @@
 #include "CompileTestSupport.h"
 
 #include "sync/ImageWords.h"
+#include "sync/SyncServices.h"
 
 #include "TestErrors.h"
 

@@ -8,6 +8,7 @@
 #include "link/QtLinkPort.h"
 #include "link/clsHub.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 
 #include "PtyLink.h"
 #include "PtySiteInterface.h"

@@ -4,6 +4,7 @@
 #include "link/clsHub.h"
 #include "link/clsIF.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 
 #include <gtest/gtest.h>
 

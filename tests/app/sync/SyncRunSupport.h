@@ -16,6 +16,7 @@
 #include "sync/CommReportSink.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "sync/SyncWindows.h"
 
 #include "PtyLink.h"

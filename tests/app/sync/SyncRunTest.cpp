@@ -7,6 +7,7 @@
 
 #include "core/SettingsMgr.h"
 
+#include "sync/SyncServices.h"
 #include "zamcore/DbSchema.h"
 #include "zamplatform/Regional.h"
 

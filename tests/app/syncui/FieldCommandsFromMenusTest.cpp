@@ -13,6 +13,7 @@
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
 #include "zamcore/CVerifyMgr.h"

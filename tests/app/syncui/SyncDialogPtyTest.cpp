@@ -12,6 +12,7 @@
 #include "link/QtLinkPort.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"

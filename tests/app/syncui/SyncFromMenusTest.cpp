@@ -8,6 +8,7 @@
 
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"

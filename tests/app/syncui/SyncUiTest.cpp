@@ -14,6 +14,7 @@
 #include "link/QtLinkPort.h"
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmAutoSyncMessage.h"
