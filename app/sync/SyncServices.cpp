@@ -48,13 +48,13 @@ bool startHubClosing(AppServices& services)
 {
     if (services.closeAllHubs) return false;
     if (services.linkControls) need(services.syncMgr, "SyncServices").InitializeSyncMgr();
-    services.closeAllHubs = std::make_shared<SyncHubCloser>(services);
+    services.closeAllHubs = std::make_shared<SyncHubCloser>(services.syncMgr, services.exiting);
     return true;
 }
 
 void SyncHubCloser::CloseAllHubs()
 {
-    if (m_services.syncMgr) m_services.syncMgr->CloseAllHubs(m_services.exiting);
+    if (m_syncMgr) m_syncMgr->CloseAllHubs(m_exiting);
 }
 
 } // namespace zamo
