@@ -87,8 +87,8 @@ int main(int argc, char** argv)
     // The run's context ends before the application object, made first: what it holds (the print
     // previews' pages still being let go, among others) is done with while the application is there.
     zamo::AppServices services;
-    app.reportTo(services);
-    const zamo::LibraryLogRouting libraryLog(services);
+    app.reportTo(services.boxes, services.texts);
+    const zamo::LibraryLogRouting libraryLog(services.commLog);
     zamo::MainModule module(services);
     zamo::StartOptions options;
     options.arguments = arguments;

@@ -15,6 +15,7 @@
 #include "home/HomeContent.h"
 #include "home/HomePrintJob.h"
 #include "home/HomeScreen.h"
+#include "home/HomeWiring.h"
 #include "mainwindow/frmMain.h"
 #include "program/ProgramMemory.h"
 #include "reports/PrintMgr.h"
@@ -56,7 +57,7 @@ struct Maximal {
         zamfixture::buildNetwork(*services.system, kMaximal);
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
-        auto screen = std::make_unique<zamo::HomeScreen>(window->context(), services);
+        auto screen = std::make_unique<zamo::HomeScreen>(window->context(), zamo::homeScreenPortsOf(services));
         home = screen.get();
         window->setScreen(std::move(screen));
         window->load();
@@ -150,7 +151,7 @@ void BM_PrintHomeWindow(benchmark::State& state)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("home.pdf"));
     int pages = 0;
-    const zamo::PrintJob home = zamo::home::homePrintJob(m.services, [] {
+    const zamo::PrintJob home = zamo::home::homePrintJob(*m.services.system, *m.services.texts, m.services.clock, [] {
         return zamo::home::HomePrintChoice{true, true};
     });
     const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
@@ -195,7 +196,7 @@ void BM_PreviewHome(benchmark::State& state)
                                                              std::make_shared<zamo::ui::ServicesModal>(m.services));
     m.services.longWork = runner;
     int pages = 0;
-    const zamo::PrintJob home = zamo::home::homePrintJob(m.services, [] {
+    const zamo::PrintJob home = zamo::home::homePrintJob(*m.services.system, *m.services.texts, m.services.clock, [] {
         return zamo::home::HomePrintChoice{true, true};
     });
     const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {

@@ -111,15 +111,14 @@ bool startOnce(benchmark::State& state, bool toFirstPaint = false)
 
 void prepareSettings()
 {
-    zamo::AppServices services;
-    services.settings = zam::settingsStore();
-    services.security = std::make_shared<zamo::SecurityStore>(zamo::SecurityStore::defaultPath());
-    services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
-    services.passwords = std::make_shared<zamo::PasswordMgr>();
-    services.boxes = std::make_shared<NoBoxes>();
-    services.settingsMgr->SetDefaultSettings();
-    services.passwords->InitPasswords();
-    zamo::RegistryMgr::LoadSettings(services);
+    const std::shared_ptr<zam::SettingsStore> settings = zam::settingsStore();
+    zamo::SecurityStore security(zamo::SecurityStore::defaultPath());
+    zamo::SettingsMgr settingsMgr;
+    zamo::PasswordMgr passwords;
+    NoBoxes boxes;
+    settingsMgr.SetDefaultSettings();
+    passwords.InitPasswords();
+    zamo::RegistryMgr::LoadSettings({*settings, security, settingsMgr, passwords, {boxes, nullptr}});
 }
 
 void useDatabase(const std::function<void(const QString&)>& make)

@@ -15,6 +15,7 @@
 #include "support/BenchMain.h"
 #include "support/Sizes.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -110,7 +111,7 @@ struct Site100 {
 void BM_CompileAndPackSite(benchmark::State& state)
 {
     Site100 site;
-    zamo::SyncMgr mgr(site.services);
+    zamo::SyncMgr mgr(zamo::syncMgrPortsOf(site.services));
     qint64 bytes = 0;
     qint64 words = 0;
     for (auto _ : state) {

@@ -3,10 +3,10 @@
 #include "AnalysisChart.h"
 #include "AnalysisPrint.h"
 
-#include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/ErrorTexts.h"
+#include "core/MessageBoxes.h"
 #include "core/SettingsMgr.h"
 #include "core/TextProvider.h"
 #include "mainwindow/Icons.h"
@@ -57,8 +57,6 @@ using analysis::AnalysisState;
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::SourceDash;
-// Where a service the screen needs and the run did not make is reported.
-constexpr const char* kSource = "AnalysisScreen";
 const QString kHeadingStyle =
     QStringLiteral("QLabel { background: #E0E0E0; border: 1px solid #808080; font-weight: bold; }");
 
@@ -82,33 +80,29 @@ QDate toQDate(zam::DateTime day)
 
 } // namespace
 
-AnalysisScreen::AnalysisScreen(MainContext& context, AppServices& services)
+AnalysisScreen::AnalysisScreen(MainContext& context, const AnalysisScreenPorts& ports)
     : ScreenBase(context, eAnalysisScreen,
                  {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")}),
-      m_services(services), m_prediction(need(services.verFunctions, kSource), services.system, services.verifyMgr),
-      m_mgr(ports(context), seams(), *this)
+      m_ports(ports), m_prediction(ports.verFunctions, ports.system, ports.verifyMgr),
+      m_mgr(mgrPorts(context), seams(), *this)
 {}
 
-analysis::AnalysisMgr::Ports AnalysisScreen::ports(MainContext& context)
+analysis::AnalysisMgr::Ports AnalysisScreen::mgrPorts(MainContext& context)
 {
-    AppServices& s = m_services;
-    return {{need(s.system, kSource), m_prediction, need(s.verifyMgr, kSource), *s.notifier},
-            *s.longWork,
-            context.ops,
-            need(s.settingsMgr, kSource),
-            need(s.texts, kSource)};
+    const AnalysisScreenPorts& p = m_ports;
+    return {{*p.system, m_prediction, *p.verifyMgr, p.notifier}, p.longWork, context.ops, p.settings, p.texts};
 }
 
 analysis::AnalysisMgr::Seams AnalysisScreen::seams()
 {
     analysis::AnalysisMgr::Seams seams;
-    seams.boxes = m_services.boxes.get();
-    seams.clock = m_services.clock;
+    seams.boxes = &m_ports.boxes;
+    seams.clock = m_ports.clock;
     seams.historyPath = DatabaseUpkeep::databasePath();
     // The program's file dialog, which asks before a file is replaced, unless a test answers it.
     seams.askExportFile = [this](const QString& title, const QString& proposed, const QString& filter) {
         if (askExportFile) return askExportFile(title, proposed, filter);
-        return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, filter);
+        return QFileDialog::getSaveFileName(m_ports.owner->owner(), title, proposed, filter);
     };
     return seams;
 }
@@ -116,7 +110,7 @@ analysis::AnalysisMgr::Seams AnalysisScreen::seams()
 AnalysisScreen::~AnalysisScreen()
 {
     // The print services outlive the window: Print no longer reaches this screen.
-    if (m_services.printing) m_services.printing->unregisterScreen(eAnalysisScreen, *this);
+    m_ports.printing->unregisterScreen(eAnalysisScreen, *this);
 }
 
 QWidget* AnalysisScreen::page()
@@ -127,7 +121,7 @@ QWidget* AnalysisScreen::page()
 
 zam::DateTime AnalysisScreen::today() const
 {
-    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    const zam::DateTime now = m_ports.clock ? m_ports.clock->now() : zam::DateTime::now();
     return zam::DateTime::fromDayAndSeconds(now.dayNumber(), 0);
 }
 
@@ -188,11 +182,11 @@ void AnalysisScreen::nameControls()
                               {"lblLabels(5)", "cmbAnalysisController"}});
     // The evaluation buttons show a picture only; their labels beside them say what each is.
     const int evaluations[3] = {textNo(955), textNo(575), textNo(2051)};
-    for (int i = 0; i < 3; ++i) ui::nameAs(m_evalGroup->button(i), m_services.T(evaluations[i]));
-    ui::nameAs(m_cost, m_services.T(1646));
-    ui::nameAs(m_unitSize, m_services.T(1647));
-    ui::nameAs(m_unit, m_services.T(1648));
-    ui::nameAs(m_view, m_services.T(1645));
+    for (int i = 0; i < 3; ++i) ui::nameAs(m_evalGroup->button(i), m_ports.texts.text(evaluations[i]));
+    ui::nameAs(m_cost, m_ports.texts.text(1646));
+    ui::nameAs(m_unitSize, m_ports.texts.text(1647));
+    ui::nameAs(m_unit, m_ports.texts.text(1648));
+    ui::nameAs(m_view, m_ports.texts.text(1645));
 }
 
 void AnalysisScreen::buildTools()
@@ -268,8 +262,8 @@ void AnalysisScreen::buildRangeFields()
     // In the region's order, as every date of the program.
     for (QDateEdit* picker : {m_start, m_end}) ui::regionalDatePicker(picker);
     // A day that does not exist is refused with a box, never taken as another one.
-    ui::refuseImpossible(m_start, *m_services.boxes, *m_services.texts, DateRole::Start);
-    ui::refuseImpossible(m_end, *m_services.boxes, *m_services.texts, DateRole::End);
+    ui::refuseImpossible(m_start, m_ports.boxes, m_ports.texts, DateRole::Start);
+    ui::refuseImpossible(m_end, m_ports.boxes, m_ports.texts, DateRole::End);
     // Wider than the design's 1335 twips: a date with its drop-down button did not fit.
     placeTool(m_start, 3090, 600, 1815, 315);
     placeTool(m_end, 3090, 1560, 1815, 315);
@@ -300,7 +294,7 @@ void AnalysisScreen::buildCostFields()
 void AnalysisScreen::connectTools()
 {
     const auto guard = [this](const QString& source, const std::function<void()>& fn) {
-        ui::guarded(*m_services.boxes, kShape, source, fn);
+        ui::guarded(m_ports.boxes, kShape, source, fn);
     };
     connect(m_evalGroup, &QButtonGroup::idClicked, this, [this, guard](int id) {
         guard(QStringLiteral("optEvaluationType_Click, frmMain"), [&] {
@@ -326,7 +320,7 @@ void AnalysisScreen::connectTools()
     connect(m_unitSize, &QLineEdit::editingFinished, this,
             [this] { checkNumberField(m_unitSize, analysis::kWaterAmountRule, m_unitSizeShown); });
     connect(m_update, &QPushButton::clicked, this, [this] {
-        if (m_services.busy->held()) return; // other long work is running
+        if (m_ports.busy.held()) return; // other long work is running
         AnalysisPlotData();
     });
 }
@@ -373,7 +367,7 @@ void AnalysisScreen::registerOperations(Operations& ops)
         if (m_context.screens.GetSBActiveScreen() == eAnalysisScreen) TakeTypedCost();
     });
     // Print on this screen answers with a notice; the printout is the status window's job 3.
-    PrintMgr::services(m_services).registerScreen(eAnalysisScreen, *this);
+    m_ports.printing->registerScreen(eAnalysisScreen, *this);
 }
 
 void AnalysisScreen::GoToAnalysis()
@@ -418,7 +412,7 @@ void AnalysisScreen::SetUpAnalysisControls()
     m_title->clear();
     m_cost->hide();
     m_unit->show();
-    m_update->setText(m_services.T(574));
+    m_update->setText(m_ports.texts.text(574));
     m_update->show();
 }
 
@@ -450,8 +444,8 @@ void AnalysisScreen::showUnits(const analysis::UnitGroup& group, int chosen)
         QLocale locale = zam::Regional::locale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         // The price is typed in the regional format, as it is shown.
-        m_costShown = locale.toString(double(m_services.system->WaterCost()), 'f', 2);
-        m_unitSizeShown = QString::number(m_services.system->WaterCostUnitSize());
+        m_costShown = locale.toString(double(m_ports.system->WaterCost()), 'f', 2);
+        m_unitSizeShown = QString::number(m_ports.system->WaterCostUnitSize());
         m_cost->setText(m_costShown);
         m_unitSize->setText(m_unitSizeShown);
     }
@@ -487,8 +481,8 @@ void AnalysisScreen::checkNumberField(QLineEdit* field, const NumberRule& rule, 
     // The field shows what it held before, then the box says what it takes.
     const QString typed = field->text();
     field->setText(accepted);
-    m_services.boxes->msgBox(numberRefusalText(*m_services.texts, typed, rule, locale), MessageBoxes::OkOnly,
-                             MessageBoxes::Exclamation, m_services.T(792));
+    m_ports.boxes.msgBox(numberRefusalText(m_ports.texts, typed, rule, locale), MessageBoxes::OkOnly,
+                         MessageBoxes::Exclamation, m_ports.texts.text(792));
 }
 
 void AnalysisScreen::setInputsEnabled(bool on)
@@ -506,16 +500,15 @@ void AnalysisScreen::TakeTypedCost()
 
 void AnalysisScreen::AnalysisPlotData(analysis::PlotCause cause)
 {
-    BusyScope busy(*m_services.busy, QStringLiteral("Analysis"));
+    BusyScope busy(m_ports.busy, QStringLiteral("Analysis"));
     ui::WaitCursor wait;
     setInputsEnabled(false);
     try {
         // A plot refused or stopped leaves the last good plot, its title and its export as they were.
         m_mgr.AnalysisPlotData(m_cost->text(), m_unitSize->text(), cause);
     } catch (const zam::ZamError& e) {
-        const analysis::PlotErrorBox box =
-            analysis::plotErrorBox(*m_services.texts, userDescription(e, *m_services.texts));
-        m_services.boxes->msgBox(box.text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, box.title);
+        const analysis::PlotErrorBox box = analysis::plotErrorBox(m_ports.texts, userDescription(e, m_ports.texts));
+        m_ports.boxes.msgBox(box.text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, box.title);
     }
     setInputsEnabled(true);
 }
@@ -528,7 +521,7 @@ void AnalysisScreen::showPlot(const analysis::DayValues& values)
 
 void AnalysisScreen::showChart(const analysis::DayValues& values)
 {
-    const analysis::AnalysisChart c = analysis::buildAnalysisChart(values, *m_services.texts);
+    const analysis::AnalysisChart c = analysis::buildAnalysisChart(values, m_ports.texts);
     // The series and axes stay; each plot replaces their contents.
     m_series->clear();
     auto* past = new QBarSet(c.pastName);
@@ -593,7 +586,7 @@ void AnalysisScreen::PrintAnalysis(PrinterSurface& surface)
     const analysis::AnalysisPrintText text{zam::Regional::shortDate(fromQDate(m_start->date())),
                                            zam::Regional::shortDate(fromQDate(m_end->date())), m_site->currentText(),
                                            m_controller->currentText()};
-    analysis::PrintAnalysis(surface, *m_services.texts, text, [this](PrinterSurface& s, const QRectF& target) {
+    analysis::PrintAnalysis(surface, m_ports.texts, text, [this](PrinterSurface& s, const QRectF& target) {
         // The chart's scene rendered onto the page as a picture at 150 dots to the inch, never
         // through the clipboard; it keeps its proportions inside the rectangle.
         constexpr double kDotsPerTwip = 150.0 / 1440.0;
@@ -609,11 +602,6 @@ void AnalysisScreen::PrintAnalysis(PrinterSurface& surface)
         }
         s.PaintPicture(image, target);
     });
-}
-
-std::unique_ptr<Screen> makeAnalysisScreen(MainContext& context, AppServices& services)
-{
-    return std::make_unique<AnalysisScreen>(context, services);
 }
 
 } // namespace zamo

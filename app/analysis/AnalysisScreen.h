@@ -24,10 +24,48 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace zam {
+class Clock;
+class CVerifyMgr;
+class cSystem;
+class cVerFunctions;
+} // namespace zam
+
 namespace zamo {
 
-struct AppServices;
+class BusyState;
+class LongWork;
+class MessageBoxes;
+class NetworkNotifier;
 class PrinterSurface;
+class PrintServices;
+class SettingsMgr;
+class TextProvider;
+
+namespace ui {
+class WindowOwner;
+}
+
+// What the Analysis screen uses of the run beside the main window's context, each outliving the
+// screen: the open network with the verification engine and manager its days are predicted with,
+// the notifier it follows, the long work a plot runs as and the busy state it holds, the program's
+// settings, texts and boxes, the clock (none: the system's), the window the export's file dialog
+// shows over, and the print services its printout registers with. The run's are made by
+// analysisScreenPortsOf (AnalysisWiring.h).
+struct AnalysisScreenPorts {
+    std::shared_ptr<zam::cSystem> system;
+    zam::cVerFunctions& verFunctions;
+    std::shared_ptr<zam::CVerifyMgr> verifyMgr;
+    NetworkNotifier& notifier;
+    LongWork& longWork;
+    BusyState& busy;
+    const SettingsMgr& settings;
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    std::shared_ptr<zam::Clock> clock;
+    std::shared_ptr<ui::WindowOwner> owner;
+    std::shared_ptr<PrintServices> printing;
+};
 
 // The Analysis screen of the main window: the chart of a period's water, cost or run time per day
 // (mchAnalysisPlot) under its caption, above the tools: the evaluation type, the period, the site
@@ -39,7 +77,7 @@ class AnalysisScreen : public QObject,
                        private ScreenPrintout {
     Q_OBJECT
 public:
-    AnalysisScreen(MainContext& context, AppServices& services);
+    AnalysisScreen(MainContext& context, const AnalysisScreenPorts& ports);
     ~AnalysisScreen() override;
     QWidget* page() override;
     void registerOperations(Operations& ops) override;
@@ -101,10 +139,10 @@ private:
     void setInputsEnabled(bool on);
     void showChart(const analysis::DayValues& values);
     zam::DateTime today() const;
-    analysis::AnalysisMgr::Ports ports(MainContext& context);
+    analysis::AnalysisMgr::Ports mgrPorts(MainContext& context);
     analysis::AnalysisMgr::Seams seams();
 
-    AppServices& m_services;
+    AnalysisScreenPorts m_ports;
     analysis::EnginePrediction m_prediction;
     analysis::AnalysisMgr m_mgr;
     QPointer<QFrame> m_frame;
@@ -132,7 +170,5 @@ private:
     QLabel* m_per = nullptr;
     QPushButton* m_update = nullptr;
 };
-
-std::unique_ptr<Screen> makeAnalysisScreen(MainContext& context, AppServices& services);
 
 } // namespace zamo

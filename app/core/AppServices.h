@@ -39,6 +39,7 @@ class LinkControls;
 class PrintServices;
 class PrintTarget;
 class PasswordMgr;
+struct RegistryPorts;
 class ReleaseAside;
 class SecurityStore;
 class SettingsMgr;
@@ -172,6 +173,10 @@ T& need(const std::shared_ptr<T>& service, const char* source)
     if (!service) zam::raiseRuntime(zam::errObjectNotSet, QString::fromLatin1(source));
     return *service;
 }
+
+// The run's settings files, settings, passwords and boxes, as reading and writing the settings use
+// them (SettingsMgr.h); raises "Object variable not set" for one the run has not made.
+RegistryPorts registryPortsOf(AppServices& services);
 
 // The owner of the program's dialogs: the main window, or none.
 inline QWidget* dialogOwnerOf(const AppServices& services)

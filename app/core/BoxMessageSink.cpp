@@ -1,13 +1,14 @@
 #include "BoxMessageSink.h"
 
-#include "AppServices.h"
+#include "MessageBoxes.h"
 #include "StandardBoxes.h"
+#include "TextProvider.h"
 
 namespace zamo {
 
 void BoxMessageSink::show(Kind kind, const QString& text, const QString& title)
 {
-    if (!m_services.boxes) return;
+    if (!m_boxes) return;
     MessageBoxes::Icon icon = MessageBoxes::Information;
     int titleNumber = 651;
     if (kind == Kind::Warning) {
@@ -18,8 +19,8 @@ void BoxMessageSink::show(Kind kind, const QString& text, const QString& title)
         titleNumber = 649;
     }
     QString boxTitle = title;
-    if (boxTitle.isEmpty()) boxTitle = m_services.texts ? m_services.texts->text(titleNumber) : kNoLanguageTitle;
-    m_services.boxes->msgBox(text, MessageBoxes::OkOnly, icon, boxTitle);
+    if (boxTitle.isEmpty()) boxTitle = m_texts ? m_texts->text(titleNumber) : kNoLanguageTitle;
+    m_boxes->msgBox(text, MessageBoxes::OkOnly, icon, boxTitle);
 }
 
 } // namespace zamo

@@ -1,6 +1,6 @@
 #include "PasswordMgr.h"
 
-#include "AppServices.h"
+#include "MessageBoxes.h"
 #include "StandardBoxes.h"
 #include "TextProvider.h"
 
@@ -131,11 +131,11 @@ void PasswordMgr::CheckLogin(const TextProvider& texts, MessageBoxes& boxes, con
     m_userLevel = admin ? Privilege::Administrator : Privilege::User;
 }
 
-bool PasswordMgr::HasPrivilege(AppServices& services, Privilege required, bool showMessage) const
+bool PasswordMgr::HasPrivilege(const TextProvider& texts, MessageBoxes& boxes, Privilege required,
+                               bool showMessage) const
 {
     if (m_userLevel >= required) return true;
-    if (showMessage)
-        services.boxes->msgBox(services.T(734), MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(735));
+    if (showMessage) boxes.msgBox(texts.text(734), MessageBoxes::OkOnly, MessageBoxes::Critical, texts.text(735));
     return false;
 }
 

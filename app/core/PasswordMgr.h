@@ -8,7 +8,6 @@
 
 namespace zamo {
 
-struct AppServices;
 class MessageBoxes;
 class TextProvider;
 
@@ -73,8 +72,8 @@ public:
     bool IsBypassWord(const QString& text) const;
     bool IsAdminPassword(const QString& text) const;
     // Whether the user's privilege reaches the required one; otherwise, when asked, text 734 in a
-    // critical box titled text 735.
-    bool HasPrivilege(AppServices& services, Privilege required, bool showMessage) const;
+    // critical box titled text 735, shown in boxes.
+    bool HasPrivilege(const TextProvider& texts, MessageBoxes& boxes, Privilege required, bool showMessage) const;
 
     // The digest to store for a word an administrator chooses (as "BypassWord" or "DefaultPassword"
     // under Security): the word as the login takes it (upper case, padded). No value for a word

@@ -178,9 +178,9 @@ zam::SettingsStore::WholeValue ReadComPortDevice(const zam::SettingsStore& store
     return store.readWhole(kSettings, comPortDeviceName(portNumber));
 }
 
-bool SettingsKeyExists(const AppServices& services)
+bool SettingsKeyExists(const RegistryPorts& ports)
 {
-    const zam::SettingsStore& store = *services.settings;
+    const zam::SettingsStore& store = ports.settings;
     for (const Setting setting :
          {Setting::Language, Setting::VerifyMode, Setting::DaysToVerify, Setting::DateFormat, Setting::TimeFormat,
           Setting::SortMode, Setting::WaterFlow, Setting::ToolbarText, Setting::BaudRate}) {
@@ -189,20 +189,20 @@ bool SettingsKeyExists(const AppServices& services)
     return false;
 }
 
-bool SecurityKeyExists(const AppServices& services)
+bool SecurityKeyExists(const RegistryPorts& ports)
 {
-    return services.security->exists();
+    return ports.security.exists();
 }
 
 namespace {
 
 // Takes the stored values of a usable password file; refuses the administrator for a file that is
 // there but cannot be used, so that a damaged file never opens the program without a password.
-void takeSecurity(AppServices& services, const SecurityStore::Found& found)
+void takeSecurity(const RegistryPorts& ports, const SecurityStore::Found& found)
 {
-    PasswordMgr& p = *services.passwords;
+    PasswordMgr& p = ports.passwords;
     if (found.state == SecurityStore::Found::Unusable) {
-        p.refuseAdministrator(QDir::toNativeSeparators(services.security->path()) + QLatin1Char('\n') + found.reason);
+        p.refuseAdministrator(QDir::toNativeSeparators(ports.security.path()) + QLatin1Char('\n') + found.reason);
         return;
     }
     if (found.state != SecurityStore::Found::Usable) return;
@@ -212,10 +212,10 @@ void takeSecurity(AppServices& services, const SecurityStore::Found& found)
     p.setBypassWordDigest(found.values.value(kBypassWord));
 }
 
-void readSettings(AppServices& services)
+void readSettings(const RegistryPorts& ports)
 {
-    const zam::SettingsStore& store = *services.settings;
-    SettingsMgr& s = *services.settingsMgr;
+    const zam::SettingsStore& store = ports.settings;
+    SettingsMgr& s = ports.settingsMgr;
     // A language outside the five keeps the default, as the other settings keep theirs.
     readInt(store, Setting::Language, [&](int v) {
         if (v >= 0 && v <= 4) s.setLanguageSetting(v);
@@ -231,10 +231,10 @@ void readSettings(AppServices& services)
 }
 
 // Makes the password file a new user starts with (the values in memory, in one step).
-bool writeMissingSecurity(AppServices& services)
+bool writeMissingSecurity(const RegistryPorts& ports)
 {
-    const PasswordMgr& p = *services.passwords;
-    return services.security->write({{kAdmin, p.AdminPassword()}, {kBypass, p.PasswordBypass()}});
+    const PasswordMgr& p = ports.passwords;
+    return ports.security.write({{kAdmin, p.AdminPassword()}, {kBypass, p.PasswordBypass()}});
 }
 
 } // namespace
@@ -248,17 +248,17 @@ int StoredLanguage(const zam::SettingsStore& store)
     return language;
 }
 
-void LoadSecurity(AppServices& services)
+void LoadSecurity(const RegistryPorts& ports)
 {
-    const SecurityStore::Found found = services.security->load();
-    takeSecurity(services, found);
-    if (found.state == SecurityStore::Found::Absent) writeMissingSecurity(services);
+    const SecurityStore::Found found = ports.security.load();
+    takeSecurity(ports, found);
+    if (found.state == SecurityStore::Found::Absent) writeMissingSecurity(ports);
 }
 
-bool WriteSettingsValues(AppServices& services)
+bool WriteSettingsValues(const RegistryPorts& ports)
 {
-    zam::SettingsStore& store = *services.settings;
-    const SettingsMgr& s = *services.settingsMgr;
+    zam::SettingsStore& store = ports.settings;
+    const SettingsMgr& s = ports.settingsMgr;
     bool ok = true;
     ok &= WriteSetting(store, Setting::Language, QString::number(s.LanguageSetting()));
     ok &= WriteSetting(store, Setting::VerifyMode, QString::number(verifyModeNumber(s.VerifyMode())));
@@ -272,64 +272,64 @@ bool WriteSettingsValues(AppServices& services)
     return ok;
 }
 
-bool LoadSettings(AppServices& services)
+bool LoadSettings(const RegistryPorts& ports)
 {
-    const SecurityStore::Found security = services.security->load();
-    const bool settings = SettingsKeyExists(services);
+    const SecurityStore::Found security = ports.security.load();
+    const bool settings = SettingsKeyExists(ports);
     // The password values are taken first: a repair then writes them back as they are.
-    takeSecurity(services, security);
+    takeSecurity(ports, security);
     if (security.state == SecurityStore::Found::Absent && !settings) {
         // A new user's first start: no installer made the keys, so the defaults are written now.
-        RepairRegistry(services);
+        RepairRegistry(ports);
         return false;
     }
     if (security.state == SecurityStore::Found::Absent || !settings) {
-        ShowWarningBox(services, kReadProblem);
-        RepairRegistry(services);
+        ShowWarningBox(ports.boxes, kReadProblem);
+        RepairRegistry(ports);
         return false;
     }
-    readSettings(services);
+    readSettings(ports);
     return true;
 }
 
-bool SaveSettings(AppServices& services)
+bool SaveSettings(const RegistryPorts& ports)
 {
-    if (!SecurityKeyExists(services) || !SettingsKeyExists(services)) {
-        ShowWarningBox(services, kSaveProblem);
+    if (!SecurityKeyExists(ports) || !SettingsKeyExists(ports)) {
+        ShowWarningBox(ports.boxes, kSaveProblem);
         return false;
     }
-    bool ok = WriteSettingsValues(services);
+    bool ok = WriteSettingsValues(ports);
 
     // A password file that cannot be used is left as it is (the start told the user); one whose
     // values are those in memory is not written again.
-    const PasswordMgr& p = *services.passwords;
+    const PasswordMgr& p = ports.passwords;
     if (!p.administratorRefused()) {
-        const auto stored = services.security->read();
+        const auto stored = ports.security.read();
         QMap<QString, QString> values = stored.value_or(QMap<QString, QString>());
         values.insert(kAdmin, p.AdminPassword());
         values.insert(kBypass, p.PasswordBypass());
         if (!stored || values != *stored) {
-            ok &= services.security->write(values);
+            ok &= ports.security.write(values);
             if (ok) {
-                const auto back = services.security->read();
+                const auto back = ports.security.read();
                 ok = back && *back == values;
             }
         }
     }
-    if (!ok) ShowWarningBox(services, kSaveProblem);
+    if (!ok) ShowWarningBox(ports.boxes, kSaveProblem);
     return ok;
 }
 
-bool RepairRegistry(AppServices& services)
+bool RepairRegistry(const RegistryPorts& ports)
 {
     // Only a missing password file is made (with the values in memory, in one step); one that is
     // there is never rewritten by the repair of the settings.
-    const bool security = SecurityKeyExists(services) || writeMissingSecurity(services);
-    ensureStoreFolder(*services.settings);
+    const bool security = SecurityKeyExists(ports) || writeMissingSecurity(ports);
+    ensureStoreFolder(ports.settings);
     const bool settings =
-        WriteSetting(*services.settings, Setting::Language, QString::number(services.settingsMgr->LanguageSetting()));
-    if (security && settings) return SaveSettings(services);
-    ShowErrorBox(services, kRepairProblem);
+        WriteSetting(ports.settings, Setting::Language, QString::number(ports.settingsMgr.LanguageSetting()));
+    if (security && settings) return SaveSettings(ports);
+    ShowErrorBox(ports.boxes, kRepairProblem);
     return false;
 }
 
@@ -356,27 +356,40 @@ QString languageChangeMessage(int language)
     }
 }
 
-void applySettingsChoices(AppServices& services, const SettingsChoices& choices)
+void applySettingsChoices(const RegistryPorts& ports, zam::cSystem* network, const SettingsChoices& choices)
 {
-    SettingsMgr& s = *services.settingsMgr;
+    SettingsMgr& s = ports.settingsMgr;
     const int languageBefore = s.LanguageSetting();
     s.setLanguageSetting(choices.language);
     s.SetToolbarText(choices.toolbarText);
     if (choices.waterFlowUnit != s.WaterFlowUnitSetting()) {
         s.setWaterFlowUnitSetting(choices.waterFlowUnit);
         const qint32 code = choices.waterFlowUnit == FlowSetting::CubicMetres ? 2 : 1;
-        if (services.system) {
-            for (const auto& controller : *services.system->Controllers()) {
+        if (network) {
+            for (const auto& controller : *network->Controllers()) {
                 for (const auto& station : *controller->Stations()) station->setWaterFlowUnits(code);
             }
         }
     }
-    RegistryMgr::SaveSettings(services);
+    RegistryMgr::SaveSettings(ports);
     if (s.LanguageSetting() != languageBefore) {
         const QString message = languageChangeMessage(s.LanguageSetting());
         if (!message.isEmpty())
-            services.boxes->msgBox(message, MessageBoxes::OkOnly, MessageBoxes::Information, kProgramTitle);
+            ports.boxes.boxes.msgBox(message, MessageBoxes::OkOnly, MessageBoxes::Information, kProgramTitle);
     }
+}
+
+} // namespace zamo
+
+namespace zamo {
+
+RegistryPorts registryPortsOf(AppServices& services)
+{
+    return {need(services.settings, "RegistryMgr"),
+            need(services.security, "RegistryMgr"),
+            need(services.settingsMgr, "RegistryMgr"),
+            need(services.passwords, "RegistryMgr"),
+            {need(services.boxes, "RegistryMgr"), services.texts.get()}};
 }
 
 } // namespace zamo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FlowSetting.h"
+#include "core/StandardBoxes.h"
 #include "core/VerifyMode.h"
 #include "zamplatform/SettingsStore.h"
 
@@ -12,11 +13,14 @@
 
 namespace zam {
 class CVerifyMgr;
-}
+class cSystem;
+} // namespace zam
 
 namespace zamo {
 
-struct AppServices;
+class PasswordMgr;
+class SecurityStore;
+class SettingsMgr;
 
 // The values of the program's own settings (the "Settings" key of the settings store). Their stored
 // names are written only in SettingsMgr.cpp; everything else reads and writes them through
@@ -119,9 +123,20 @@ QString settingsFileProblem(const zam::SettingsStore& store);
 std::optional<int> settingToInt16(const QString& text);
 std::optional<bool> settingToBool(const QString& text);
 
+// What reading and writing the settings use: the settings store ("Settings" values), the security
+// file ("Security" values), the program's settings and passwords in memory, and the boxes a problem
+// is told in (texts none before the language is known: the fixed title). The run's are made by
+// registryPortsOf (AppServices.h).
+struct RegistryPorts {
+    zam::SettingsStore& settings;
+    SecurityStore& security;
+    SettingsMgr& settingsMgr;
+    PasswordMgr& passwords;
+    StandardBoxPorts boxes;
+};
+
 // Reading and writing the settings (the "Settings" values in the settings store, the "Security"
-// values in the security file). Every function uses services.settings, services.security,
-// services.settingsMgr, services.passwords and services.boxes.
+// values in the security file).
 namespace RegistryMgr {
 
 // Reads every setting. A value that is missing, empty or not a number, and a language outside 0 to
@@ -129,28 +144,28 @@ namespace RegistryMgr {
 // repairs and gives false; when both lack them (the first start of a new user), writes the defaults
 // quietly and gives false. A password file that is there but cannot be used (SecurityStore::load)
 // refuses the administrator for the run (PasswordMgr::refuseAdministrator) and is never rewritten.
-bool LoadSettings(AppServices& services);
+bool LoadSettings(const RegistryPorts& ports);
 // The language index the settings keep (0 to 4), read without writing anything; 0 when none is
 // stored or the stored one is none of the five.
 int StoredLanguage(const zam::SettingsStore& store);
 // The password part of LoadSettings alone (when the settings file itself cannot be used); a
 // missing password file is made as at a first start.
-void LoadSecurity(AppServices& services);
+void LoadSecurity(const RegistryPorts& ports);
 // Writes the settings (not the password values) and reads each back; false when one did not.
-bool WriteSettingsValues(AppServices& services);
+bool WriteSettingsValues(const RegistryPorts& ports);
 
 // Writes every setting and reads each back; the password values only when they changed and the
 // password file can be used. A store that lacks its values, or a value that does not read back as
 // written, shows the warning of a failed save and gives false.
-bool SaveSettings(AppServices& services);
+bool SaveSettings(const RegistryPorts& ports);
 
 // Makes a missing password file (with the values in memory) and the settings, and writes the
 // current settings; an error box and false when that fails. A password file that is there is left
 // as it is.
-bool RepairRegistry(AppServices& services);
+bool RepairRegistry(const RegistryPorts& ports);
 
-bool SettingsKeyExists(const AppServices& services);
-bool SecurityKeyExists(const AppServices& services);
+bool SettingsKeyExists(const RegistryPorts& ports);
+bool SecurityKeyExists(const RegistryPorts& ports);
 
 // One value as the store holds it now ("" when it has none), for the parts that read a setting live
 // rather than as start-up took it (the link's baud rate, the web address).
@@ -178,14 +193,15 @@ struct SettingsChoices {
 // The dialog's OK: takes the language and toolbar choice; a changed water-flow unit goes to every
 // station of the open network (unit code 1 for gallons or litres per minute, 2 for cubic metres per
 // hour; the save mark is left alone); every setting is written; a changed language is told in its
-// own words in an information box titled "Zamo" (it takes effect at the next start).
-void applySettingsChoices(AppServices& services, const SettingsChoices& choices);
+// own words in an information box titled "Zamo" (it takes effect at the next start). network: the
+// open network, or none.
+void applySettingsChoices(const RegistryPorts& ports, zam::cSystem* network, const SettingsChoices& choices);
 
 // The message of a language change, in the new language; empty outside 0 to 4.
 QString languageChangeMessage(int language);
 
 // Where the Software Settings dialog and the password window hand what the user chose: the settings
-// of the run, written at once. The program's is SettingsOfRun; a test may give its own.
+// of the run, written at once. The program's is StoredSettings; a test may give its own.
 class SettingsKeeper {
 public:
     virtual ~SettingsKeeper() = default;
@@ -195,15 +211,17 @@ public:
     virtual void applyChoices(const SettingsChoices& choices) = 0;
 };
 
-// The settings of the run's context.
-class SettingsOfRun final : public SettingsKeeper {
+// The settings in their files, and the network a changed water-flow unit goes to (none: no network
+// is open); both outlive the keeper.
+class StoredSettings final : public SettingsKeeper {
 public:
-    explicit SettingsOfRun(AppServices& services) : m_services(services) {}
-    bool saveSettings() override { return RegistryMgr::SaveSettings(m_services); }
-    void applyChoices(const SettingsChoices& choices) override { applySettingsChoices(m_services, choices); }
+    StoredSettings(const RegistryPorts& ports, zam::cSystem* network) : m_ports(ports), m_network(network) {}
+    bool saveSettings() override { return RegistryMgr::SaveSettings(m_ports); }
+    void applyChoices(const SettingsChoices& choices) override { applySettingsChoices(m_ports, m_network, choices); }
 
 private:
-    AppServices& m_services;
+    RegistryPorts m_ports;
+    zam::cSystem* m_network;
 };
 
 } // namespace zamo

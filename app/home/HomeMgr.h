@@ -119,6 +119,9 @@ public:
     // The filter command: the flag from the toolbar button's state, then tree and list rebuilt.
     void setFilter(Filter which, bool pressed);
 
+    // The network the screen shows (its printout's).
+    const zam::cSystem& network() const { return m_ports.system; }
+
     // Whether the first opening of the screen has happened.
     bool HomeShownOnce() const { return m_HomeShownOnce; }
     void setHomeShownOnce(bool v) { m_HomeShownOnce = v; }

@@ -1,6 +1,5 @@
 #include "HomePrintJob.h"
 
-#include "core/AppServices.h"
 #include "reports/PrinterSurface.h"
 
 #include "zamcore/cSystem.h"
@@ -8,12 +7,13 @@
 
 namespace zamo::home {
 
-PrintJob homePrintJob(const AppServices& app, std::function<HomePrintChoice()> choice)
+PrintJob homePrintJob(const zam::cSystem& network, const TextProvider& texts, std::shared_ptr<zam::Clock> clock,
+                      std::function<HomePrintChoice()> choice)
 {
-    return [&app, choice = std::move(choice)](PrinterSurface& surface) {
+    return [&network, &texts, clock = std::move(clock), choice = std::move(choice)](PrinterSurface& surface) {
         const HomePrintChoice chosen = choice();
-        const zam::DateTime today = (app.clock ? app.clock->now() : zam::DateTime::now()).datePart();
-        PrintHomeSelection(surface, {*app.system, *app.texts, today}, chosen.systemTree, chosen.systemInformation);
+        const zam::DateTime today = (clock ? clock->now() : zam::DateTime::now()).datePart();
+        PrintHomeSelection(surface, {network, texts, today}, chosen.systemTree, chosen.systemInformation);
     };
 }
 

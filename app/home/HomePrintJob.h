@@ -5,10 +5,16 @@
 #include "reports/PrintTarget.h"
 
 #include <functional>
+#include <memory>
+
+namespace zam {
+class Clock;
+class cSystem;
+} // namespace zam
 
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
 
 namespace home {
 
@@ -18,9 +24,11 @@ struct HomePrintChoice {
     bool systemInformation = false;
 };
 
-// The Home screen's print job (PrintHomeSelection): the chosen printouts of the open network, dated
-// by the run's clock. The choice is read when the job runs, after the options dialog has closed.
-PrintJob homePrintJob(const AppServices& app, std::function<HomePrintChoice()> choice);
+// The Home screen's print job (PrintHomeSelection): the chosen printouts of the network in the words
+// of texts, dated by the clock (none: the system's). The network, the texts and the clock outlive the
+// job; the choice is read when the job runs, after the options dialog has closed.
+PrintJob homePrintJob(const zam::cSystem& network, const TextProvider& texts, std::shared_ptr<zam::Clock> clock,
+                      std::function<HomePrintChoice()> choice);
 
 } // namespace home
 } // namespace zamo

@@ -7,7 +7,9 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
 
-#include "core/AppServices.h"
+#include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
+#include "core/TextProvider.h"
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
 #include "ui/AccessibleNames.h"
@@ -62,20 +64,19 @@ QString keyOf(const QTreeWidgetItem* item)
 
 } // namespace
 
-HomeScreen::HomeScreen(MainContext& context, AppServices& services)
+HomeScreen::HomeScreen(MainContext& context, const HomeScreenPorts& ports)
     : ScreenBase(context, eHomeScreen,
                  {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")}),
-      m_services(services), m_cursor([] { return QCursor::pos(); })
+      m_ports(ports), m_cursor([] { return QCursor::pos(); })
 {
-    m_mgr = std::make_unique<HomeMgr>(screenPortsOf(context),
-                                      HomeMgr::Seams{services.texts.get(), services.boxes.get()}, *this, *this);
+    m_mgr = std::make_unique<HomeMgr>(screenPortsOf(context), HomeMgr::Seams{&ports.texts, &ports.boxes}, *this, *this);
     followNetwork();
 }
 
 // What a command changed in the network while the screen is shown reaches its tree and list.
 void HomeScreen::followNetwork()
 {
-    NetworkNotifier* notifier = m_services.notifier.get();
+    NetworkNotifier* notifier = &m_ports.notifier;
     // The tree shows the system's and the sites' names; the list every device's values.
     connect(notifier, &NetworkNotifier::namesChanged, this, [this] { networkChanged(true); });
     connect(notifier, &NetworkNotifier::devicesChanged, this, [this] { networkChanged(false); });
@@ -84,8 +85,9 @@ void HomeScreen::followNetwork()
 
 void HomeScreen::networkChanged(bool tree)
 {
-    // A hidden screen is left alone: every showing builds it from the network again.
-    if (!m_frame || !m_services.system || m_context.screens.GetSBActiveScreen() != eHomeScreen) return;
+    // A hidden screen is left alone: every showing builds it from the network again. The network is
+    // the screen's from its making on (screenPortsOf).
+    if (!m_frame || m_context.screens.GetSBActiveScreen() != eHomeScreen) return;
     if (tree) m_mgr->RefreshTreeData();
     m_mgr->RefreshListData();
 }
@@ -104,7 +106,7 @@ int HomeScreen::wantedWidth() const
 HomeScreen::~HomeScreen()
 {
     // The print services outlive the window: Print no longer reaches this screen.
-    if (m_services.printing) m_services.printing->unregisterScreen(eHomeScreen, *this);
+    m_ports.printing->unregisterScreen(eHomeScreen, *this);
 }
 
 QWidget* HomeScreen::page()
@@ -136,8 +138,8 @@ void HomeScreen::buildPage()
     m_splitter->setSizes({ui::px(m_frame, kTreeTwips) + scrollBarExtent(m_tree), ui::px(m_frame, 8000)});
     buildTip();
     connectTreeAndList();
-    ui::nameAs(m_tree, m_services.T(1633));
-    ui::nameAs(m_list, m_services.T(1642));
+    ui::nameAs(m_tree, m_ports.texts.text(1633));
+    ui::nameAs(m_list, m_ports.texts.text(1642));
 }
 
 // The device tree, left of the bar.
@@ -210,13 +212,13 @@ void HomeScreen::connectTreeAndList()
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_fill.filling() || !item) return;
         const QString key = keyOf(item);
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
             m_mgr->HomeTreeNodeClick(key);
             m_mgr->HomeShowToolTip(key);
         });
     });
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_ItemClick"),
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_ItemClick"),
                     [&] { m_mgr->HomeShowToolTip(keyOf(item)); });
     });
     connect(m_list->header(), &QHeaderView::sectionClicked, this,
@@ -227,8 +229,8 @@ void HomeScreen::connectTreeAndList()
 void HomeScreen::initializeScreen()
 {
     page();
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.InitializeHomeScreen"), [&] {
-        const QStringList headers = home::homeListHeaders(*m_context.services.texts);
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("HomeMgr.InitializeHomeScreen"), [&] {
+        const QStringList headers = home::homeListHeaders(m_ports.texts);
         m_list->clear();
         m_list->setColumnCount(headers.size());
         m_list->setHeaderLabels(headers);
@@ -245,16 +247,16 @@ void HomeScreen::registerOperations(Operations& ops)
     ops.add(op::HomeTreeSelectedKey,
             [this] { return m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString(); });
     ops.add(op::ClickIconsHomeToolbar, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"),
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"),
                     [&] { m_mgr->setListViewMode(ListView::LargeIcons); });
     });
     ops.add(op::ClickListHomeToolbar, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"),
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"),
                     [&] { m_mgr->setListViewMode(ListView::List); });
     });
     // Print while the Home screen is active: the printer check, the Home print options, then the
     // chosen printouts in the status window.
-    PrintMgr::services(m_services).registerScreen(eHomeScreen, *this);
+    m_ports.printing->registerScreen(eHomeScreen, *this);
     const std::pair<const Op<void()>&, HomeMgr::Filter> filters[] = {
         {op::ClickControllersHomeToolbar, HomeMgr::eFilterControllers},
         {op::ClickSensorsHomeToolbar, HomeMgr::eFilterSensors},
@@ -274,7 +276,9 @@ void HomeScreen::registerOperations(Operations& ops)
 
 frmPrintHomeOptions& HomeScreen::printOptions()
 {
-    if (!m_printOptions) m_printOptions = new frmPrintHomeOptions(m_printPorts.ports(), page()->window());
+    if (!m_printOptions)
+        m_printOptions = new frmPrintHomeOptions({m_ports.texts, m_ports.boxes, *m_ports.modal, *m_ports.printSetup},
+                                                 page()->window());
     return *m_printOptions;
 }
 
@@ -288,12 +292,13 @@ bool HomeScreen::askPrintOptions()
 
 void HomeScreen::printScreen(PrinterSurface& surface)
 {
-    home::homePrintJob(m_services, [choice = m_printChoice] { return choice; })(surface);
+    home::homePrintJob(m_mgr->network(), m_ports.texts, m_ports.clock,
+                       [choice = m_printChoice] { return choice; })(surface);
 }
 
 void HomeScreen::GoToHome()
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.GoToHome"), [&] {
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("HomeMgr.GoToHome"), [&] {
         if (!openScreen({eHomeScreen, QStringLiteral("Home"), false, false, 0})) return;
         // The check for an automatic synchronization missed while the program was closed runs at the
         // first opening only, once the screen is up.
@@ -485,7 +490,7 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     const bool listViewport = watched == m_list->viewport();
     const bool treeViewport = watched == m_tree->viewport();
     if (watched == m_tree && event->type() == QEvent::FocusIn) {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_GotFocus"), [&] {
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_GotFocus"), [&] {
             if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
         });
         return false;
@@ -506,7 +511,7 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             QTreeWidgetItem* item = m_list->itemAt(mouse->position().toPoint());
             if (item) m_list->setCurrentItem(item);
-            ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_DblClick"),
+            ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_DblClick"),
                         [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
             return true;
         }
@@ -528,10 +533,10 @@ bool HomeScreen::keyPress(bool list, QKeyEvent* key)
         const QRect row = item ? control->visualItemRect(item) : QRect();
         m_context.menus.setPopupPlace(control->viewport()->mapToGlobal(item ? row.bottomLeft() : QPoint(0, 0)));
         if (list && item) {
-            ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"),
+            ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"),
                         [&] { m_mgr->HomeListRightClick(keyOf(item)); });
         } else if (!list) {
-            ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_MouseDown"),
+            ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_MouseDown"),
                         [&] { m_mgr->HomeTreeRightClick(keyOf(item)); });
         }
         m_context.menus.setPopupPlace(std::nullopt);
@@ -540,7 +545,7 @@ bool HomeScreen::keyPress(bool list, QKeyEvent* key)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (list && enter && item) {
         // What a double click on the row does.
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_DblClick"),
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_DblClick"),
                     [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
         return true;
     }
@@ -551,7 +556,7 @@ void HomeScreen::listMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint pos = mouse->position().toPoint();
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
         std::array<int, 6> lefts{};
         for (int i = 0; i < 6; ++i) lefts[size_t(i)] = m_list->header()->sectionViewportPosition(i);
         // The row at the pointer's height, found inside the first column.
@@ -564,7 +569,7 @@ void HomeScreen::listMouse(QEvent* event)
 void HomeScreen::treeMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_MouseDown"), [&] {
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_MouseDown"), [&] {
         QTreeWidgetItem* node = m_tree->itemAt(mouse->position().toPoint());
         if (node) {
             // Selected by the right click without opening its content in the list.
@@ -591,11 +596,6 @@ void HomeScreen::hover(bool list, const QPoint& pos)
     // The border band is measured in twips, as the control's own coordinates were.
     m_mgr->hover(list, ui::twipsOf(control, pos.x()), ui::twipsOf(control, pos.y()), ui::twipsOf(control, size.width()),
                  ui::twipsOf(control, size.height()), indexOf(item), keyOf(item), selectedIndex);
-}
-
-std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services)
-{
-    return std::make_unique<HomeScreen>(context, services);
 }
 
 } // namespace zamo

@@ -20,9 +20,31 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace zam {
+class Clock;
+}
+
 namespace zamo {
 
 class frmPrintHomeOptions;
+class MessageBoxes;
+class NetworkNotifier;
+class PrintServices;
+class TextProvider;
+
+// What the Home screen uses of the run beside the main window's context, each outliving the screen:
+// the program's texts and boxes, the notifier it follows, the clock its printout is dated by (none:
+// the system's), the print services its printout registers with, and the modal seam and Print Setup
+// of its print options dialog. The run's are made by homeScreenPortsOf (HomeWiring.h).
+struct HomeScreenPorts {
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    NetworkNotifier& notifier;
+    std::shared_ptr<zam::Clock> clock;
+    std::shared_ptr<PrintServices> printing;
+    std::shared_ptr<ui::ModalRunner> modal;
+    std::shared_ptr<PrintSetupRunner> printSetup;
+};
 
 // The Home screen of the main window: the tree of the system and its sites (tvwHomeTree), the name
 // of the chosen node (lblHomeLocationName) above the list of its sites or controllers
@@ -36,9 +58,7 @@ class HomeScreen : public QObject,
                    private ScreenPrintout {
     Q_OBJECT
 public:
-    // services: the run's context, the same the main window was made with (the print services
-    // need it writable).
-    HomeScreen(MainContext& context, AppServices& services);
+    HomeScreen(MainContext& context, const HomeScreenPorts& ports);
     ~HomeScreen() override;
 
     QWidget* page() override;
@@ -104,10 +124,9 @@ private:
     void followNetwork();
     void networkChanged(bool tree);
 
-    AppServices& m_services;
+    HomeScreenPorts m_ports;
     std::unique_ptr<HomeMgr> m_mgr;
-    // The print options dialog's ports outlive it; the dialog, made on its first use, is the window's.
-    PrintOptionsOfRun m_printPorts{m_services};
+    // The print options dialog, made on its first use, is the window's; its ports are the screen's.
     QPointer<frmPrintHomeOptions> m_printOptions;
     // The printouts the options chose when they closed last.
     home::HomePrintChoice m_printChoice;
@@ -123,8 +142,5 @@ private:
     // The tree key whose content the list shows.
     QString m_listContent;
 };
-
-// The Home screen for frmMain::setScreen.
-std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services);
 
 } // namespace zamo

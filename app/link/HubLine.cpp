@@ -2,7 +2,6 @@
 
 #include "link/FrameDump.h"
 
-#include "core/AppServices.h"
 #include "core/CommLog.h"
 #include "core/SyncFlags.h"
 
@@ -10,8 +9,8 @@
 
 namespace zamo {
 
-HubLine::HubLine(const AppServices& services, std::shared_ptr<LinkControls> controls)
-    : m_controls(std::move(controls)), m_log(services.commLog), m_flags(services.syncFlags)
+HubLine::HubLine(const HubPorts& ports, std::shared_ptr<LinkControls> controls)
+    : m_controls(std::move(controls)), m_log(ports.commLog), m_flags(ports.syncFlags)
 {
     m_controls->addListener(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HubPorts.h"
 #include "link/LinkControls.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 
 namespace zamo {
 
-struct AppServices;
 class CommLog;
 struct SyncFlags;
 
@@ -21,7 +21,7 @@ struct SyncFlags;
 // link does.
 class HubLine : private LinkControls::Listener {
 public:
-    HubLine(const AppServices& services, std::shared_ptr<LinkControls> controls);
+    HubLine(const HubPorts& ports, std::shared_ptr<LinkControls> controls);
     ~HubLine() override;
     HubLine(const HubLine&) = delete;
     HubLine& operator=(const HubLine&) = delete;

@@ -4,7 +4,6 @@
 #include "link/HubLine.h"
 #include "link/LinkBytes.h"
 
-#include "core/AppServices.h"
 #include "core/SettingsMgr.h"
 
 #include "zamplatform/Clock.h"
@@ -53,8 +52,8 @@ std::optional<int> modemKeyword(const QString& reply)
 
 } // namespace
 
-HubModem::HubModem(const AppServices& services, HubLine& line, const QString& phoneNumber)
-    : m_line(line), m_phoneNumber(phoneNumber), m_settings(services.settings), m_clock(services.clock)
+HubModem::HubModem(const HubPorts& ports, HubLine& line, const QString& phoneNumber)
+    : m_line(line), m_phoneNumber(phoneNumber), m_settings(ports.settings), m_clock(ports.clock)
 {}
 
 // ---- the port ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HubPorts.h"
 #include "link/LinkPort.h"
 
 #include <QString>
@@ -14,7 +15,6 @@ class Clock;
 
 namespace zamo {
 
-struct AppServices;
 class HubLine;
 
 // The codes a hub's connection answers with; clsHub publishes them.
@@ -47,7 +47,7 @@ struct HubCodes {
 class HubModem : public HubCodes {
 public:
     // phoneNumber: the hub's published telephone number, read at every dial.
-    HubModem(const AppServices& services, HubLine& line, const QString& phoneNumber);
+    HubModem(const HubPorts& ports, HubLine& line, const QString& phoneNumber);
 
     // 1 modem, any other value hardwire.
     qint16 comType() const { return m_comType; }

@@ -3,8 +3,9 @@
 #include "link/FrameDump.h"
 #include "link/LinkBytes.h"
 
-#include "core/AppServices.h"
 #include "core/Labels.h"
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -38,11 +39,11 @@ std::uint8_t delayCode(int delay, const std::array<DelayStep, N>& steps)
 
 } // namespace
 
-clsHub::clsHub(const AppServices& services, std::shared_ptr<LinkControls> controls)
-    : m_texts(services.texts), m_line(services, std::move(controls)), m_modem(services, m_line, PhoneNum),
+clsHub::clsHub(const HubPorts& ports, std::shared_ptr<LinkControls> controls)
+    : m_texts(ports.texts), m_line(ports, std::move(controls)), m_modem(ports, m_line, PhoneNum),
       m_sender(m_line, m_modem), m_alarms(m_line, m_modem, m_sender)
 {
-    setUpPort(services);
+    setUpPort(ports);
 }
 
 clsHub::~clsHub()
@@ -52,7 +53,7 @@ clsHub::~clsHub()
     } catch (...) {}
 }
 
-void clsHub::setUpPort(const AppServices& services)
+void clsHub::setUpPort(const HubPorts& ports)
 {
     LinkPort& port = m_line.port();
     try {
@@ -64,10 +65,10 @@ void clsHub::setUpPort(const AppServices& services)
             fn();
         } catch (...) {
             m_line.logLine(QStringLiteral("Error initializing ComPort for SI"));
-            if (services.boxes)
-                services.boxes->msgBox(
-                    textOr(services.texts.get(), textNo(2264), QStringLiteral("Error initializing ComPort for SI")),
-                    MessageBoxes::OkOnly, MessageBoxes::NoIcon, services.boxes->programTitle());
+            if (ports.boxes)
+                ports.boxes->msgBox(
+                    textOr(ports.texts.get(), textNo(2264), QStringLiteral("Error initializing ComPort for SI")),
+                    MessageBoxes::OkOnly, MessageBoxes::NoIcon, ports.boxes->programTitle());
         }
     };
     LinkControls& controls = m_line.controls();

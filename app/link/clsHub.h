@@ -17,7 +17,6 @@
 
 namespace zamo {
 
-struct AppServices;
 class TextProvider;
 
 // The program's connection with one site interface (the hub of a site), over the hardwire unit on a
@@ -32,7 +31,7 @@ class TextProvider;
 class clsHub : public QObject, public HubCodes, public std::enable_shared_from_this<clsHub> {
     Q_OBJECT
 public:
-    clsHub(const AppServices& services, std::shared_ptr<LinkControls> controls);
+    clsHub(const HubPorts& ports, std::shared_ptr<LinkControls> controls);
     ~clsHub() override;
     clsHub(const clsHub&) = delete;
     clsHub& operator=(const clsHub&) = delete;
@@ -121,7 +120,7 @@ public:
     QByteArray alarmRequestFrame(AlarmSource source) const { return m_alarms.requestFrame(source); }
 
 private:
-    void setUpPort(const AppServices& services);
+    void setUpPort(const HubPorts& ports);
     void ensureInterface(int n, const char* source) const;
 
     std::shared_ptr<TextProvider> m_texts;

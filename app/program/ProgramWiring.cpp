@@ -34,7 +34,7 @@ void makeProgramServices(AppServices& services)
     if (!s.printing) s.printing = std::make_shared<PrintServices>();
     // The serial port and its timer, the synchronization manager and its first link object.
     if (!s.linkControls) s.linkControls = createLinkControls(s.settings);
-    if (!s.syncMgr) s.syncMgr = std::make_shared<SyncMgr>(s);
+    if (!s.syncMgr) s.syncMgr = std::make_shared<SyncMgr>(syncMgrPortsOf(s));
     startSyncServices(s);
 }
 

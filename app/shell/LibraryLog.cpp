@@ -1,6 +1,5 @@
 #include "LibraryLog.h"
 
-#include "core/AppServices.h"
 #include "core/CommLog.h"
 
 #include <QtGlobal>
@@ -9,15 +8,15 @@
 namespace zamo {
 
 namespace {
-AppServices* g_services = nullptr;
+const std::shared_ptr<CommLog>* g_log = nullptr;
 QtMessageHandler g_previous = nullptr;
 
 void route(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const bool libraryNote = (type == QtInfoMsg || type == QtDebugMsg) && context.category &&
                              std::strncmp(context.category, "zamo.", 5) == 0;
-    if (libraryNote && g_services && g_services->commLog) {
-        g_services->commLog->WriteCommLog(QString::fromLatin1(context.category) + QStringLiteral(": ") + message);
+    if (libraryNote && g_log && *g_log) {
+        (*g_log)->WriteCommLog(QString::fromLatin1(context.category) + QStringLiteral(": ") + message);
         return;
     }
     if (libraryNote) return; // before the log is open: not for the terminal either
@@ -25,16 +24,16 @@ void route(QtMsgType type, const QMessageLogContext& context, const QString& mes
 }
 } // namespace
 
-LibraryLogRouting::LibraryLogRouting(AppServices& services)
+LibraryLogRouting::LibraryLogRouting(const std::shared_ptr<CommLog>& log)
 {
-    g_services = &services;
+    g_log = &log;
     g_previous = qInstallMessageHandler(route);
 }
 
 LibraryLogRouting::~LibraryLogRouting()
 {
     qInstallMessageHandler(g_previous);
-    g_services = nullptr;
+    g_log = nullptr;
     g_previous = nullptr;
 }
 

@@ -155,7 +155,7 @@ void MainModule::fillServices()
     if (!s.security) s.security = std::make_shared<SecurityStore>(SecurityStore::defaultPath());
     if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
-    if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
+    if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(std::make_shared<ui::ServicesModal>(s), s.texts);
     // The manual's pages and web addresses go to the desktop's own handler.
     if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     // A folder for a file the program makes (the network kept when its database cannot be written).
@@ -176,12 +176,12 @@ void MainModule::fillServices()
     // The user-level check and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)
         s.hasPrivilege = [&s](Privilege required, bool showMessage) {
-            return s.passwords->HasPrivilege(s, required, showMessage);
+            return s.passwords->HasPrivilege(*s.texts, *s.boxes, required, showMessage);
         };
     if (!s.verifyMode) s.verifyMode = [&s] { return s.settingsMgr->VerifyMode(); };
     if (!s.daysToVerify) s.daysToVerify = [&s] { return s.settingsMgr->DaysToVerify(); };
     // Every message of the library reaches the user as a box.
-    m_sink = std::make_shared<BoxMessageSink>(s);
+    m_sink = std::make_shared<BoxMessageSink>(s.boxes, s.texts);
     zam::setMessageSink(m_sink);
 }
 
@@ -297,11 +297,11 @@ QString MainModule::loadSettings()
     // used: the run keeps its settings in memory.
     const QString settingsProblem = settingsFileProblem(*s.settings);
     if (settingsProblem.isEmpty()) {
-        RegistryMgr::LoadSettings(s);
+        RegistryMgr::LoadSettings(registryPortsOf(s));
     } else {
         s.settings = std::make_shared<MemorySettingsStore>();
-        RegistryMgr::LoadSecurity(s);
-        RegistryMgr::WriteSettingsValues(s);
+        RegistryMgr::LoadSecurity(registryPortsOf(s));
+        RegistryMgr::WriteSettingsValues(registryPortsOf(s));
     }
     return settingsProblem;
 }

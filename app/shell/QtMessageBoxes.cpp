@@ -4,6 +4,7 @@
 
 #include "core/AppServices.h"
 #include "core/ProgramVersion.h"
+#include "core/TextProvider.h"
 #include "ui/Modal.h"
 
 #include <QMessageBox>
@@ -14,7 +15,8 @@ namespace {
 constexpr int kProgramTitleText = 115; // the program's title, as its main window shows it
 } // namespace
 
-QtMessageBoxes::QtMessageBoxes(AppServices& services) : m_services(services)
+QtMessageBoxes::QtMessageBoxes(std::shared_ptr<ui::ModalRunner> modal, const std::shared_ptr<TextProvider>& texts)
+    : m_modal(std::move(modal)), m_texts(texts)
 {}
 
 QtMessageBoxes::~QtMessageBoxes()
@@ -29,7 +31,7 @@ frmDialog* QtMessageBoxes::dialogForm() const
 
 int QtMessageBoxes::run(QDialog& dialog)
 {
-    return ui::runModal(m_services, dialog);
+    return m_modal->run(dialog);
 }
 
 int answerOfStandardButton(int qtButton)
@@ -60,13 +62,13 @@ int neutralAnswerOf(MessageBoxes::Buttons buttons)
 
 QString QtMessageBoxes::programTitle() const
 {
-    const auto& texts = m_services.texts;
+    const auto& texts = m_texts;
     return texts && texts->has(kProgramTitleText) ? texts->text(kProgramTitleText) : kProgramTitle;
 }
 
 const TextProvider* QtMessageBoxes::texts() const
 {
-    return m_services.texts.get();
+    return m_texts.get();
 }
 
 int QtMessageBoxes::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
@@ -100,7 +102,7 @@ int QtMessageBoxes::msgBox(const QString& text, Buttons buttons, Icon icon, cons
 int QtMessageBoxes::showDialog(const QString& text, const QString& title, int style, int alignment, int timeoutSeconds,
                                int picture)
 {
-    if (!m_form) m_form = new frmDialog(need(m_services.texts, "frmDialog"));
+    if (!m_form) m_form = new frmDialog(need(m_texts, "frmDialog"));
     m_form->setTextAlign(alignment);
     if (!m_form->prepare(text, title.isEmpty() ? programTitle() : title, style, timeoutSeconds, picture))
         return kNotShown;

@@ -4,21 +4,27 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QMessageBox;
 
 namespace zamo {
 
-struct AppServices;
 class frmDialog;
 
+namespace ui {
+class ModalRunner;
+}
+
 // The real boxes: the platform's message box (QMessageBox) and the program's own box (frmDialog).
-// Both are shown through the modal seam (ui::runModal): services.execDialog when it is set (tests
-// drive the box there and return its result), else QDialog::exec().
+// Both are shown through the modal seam: the program's runs ui::runModal (ui::ServicesModal), a
+// test's drives the box and returns its result. texts: where the run keeps its texts
+// (AppServices::texts), read at each box: the boxes are made before the language is known. It
+// outlives the boxes.
 class QtMessageBoxes : public MessageBoxes {
 public:
-    explicit QtMessageBoxes(AppServices& services);
+    QtMessageBoxes(std::shared_ptr<ui::ModalRunner> modal, const std::shared_ptr<TextProvider>& texts);
     ~QtMessageBoxes() override;
 
     int msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
@@ -34,7 +40,8 @@ public:
 private:
     int run(QDialog& dialog);
 
-    AppServices& m_services;
+    std::shared_ptr<ui::ModalRunner> m_modal;
+    const std::shared_ptr<TextProvider>& m_texts;
     QPointer<frmDialog> m_form;
 };
 

@@ -56,7 +56,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
     ops.add(op::ShowSettingsDialog, [&s, &window] {
         if (!mayAdminister(s, true)) return;
         window.runOverScreen([&s, &window] {
-            SettingsOfRun settings(s);
+            StoredSettings settings(registryPortsOf(s), s.system.get());
             ui::ServicesModal modal(s);
             frmSettings dialog({need(s.texts, "frmSettings"), need(s.boxes, "frmSettings"),
                                 need(s.settingsMgr, "frmSettings"), settings, need(s.passwords, "frmSettings"), modal},
@@ -65,7 +65,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
             if (s.settingsMgr) window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
         });
     });
-    ops.add(op::SaveSettings, [&s] { RegistryMgr::SaveSettings(s); });
+    ops.add(op::SaveSettings, [&s] { RegistryMgr::SaveSettings(registryPortsOf(s)); });
 }
 
 } // namespace zamo

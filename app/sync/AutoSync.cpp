@@ -1,10 +1,14 @@
 #include "sync/AutoSync.h"
 
-#include "core/AppServices.h"
+#include "core/CommLog.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/GlobalValues.h"
 #include "core/Labels.h"
 #include "core/LogFiles.h"
+#include "core/MessageBoxes.h"
+#include "core/SyncFlags.h"
+#include "core/TextProvider.h"
+#include "link/HubPorts.h"
 #include "link/clsHub.h"
 #include "sync/FieldCommands.h"
 #include "sync/HistoryMgr.h"
@@ -20,20 +24,28 @@
 
 namespace zamo {
 
-AutoSync::AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
-    : m_services(services), m_mgr(mgr), m_commands(commands), m_history(services)
+AutoSync::AutoSync(const AutoSyncPorts& ports, SyncMgr& mgr, FieldCommands& commands)
+    : m_ports(ports), m_mgr(mgr), m_commands(commands),
+      m_history(HistoryPorts{ports.system, ports.verFunctions, ports.verifyMgr, ports.clock, ports.texts})
 {
-    m_stamps = [&services](zam::DateTime time, zam::DateTime date) {
-        DatabaseUpkeep::SaveLastSyncTime(services.system.get(), time, date);
+    const std::shared_ptr<zam::cSystem>& system = ports.system;
+    m_stamps = [&system](zam::DateTime time, zam::DateTime date) {
+        DatabaseUpkeep::SaveLastSyncTime(system.get(), time, date);
     };
-    m_log = [&services](const QString& stem, const QString& text) {
-        if (services.boxes) WriteAutoSynchLog(*services.boxes, stem, text);
+    const std::shared_ptr<MessageBoxes>& boxes = ports.boxes;
+    m_log = [&boxes](const QString& stem, const QString& text) {
+        if (boxes) WriteAutoSynchLog(*boxes, stem, text);
     };
+}
+
+QString AutoSync::T(int number) const
+{
+    return m_ports.texts->text(number);
 }
 
 zam::DateTime AutoSync::now() const
 {
-    return m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    return m_ports.clock ? m_ports.clock->now() : zam::DateTime::now();
 }
 
 void AutoSync::autoLog(const QString& stem, const QString& text) const
@@ -66,14 +78,12 @@ void AutoSync::AutoSyncCheck(bool& showNotice)
 {
     try {
         const zam::DateTime at = now();
-        if (m_services.commLog)
-            m_services.commLog->WriteCommLog(QStringLiteral("Entering AutoSyncCheck: ") + zam::Regional::toText(at));
-        auto& system = *m_services.system;
+        if (m_ports.commLog)
+            m_ports.commLog->WriteCommLog(QStringLiteral("Entering AutoSyncCheck: ") + zam::Regional::toText(at));
+        auto& system = *m_ports.system;
         const QString stem = GetEnglishMonthName(at) + QLatin1Char('_') + QString::number(at.year());
         if (!isDue(at, system.SyncStartTime(), system.SyncPeriod())) return;
-        if (showNotice)
-            m_services.boxes->msgBox(m_services.T(796), MessageBoxes::OkOnly, MessageBoxes::Information,
-                                     m_services.T(651));
+        if (showNotice) m_ports.boxes->msgBox(T(796), MessageBoxes::OkOnly, MessageBoxes::Information, T(651));
         SyncWindows* windows = m_mgr.windows();
         if (windows && windows->ShowAutoSyncMessage() == 0) {
             autoLog(stem, QStringLiteral("AutoSync was cancelled by user @ ") + zam::Regional::longTime(now()));
@@ -112,39 +122,39 @@ void AutoSync::AutoSyncCheck(bool& showNotice)
 void AutoSync::SynchronizeSystem()
 {
     try {
-        if (m_services.system->Sites()->count() == 0) {
-            m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Information,
-                                     m_services.T(651));
+        if (m_ports.system->Sites()->count() == 0) {
+            m_ports.boxes->msgBox(T(795), MessageBoxes::OkOnly, MessageBoxes::Information, T(651));
             return;
         }
         m_commands.runSystemFullSync();
-        m_services.syncFlags->CancelCommFlag = false;
+        m_ports.syncFlags->CancelCommFlag = false;
     } catch (const zam::ZamError& e) {
-        m_services.syncFlags->CancelCommFlag = false;
-        ui::showError(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
+        m_ports.syncFlags->CancelCommFlag = false;
+        ui::showError(*m_ports.boxes, ui::BoxShape::ErrorInProcedure,
                       QStringLiteral("SynchronizeSystem of Module SyncCommands"), e);
     }
 }
 
 void AutoSync::TestModemPort()
 {
-    if (!m_services.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("TestModemPort"));
-    clsHub hub(m_services, m_services.linkControls);
-    const int port = m_services.system ? m_services.system->ModemPort() : 0;
+    if (!m_ports.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("TestModemPort"));
+    clsHub hub(
+        HubPorts{m_ports.settings, m_ports.clock, m_ports.texts, m_ports.boxes, m_ports.commLog, m_ports.syncFlags},
+        m_ports.linkControls);
+    const int port = m_ports.system ? m_ports.system->ModemPort() : 0;
     if (port == 0) return;
     int status = clsHub::tcOther;
     QString message;
     if (hub.TryToOpen(port, status)) {
-        message = m_services.T(847); // "Modem found"
+        message = T(847); // "Modem found"
     } else if (status == clsHub::tcInUse || status == clsHub::tcInvalidPort) {
-        message = labelled(*m_services.texts, m_services.T(255) + QString::number(port),
-                           m_services.T(status == clsHub::tcInUse ? 1059 : 1063));
+        message = labelled(*m_ports.texts, T(255) + QString::number(port), T(status == clsHub::tcInUse ? 1059 : 1063));
     } else {
-        message = m_services.T(849); // "Modem not found"
+        message = T(849); // "Modem not found"
     }
     hub.Disconnect();
     // Title "Modem Test"; style 3 (OK), centred, a 10-second time-out, picture 6.
-    m_services.boxes->showDialog(message, m_services.T(848), 3, 2, 10, 6);
+    m_ports.boxes->showDialog(message, T(848), 3, 2, 10, 6);
 }
 
 } // namespace zamo

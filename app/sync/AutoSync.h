@@ -6,12 +6,36 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+namespace zam {
+class SettingsStore;
+} // namespace zam
 
 namespace zamo {
 
-struct AppServices;
+class CommLog;
 class FieldCommands;
+class LinkControls;
+class MessageBoxes;
+struct SyncFlags;
 class SyncMgr;
+
+// What the automatic synchronization reads: the run's slots, each read at its use (a database
+// opened meanwhile replaces the network and its verification manager). The settings store and the
+// verification engine and manager go to the modem port test's link object and the day's history.
+struct AutoSyncPorts {
+    const std::shared_ptr<zam::SettingsStore>& settings;
+    const std::shared_ptr<zam::Clock>& clock;
+    const std::shared_ptr<TextProvider>& texts;
+    const std::shared_ptr<MessageBoxes>& boxes;
+    const std::shared_ptr<CommLog>& commLog;
+    const std::shared_ptr<SyncFlags>& syncFlags;
+    const std::shared_ptr<LinkControls>& linkControls;
+    const std::shared_ptr<zam::cSystem>& system;
+    const std::shared_ptr<zam::cVerFunctions>& verFunctions;
+    const std::shared_ptr<zam::CVerifyMgr>& verifyMgr;
+};
 
 // The automatic synchronization: once a minute the main window asks whether the minute is due (the
 // system's start time and every whole period after it, up to midnight); a due minute gives a
@@ -19,7 +43,7 @@ class SyncMgr;
 // stamps and its monthly log. Also the modem port test of the hardware settings.
 class AutoSync {
 public:
-    AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands);
+    AutoSync(const AutoSyncPorts& ports, SyncMgr& mgr, FieldCommands& commands);
     AutoSync(const AutoSync&) = delete;
     AutoSync& operator=(const AutoSync&) = delete;
 
@@ -42,8 +66,9 @@ public:
 private:
     zam::DateTime now() const;
     void autoLog(const QString& stem, const QString& text) const;
+    QString T(int number) const;
 
-    AppServices& m_services;
+    AutoSyncPorts m_ports;
     SyncMgr& m_mgr;
     FieldCommands& m_commands;
     HistoryMgr m_history;

@@ -10,7 +10,7 @@ namespace zamo {
 void CommReportSink::write(const Held& row)
 {
     try {
-        commReportOf(m_services)
+        need(m_report, "CommReport")
             .add(row.device, row.deviceType, row.message, row.ok ? CommReport::kOk : CommReport::kFail);
     } catch (const zam::ZamError&) {
         // A row that cannot be written never stops a transmission.

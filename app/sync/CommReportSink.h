@@ -2,11 +2,12 @@
 
 #include "sync/CompileReport.h"
 
+#include <memory>
 #include <vector>
 
 namespace zamo {
 
-struct AppServices;
+class CommReport;
 
 // The communication report as the synchronization code's report sink. Rows written while a run is
 // being prepared (a modem that did not answer when its hub entry was made, an item a controller
@@ -14,7 +15,9 @@ struct AppServices;
 // user sees them with the rest of the run; rows written during the run go straight in.
 class CommReportSink : public CompileReport {
 public:
-    explicit CommReportSink(AppServices& services) : m_services(services) {}
+    // report: where the run keeps its communication report (AppServices::commReport), read at each
+    // row; a row the report cannot take (none made) is dropped. It outlives the sink.
+    explicit CommReportSink(const std::shared_ptr<CommReport>& report) : m_report(report) {}
 
     void addRow(const QString& device, const QString& deviceType, const QString& message, bool ok) override;
     // The run has emptied the report: the held rows go in, later rows straight after them.
@@ -33,7 +36,7 @@ private:
     };
     void write(const Held& row);
 
-    AppServices& m_services;
+    const std::shared_ptr<CommReport>& m_report;
     std::vector<Held> m_held;
     bool m_inRun = false;
 };

@@ -28,8 +28,13 @@ constexpr qint16 kResetTriggerDelay = 15;
 
 } // namespace
 
-FieldCommands::FieldCommands(AppServices& services, SyncMgr& mgr) : m_services(services), m_mgr(mgr)
+FieldCommands::FieldCommands(const FieldCommandPorts& ports, SyncMgr& mgr) : m_ports(ports), m_mgr(mgr)
 {}
+
+QString FieldCommands::T(int number) const
+{
+    return m_ports.texts->text(number);
+}
 
 // However a command ends, the rows its preparation held for a run that never started go with it, so
 // they cannot turn up in the report of a later, unrelated run. A command run by another (the site
@@ -53,22 +58,22 @@ private:
 bool FieldCommands::allowed() const
 {
     // Never while long work runs (a modeless transmission leaves the window live): nothing re-enters it.
-    if (m_services.busy->held()) return false;
-    return mayAdminister(m_services, true);
+    if (m_ports.busy->held()) return false;
+    return mayAdminister(m_ports.hasPrivilege, true);
 }
 
 // The questions are titled with the device they act on; a device without a name gives them the
 // program's title.
 bool FieldCommands::confirm(const QString& prompt, const QString& title) const
 {
-    MessageBoxes& boxes = *m_services.boxes;
+    MessageBoxes& boxes = *m_ports.boxes;
     return boxes.msgBox(prompt, MessageBoxes::OkCancel, MessageBoxes::Information,
                         title.trimmed().isEmpty() ? boxes.programTitle() : title) == MessageBoxes::Ok;
 }
 
 bool FieldCommands::askYes(const QString& prompt, const QString& title) const
 {
-    MessageBoxes& boxes = *m_services.boxes;
+    MessageBoxes& boxes = *m_ports.boxes;
     return boxes.msgBox(prompt, MessageBoxes::YesNo, MessageBoxes::Question,
                         title.trimmed().isEmpty() ? boxes.programTitle() : title) == MessageBoxes::Yes;
 }
@@ -81,8 +86,8 @@ SyncWindows& FieldCommands::windows() const
 
 zam::cSystem& FieldCommands::system() const
 {
-    if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
-    return *m_services.system;
+    if (!m_ports.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *m_ports.system;
 }
 
 std::shared_ptr<zam::cSite> FieldCommands::siteByID(qint32 siteID) const
@@ -112,13 +117,13 @@ QString FieldCommands::labelOf(const zam::cController& c)
 
 QString FieldCommands::today() const
 {
-    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    const zam::DateTime now = m_ports.clock ? m_ports.clock->now() : zam::DateTime::now();
     return zam::Regional::shortDate(now.datePart());
 }
 
 void FieldCommands::clearCancel()
 {
-    m_services.syncFlags->CancelCommFlag = false;
+    m_ports.syncFlags->CancelCommFlag = false;
 }
 
 bool FieldCommands::send(bool modeless)
@@ -145,9 +150,8 @@ void FieldCommands::SyncSiteDateTime(qint32 siteID, bool quiet)
     const CommandScope scope(*this);
     if (!quiet && !allowed()) return;
     auto site = siteByID(siteID);
-    if (!quiet && !confirm(m_services.T(807),
-                           labelled(*m_services.texts, QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName(),
-                                    m_services.T(1024))))
+    if (!quiet && !confirm(T(807), labelled(*m_ports.texts,
+                                            QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName(), T(1024))))
         return;
     system().setSyncCMDType(zam::CMDDateAndTime);
     m_mgr.AddHubToBuffer(site->sitEID(), false);
@@ -166,7 +170,7 @@ void FieldCommands::SyncSystemDateTime()
     const CommandScope scope(*this);
     if (!allowed()) return;
     m_mgr.ResetSyncCounters();
-    if (!confirm(m_services.T(797), labelled(*m_services.texts, system().SystemName(), m_services.T(1024)))) return;
+    if (!confirm(T(797), labelled(*m_ports.texts, system().SystemName(), T(1024)))) return;
     system().setSyncCMDType(zam::CMDDateAndTime);
     auto sites = system().Sites();
     const qint32 count = sites->count();
@@ -183,7 +187,7 @@ void FieldCommands::SyncControllerDateTime(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(813), labelled(*m_services.texts, labelOf(*c), m_services.T(1024)))) return;
+    if (!confirm(T(813), labelled(*m_ports.texts, labelOf(*c), T(1024)))) return;
     m_mgr.ResetSyncCounters();
     system().setSyncCMDType(zam::CMDDateAndTime);
     m_mgr.AddHubToBuffer(c->LocationID(), false);
@@ -239,8 +243,8 @@ std::vector<std::shared_ptr<zam::cController>> FieldCommands::itemControllersOf(
 
 bool FieldCommands::refusedSeasonAdjust(const SeasonAdjustLimit& limit, int percent) const
 {
-    const auto refused = limit.refusal(percent, *m_services.texts);
-    if (refused) m_services.boxes->msgBox(*refused, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_services.T(798));
+    const auto refused = limit.refusal(percent, *m_ports.texts);
+    if (refused) m_ports.boxes->msgBox(*refused, MessageBoxes::OkOnly, MessageBoxes::Exclamation, T(798));
     return refused.has_value();
 }
 
@@ -250,9 +254,9 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
 {
     const bool allSites = !site;
     const bool season = item == Item::SeasonAdjust;
-    const QString titleText = m_services.T(season ? 798 : 802);
-    const QString confirmTitle = labelled(*m_services.texts, label, titleText);
-    if (!confirm(m_services.T(season ? 810 : 801), confirmTitle)) return;
+    const QString titleText = T(season ? 798 : 802);
+    const QString confirmTitle = labelled(*m_ports.texts, label, titleText);
+    if (!confirm(T(season ? 810 : 801), confirmTitle)) return;
     std::vector<std::shared_ptr<zam::cSite>> sites;
     if (allSites) {
         for (const auto& s : *system().Sites()) sites.push_back(s);
@@ -266,8 +270,7 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
     // OK without a chosen percentage gives 0; the site rain-off ends on 0 days too.
     if (value < 0 || (value == 0 && (season || !allSites))) return;
     if (season && refusedSeasonAdjust(limit, value)) return;
-    m_services.boxes->msgBox(m_services.T(season && allSites ? 799 : 803), MessageBoxes::OkOnly,
-                             MessageBoxes::Information, m_services.T(651));
+    m_ports.boxes->msgBox(T(season && allSites ? 799 : 803), MessageBoxes::OkOnly, MessageBoxes::Information, T(651));
 
     m_mgr.ResetSyncCounters();
     std::map<qint32, Saved> saved;
@@ -279,8 +282,8 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
         }
     }
     // A site's question title joins its label tight (text 2252: "label:text" in English), as the language sets it.
-    const QString questionTitle = allSites ? confirmTitle : m_services.T(2252).arg(label, titleText);
-    if (askYes(m_services.T(season ? 800 : 804), questionTitle)) {
+    const QString questionTitle = allSites ? confirmTitle : T(2252).arg(label, titleText);
+    if (askYes(T(season ? 800 : 804), questionTitle)) {
         clearCancel();
         send();
         clearCancel();
@@ -335,7 +338,7 @@ void FieldCommands::itemForController(qint32 controllerID, Item item)
     m_mgr.ResetSyncCounters();
     m_mgr.AddHubToBuffer(c->LocationID(), false);
     loadItem(*c, item, value);
-    if (season && !askYes(m_services.T(800), labelled(*m_services.texts, system().SystemName(), m_services.T(798)))) {
+    if (season && !askYes(T(800), labelled(*m_ports.texts, system().SystemName(), T(798)))) {
         restore(saved);
         m_mgr.ResetSyncCounters();
         m_mgr.ClearSyncMarks();
@@ -416,10 +419,10 @@ void FieldCommands::SyncSystemFull()
     const CommandScope scope(*this);
     if (!allowed()) return;
     if (system().Sites()->count() == 0) {
-        m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_services.T(650));
+        m_ports.boxes->msgBox(T(795), MessageBoxes::OkOnly, MessageBoxes::Exclamation, T(650));
         return;
     }
-    if (!confirm(m_services.T(806), labelled(*m_services.texts, system().SystemName(), m_services.T(694)))) return;
+    if (!confirm(T(806), labelled(*m_ports.texts, system().SystemName(), T(694)))) return;
     runSystemFullSync();
 }
 
@@ -428,7 +431,7 @@ void FieldCommands::SyncSiteFull(qint32 siteID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto site = siteByID(siteID);
-    if (!confirm(m_services.T(811), labelled(*m_services.texts, labelOf(*site), m_services.T(812)))) return;
+    if (!confirm(T(811), labelled(*m_ports.texts, labelOf(*site), T(812)))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
     if (!windows().ShowSyncStatus({Level::Site, site->sitEID()})) {
@@ -445,7 +448,7 @@ void FieldCommands::SyncControllerFull(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(814), labelled(*m_services.texts, labelOf(*c), m_services.T(404)))) return;
+    if (!confirm(T(814), labelled(*m_ports.texts, labelOf(*c), T(404)))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
     if (!windows().ShowSyncStatus({Level::Controller, c->ControllerID()})) {
@@ -463,7 +466,7 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
 {
     const QString procedure =
         on ? QStringLiteral("CompileControllerOn") : QStringLiteral("CompileControllerStopStations");
-    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, procedure, [&] {
+    ui::guarded(*m_ports.boxes, ui::BoxShape::ErrorIn, procedure, [&] {
         auto c = controllerByID(controllerID);
         c->setPowerState(on);
         if (!on) c->setOffDate(today());
@@ -493,7 +496,7 @@ void FieldCommands::CompileControllerOff(qint32 controllerID)
 
 void FieldCommands::CompileControllerStopStations(qint32 controllerID)
 {
-    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, QStringLiteral("CompileControllerStopStations"), [&] {
+    ui::guarded(*m_ports.boxes, ui::BoxShape::ErrorIn, QStringLiteral("CompileControllerStopStations"), [&] {
         auto c = controllerByID(controllerID);
         c->setPowerState(false);
         c->setOffDate(today());
@@ -538,7 +541,7 @@ void FieldCommands::SyncSystemOnOff()
     const CommandScope scope(*this);
     if (!allowed()) return;
     try {
-        if (!confirm(m_services.T(805), system().SystemName())) return;
+        if (!confirm(T(805), system().SystemName())) return;
         const int choice = windows().ShowOnOffDialog(system().SystemName());
         if (choice < 0) return;
         const bool on = choice == MessageBoxes::Yes;
@@ -557,7 +560,7 @@ void FieldCommands::SyncSystemOnOff()
         }
         // The report the intermediate transmissions kept back (a run already showed and acknowledged
         // has no failure mark left).
-        if (commReportOf(m_services).CommError()) windows().ShowDisplayList();
+        if (need(m_ports.commReport, "CommReport").CommError()) windows().ShowDisplayList();
     } catch (const zam::ZamError&) {}
     clearCancel();
 }
@@ -568,7 +571,7 @@ void FieldCommands::SyncSiteOnOff(qint32 siteID)
     if (!allowed()) return;
     try {
         auto site = siteByID(siteID);
-        if (!confirm(m_services.T(809), labelOf(*site))) return;
+        if (!confirm(T(809), labelOf(*site))) return;
         m_mgr.ResetSyncCounters();
         const int choice = windows().ShowOnOffDialog(labelOf(*site));
         if (choice < 0) return;
@@ -583,8 +586,8 @@ void FieldCommands::SyncSiteOnOff(qint32 siteID)
         } else {
             onOffSite(*site, false, true);
         }
-        markUnsaved(system(), m_services.notifier.get());
-        if (commReportOf(m_services).CommError()) windows().ShowDisplayList();
+        markUnsaved(system(), m_ports.notifier.get());
+        if (need(m_ports.commReport, "CommReport").CommError()) windows().ShowDisplayList();
     } catch (const zam::ZamError&) {}
     clearCancel();
 }
@@ -594,7 +597,7 @@ void FieldCommands::SyncControllerOnOff(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     // A failure is reported and clears the cancel request, as the end of the command does.
-    const bool ran = ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, QStringLiteral("SyncControllerOnOff"), [&] {
+    const bool ran = ui::guarded(*m_ports.boxes, ui::BoxShape::ErrorIn, QStringLiteral("SyncControllerOnOff"), [&] {
         auto c = controllerByID(controllerID);
         const int choice = windows().ShowOnOffDialog(labelOf(*c));
         if (choice < 0) return;
@@ -667,7 +670,7 @@ void FieldCommands::SyncControllerRunStations(qint32 controllerID)
     if (station < 0) return;
     const int minutes = windows().InputRunTime(c->ControllerType());
     if (minutes < 0) return;
-    if (!m_services.testMode) {
+    if (!m_ports.testMode) {
         sendRemote(*c, m_mgr.compiler().RemoteCommandImage(
                            *c, RunStationCommand{.station = station, .minutes = minutes}, station));
         clearCancel();
@@ -675,7 +678,7 @@ void FieldCommands::SyncControllerRunStations(qint32 controllerID)
     }
     // The test switch's endurance run: station 1 on for a minute and off again, over and over, until a
     // transmission fails or is cancelled.
-    auto& report = commReportOf(m_services);
+    auto& report = need(m_ports.commReport, "CommReport");
     while (!report.RunFailed()) {
         windows().pumpEvents();
         const RunStationCommand oneMinute{.station = 1, .minutes = 1};
@@ -691,7 +694,7 @@ void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(815), labelled(*m_services.texts, labelOf(*c), m_services.T(816)))) return;
+    if (!confirm(T(815), labelled(*m_ports.texts, labelOf(*c), T(816)))) return;
     sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0));
     clearCancel();
 }
@@ -702,7 +705,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
     // The title names the controller's own site, whichever site is current.
-    if (!confirm(m_services.T(1039), labelled(*m_services.texts, labelOf(*siteOf(*c)), m_services.T(1040)))) return;
+    if (!confirm(T(1039), labelled(*m_ports.texts, labelOf(*siteOf(*c)), T(1040)))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
     m_mgr.AddRepairCommandToBuffer(c->ControllerID());
@@ -716,7 +719,7 @@ void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
     const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
-    if (!confirm(m_services.T(817), labelled(*m_services.texts, labelOf(*c), m_services.T(818)))) return;
+    if (!confirm(T(817), labelled(*m_ports.texts, labelOf(*c), T(818)))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
     m_mgr.AddCommandsToControllerBuffer(c->ControllerID(), 0, 0, 0, kResetTriggerDelay, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceRef.h"
+#include "core/Privilege.h"
 #include "core/SeasonAdjustLimit.h"
 #include "sync/RomGen.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 namespace zam {
+class Clock;
 class cController;
 class cSite;
 class cSystem;
@@ -19,9 +21,30 @@ class cSystem;
 
 namespace zamo {
 
-struct AppServices;
+class BusyState;
+class CommReport;
+class MessageBoxes;
+class NetworkNotifier;
+struct SyncFlags;
 class SyncMgr;
 class SyncWindows;
+class TextProvider;
+
+// What the commands read: the run's slots, each read at its use (a database opened meanwhile
+// replaces the network; the boxes and texts come after the commands at start-up), the user-level
+// check and the test mode.
+struct FieldCommandPorts {
+    const std::shared_ptr<TextProvider>& texts;
+    const std::shared_ptr<MessageBoxes>& boxes;
+    const std::shared_ptr<zam::Clock>& clock;
+    const std::shared_ptr<zam::cSystem>& system;
+    const std::shared_ptr<BusyState>& busy;
+    const std::shared_ptr<SyncFlags>& syncFlags;
+    const std::shared_ptr<NetworkNotifier>& notifier;
+    const std::shared_ptr<CommReport>& commReport;
+    const PrivilegeCheck& hasPrivilege;
+    const bool& testMode;
+};
 
 // The synchronization commands of the menus, toolbar and pop-ups: date and time, season adjust,
 // rain-off days, full synchronization, on and off, and the controller's remote commands (run a
@@ -33,7 +56,7 @@ class SyncWindows;
 // ID they are given; none of them reads or moves the model's current site or controller.
 class FieldCommands {
 public:
-    FieldCommands(AppServices& services, SyncMgr& mgr);
+    FieldCommands(const FieldCommandPorts& ports, SyncMgr& mgr);
 
     // Date and time.
     void SyncSystemDateTime();
@@ -116,7 +139,9 @@ private:
 
     class CommandScope;
 
-    AppServices& m_services;
+    QString T(int number) const;
+
+    FieldCommandPorts m_ports;
     SyncMgr& m_mgr;
     int m_commandDepth = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
 #include "core/PrivateFile.h"
+#include "core/TextProvider.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -39,43 +40,53 @@ void DatabaseHistoryStore::SaveHistoricalEvents(zam::cSystem& system)
     system.SaveHistoricalEvents(zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")));
 }
 
-HistoryMgr::HistoryMgr(AppServices& services) : m_services(services)
+HistoryMgr::HistoryMgr(const HistoryPorts& ports) : m_ports(ports)
 {}
+
+QString HistoryMgr::T(int number) const
+{
+    return m_ports.texts->text(number);
+}
+
+zam::DateTime HistoryMgr::currentDay() const
+{
+    return (m_ports.clock ? m_ports.clock->now() : zam::DateTime::now()).datePart();
+}
 
 void HistoryMgr::IncludeAllControllers()
 {
     // Sites too: what a verification set-up left out must not be missing from the day's history.
-    zam::PredictedDays::includeEverything(*m_services.system);
+    zam::PredictedDays::includeEverything(*m_ports.system);
 }
 
 void HistoryMgr::ClearAllProgramEvents()
 {
-    for (const auto& c : *m_services.system->Controllers())
+    for (const auto& c : *m_ports.system->Controllers())
         for (const auto& p : *c->Programs()) p->ClearExistingEvents();
 }
 
 void HistoryMgr::SetAllPredictedStartTimes()
 {
-    need(m_services.verFunctions, "HistoryMgr")
-        .SetAllPredictedStartTimes(m_services.system->Controllers(), zam::PredictedStartsRequest{});
+    need(m_ports.verFunctions, "HistoryMgr")
+        .SetAllPredictedStartTimes(m_ports.system->Controllers(), zam::PredictedStartsRequest{});
 }
 
 void HistoryMgr::SaveHistory()
 {
     try {
-        if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HistoryMgr"));
+        if (!m_ports.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HistoryMgr"));
         IncludeAllControllers();
         ClearAllProgramEvents();
-        need(m_services.verifyMgr, "HistoryMgr").ClearViolationDics();
-        const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
+        need(m_ports.verifyMgr, "HistoryMgr").ClearViolationDics();
+        const zam::DateTime today = currentDay();
         // Today's events built, no violation recorded.
         QString violations;
-        need(m_services.verFunctions, "HistoryMgr")
-            .Verify(m_services.system,
-                    {.start = today, .scope = zam::VerifyScope::PredictionOnly, .manager = m_services.verifyMgr},
+        need(m_ports.verFunctions, "HistoryMgr")
+            .Verify(m_ports.system,
+                    {.start = today, .scope = zam::VerifyScope::PredictionOnly, .manager = m_ports.verifyMgr},
                     violations);
         SetAllPredictedStartTimes();
-        m_store->SaveHistoricalEvents(*m_services.system);
+        m_store->SaveHistoricalEvents(*m_ports.system);
         WriteDetailFile();
     } catch (const zam::ZamError& e) {
         zam::raise(e.number(), e.source(), QStringLiteral("Error in Saving History: ") + e.description());
@@ -103,33 +114,32 @@ QString HistoryMgr::detailFilePath(zam::DateTime day)
 
 QString HistoryMgr::detailText(zam::DateTime today)
 {
-    const auto& texts = *m_services.texts;
-    auto& system = *m_services.system;
+    const auto& texts = *m_ports.texts;
+    auto& system = *m_ports.system;
     const QString date = zam::Regional::shortDate(today);
     QStringList lines;
-    lines << QString() << m_services.T(976) + date << QString();
+    lines << QString() << T(976) + date << QString();
     for (const auto& c : *system.Controllers()) {
         auto site = system.Sites()->byID(c->LocationID());
         lines << QString();
         lines << QLatin1Char('(') + GlobalValues::FormatID2(c->LocalID()) + QLatin1Char(')') + c->ControllerName() +
                      QStringLiteral(" (") + GlobalValues::FormatID2(site->LocalID()) + QLatin1Char(')') +
-                     site->SiteName() + m_services.T(988) + QString::number(c->SeasonAdjust()) + m_services.T(989) +
-                     QString::number(c->ValveDelay()) + m_services.T(990) + number(c->WaterFlowSingle()) +
+                     site->SiteName() + T(988) + QString::number(c->SeasonAdjust()) + T(989) +
+                     QString::number(c->ValveDelay()) + T(990) + number(c->WaterFlowSingle()) +
                      GlobalValues::GetFlowUnitName(texts, c->WaterFlowUnits());
         for (const auto& s : *c->Stations()) {
             // A station without a unit is taken as the first unit (and keeps it).
             if (s->WaterFlowUnits() == 0) s->setWaterFlowUnits(1);
             lines << QLatin1Char('(') + GlobalValues::FormatID2(s->LocalID()) + QLatin1Char(')') + s->StationName() +
-                         m_services.T(981) + QString::number(s->CycleTime()) + m_services.T(980) +
-                         QString::number(s->SoakTime()) + m_services.T(982) + number(s->WaterFlow()) +
-                         GlobalValues::GetFlowUnitName(texts, s->WaterFlowUnits() - 1);
+                         T(981) + QString::number(s->CycleTime()) + T(980) + QString::number(s->SoakTime()) + T(982) +
+                         number(s->WaterFlow()) + GlobalValues::GetFlowUnitName(texts, s->WaterFlowUnits() - 1);
         }
     }
-    lines << QString() << QString() << m_services.T(991) + date << QString();
+    lines << QString() << QString() << T(991) + date << QString();
     for (const auto& c : *system.Controllers()) {
         auto site = system.Sites()->byID(c->LocationID());
         lines << QString();
-        lines << m_services.T(977) + c->ControllerName() + m_services.T(978) + site->SiteName();
+        lines << T(977) + c->ControllerName() + T(978) + site->SiteName();
         for (const auto& p : *c->Programs()) {
             if (!p->Events_prg()) continue;
             for (const auto& e : *p->Events_prg()) {
@@ -137,10 +147,10 @@ QString HistoryMgr::detailText(zam::DateTime today)
                 const QString hours = QString::number(seconds / 3600);
                 const QString minutes = QStringLiteral("%1").arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'));
                 const double flow = double(seconds) / 60.0 * double(e->WaterFlowFactor());
-                lines << m_services.T(984) + GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1) +
-                             m_services.T(979) + c->Stations()->byID(e->StationID())->StationName() +
-                             m_services.T(985) + p->StartTimes()->byID(e->StartTimeID())->PredictedStart() +
-                             m_services.T(986) + hours + QLatin1Char(':') + minutes + m_services.T(987) + number(flow);
+                lines << T(984) + GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1) + T(979) +
+                             c->Stations()->byID(e->StationID())->StationName() + T(985) +
+                             p->StartTimes()->byID(e->StartTimeID())->PredictedStart() + T(986) + hours +
+                             QLatin1Char(':') + minutes + T(987) + number(flow);
             }
         }
     }
@@ -150,7 +160,7 @@ QString HistoryMgr::detailText(zam::DateTime today)
 void HistoryMgr::WriteDetailFile()
 {
     try {
-        const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
+        const zam::DateTime today = currentDay();
         const QString path = detailFilePath(today);
         const QString folder = QFileInfo(path).absolutePath();
         QString reason;

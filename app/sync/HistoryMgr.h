@@ -4,13 +4,29 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace zam {
+class Clock;
 class cSystem;
-}
+class cVerFunctions;
+class CVerifyMgr;
+} // namespace zam
 
 namespace zamo {
 
-struct AppServices;
+class TextProvider;
+
+// What the day's history reads: the run's slots of the open network, the verification engine and
+// manager, the clock and the texts, each read at every use (a database opened meanwhile replaces
+// the network and its manager).
+struct HistoryPorts {
+    const std::shared_ptr<zam::cSystem>& system;
+    const std::shared_ptr<zam::cVerFunctions>& verFunctions;
+    const std::shared_ptr<zam::CVerifyMgr>& verifyMgr;
+    const std::shared_ptr<zam::Clock>& clock;
+    const std::shared_ptr<TextProvider>& texts;
+};
 
 // Where the history's predicted events are stored.
 class HistoryStore {
@@ -37,7 +53,7 @@ public:
 // station's settings and every predicted event.
 class HistoryMgr final : public DayHistory {
 public:
-    explicit HistoryMgr(AppServices& services);
+    explicit HistoryMgr(const HistoryPorts& ports);
     HistoryMgr(const HistoryMgr&) = delete;
     HistoryMgr& operator=(const HistoryMgr&) = delete;
 
@@ -62,8 +78,10 @@ public:
 
 private:
     QString detailText(zam::DateTime today);
+    QString T(int number) const;
+    zam::DateTime currentDay() const;
 
-    AppServices& m_services;
+    HistoryPorts m_ports;
     DatabaseHistoryStore m_database;
     HistoryStore* m_store = &m_database;
 };

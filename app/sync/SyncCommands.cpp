@@ -1,7 +1,8 @@
 #include "sync/SyncCommands.h"
 
-#include "core/AppServices.h"
+#include "core/MessageBoxes.h"
 #include "core/SettingsMgr.h"
+#include "core/TextProvider.h"
 #include "sync/CompileReport.h"
 
 #include "zamcore/Controllers.h"
@@ -30,26 +31,30 @@ bool fits16(qint64 v)
 } // namespace
 
 namespace {
-// The maps show their failure boxes through the services' boxes, which every run of the program has.
-MessageBoxes& boxesOf(const AppServices& services)
+// The maps show their failure boxes through the run's boxes, which every run of the program has.
+MessageBoxes& boxesOf(const SyncCommandPorts& ports)
 {
-    if (!services.boxes) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
-    return *services.boxes;
+    if (!ports.boxes) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *ports.boxes;
 }
 // The reasons of a refusal are the program's texts, in the user's language.
-const TextProvider& textsOf(const AppServices& services)
+const TextProvider& textsOf(const SyncCommandPorts& ports)
 {
-    if (!services.texts) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
-    return *services.texts;
+    if (!ports.texts) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *ports.texts;
 }
 } // namespace
 
-SyncCommands::SyncCommands(AppServices& services, ControllerBuffers& buffers, CompileReport* report)
-    : m_services(services), m_buffers(buffers), m_report(report), m_romGen(boxesOf(services), textsOf(services))
+SyncCommands::SyncCommands(const SyncCommandPorts& ports, ControllerBuffers& buffers, CompileReport* report)
+    : m_ports(ports), m_buffers(buffers), m_report(report), m_romGen(boxesOf(ports), textsOf(ports))
 {
     // The "TimeFormat" setting as start-up reads it (0 when absent or not a number).
-    if (services.settings)
-        m_timeFormat = RegistryMgr::ReadSetting(*services.settings, Setting::TimeFormat).trimmed().toInt();
+    if (ports.settings) m_timeFormat = RegistryMgr::ReadSetting(*ports.settings, Setting::TimeFormat).trimmed().toInt();
+}
+
+QString SyncCommands::T(int number) const
+{
+    return m_ports.texts->text(number);
 }
 
 qint32 SyncCommands::waterDayMask(const zam::cProgram& program)
@@ -78,15 +83,15 @@ void SyncCommands::refused(const zam::cController& controller, const QString& wh
     m_notSent << what;
     if (!m_report) return;
     // Texts 831 "Controller Interface" and 834 "Problems with program download".
-    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), m_services.T(831),
-                     m_services.T(834) + QStringLiteral(" - ") + what, false);
+    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), T(831),
+                     T(834) + QStringLiteral(" - ") + what, false);
 }
 
 void SyncCommands::warned(const zam::cController& controller, const QString& what)
 {
     if (!m_report || !m_warned.insert(controller.ControllerID()).second) return;
     // Text 831 "Controller Interface".
-    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), m_services.T(831), what, true);
+    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), T(831), what, true);
 }
 
 void SyncCommands::addItem(ImageWords& words, const zam::cController& controller, const RomItem& item)
@@ -128,9 +133,8 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
         // Every call carries the mask of the whole controller, so the mask goes out once per station.
         addItem(words, controller, MasterValveMaskItem{.mask = kelvoMasterValveMask(controller)});
         if (position == RomGen::kKelvoStations + 1) {
-            refused(controller,
-                    m_services.T(1857).arg(QString::number(position), QString::number(controller.Stations()->count()),
-                                           QString::number(RomGen::kKelvoStations)));
+            refused(controller, T(1857).arg(QString::number(position), QString::number(controller.Stations()->count()),
+                                            QString::number(RomGen::kKelvoStations)));
         }
         break;
     default: break; // the Dax image has no station settings
@@ -196,7 +200,7 @@ void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& c
 
 void SyncCommands::AddClockWords(ImageWords& words, const zam::cController& controller, bool clockOnly)
 {
-    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
+    const zam::DateTime now = m_ports.clock ? m_ports.clock->now() : zam::clock()->now();
     addItem(words, controller, ClockItem{.at = now, .timeFormat = m_timeFormat});
     const zam::EnumControllerType type = controller.ControllerType();
     if (!clockOnly && (type == zam::eVoskController || type == zam::eKelvoController))
@@ -212,7 +216,7 @@ void SyncCommands::sendSensors(const zam::cController& controller)
         const qint64 trigger = controller.SensorTriggerDelay(slot);
         const qint64 shutdown = controller.SensorShutdownTime(slot);
         if (!fits16(response) || !fits16(trigger) || !fits16(shutdown)) {
-            refused(controller, m_services.T(1858).arg(slot));
+            refused(controller, T(1858).arg(slot));
             continue;
         }
         if (!m_buffers.AddCommandsToControllerBuffer(controller.ControllerID(), i, static_cast<qint16>(response),
@@ -226,7 +230,7 @@ std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& c
 {
     const zam::EnumControllerType type = controller.ControllerType();
     if (!RomGen::hasMap(type)) {
-        refused(controller, m_services.T(1859));
+        refused(controller, T(1859));
         return std::nullopt;
     }
     // The map fills the list itself (no per-word insertion as in the compile): the words keep the
@@ -258,8 +262,8 @@ void SyncCommands::addStationWords(ImageWords& words, const zam::cController& co
     const qint32 stationCount = stations->count();
     if (controller.ControllerType() == zam::eVoskController && stationCount > 0 &&
         controller.ValveDelay() > RomGen::kVoskStationValveDelayMax)
-        warned(controller, m_services.T(1085).arg(QString::number(controller.ValveDelay()),
-                                                  QString::number(RomGen::kVoskStationValveDelayMax)));
+        warned(controller, T(1085).arg(QString::number(controller.ValveDelay()),
+                                       QString::number(RomGen::kVoskStationValveDelayMax)));
     for (qint32 pos = 1; pos <= stationCount; ++pos) {
         const auto station = stations->Item(pos);
         AddStationConfigWords(words, controller, *station, pos);
@@ -299,7 +303,7 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
     m_failed = false;
     m_notSent.clear();
     try {
-        const auto& system = m_services.system;
+        const auto& system = m_ports.system;
         if (!system) zam::raiseRuntime(zam::errObjectNotSet);
         const QString controllerKey = zam::Controllers::keyOf(controllerID);
         auto controllers = system->Controllers();
@@ -312,7 +316,7 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
 
         if (type != zam::eNoController && !RomGen::hasMap(type)) {
             // Another model's words would be wrong for this one: nothing is sent.
-            refused(*controller, m_services.T(1859));
+            refused(*controller, T(1859));
             result.notSent = m_notSent;
             return result;
         }

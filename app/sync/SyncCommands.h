@@ -11,6 +11,9 @@
 #include <set>
 
 namespace zam {
+class Clock;
+class SettingsStore;
+class cSystem;
 class cController;
 class cProgram;
 class cRunTime;
@@ -20,8 +23,20 @@ class cStation;
 
 namespace zamo {
 
-struct AppServices;
 class CompileReport;
+class MessageBoxes;
+class TextProvider;
+
+// What the compile reads: the run's slots of the boxes and texts (both needed from the start: the
+// maps show their failures in them), the settings store (its time format, read when the commands are
+// made), the clock and the open network, each read at its use.
+struct SyncCommandPorts {
+    const std::shared_ptr<MessageBoxes>& boxes;
+    const std::shared_ptr<TextProvider>& texts;
+    const std::shared_ptr<zam::SettingsStore>& settings;
+    const std::shared_ptr<zam::Clock>& clock;
+    const std::shared_ptr<zam::cSystem>& system;
+};
 
 // Where a compiled image goes: the controller's interface on its site's link object. The hub list
 // provides it; each operation answers whether it succeeded (its own failures it reports itself).
@@ -55,7 +70,7 @@ struct CompileResult {
 // sends the same items again.
 class SyncCommands {
 public:
-    SyncCommands(AppServices& services, ControllerBuffers& buffers, CompileReport* report = nullptr);
+    SyncCommands(const SyncCommandPorts& ports, ControllerBuffers& buffers, CompileReport* report = nullptr);
 
     // The time-format setting the clock item carries: the "TimeFormat" setting of the services'
     // settings store when the commands are made, unless set here.
@@ -110,7 +125,9 @@ private:
     void warned(const zam::cController& controller, const QString& what);
     void sendSensors(const zam::cController& controller);
 
-    AppServices& m_services;
+    QString T(int number) const;
+
+    SyncCommandPorts m_ports;
     ControllerBuffers& m_buffers;
     CompileReport* m_report;
     RomGen m_romGen;

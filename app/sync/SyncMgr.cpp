@@ -1,7 +1,10 @@
 #include "sync/SyncMgr.h"
 
-#include "core/AppServices.h"
 #include "core/Labels.h"
+#include "core/MessageBoxes.h"
+#include "core/SyncFlags.h"
+#include "core/TextProvider.h"
+#include "link/HubPorts.h"
 #include "link/LinkControls.h"
 #include "link/LinkPort.h"
 #include "link/clsHub.h"
@@ -27,8 +30,18 @@ constexpr int kRemoteCommandInterface = 5;
 
 } // namespace
 
-SyncMgr::SyncMgr(AppServices& services, CompileReport* report) : m_services(services), m_report(report)
+SyncMgr::SyncMgr(const SyncMgrPorts& ports, CompileReport* report) : m_ports(ports), m_report(report)
 {}
+
+QString SyncMgr::text(int number) const
+{
+    return m_ports.texts->text(number);
+}
+
+HubPorts SyncMgr::hubPorts() const
+{
+    return HubPorts{m_ports.settings, m_ports.clock, m_ports.texts, m_ports.boxes, m_ports.commLog, m_ports.syncFlags};
+}
 
 SyncMgr::~SyncMgr() = default;
 
@@ -47,7 +60,7 @@ void SyncMgr::trace(const QString& line) const
 
 bool SyncMgr::bufferStep(const QString& operation, const std::function<void()>& step) const
 {
-    if (m_services.boxes) return ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, operation, step);
+    if (m_ports.boxes) return ui::guarded(*m_ports.boxes, ui::BoxShape::ErrorIn, operation, step);
     try {
         step();
         return true;
@@ -58,8 +71,8 @@ bool SyncMgr::bufferStep(const QString& operation, const std::function<void()>& 
 
 std::shared_ptr<clsHub> SyncMgr::newHub()
 {
-    if (!m_services.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
-    return std::make_shared<clsHub>(m_services, m_services.linkControls);
+    if (!m_ports.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
+    return std::make_shared<clsHub>(hubPorts(), m_ports.linkControls);
 }
 
 std::shared_ptr<clsHub> SyncMgr::hubOf(const zam::cSite& site)
@@ -79,18 +92,18 @@ QString SyncMgr::deviceFaultMessage(const LinkPortError& fault) const
     case LinkPortError::NotATerminal: text = textNo(1083); break;
     default: break;
     }
-    return m_services.T(text).arg(fault.setting, fault.value);
+    return m_ports.texts->text(text).arg(fault.setting, fault.value);
 }
 
 std::shared_ptr<zam::cController> SyncMgr::controllerOf(const QString& controllerKey) const
 {
-    if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
-    return m_services.system->Controllers()->Item(controllerKey);
+    if (!m_ports.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
+    return m_ports.system->Controllers()->Item(controllerKey);
 }
 
 std::shared_ptr<zam::cSite> SyncMgr::siteOf(const zam::cController& controller) const
 {
-    return m_services.system->Sites()->byID(controller.LocationID());
+    return m_ports.system->Sites()->byID(controller.LocationID());
 }
 
 std::shared_ptr<clsHub> SyncMgr::hubOfController(const zam::cController& controller) const
@@ -102,8 +115,8 @@ std::shared_ptr<clsHub> SyncMgr::hubOfController(const zam::cController& control
 
 std::shared_ptr<zam::cController> SyncMgr::controllerByID(qint32 controllerID) const
 {
-    if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
-    return m_services.system->Controllers()->byID(controllerID);
+    if (!m_ports.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
+    return m_ports.system->Controllers()->byID(controllerID);
 }
 
 void SyncMgr::InitializeSyncMgr()
@@ -120,26 +133,25 @@ void SyncMgr::CloseAllHubs(bool exiting)
     if (!exiting) return;
     try {
         // Every link object shares the one port: closing it once closes it for all of them.
-        if (m_services.linkControls && m_services.linkControls->port().isOpen())
-            m_services.linkControls->port().close();
+        if (m_ports.linkControls && m_ports.linkControls->port().isOpen()) m_ports.linkControls->port().close();
     } catch (...) {}
     HubList.clear();
 }
 
 void SyncMgr::WaitMilliseconds(int milliseconds)
 {
-    if (m_services.linkControls) zamo::WaitMilliseconds(milliseconds, *m_services.linkControls);
+    if (m_ports.linkControls) zamo::WaitMilliseconds(milliseconds, *m_ports.linkControls);
 }
 
 void SyncMgr::RefreshModemPort()
 {
-    ModemPortNumber = m_services.system ? m_services.system->ModemPort() : 0;
+    ModemPortNumber = m_ports.system ? m_ports.system->ModemPort() : 0;
 }
 
 void SyncMgr::ClearSyncMarks()
 {
     try {
-        auto& system = *m_services.system;
+        auto& system = *m_ports.system;
         system.setSyncCMDType(zam::CMDStandard);
         system.setShowCommErrorWindow(true);
         for (const auto& c : *system.Controllers()) c->setMarkedForTransmission(false);
@@ -162,7 +174,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
 {
     const qint32 k = HubCount;
     try {
-        auto site = m_services.system->Sites()->byID(siteID);
+        auto site = m_ports.system->Sites()->byID(siteID);
         put(HubSiteIDs, k, siteID);
         auto hub = newHub();
         put(HubList, k, hub);
@@ -173,15 +185,15 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
         hub->setRFidentity(kSiteHubAddress);
         hub->setcomType(site->CommType());
         site->setMarkedForTransmission(true);
-        const auto& system = *m_services.system;
+        const auto& system = *m_ports.system;
         if (system.BaseUnitPort() != 0) hub->setComPortNumber(system.BaseUnitPort());
 
         const bool probed = site->CommType() != zam::eModemComm || openSiteModem(*hub, *site, result);
         if (probed && sendInit && !hub->Initialize()) {
             result = psFailed;
             if (m_report)
-                m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
-                                 hub->LastModemResponse(), false);
+                m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), text(820), hub->LastModemResponse(),
+                                 false);
         }
         site->setHubObject(hub.get());
         LastHubIndex = k;
@@ -195,7 +207,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
 void SyncMgr::traceHubAdded(qint32 k, qint32 siteID, qint32 siteLocalID) const
 {
     trace(QStringLiteral("\n"));
-    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
+    const zam::DateTime now = m_ports.clock ? m_ports.clock->now() : zam::clock()->now();
     trace(QStringLiteral("Adding Hub To Buffer @ ") + zam::Regional::longTime(now));
     trace(QStringLiteral("  Hub Info: "));
     trace(QStringLiteral("    HubCounter = %1").arg(k));
@@ -206,7 +218,7 @@ void SyncMgr::traceHubAdded(qint32 k, qint32 siteID, qint32 siteLocalID) const
 
 bool SyncMgr::openSiteModem(clsHub& hub, zam::cSite& site, int& result)
 {
-    const auto& system = *m_services.system;
+    const auto& system = *m_ports.system;
     hub.PhoneNum = site.PhoneNumber();
     if (system.ModemPort() == 0) {
         // No modem port: the site stays in the run, whose port check fails it with its own
@@ -220,7 +232,7 @@ bool SyncMgr::openSiteModem(clsHub& hub, zam::cSite& site, int& result)
     // A device setting that cannot be used is reported by the run, which meets it again when it
     // connects.
     if (m_report && !hub.deviceFault())
-        m_report->addRow(deviceLabel(site.LocalID(), site.SiteName()), m_services.T(820),
+        m_report->addRow(deviceLabel(site.LocalID(), site.SiteName()), text(820),
                          QStringLiteral("Modem - ") + hub.LastModemResponse(), false);
     result = status;
     return false;
@@ -322,9 +334,8 @@ void SyncMgr::TestMurnPort(qint32& result, int port)
     // The port named in the port messages is the system's base-unit port: the only caller tests it.
     QString message;
     const auto portMessage = [&](const QString& reason) {
-        return labelled(*m_services.texts,
-                        m_services.T(255) + QString::number(m_services.system ? m_services.system->BaseUnitPort() : 0),
-                        reason);
+        return labelled(*m_ports.texts,
+                        text(255) + QString::number(m_ports.system ? m_ports.system->BaseUnitPort() : 0), reason);
     };
     switch (c) {
     case clsHub::tcEcho: {
@@ -333,23 +344,23 @@ void SyncMgr::TestMurnPort(qint32& result, int port)
         const bool modem = hub->TryToOpen(hub->ComPortNumber(), status);
         c = status;
         // 846 "Murn Not found"; 1058: the data came back unchanged and no modem answered.
-        message = modem ? m_services.T(846) : m_services.T(1058);
+        message = modem ? text(846) : text(1058);
         break;
     }
-    case clsHub::tcNoAnswer: message = m_services.T(846); break;
+    case clsHub::tcNoAnswer: message = text(846); break;
     case clsHub::tcFound:
-        message = m_services.T(844); // "Murn found"
+        message = text(844); // "Murn found"
         break;
-    case clsHub::tcInUse: message = portMessage(m_services.T(1059)); break;
-    case clsHub::tcInvalidPort: message = portMessage(m_services.T(1063)); break;
-    case clsHub::tcOther: message = portMessage(m_services.T(1064)); break;
+    case clsHub::tcInUse: message = portMessage(text(1059)); break;
+    case clsHub::tcInvalidPort: message = portMessage(text(1063)); break;
+    case clsHub::tcOther: message = portMessage(text(1064)); break;
     default: break;
     }
     // A device setting that cannot be used: the message names it rather than the port number.
     if (const LinkPortError* fault = hub->deviceFault()) message = portMessage(deviceFaultMessage(*fault));
     if (result == 0) {
         // Title text 845 "Com Port Test"; style 3, centred, a 10-second countdown, picture 6.
-        if (m_services.boxes) m_services.boxes->showDialog(message, m_services.T(845), 3, 2, 10, 6);
+        if (m_ports.boxes) m_ports.boxes->showDialog(message, text(845), 3, 2, 10, 6);
     } else {
         result = c;
     }

@@ -11,17 +11,45 @@
 #include <vector>
 
 namespace zam {
+class Clock;
+class SettingsStore;
 class cController;
 class cSite;
+class cSystem;
 } // namespace zam
 
 namespace zamo {
 
-struct AppServices;
+class BusyState;
+class CommLog;
+class CommReport;
+struct HubPorts;
+class LinkControls;
 struct LinkPortError;
+class MessageBoxes;
+class NetworkNotifier;
+struct SyncFlags;
+class TextProvider;
 class clsHub;
 class CompileReport;
 class SyncWindows;
+
+// What a synchronization run reads: the run's slots, each read at its use (a database opened
+// meanwhile replaces the network; the boxes and texts come after the manager at start-up). The
+// settings store, the boxes and the log also go to the link objects and the compile it makes.
+struct SyncMgrPorts {
+    const std::shared_ptr<zam::SettingsStore>& settings;
+    const std::shared_ptr<zam::Clock>& clock;
+    const std::shared_ptr<TextProvider>& texts;
+    const std::shared_ptr<MessageBoxes>& boxes;
+    const std::shared_ptr<CommLog>& commLog;
+    const std::shared_ptr<CommReport>& commReport;
+    const std::shared_ptr<LinkControls>& linkControls;
+    const std::shared_ptr<zam::cSystem>& system;
+    const std::shared_ptr<SyncFlags>& syncFlags;
+    const std::shared_ptr<BusyState>& busy;
+    const std::shared_ptr<NetworkNotifier>& notifier;
+};
 
 // The state of one synchronization run and the operations that prepare it: one link object per site
 // to be reached (the hub list), the controllers listed for a run of prepared buffers, and the
@@ -33,7 +61,7 @@ public:
     // Port statuses of AddHubToBuffer (the codes of the link's port tests).
     enum PortStatus { psNoModem = 2, psReady = 3, psInUse = 4, psInvalidPort = 5, psFailed = 6 };
 
-    SyncMgr(AppServices& services, CompileReport* report = nullptr);
+    explicit SyncMgr(const SyncMgrPorts& ports, CompileReport* report = nullptr);
     ~SyncMgr() override;
 
     // Where the report rows of the preparation go (the communication report of the run).
@@ -168,7 +196,10 @@ private:
     void storeAlarmsOf(zam::cController& controller, const zam::cSite& site, const clsHub& hub, zam::DateTime now);
     std::vector<std::shared_ptr<zam::cController>> controllersOf(const zam::cSite& site) const;
 
-    AppServices& m_services;
+    QString text(int number) const;
+    HubPorts hubPorts() const;
+
+    SyncMgrPorts m_ports;
     CompileReport* m_report;
     std::function<void(const QString&)> m_trace;
     SyncWindows* m_windows = nullptr;

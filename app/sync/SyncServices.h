@@ -1,19 +1,35 @@
 #pragma once
 
 #include "core/ExitParts.h"
+#include "sync/AutoSync.h"
+#include "sync/FieldCommands.h"
+#include "sync/HistoryMgr.h"
+#include "sync/SyncCommands.h"
+#include "sync/SyncMgr.h"
 
 namespace zamo {
 
 struct AppServices;
 
-// The exit's closing of every link object's port, through the run's synchronization manager.
+// The ports of the synchronization's parts, made from the run's slots: each reads its slots at every
+// use, so the context must outlive the part.
+HistoryPorts historyPortsOf(const AppServices& services);
+SyncCommandPorts syncCommandPortsOf(const AppServices& services);
+SyncMgrPorts syncMgrPortsOf(const AppServices& services);
+AutoSyncPorts autoSyncPortsOf(const AppServices& services);
+FieldCommandPorts fieldCommandPortsOf(const AppServices& services);
+
+// The exit's closing of every link object's port, through the run's synchronization manager; both
+// slots are read when the exit closes (the exit sets the flag just before).
 class SyncHubCloser final : public HubCloser {
 public:
-    explicit SyncHubCloser(AppServices& services) : m_services(services) {}
+    SyncHubCloser(const std::shared_ptr<SyncMgr>& syncMgr, const bool& exiting) : m_syncMgr(syncMgr), m_exiting(exiting)
+    {}
     void CloseAllHubs() override;
 
 private:
-    AppServices& m_services;
+    const std::shared_ptr<SyncMgr>& m_syncMgr;
+    const bool& m_exiting;
 };
 
 // Start-up of the link and the synchronization for a run, once the composition root has made the

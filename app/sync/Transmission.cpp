@@ -45,18 +45,21 @@ constexpr int kSensorAlarmBase = 200;
 
 SyncCommands& SyncMgr::compiler()
 {
-    if (!m_compiler) m_compiler = std::make_unique<SyncCommands>(m_services, *this, m_report);
+    if (!m_compiler)
+        m_compiler = std::make_unique<SyncCommands>(
+            SyncCommandPorts{m_ports.boxes, m_ports.texts, m_ports.settings, m_ports.clock, m_ports.system}, *this,
+            m_report);
     return *m_compiler;
 }
 
 bool SyncMgr::cancelled() const
 {
-    return m_services.syncFlags && m_services.syncFlags->CancelCommFlag;
+    return m_ports.syncFlags && m_ports.syncFlags->CancelCommFlag;
 }
 
 void SyncMgr::row(const QString& device, int deviceType, const QString& message, bool ok)
 {
-    if (m_report) m_report->addRow(device, m_services.T(deviceType), message, ok);
+    if (m_report) m_report->addRow(device, text(deviceType), message, ok);
 }
 
 void SyncMgr::hubMessage(const QString& text)
@@ -74,24 +77,23 @@ void SyncMgr::controllerMessage(const QString& text)
 void SyncMgr::StartTransmission(bool modeless)
 {
     // Nothing the user can start re-enters the run, also while a modeless run leaves the window live.
-    const BusyScope busy(*m_services.busy, QStringLiteral("transmission"));
+    const BusyScope busy(*m_ports.busy, QStringLiteral("transmission"));
     m_lastRunCancelled = false;
     QFile::remove(zam::ProgramFolder::file(QStringLiteral("SynchLog.txt")));
     try {
         if (!m_windows) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("StartTransmission"));
         m_windows->ShowSyncDialog(modeless);
-        if (m_services.system) markUnsaved(*m_services.system, m_services.notifier.get());
+        if (m_ports.system) markUnsaved(*m_ports.system, m_ports.notifier.get());
         ResetSyncCounters();
     } catch (const zam::ZamError& e) {
         // The command goes on without a box; the log keeps why nothing was sent.
-        if (m_services.commLog)
-            m_services.commLog->WriteCommLog(QStringLiteral("StartTransmission: ") + e.description());
+        if (m_ports.commLog) m_ports.commLog->WriteCommLog(QStringLiteral("StartTransmission: ") + e.description());
     } catch (...) {}
 }
 
 void SyncMgr::RunDialogTransmission()
 {
-    const qint16 type = m_services.system ? m_services.system->SyncCMDType() : qint16(zam::CMDStandard);
+    const qint16 type = m_ports.system ? m_ports.system->SyncCMDType() : qint16(zam::CMDStandard);
     if (type == zam::CMDStandard) {
         TransmitCompiledBuffers(true, true, true);
     } else if (type >= 1 && type <= 4) {
@@ -99,7 +101,7 @@ void SyncMgr::RunDialogTransmission()
     } else {
         // No loop serves this type; the run still ends properly so the dialog can be closed.
         beginRun();
-        runError(QString(), m_services.T(1862).arg(type));
+        runError(QString(), text(1862).arg(type));
         endRun();
     }
 }
@@ -115,38 +117,37 @@ void SyncMgr::beginRun()
     RefreshModemPort();
     if (m_compiler) m_compiler->newRun();
     SyncedControllers.clear();
-    m_services.syncFlags->SyncInProgress = true;
+    m_ports.syncFlags->SyncInProgress = true;
 }
 
 // An unexpected error inside a run: one "Fail" row, then the run ends through its normal end.
 void SyncMgr::runError(const QString& where, const QString& description)
 {
-    const QString device = where.isEmpty() && m_services.system ? m_services.system->SystemName() : where;
-    if (m_report) m_report->addRow(device, m_services.T(820), m_services.T(1861).arg(description), false);
+    const QString device = where.isEmpty() && m_ports.system ? m_ports.system->SystemName() : where;
+    if (m_report) m_report->addRow(device, text(820), text(1861).arg(description), false);
 }
 
 void SyncMgr::endRun()
 {
-    m_services.syncFlags->SyncInProgress = false;
-    const bool showReport = m_services.system ? m_services.system->ShowCommErrorWindow() : true;
+    m_ports.syncFlags->SyncInProgress = false;
+    const bool showReport = m_ports.system ? m_ports.system->ShowCommErrorWindow() : true;
     ClearSyncMarks();
     if (m_windows) m_windows->StopSyncAnimation();
     controllerMessage(QString());
-    hubMessage(m_services.T(839)); // "Synchronizing database"
+    hubMessage(text(839)); // "Synchronizing database"
     try {
         StoreRetrievedAlarms();
     } catch (const zam::ZamError& e) {
-        if (m_services.commLog)
-            m_services.commLog->WriteCommLog(QStringLiteral("Alarms not stored: ") + e.description());
+        if (m_ports.commLog) m_ports.commLog->WriteCommLog(QStringLiteral("Alarms not stored: ") + e.description());
     }
     ResetSyncCounters();
     m_lastRunCancelled = cancelled();
     // A cancelled run says so; only a run that went to its end reports success.
-    hubMessage(m_lastRunCancelled ? m_services.T(843) : m_services.T(840));
+    hubMessage(m_lastRunCancelled ? text(843) : text(840));
     if (m_windows) m_windows->setSyncTimerEnabled(true);
     if (m_report) m_report->runEnded();
     if (!m_windows) return;
-    if (commReportOf(m_services).CommError()) {
+    if (need(m_ports.commReport, "CommReport").CommError()) {
         m_windows->UnloadSyncDialog();
         m_windows->pumpEvents();
         if (showReport) m_windows->ShowDisplayList();
@@ -161,15 +162,15 @@ bool SyncMgr::checkPort(const zam::cSite& site, clsHub& hub, const QString& labe
 {
     if (site.CommType() == zam::eModemComm) {
         if (!HasModemPort()) {
-            row(label, 820, m_services.T(822), false); // "A modem was not detected."
+            row(label, 820, text(822), false); // "A modem was not detected."
             return false;
         }
-        hub.setComPortNumber(m_services.system->ModemPort());
+        hub.setComPortNumber(m_ports.system->ModemPort());
         return true;
     }
-    if (m_services.system->BaseUnitPort() < 1) {
+    if (m_ports.system->BaseUnitPort() < 1) {
         // Says where the port is chosen: the system's Hardware tab, under Murn Port.
-        row(label, 820, m_services.T(1530), false);
+        row(label, 820, text(1530), false);
         return false;
     }
     return true;
@@ -187,18 +188,18 @@ bool SyncMgr::linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initi
             row(label, 820, deviceFaultMessage(*fault), false);
             return false;
         }
-        row(label, 820, m_services.T(824), false); // "Could not communicate with site interface"
+        row(label, 820, text(824), false); // "Could not communicate with site interface"
         if (hub.comType() == zam::eModemComm) {
             if (hub.phoneNumberRejected())
-                row(label, 820, m_services.T(1084).arg(printableText(hub.PhoneNum)), false);
+                row(label, 820, text(1084).arg(printableText(hub.PhoneNum)), false);
             else
                 row(label, 820, (modemPrefix ? QStringLiteral("Modem - ") : QString()) + hub.LastModemResponse(),
                     false);
         }
         return false;
     }
-    row(label, 820, m_services.T(827), true); // "Linked"
-    hubMessage(m_services.T(828) + QLatin1Char(' ') + label);
+    row(label, 820, text(827), true); // "Linked"
+    hubMessage(text(828) + QLatin1Char(' ') + label);
     put(HubStepCount, k, 2);
     return true;
 }
@@ -206,19 +207,19 @@ bool SyncMgr::linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initi
 void SyncMgr::afterDownload(const zam::cController& controller, clsHub& hub, bool ok, bool sendSensors)
 {
     const QString label = deviceLabel(controller.LocalID(), controller.ControllerName());
-    const QString now = zam::Regional::toText(m_services.clock ? m_services.clock->now() : zam::DateTime::now());
-    auto& log = *m_services.commLog;
+    const QString now = zam::Regional::toText(m_ports.clock ? m_ports.clock->now() : zam::DateTime::now());
+    auto& log = *m_ports.commLog;
     if (ok) {
         log.WriteCommLog(QStringLiteral("\n"), true, false, true);
         log.WriteCommLog(QStringLiteral("Controller Buffer download successfully @ ") + now, true);
         log.WriteCommLog(QStringLiteral("\n"), true, false, true);
         if (sendSensors && !cancelled()) {
-            controllerMessage(m_services.T(830) + QLatin1Char(' ') + label);
+            controllerMessage(text(830) + QLatin1Char(' ') + label);
             const bool sent = hub.SendHubCmds(controller.LocalID());
-            row(label, 831, sent ? m_services.T(832) : m_services.T(833), sent);
+            row(label, 831, sent ? text(832) : text(833), sent);
         }
     } else {
-        row(label, 831, m_services.T(834), false); // "Problems with program download"
+        row(label, 831, text(834), false); // "Problems with program download"
         log.WriteCommLog(QStringLiteral("Failed download attempt "));
         log.WriteCommLog(QStringLiteral("Time = ") + now);
     }
@@ -226,7 +227,7 @@ void SyncMgr::afterDownload(const zam::cController& controller, clsHub& hub, boo
 
 bool SyncMgr::downloadMarked(const zam::cController& controller, clsHub& hub)
 {
-    const qint16 type = m_services.system->SyncCMDType();
+    const qint16 type = m_ports.system->SyncCMDType();
     if (type != zam::CMDFullSync && type != zam::CMDDateAndTime) return true; // nothing to compile
     hub.setRetries(1);
     for (int attempt = 0; attempt < kDownloadAttempts; ++attempt) {
@@ -244,13 +245,13 @@ bool SyncMgr::downloadMarked(const zam::cController& controller, clsHub& hub)
 
 void SyncMgr::uploadSiteAlarms(clsHub& hub, qint32 k, const QString& label)
 {
-    hubMessage(m_services.T(835) + QLatin1Char(' ') + label);
+    hubMessage(text(835) + QLatin1Char(' ') + label);
     if (hub.DemandAlarms()) {
         put(HubStepCount, k, 3);
-        row(label, 820, m_services.T(836), true); // "Alarms upload was successful"
+        row(label, 820, text(836), true); // "Alarms upload was successful"
         hub.setAlarmsRetrieved(true);
     } else {
-        row(label, 820, m_services.T(837), false); // "Problems while uploading alarms"
+        row(label, 820, text(837), false); // "Problems while uploading alarms"
         hub.setAlarmsRetrieved(false);
     }
 }
@@ -258,7 +259,7 @@ void SyncMgr::uploadSiteAlarms(clsHub& hub, qint32 k, const QString& label)
 std::vector<std::shared_ptr<zam::cController>> SyncMgr::controllersOf(const zam::cSite& site) const
 {
     std::vector<std::shared_ptr<zam::cController>> out;
-    for (const auto& c : *m_services.system->Controllers())
+    for (const auto& c : *m_ports.system->Controllers())
         if (c->LocationID() == site.sitEID()) out.push_back(c);
     return out;
 }
@@ -272,7 +273,7 @@ bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub,
     CurrentHubIndex = k;
     put(HubSiteIDs, k, site.sitEID());
     put(HubStepCount, k, 0);
-    hubMessage(m_services.T(819) + QLatin1Char(' ') + label);
+    hubMessage(text(819) + QLatin1Char(' ') + label);
     controllerMessage(QString());
 
     bool linked = !cancelled() && checkPort(site, hub, label) && linkSite(site, hub, k, initialiseHub, true);
@@ -295,13 +296,13 @@ bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub,
                 return false;
             }
             SyncedControllers.push_back(c);
-            controllerMessage(m_services.T(829) + QLatin1Char(' ') + deviceLabel(c->LocalID(), c->ControllerName()));
+            controllerMessage(text(829) + QLatin1Char(' ') + deviceLabel(c->LocalID(), c->ControllerName()));
             const bool ok = downloadMarked(*c, hub);
             afterDownload(*c, hub, ok, sendSensors);
             c->setMarkedForTransmission(false);
         }
         if (!cancelled() && uploadAlarms) uploadSiteAlarms(hub, k, label);
-        hubMessage(m_services.T(838) + QLatin1Char(' ') + label);
+        hubMessage(text(838) + QLatin1Char(' ') + label);
     }
     if (!hub.KeepConnected() || cancelled()) hub.Disconnect();
     if (cancelled()) return false;
@@ -313,7 +314,7 @@ void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool upl
 {
     beginRun();
     try {
-        auto sites = m_services.system->Sites();
+        auto sites = m_ports.system->Sites();
         for (qint32 i = 1; i <= sites->count(); ++i) {
             if (cancelled()) break;
             auto site = sites->Item(i);
@@ -324,7 +325,7 @@ void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool upl
             if (!serveMarkedSite(*site, *hub, initialiseHub, sendSensors, uploadAlarms)) break;
         }
     } catch (const zam::ZamError& e) {
-        runError(m_servingLabel, userDescription(e, m_services.texts.get()));
+        runError(m_servingLabel, userDescription(e, m_ports.texts.get()));
     } catch (const std::exception& e) {
         runError(m_servingLabel, QString::fromLocal8Bit(e.what()));
     }
@@ -333,7 +334,7 @@ void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool upl
 
 void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool uploadAlarms)
 {
-    auto sites = m_services.system->Sites();
+    auto sites = m_ports.system->Sites();
     const QString siteKey = zam::Sites::keyOf(HubSiteIDs.at(size_t(k)));
     auto site = sites->find(siteKey);
     if (!site) return;
@@ -343,13 +344,13 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
         const QString label = deviceLabel(site->LocalID(), site->SiteName());
         m_servingLabel = label;
         put(HubStepCount, k, 0);
-        hubMessage(m_services.T(819) + QLatin1Char(' ') + label);
+        hubMessage(text(819) + QLatin1Char(' ') + label);
         controllerMessage(QString());
         const bool portOk = checkPort(*site, *hub, label);
         hub->setRetries(3);
         // An immediate command's second modem row carries the modem's response alone.
         if (portOk && !cancelled() && linkSite(*site, *hub, k, initialiseHub, false)) {
-            auto controllers = m_services.system->Controllers();
+            auto controllers = m_ports.system->Controllers();
             for (qint32 j = 0; j < ControllerCount; ++j) {
                 if (cancelled()) {
                     hub->Disconnect();
@@ -359,13 +360,12 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
                 auto c = controllers->find(controllerKey);
                 if (!c || c->LocationID() != site->sitEID()) continue;
                 SyncedControllers.push_back(c);
-                controllerMessage(m_services.T(829) + QLatin1Char(' ') +
-                                  deviceLabel(c->LocalID(), c->ControllerName()));
+                controllerMessage(text(829) + QLatin1Char(' ') + deviceLabel(c->LocalID(), c->ControllerName()));
                 const bool ok = hub->SendProgram(c->LocalID());
                 afterDownload(*c, *hub, ok, sendSensors);
             }
             if (!cancelled() && uploadAlarms) uploadSiteAlarms(*hub, k, label);
-            hubMessage(m_services.T(838) + QLatin1Char(' ') + label);
+            hubMessage(text(838) + QLatin1Char(' ') + label);
         }
         hub->Disconnect();
         if (cancelled()) return;
@@ -383,7 +383,7 @@ void SyncMgr::TransmitCompiledBuffers(bool initialiseHub, bool sendSensors, bool
             serveHubEntry(CurrentHubIndex, initialiseHub, sendSensors, uploadAlarms);
         }
     } catch (const zam::ZamError& e) {
-        runError(m_servingLabel, userDescription(e, m_services.texts.get()));
+        runError(m_servingLabel, userDescription(e, m_ports.texts.get()));
     } catch (const std::exception& e) {
         runError(m_servingLabel, QString::fromLocal8Bit(e.what()));
     }
@@ -397,22 +397,22 @@ void SyncMgr::TransmitCompiledBuffers(bool initialiseHub, bool sendSensors, bool
 
 void SyncMgr::CancelTransmission()
 {
-    m_services.syncFlags->CancelCommFlag = true;
-    hubMessage(m_services.T(841));        // "Wait while the system disconnects"
-    controllerMessage(m_services.T(842)); // "This might take a while"
+    m_ports.syncFlags->CancelCommFlag = true;
+    hubMessage(text(841));        // "Wait while the system disconnects"
+    controllerMessage(text(842)); // "This might take a while"
     // The entry being served, which in a run over several sites is not the one prepared last.
     const qint32 k = CurrentHubIndex;
     std::shared_ptr<zam::cSite> site;
     if (k >= 0 && size_t(k) < HubList.size() && k < HubCount) {
         if (HubList[size_t(k)]) HubList[size_t(k)]->setCancelCommunications(true);
-        if (m_services.system && size_t(k) < HubSiteIDs.size())
-            site = m_services.system->Sites()->findByID(HubSiteIDs[size_t(k)]);
+        if (m_ports.system && size_t(k) < HubSiteIDs.size())
+            site = m_ports.system->Sites()->findByID(HubSiteIDs[size_t(k)]);
     }
     if (m_windows) m_windows->StopSyncAnimation();
     const QString device =
         site ? deviceLabel(site->LocalID(), site->SiteName())
-             : (m_servingLabel.isEmpty() && m_services.system ? m_services.system->SystemName() : m_servingLabel);
-    row(device, 820, m_services.T(843), false); // "Communications were cancelled"
+             : (m_servingLabel.isEmpty() && m_ports.system ? m_ports.system->SystemName() : m_servingLabel);
+    row(device, 820, text(843), false); // "Communications were cancelled"
 }
 
 bool SyncMgr::ShowHeldRows()
@@ -421,7 +421,7 @@ bool SyncMgr::ShowHeldRows()
     if (m_windows) m_windows->InitCommReport();
     m_report->runStarted();
     m_report->runEnded();
-    if (m_windows && commReportOf(m_services).CommError()) m_windows->ShowDisplayList();
+    if (m_windows && need(m_ports.commReport, "CommReport").CommError()) m_windows->ShowDisplayList();
     return true;
 }
 
@@ -458,7 +458,7 @@ std::vector<qint32> SyncMgr::alarmTypesOf(int code, const zam::cController& cont
 
 void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const clsHub& hub, zam::DateTime now)
 {
-    auto& system = *m_services.system;
+    auto& system = *m_ports.system;
     // The alarm times count from the controller's last update; a controller never updated (or with
     // an unreadable stamp) counts from this upload.
     zam::DateTime base = now;
@@ -473,7 +473,7 @@ void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const c
             const QString when = zam::Regional::toText(base.addMinutes(record.value));
             alarms->Add(id, alarms->count() + 1, c.ControllerID(), type, when, when, record.value, false, true);
             system.setNextID(zam::Alarm_tt, id + 1);
-            markUnsaved(system, m_services.notifier.get());
+            markUnsaved(system, m_ports.notifier.get());
         }
     }
     const QString stamp = zam::Regional::toText(now);
@@ -482,15 +482,15 @@ void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const c
     if (m_stampWriter) {
         m_stampWriter(c.ControllerID(), site.sitEID(), now);
     } else {
-        DatabaseUpkeep::SaveControllerUpdateTime(m_services.system.get(), c.ControllerID(), site.sitEID(), now);
+        DatabaseUpkeep::SaveControllerUpdateTime(m_ports.system.get(), c.ControllerID(), site.sitEID(), now);
     }
 }
 
 void SyncMgr::StoreRetrievedAlarms()
 {
-    if (!m_services.system) return;
-    auto& system = *m_services.system;
-    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    if (!m_ports.system) return;
+    auto& system = *m_ports.system;
+    const zam::DateTime now = m_ports.clock ? m_ports.clock->now() : zam::DateTime::now();
     std::set<qint32> done;
     for (qint32 k = 0; k < HubCount; ++k) {
         if (size_t(k) >= HubStepCount.size() || HubStepCount[size_t(k)] <= 2) continue;
@@ -503,10 +503,10 @@ void SyncMgr::StoreRetrievedAlarms()
             try {
                 storeAlarmsOf(*c, *site, *hub, now);
             } catch (const zam::ZamError& e) {
-                if (m_services.commLog)
-                    m_services.commLog->WriteCommLog(QStringLiteral("Alarms of controller ") +
-                                                     deviceLabel(c->LocalID(), c->ControllerName()) +
-                                                     QStringLiteral(" not stored: ") + e.description());
+                if (m_ports.commLog)
+                    m_ports.commLog->WriteCommLog(QStringLiteral("Alarms of controller ") +
+                                                  deviceLabel(c->LocalID(), c->ControllerName()) +
+                                                  QStringLiteral(" not stored: ") + e.description());
             }
         }
     }

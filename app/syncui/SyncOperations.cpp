@@ -16,14 +16,14 @@ namespace zamo {
 
 SyncModule::SyncModule(AppServices& services) : m_services(services)
 {
-    m_sink = std::make_unique<CommReportSink>(services);
+    m_sink = std::make_unique<CommReportSink>(services.commReport);
     m_mgr = services.syncMgr;
     need(m_mgr, "SyncModule");
     m_mgr->setReport(m_sink.get());
-    m_commands = std::make_unique<FieldCommands>(services, *m_mgr);
+    m_commands = std::make_unique<FieldCommands>(fieldCommandPortsOf(services), *m_mgr);
     m_windows = std::make_unique<QtSyncWindows>(services, *m_mgr, *m_commands);
     m_mgr->setWindows(m_windows.get());
-    m_autoSync = std::make_unique<AutoSync>(services, *m_mgr, *m_commands);
+    m_autoSync = std::make_unique<AutoSync>(autoSyncPortsOf(services), *m_mgr, *m_commands);
 }
 
 SyncModule::~SyncModule()

@@ -4,9 +4,10 @@
 #include "ui/Guard.h"
 #include "ui/ScreenFit.h"
 
-#include "core/AppServices.h"
 #include "core/Labels.h"
+#include "core/MessageBoxes.h"
 #include "core/StandardBoxes.h"
+#include "core/TextProvider.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -21,10 +22,10 @@ ZamApplication::ZamApplication(int& argc, char** argv) : QApplication(argc, argv
     installScreenFit();
 }
 
-void ZamApplication::reportTo(AppServices& services)
+void ZamApplication::reportTo(const std::shared_ptr<MessageBoxes>& boxes, const std::shared_ptr<TextProvider>& texts)
 {
-    setReporter([&services](std::exception_ptr error, const QObject* receiver) {
-        if (services.boxes) ShowErrorBox(services, escapedText(error, receiver, services.texts.get()));
+    setReporter([&boxes, &texts](std::exception_ptr error, const QObject* receiver) {
+        if (boxes) ShowErrorBox({*boxes, texts.get()}, escapedText(error, receiver, texts.get()));
     });
 }
 

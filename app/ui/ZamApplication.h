@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace zamo {
 
-struct AppServices;
+class MessageBoxes;
 class TextProvider;
 
 namespace ui {
@@ -24,8 +25,11 @@ public:
     // Where an escaped error is shown (the error, and the object it reached); empty: it is only logged.
     using Reporter = std::function<void(std::exception_ptr error, const QObject* receiver)>;
     void setReporter(Reporter report) { m_report = std::move(report); }
-    // Shows escaped errors in the run's error box (AppServices::boxes, once start-up has made it).
-    void reportTo(AppServices& services);
+    // Shows escaped errors in the run's error box, in the run's words. boxes and texts are where the
+    // run keeps them (AppServices::boxes and texts), read at each report: start-up makes them after
+    // the reporting has begun, and nothing is shown before the boxes exist. They outlive the
+    // reporting (setReporter({}) ends it).
+    void reportTo(const std::shared_ptr<MessageBoxes>& boxes, const std::shared_ptr<TextProvider>& texts);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

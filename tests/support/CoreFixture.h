@@ -157,26 +157,53 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
     return texts;
 }
 
-// A context of the shell over temporary stores: an INI settings file and a security file of their
-// own, scripted boxes, a fixed clock and passwords digested with few iterations (tests only).
-struct CoreServices {
-    explicit CoreServices(bool withTexts = true)
+// The settings and password files of a test, in a folder of its own (an INI settings file and a
+// security file), the program's settings and passwords in memory (digested with few iterations,
+// tests only), scripted boxes and the shell's texts: what reading and writing the settings, and the
+// windows that do it, use without a run's context.
+struct SettingsParts {
+    SettingsParts()
     {
         texts = shellTexts();
         boxes = std::make_shared<ScriptedBoxes>(texts);
-        services.settings = std::make_shared<zam::IniSettingsStore>(dir.filePath(QStringLiteral("Zamo.ini")));
-        services.security = std::make_shared<zamo::SecurityStore>(dir.filePath(QStringLiteral("Zamo-Security.ini")));
-        services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
-        services.passwords = std::make_shared<zamo::PasswordMgr>(zamo::PasswordDigest::kMinIterations);
-        services.passwords->InitPasswords();
-        services.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 1, 9, 30));
-        services.boxes = boxes;
-        if (withTexts) services.texts = texts;
+        settings = std::make_shared<zam::IniSettingsStore>(dir.filePath(QStringLiteral("Zamo.ini")));
+        security = std::make_shared<zamo::SecurityStore>(dir.filePath(QStringLiteral("Zamo-Security.ini")));
+        settingsMgr = std::make_shared<zamo::SettingsMgr>();
+        passwords = std::make_shared<zamo::PasswordMgr>(zamo::PasswordDigest::kMinIterations);
+        passwords->InitPasswords();
+    }
+    // The ports of reading and writing the settings, over the parts above.
+    zamo::RegistryPorts registry() const
+    {
+        return {*settings, *security, *settingsMgr, *passwords, {*boxes, texts.get()}};
     }
 
     QTemporaryDir dir;
     std::shared_ptr<zamo::MapTextProvider> texts;
     std::shared_ptr<ScriptedBoxes> boxes;
+    std::shared_ptr<zam::SettingsStore> settings;
+    std::shared_ptr<zamo::SecurityStore> security;
+    std::shared_ptr<zamo::SettingsMgr> settingsMgr;
+    std::shared_ptr<zamo::PasswordMgr> passwords;
+};
+
+// A context of the shell over the parts above, with a fixed clock; withTexts false leaves the run
+// without texts (the settings are read before the language is known).
+struct CoreServices : SettingsParts {
+    explicit CoreServices(bool withTexts = true)
+    {
+        services.settings = settings;
+        services.security = security;
+        services.settingsMgr = settingsMgr;
+        services.passwords = passwords;
+        services.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 1, 9, 30));
+        services.boxes = boxes;
+        if (withTexts) services.texts = texts;
+    }
+    // The ports of reading and writing the settings as the run gives them (a test may have put
+    // other stores into the context).
+    zamo::RegistryPorts registry() { return zamo::registryPortsOf(services); }
+
     zamo::AppServices services;
 };
 

@@ -9,6 +9,7 @@
 #include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
+#include "analysis/AnalysisWiring.h"
 
 #include "PageScreen.h"
 #include "core/AppServices.h"
@@ -18,6 +19,7 @@
 #include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
+#include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "reports/PrintMgr.h"
@@ -103,7 +105,7 @@ struct AnalysisWindow {
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
         window->setScreen(zamo::makeHomeScreen(window->context(), services));
-        auto screen = std::make_unique<AnalysisScreen>(window->context(), services);
+        auto screen = std::make_unique<AnalysisScreen>(window->context(), zamo::analysisScreenPortsOf(services));
         analysis = screen.get();
         window->setScreen(std::move(screen));
         window->operations().add(zamo::op::GoToProgram, [](zamo::DeviceRef) {});

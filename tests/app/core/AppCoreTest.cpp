@@ -2,7 +2,9 @@
 #include "TestErrors.h"
 
 #include "core/AppServices.h"
+#include "core/BoxMessageSink.h"
 #include "core/ResourceTexts.h"
+#include "core/StandardBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,4 +45,47 @@ TEST(AppCore, resourceTexts_fiveLanguages_outOfRangeRaises)
     EXPECT_EQ(zamo::createTextProvider(1)->text(430), QStringLiteral("Oui"));
     EXPECT_EQ(zamtest::errorOf([] { zamo::createTextProvider(5); }), zam::errSubscriptOutOfRange);
     EXPECT_EQ(zamtest::errorOf([] { zamo::createTextProvider(-1); }), zam::errSubscriptOutOfRange);
+}
+
+// The library's messages in the run's boxes: each kind in its box, titled as the library gave it or
+// else by the kind's text (the fixed title before the run has texts); none before it has boxes.
+TEST(AppCore, boxMessageSink_eachKindInItsBox_asTheRunMakesItsBoxesAndTexts)
+{
+    using Kind = zam::MessageSink::Kind;
+    std::shared_ptr<zamo::MessageBoxes> runBoxes;
+    std::shared_ptr<zamo::TextProvider> runTexts;
+    zamo::BoxMessageSink sink(runBoxes, runTexts);
+    sink.show(Kind::Error, QStringLiteral("before the boxes"), QString()); // shown nowhere
+
+    const auto texts =
+        std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{649, QStringLiteral("Zamo Error")},
+                                                                    {650, QStringLiteral("Zamo Warning")},
+                                                                    {651, QStringLiteral("Zamo Information")}});
+    const auto boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+    runBoxes = boxes;
+    const struct {
+        Kind kind;
+        const char* title; // as the library gives it
+        bool withTexts;
+        int icon;
+        QString shownTitle;
+    } cases[] = {
+        {Kind::Information, "", true, zamo::MessageBoxes::Information, QStringLiteral("Zamo Information")},
+        {Kind::Warning, "", true, zamo::MessageBoxes::Exclamation, QStringLiteral("Zamo Warning")},
+        {Kind::Error, "", true, zamo::MessageBoxes::Critical, QStringLiteral("Zamo Error")},
+        {Kind::Error, "Database Not Opened", true, zamo::MessageBoxes::Critical, QStringLiteral("Database Not Opened")},
+        {Kind::Warning, "", false, zamo::MessageBoxes::Exclamation, zamo::kNoLanguageTitle},
+    };
+    for (const auto& c : cases) {
+        runTexts = c.withTexts ? texts : nullptr;
+        const QString text = QStringLiteral("message %1").arg(boxes->shown().size());
+        boxes->expectBoxText(BoxKind::Standard, text, zamo::MessageBoxes::Ok);
+        sink.show(c.kind, text, QLatin1String(c.title));
+        boxes->verify();
+        ASSERT_FALSE(boxes->shown().empty());
+        EXPECT_EQ(boxes->shown().back().text, text);
+        EXPECT_EQ(boxes->shown().back().icon, c.icon) << text.toStdString();
+        EXPECT_EQ(boxes->shown().back().title, c.shownTitle) << text.toStdString();
+    }
+    EXPECT_EQ(boxes->shown().size(), std::size(cases));
 }

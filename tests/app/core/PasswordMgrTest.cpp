@@ -125,14 +125,14 @@ TEST(PasswordMgr, bypassState_and_privileges)
     EXPECT_FALSE(p.IsPasswordBypassed());
 
     p.setUserLevel(kUser);
-    EXPECT_TRUE(p.HasPrivilege(c.services, kUser, true));
+    EXPECT_TRUE(p.HasPrivilege(*c.texts, *c.boxes, kUser, true));
     c.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    EXPECT_FALSE(p.HasPrivilege(c.services, kAdmin, true));
+    EXPECT_FALSE(p.HasPrivilege(*c.texts, *c.boxes, kAdmin, true));
     EXPECT_EQ(c.boxes->shown()[0].title, QStringLiteral("User Not Allowed"));
-    EXPECT_FALSE(p.HasPrivilege(c.services, kAdmin, false));
+    EXPECT_FALSE(p.HasPrivilege(*c.texts, *c.boxes, kAdmin, false));
     p.setUserLevel(kAdmin);
-    EXPECT_TRUE(p.HasPrivilege(c.services, kUser, true));
-    EXPECT_TRUE(p.HasPrivilege(c.services, kAdmin, true));
+    EXPECT_TRUE(p.HasPrivilege(*c.texts, *c.boxes, kUser, true));
+    EXPECT_TRUE(p.HasPrivilege(*c.texts, *c.boxes, kAdmin, true));
 }
 
 TEST(PasswordMgr, wordsFromTheSettings_replaceTheBuiltInOnes)

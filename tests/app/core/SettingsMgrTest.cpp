@@ -71,7 +71,7 @@ TEST(SettingsMgr, loadSettings_normalisesAndKeepsDefaultsOfBadValues)
             c.services.settings->writeString(kSettings, QStringLiteral("DateFormat"), QString());
         c.services.settings->writeString(kSettings, QLatin1String(tc.name), QLatin1String(tc.value));
         c.services.settingsMgr->SetDefaultSettings();
-        EXPECT_TRUE(Registry::LoadSettings(c.services)) << tc.name << "=" << tc.value;
+        EXPECT_TRUE(Registry::LoadSettings(c.registry())) << tc.name << "=" << tc.value;
         const zamo::SettingsMgr& s = *c.services.settingsMgr;
         const std::string what = std::string(tc.name) + "=" + tc.value;
         EXPECT_EQ(s.LanguageSetting(), tc.language) << what;
@@ -95,7 +95,7 @@ TEST(SettingsMgr, missingSecurityValues_warnWithFixedTitle_repairWritesDefaults_
                                           "might be problems with the system settings.To correct"),
                            zamo::MessageBoxes::Ok);
     c.services.settingsMgr->SetDefaultSettings();
-    EXPECT_FALSE(Registry::LoadSettings(c.services));
+    EXPECT_FALSE(Registry::LoadSettings(c.registry()));
     c.boxes->verify();
     ASSERT_EQ(c.boxes->shown().size(), 1u);
     EXPECT_EQ(c.boxes->shown()[0].title, zamo::kNoLanguageTitle);
@@ -114,7 +114,7 @@ TEST(SettingsMgr, missingSecurityValues_warnWithFixedTitle_repairWritesDefaults_
     // The next start reads them without a box.
     c.services.passwords = std::make_shared<zamo::PasswordMgr>(zamo::PasswordDigest::kMinIterations);
     c.services.passwords->InitPasswords();
-    EXPECT_TRUE(Registry::LoadSettings(c.services));
+    EXPECT_TRUE(Registry::LoadSettings(c.registry()));
     EXPECT_EQ(c.boxes->shown().size(), 1u);
     EXPECT_TRUE(c.services.passwords->IsPasswordBypassed());
     EXPECT_TRUE(c.services.passwords->IsAdminPassword(QStringLiteral("TORVY")));
@@ -124,13 +124,13 @@ TEST(SettingsMgr, firstStart_writesDefaultsWithoutABox)
 {
     CoreServices c(false);
     c.services.settingsMgr->SetDefaultSettings();
-    EXPECT_FALSE(Registry::LoadSettings(c.services));
+    EXPECT_FALSE(Registry::LoadSettings(c.registry()));
     EXPECT_TRUE(c.boxes->shown().empty());
-    EXPECT_TRUE(Registry::SettingsKeyExists(c.services));
-    EXPECT_TRUE(Registry::SecurityKeyExists(c.services));
+    EXPECT_TRUE(Registry::SettingsKeyExists(c.registry()));
+    EXPECT_TRUE(Registry::SecurityKeyExists(c.registry()));
     // The days to verify as the Programming screen's box takes them (1 to 31), not a 0 it refuses.
     EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("DaysToVerify")), QStringLiteral("1"));
-    EXPECT_TRUE(Registry::LoadSettings(c.services));
+    EXPECT_TRUE(Registry::LoadSettings(c.registry()));
     EXPECT_EQ(c.services.settingsMgr->DaysToVerify(), 1);
 }
 
@@ -138,11 +138,11 @@ TEST(SettingsMgr, securityFile_isPrivate_andHoldsNoPasswordInTheClear)
 {
     CoreServices c;
     c.services.settingsMgr->SetDefaultSettings();
-    Registry::LoadSettings(c.services);
+    Registry::LoadSettings(c.registry());
     ASSERT_TRUE(c.services.passwords->SetPassword(*c.services.texts, *c.services.boxes, QStringLiteral("SECRET42"),
                                                   QStringLiteral("SECRET42"),
                                                   zamo::PasswordMgr::PasswordKind::Administrator));
-    ASSERT_TRUE(Registry::SaveSettings(c.services));
+    ASSERT_TRUE(Registry::SaveSettings(c.registry()));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(c.services.security->path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -199,14 +199,14 @@ TEST(SettingsMgr, saveSettings_writeThatIsLost_isReportedNotTakenAsSaved)
     auto store = std::make_shared<LosingStore>();
     c.services.settings = store;
     c.services.settingsMgr->SetDefaultSettings();
-    Registry::LoadSettings(c.services); // first start: writes the defaults
+    Registry::LoadSettings(c.registry()); // first start: writes the defaults
     store->m_losing = true;
     c.services.settingsMgr->setLanguageSetting(3);
     c.boxes->expectBoxText(BoxKind::Standard,
                            QStringLiteral("There were problems while saving the parameters. These settings might be "
                                           "lost after exiting the application"),
                            zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(Registry::SaveSettings(c.services));
+    EXPECT_FALSE(Registry::SaveSettings(c.registry()));
     c.boxes->verify();
 }
 
@@ -250,7 +250,7 @@ TEST(SettingsMgr, saveSettings_missingKey_warnsAndWritesNothing)
     c.services.settingsMgr->setLanguageSetting(4);
     c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("There were problems while saving the parameters."),
                            zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(Registry::SaveSettings(c.services));
+    EXPECT_FALSE(Registry::SaveSettings(c.registry()));
     EXPECT_EQ(c.boxes->shown()[0].title, QStringLiteral("Zamo Warning"));
     EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("Language")), QStringLiteral("1"));
     EXPECT_FALSE(c.services.security->exists());
@@ -300,11 +300,11 @@ TEST(SettingsMgr, unreadableSecurityFile_turnsTheBypassOff)
 {
     CoreServices c(false);
     c.services.settingsMgr->SetDefaultSettings();
-    Registry::LoadSettings(c.services); // first start: bypass on
+    Registry::LoadSettings(c.registry()); // first start: bypass on
     const QString path = c.services.security->path();
     ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
     ASSERT_TRUE(QFile::link(path + QStringLiteral(".moved"), path));
     c.services.passwords->InitPasswords();
-    EXPECT_TRUE(Registry::LoadSettings(c.services));
+    EXPECT_TRUE(Registry::LoadSettings(c.registry()));
     EXPECT_FALSE(c.services.passwords->IsPasswordBypassed());
 }

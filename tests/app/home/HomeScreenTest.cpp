@@ -5,6 +5,7 @@
 #include "HomeNetwork.h"
 
 #include "home/HomeScreen.h"
+#include "home/HomeWiring.h"
 
 #include "PageScreen.h"
 #include "PrintTestSupport.h"
@@ -69,7 +70,7 @@ struct HomeWindow {
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
-        auto screen = std::make_unique<HomeScreen>(window->context(), services);
+        auto screen = std::make_unique<HomeScreen>(window->context(), zamo::homeScreenPortsOf(services));
         home = screen.get();
         window->setScreen(std::move(screen));
         // The other screens as pages, so the window holds every screen's frame as the program's does.
@@ -379,7 +380,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     fresh->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
     fresh->setScreen(std::make_unique<zamtest::TestAnalysisPage>(fresh->context()));
     zamo::registerProgrammingScreen(w.services, *fresh);
-    auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
+    auto screen = std::make_unique<HomeScreen>(fresh->context(), zamo::homeScreenPortsOf(w.services));
     HomeScreen* home = screen.get();
     fresh->setScreen(std::move(screen));
     fresh->setScreen(std::make_unique<zamtest::TestOverviewPage>(fresh->context()));
@@ -534,12 +535,11 @@ TEST(HomeScreenTest, printCommand_optionsCancelled_printsNothing)
 TEST(HomeScreenTest, printJob_onTheRecordingSurface)
 {
     zamtest::HomeNetwork net;
-    zamo::AppServices app;
-    app.texts = zamo::createTextProvider(0);
-    app.clock = net.clock;
-    app.system = net.system;
+    const auto texts = zamo::createTextProvider(0);
     zamo::RecordingSurface surface(15120, 11520, 240); // 48 lines a page
-    const auto job = zamo::home::homePrintJob(app, [] { return zamo::home::HomePrintChoice{true, true}; });
+    const auto job = zamo::home::homePrintJob(*net.system, *texts, net.clock, [] {
+        return zamo::home::HomePrintChoice{true, true};
+    });
     job(surface);
     const auto page1 = surface.textsOnPage(1);
     ASSERT_GE(page1.size(), 9u);

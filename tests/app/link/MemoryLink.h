@@ -2,14 +2,14 @@
 
 // Test doubles of the link's seams: a clock that moves only when the link pumps, an in-memory
 // serial port whose peer a test scripts (or wires to the simulated site interface), and the
-// program context a link object needs.
+// ports a link object takes.
 
+#include "link/HubPorts.h"
 #include "link/LinkClock.h"
 #include "link/LinkControls.h"
 #include "link/LinkPort.h"
 #include "link/clsHub.h"
 
-#include "core/AppServices.h"
 #include "core/CommLog.h"
 #include "core/SettingsMgr.h"
 #include "core/SyncFlags.h"
@@ -143,9 +143,9 @@ inline std::shared_ptr<zamo::MapTextProvider> linkTexts()
     });
 }
 
-inline zamo::AppServices linkServices(std::shared_ptr<zamo::CommLog> log = std::make_shared<zamo::MemoryCommLog>())
+inline zamo::HubPorts linkPorts(std::shared_ptr<zamo::CommLog> log = std::make_shared<zamo::MemoryCommLog>())
 {
-    zamo::AppServices s;
+    zamo::HubPorts s;
     s.settings = std::make_shared<MemorySettingsStore>();
     s.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 12, 10, 0, 0));
     s.texts = linkTexts();
@@ -161,7 +161,7 @@ struct MemoryRig {
     std::shared_ptr<MemoryLinkPort> port = std::make_shared<MemoryLinkPort>(*clock);
     std::shared_ptr<zamo::LinkControls> controls = std::make_shared<zamo::LinkControls>(port, clock);
     std::shared_ptr<zamo::MemoryCommLog> log = std::make_shared<zamo::MemoryCommLog>();
-    zamo::AppServices services = linkServices(log);
+    zamo::HubPorts ports = linkPorts(log);
     simsi::SiteInterface si;
     std::unique_ptr<zamo::clsHub> hub;
 
@@ -178,11 +178,11 @@ struct MemoryRig {
                 return QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
             };
         }
-        hub = std::make_unique<zamo::clsHub>(services, controls);
+        hub = std::make_unique<zamo::clsHub>(ports, controls);
         hub->setRFidentity(static_cast<qint16>(0xAC66));
         hub->setComPortNumber(1);
     }
-    zamo::SyncFlags& flags() { return *services.syncFlags; }
+    zamo::SyncFlags& flags() { return *ports.syncFlags; }
     // Lines of the log that hold `text`.
     int logCount(const QString& text) const
     {

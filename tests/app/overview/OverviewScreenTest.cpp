@@ -21,6 +21,7 @@
 #include "dialogs/NoteDialogs.h"
 #include "dialogs/frmDisplayList.h"
 #include "home/HomeScreen.h"
+#include "home/HomeWiring.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"

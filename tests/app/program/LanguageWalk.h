@@ -447,7 +447,7 @@ inline const std::vector<Place>& places()
         window("message-box",
                [](LanguageWindow& w) {
                    zamo::AppServices& s = w.core.services;
-                   zamo::QtMessageBoxes boxes(s);
+                   zamo::QtMessageBoxes boxes(std::make_shared<zamo::ui::ServicesModal>(s), s.texts);
                    boxes.msgBox(s.T(1530), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Exclamation, QString());
                    boxes.showDialog(s.T(1530), s.T(845), 3, 2, 10, 6);
                }),

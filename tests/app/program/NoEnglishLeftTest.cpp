@@ -213,7 +213,7 @@ const zamtest::Place& errorBoxes()
     static const zamtest::Place place = zamtest::walk::window("error-boxes", [](LanguageWindow& w) {
         namespace ui = zamo::ui;
         zamo::AppServices& s = w.core.services;
-        zamo::QtMessageBoxes boxes(s);
+        zamo::QtMessageBoxes boxes(std::make_shared<zamo::ui::ServicesModal>(s), s.texts);
         const zam::ZamError error(-3323, QStringLiteral("Sites"), QStringLiteral("No current record for sites."));
         for (const ui::BoxShape shape : {ui::BoxShape::ErrorIn, ui::BoxShape::ReceivedIn, ui::BoxShape::OccurredIn,
                                          ui::BoxShape::ErrorInProcedure})

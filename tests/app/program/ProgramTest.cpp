@@ -665,7 +665,7 @@ TEST_F(ProgramTest, screenshots)
         if (lang == QLatin1String("fr")) {
             module.reset();
             c.services.settingsMgr->setLanguageSetting(1);
-            ASSERT_TRUE(zamo::RegistryMgr::SaveSettings(c.services));
+            ASSERT_TRUE(zamo::RegistryMgr::SaveSettings(c.registry()));
             c.services.system.reset();
             c.services.dialogs.reset();
         }

@@ -4,6 +4,7 @@
 // folders (the program folder and the settings folder) may have changed; every other entry must
 // keep its kind, mode and bytes, and a database left in place must pass its integrity check.
 #include "CoreFixture.h"
+#include "DrivenModal.h"
 #include "TestFiles.h"
 #include "library/DbTestUtil.h"
 
@@ -17,6 +18,7 @@
 #include "shell/QtMessageBoxes.h"
 #include "shell/SingleInstance.h"
 #include "sync/HistoryMgr.h"
+#include "sync/SyncServices.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cSystem.h"
@@ -613,7 +615,7 @@ const Case kCases[] = {
      {kLog, kDb},
      [](StartCase& s) {
          // The run's settings are kept in memory: saving them asks nothing and leaves the pipe alone.
-         EXPECT_TRUE(zamo::RegistryMgr::SaveSettings(s.c.services));
+         EXPECT_TRUE(zamo::RegistryMgr::SaveSettings(s.c.registry()));
          EXPECT_EQ(entryAt(s.iniPath()).kind, 'p');
      }},
     {"language99_keepsTheDefault",
@@ -653,7 +655,8 @@ const Case kCases[] = {
          // The verification engine is the program's wiring's to make; start-up alone does not.
          if (!s.c.services.verFunctions) s.c.services.verFunctions = std::make_shared<zam::cVerFunctions>();
          if (!s.c.services.verifyMgr) s.c.services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-         const zam::ZamError e = zamtest::errorOf([&] { zamo::HistoryMgr(s.c.services).SaveHistory(); });
+         const zam::ZamError e =
+             zamtest::errorOf([&] { zamo::HistoryMgr(zamo::historyPortsOf(s.c.services)).SaveHistory(); });
          EXPECT_TRUE(e.description().contains(QStringLiteral("Error in Saving Detail File"))) << e.what();
          EXPECT_TRUE(e.description().contains(QStringLiteral("symbolic link"))) << e.what();
          EXPECT_EQ(entryAt(s.c.dir.filePath(QStringLiteral("victim.txt"))).bytes, QByteArray("precious\n"));
@@ -782,9 +785,10 @@ TEST(BadFilesExit, anotherProgramSavedTheFile_theSaveSaysSo_andStaysWithTheEdits
 // The real box: Escape and the close box answer Cancel on a question with a Cancel button.
 TEST(BadFilesExit, realBox_escapeAndCloseBoxAnswerCancel)
 {
-    zamo::AppServices services;
+    const std::shared_ptr<zamo::TextProvider> noTexts;
     for (const bool closeBox : {false, true}) {
-        services.execDialog = [closeBox](QDialog& d) {
+        auto modal = std::make_shared<zamtest::DrivenModal>();
+        modal->drive = [closeBox](QDialog& d) {
             d.show();
             if (closeBox)
                 d.close();
@@ -792,7 +796,7 @@ TEST(BadFilesExit, realBox_escapeAndCloseBoxAnswerCancel)
                 QTest::keyClick(&d, Qt::Key_Escape);
             return d.result();
         };
-        zamo::QtMessageBoxes boxes(services);
+        zamo::QtMessageBoxes boxes(modal, noTexts);
         EXPECT_EQ(boxes.msgBox(QStringLiteral("Save?"), MessageBoxes::YesNoCancel, MessageBoxes::Question, QString()),
                   MessageBoxes::Cancel)
             << (closeBox ? "close box" : "Escape");

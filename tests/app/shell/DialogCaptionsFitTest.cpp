@@ -15,6 +15,7 @@
 #include "reports/frmPrintOverviewOptions.h"
 #include "reports/frmPrintProgramOptions.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,7 +44,9 @@ MakeDialog worded()
 // What a window below is given and keeps for as long as it lives, made over the run's context.
 template <class Part>
 struct Holding {
-    explicit Holding(zamo::AppServices& s) : held(s) {}
+    template <class From>
+    explicit Holding(From&& from) : held(std::forward<From>(from))
+    {}
     Part held;
 };
 
@@ -86,12 +90,16 @@ MakeDialog opened()
 // of the run's own messages (the disconnection) in both lines.
 template <class Dialog>
 struct SyncWindow : private Holding<zamo::SyncMgr>, public Dialog {
-    explicit SyncWindow(zamo::AppServices& s) : Holding(s), Dialog(*s.texts, *s.busy, s.testMode, held, nullptr) {}
+    explicit SyncWindow(zamo::AppServices& s)
+        : Holding(zamo::syncMgrPortsOf(s)), Dialog(*s.texts, *s.busy, s.testMode, held, nullptr)
+    {}
 };
 
 template <>
 struct SyncWindow<zamo::frmCommProgress> : private Holding<zamo::SyncMgr>, public zamo::frmCommProgress {
-    explicit SyncWindow(zamo::AppServices& s) : Holding(s), frmCommProgress(*s.texts, s.testMode, held, nullptr) {}
+    explicit SyncWindow(zamo::AppServices& s)
+        : Holding(zamo::syncMgrPortsOf(s)), frmCommProgress(*s.texts, s.testMode, held, nullptr)
+    {}
 };
 
 template <class Dialog>

@@ -2,7 +2,6 @@
 // messages keep their way.
 #include "shell/LibraryLog.h"
 
-#include "core/AppServices.h"
 #include "core/CommLog.h"
 
 #include <QLoggingCategory>
@@ -25,11 +24,11 @@ TEST(LibraryLogRouting, libraryNotes_goToTheCommLog_othersPassOn)
     const QtMessageHandler before = qInstallMessageHandler(recordPassedOn);
     g_passedOn.clear();
     auto log = std::make_shared<zamo::MemoryCommLog>();
-    zamo::AppServices services;
+    std::shared_ptr<zamo::CommLog> runLog; // empty until the run opens its log
     {
-        const zamo::LibraryLogRouting routing(services);
+        const zamo::LibraryLogRouting routing(runLog);
         qCInfo(lcLibraryNote, "before the log is open");
-        services.commLog = log;
+        runLog = log;
         qCInfo(lcLibraryNote, "statements run on Qt's SQL layer: %s", "test");
         qCInfo(lcOther, "someone else's note");
     }

@@ -18,19 +18,20 @@ namespace {
 constexpr zamo::Privilege kAdmin = zamo::Privilege::Administrator;
 constexpr zamo::Privilege kUser = zamo::Privilege::User;
 
+// The windows' ports over settings files of their own: no run's context.
 struct Windows {
     Windows()
     {
-        c.services.settingsMgr->SetDefaultSettings();
-        zamo::RegistryMgr::LoadSettings(c.services); // first start: the defaults are written
+        p.settingsMgr->SetDefaultSettings();
+        zamo::RegistryMgr::LoadSettings(p.registry()); // first start: the defaults are written
     }
-    QString storedAdmin() { return c.services.security->read()->value(QStringLiteral("AUPD")); }
-    QString storedBypass() { return c.services.security->read()->value(QStringLiteral("PUPD")); }
-    // The windows' ports: the passwords of the run, written to its settings.
-    zamo::LoginPorts login() { return {*c.texts, *c.boxes, *c.services.passwords}; }
-    zamo::PasswordSettingPorts passwordSetting() { return {*c.texts, *c.boxes, *c.services.passwords, keeper}; }
-    zamtest::CoreServices c;
-    zamo::SettingsOfRun keeper{c.services};
+    QString storedAdmin() { return p.security->read()->value(QStringLiteral("AUPD")); }
+    QString storedBypass() { return p.security->read()->value(QStringLiteral("PUPD")); }
+    // The windows' ports: the passwords, written to the settings files.
+    zamo::LoginPorts login() { return {*p.texts, *p.boxes, *p.passwords}; }
+    zamo::PasswordSettingPorts passwordSetting() { return {*p.texts, *p.boxes, *p.passwords, keeper}; }
+    zamtest::SettingsParts p;
+    zamo::StoredSettings keeper{p.registry(), nullptr};
 };
 
 } // namespace
@@ -48,8 +49,8 @@ TEST(frmLogin, table)
     };
     for (const Case& tc : cases) {
         Windows w;
-        w.c.services.passwords->setBypassOn(false);
-        w.c.services.passwords->setUserLevel(kAdmin);
+        w.p.passwords->setBypassOn(false);
+        w.p.passwords->setUserLevel(kAdmin);
         zamo::frmLogin login(w.login());
         login.show();
         EXPECT_EQ(login.windowTitle(), QStringLiteral("Login")); // text 223 "&Login" without its mark
@@ -57,11 +58,11 @@ TEST(frmLogin, table)
         EXPECT_EQ(login.txtPasswordValue()->echoMode(), QLineEdit::Password);
         EXPECT_EQ(login.txtPasswordValue()->maxLength(), 13);
         login.txtPasswordValue()->setText(QString::fromUtf8(tc.typed));
-        w.c.boxes->expectBox(BoxKind::Standard, tc.box, MessageBoxes::Ok);
+        w.p.boxes->expectBox(BoxKind::Standard, tc.box, MessageBoxes::Ok);
         login.cmdOK()->click();
-        w.c.boxes->verify();
+        w.p.boxes->verify();
         EXPECT_EQ(login.isVisible(), !tc.closes) << tc.typed;
-        EXPECT_EQ(w.c.services.passwords->UserLevel(), tc.level) << tc.typed;
+        EXPECT_EQ(w.p.passwords->UserLevel(), tc.level) << tc.typed;
         EXPECT_TRUE(login.txtPasswordValue()->text().isEmpty()) << tc.typed;
     }
 }
@@ -69,13 +70,13 @@ TEST(frmLogin, table)
 TEST(frmLogin, cancel_keepsTheLevel)
 {
     Windows w;
-    w.c.services.passwords->setUserLevel(kUser);
+    w.p.passwords->setUserLevel(kUser);
     zamo::frmLogin login(w.login());
     login.show();
     login.txtPasswordValue()->setText(QStringLiteral("TORVY"));
     login.cmdCancel()->click();
     EXPECT_FALSE(login.isVisible());
-    EXPECT_EQ(w.c.services.passwords->UserLevel(), kUser);
+    EXPECT_EQ(w.p.passwords->UserLevel(), kUser);
 }
 
 TEST(frmPasswordSetting, activation_reflectsTheBypass)
@@ -101,7 +102,7 @@ TEST(frmPasswordSetting, newPassword_isStoredAsADigest_andTheBypassGoesOff)
     window.txtPwdVerification()->setText(QStringLiteral("Garden7"));
     window.cmdOK()->click();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(w.c.services.passwords->IsPasswordBypassed());
+    EXPECT_FALSE(w.p.passwords->IsPasswordBypassed());
     EXPECT_EQ(w.storedBypass(), QStringLiteral("OFF"));
     zamo::PasswordMgr reread(zamo::PasswordDigest::kMinIterations);
     reread.setAdminPassword(w.storedAdmin());
@@ -113,8 +114,8 @@ TEST(frmPasswordSetting, newPassword_isStoredAsADigest_andTheBypassGoesOff)
 TEST(frmPasswordSetting, bypassTicked_turnsItOn_andKeepsThePassword)
 {
     Windows w;
-    w.c.services.passwords->setBypassOn(false);
-    const QString admin = w.c.services.passwords->AdminPassword();
+    w.p.passwords->setBypassOn(false);
+    const QString admin = w.p.passwords->AdminPassword();
     zamo::frmPasswordSetting window(w.passwordSetting());
     window.show();
     EXPECT_FALSE(window.chkBypassPW()->isChecked());
@@ -141,22 +142,22 @@ TEST(frmPasswordSetting, entriesThatDifferOrAreBad_keepTheWindowOpen_andStoreNot
         window.txtPwdInput()->setMaxLength(32767); // to reach the length rule
         window.txtPwdInput()->setText(QLatin1String(tc.first));
         window.txtPwdVerification()->setText(QLatin1String(tc.second));
-        w.c.boxes->expectBox(BoxKind::Standard, tc.box, MessageBoxes::Ok);
+        w.p.boxes->expectBox(BoxKind::Standard, tc.box, MessageBoxes::Ok);
         window.cmdOK()->click();
-        w.c.boxes->verify();
+        w.p.boxes->verify();
         EXPECT_TRUE(window.isVisible()) << tc.first;
         EXPECT_EQ(w.storedAdmin(), adminBefore) << tc.first;
         EXPECT_EQ(w.storedBypass(), QStringLiteral("ON")) << tc.first;
-        EXPECT_TRUE(w.c.services.passwords->IsPasswordBypassed()) << tc.first;
+        EXPECT_TRUE(w.p.passwords->IsPasswordBypassed()) << tc.first;
     }
 }
 
 TEST(frmPasswordSetting, settingsThatCannotBeWritten_keepTheWindowOpen_andTheOldValues)
 {
     Windows w;
-    zamtest::CoreServices& c = w.c;
+    zamtest::SettingsParts& p = w.p;
     // The security file turned into a link: it is never written through one.
-    const QString path = c.services.security->path();
+    const QString path = p.security->path();
     const QString moved = path + QStringLiteral(".moved");
     ASSERT_TRUE(QFile::rename(path, moved));
     ASSERT_TRUE(QFile::link(moved, path));
@@ -165,12 +166,12 @@ TEST(frmPasswordSetting, settingsThatCannotBeWritten_keepTheWindowOpen_andTheOld
     window.chkBypassPW()->setChecked(false);
     window.txtPwdInput()->setText(QStringLiteral("NEWONE"));
     window.txtPwdVerification()->setText(QStringLiteral("NEWONE"));
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("There were problems while saving the parameters."),
+    p.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("There were problems while saving the parameters."),
                            MessageBoxes::Ok);
     window.cmdOK()->click();
-    c.boxes->verify();
+    p.boxes->verify();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(c.services.passwords->IsPasswordBypassed());
-    EXPECT_TRUE(c.services.passwords->IsAdminPassword(QStringLiteral("TORVY")));
-    EXPECT_FALSE(c.services.passwords->IsAdminPassword(QStringLiteral("NEWONE")));
+    EXPECT_TRUE(p.passwords->IsPasswordBypassed());
+    EXPECT_TRUE(p.passwords->IsAdminPassword(QStringLiteral("TORVY")));
+    EXPECT_FALSE(p.passwords->IsAdminPassword(QStringLiteral("NEWONE")));
 }

@@ -116,7 +116,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     look(exit1, QStringLiteral("exit1-") + code);
     zamo::frmLogin login({*texts, *c.boxes, *c.services.passwords});
     look(login, QStringLiteral("login-") + code);
-    zamo::SettingsOfRun keeper(c.services);
+    zamo::StoredSettings keeper(c.registry(), c.services.system.get());
     zamo::frmPasswordSetting password({*texts, *c.boxes, *c.services.passwords, keeper});
     look(password, QStringLiteral("password-") + code);
 
@@ -127,7 +127,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     zamo::frmSettings settings({*texts, *c.boxes, *c.services.settingsMgr, keeper, *c.services.passwords, modal});
     look(settings, QStringLiteral("settings-") + code);
 
-    zamo::QtMessageBoxes boxes(c.services);
+    zamo::QtMessageBoxes boxes(std::make_shared<zamo::ui::ServicesModal>(c.services), c.services.texts);
     boxes.showDialog(QStringLiteral("The maximum of 100 sites is reached."), QStringLiteral("Zamo"), 1, 2, 0, 0);
     look(*boxes.dialogForm(), QStringLiteral("dialog1-") + code);
     boxes.showDialog(QStringLiteral("Save the changes?"), QStringLiteral("Zamo"), 7, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "DrivenModal.h"
 
 #include "shell/DialogStyle.h"
 #include "shell/QtMessageBoxes.h"
@@ -19,10 +20,9 @@ namespace {
 struct RealBoxes {
     RealBoxes()
     {
-        services.texts = zamtest::shellTexts();
-        services.execDialog = [this](QDialog& d) { return drive ? drive(d) : 0; };
-        boxes = std::make_shared<zamo::QtMessageBoxes>(services);
-        services.boxes = boxes;
+        auto modal = std::make_shared<zamtest::DrivenModal>();
+        modal->drive = [this](QDialog& d) { return drive ? drive(d) : 0; };
+        boxes = std::make_shared<zamo::QtMessageBoxes>(modal, texts);
     }
     zamo::frmDialog& form() { return *boxes->dialogForm(); }
     // The captions of the visible buttons from left to right.
@@ -34,7 +34,7 @@ struct RealBoxes {
         return out;
     }
 
-    zamo::AppServices services;
+    std::shared_ptr<zamo::TextProvider> texts = zamtest::shellTexts();
     std::shared_ptr<zamo::QtMessageBoxes> boxes;
     std::function<int(QDialog&)> drive;
 };

@@ -34,37 +34,42 @@ struct SettingsWindow {
                                                                                      {380, "Zamo Software Settings"},
                                                                                      {382, "Language"},
                                                                                      {386, "Display toolbar text"}})
-            c.texts->set(n, QString::fromUtf8(t));
-        c.services.settingsMgr->SetDefaultSettings();
-        zamo::RegistryMgr::LoadSettings(c.services);
-        c.services.system = std::make_shared<zam::cSystem>();
+            p.texts->set(n, QString::fromUtf8(t));
+        p.settingsMgr->SetDefaultSettings();
+        zamo::RegistryMgr::LoadSettings(p.registry());
         for (qint32 id : {1, 2}) {
             auto controller = std::make_shared<zam::cController>();
             controller->setControllerID(id);
             for (int t = 1; t <= 3; ++t)
                 controller->Stations()->Add(id * 100 + t, t, id, QString(), 0, 0, true, 0, 0, true, false);
-            c.services.system->Controllers()->AddByObject(controller);
+            network->Controllers()->AddByObject(controller);
         }
-        if (before) before(*c.services.settingsMgr);
+        if (before) before(*p.settingsMgr);
         window = std::make_unique<zamo::frmSettings>(
-            zamo::SettingsPorts{*c.texts, *c.boxes, *c.services.settingsMgr, keeper, *c.services.passwords, modal});
+            zamo::SettingsPorts{*p.texts, *p.boxes, *p.settingsMgr, keeper, *p.passwords, modal});
         window->show();
     }
     QList<int> units()
     {
         QList<int> out;
-        for (const auto& controller : *c.services.system->Controllers())
+        for (const auto& controller : *network->Controllers())
             for (const auto& station : *controller->Stations()) out << station->WaterFlowUnits();
         return out;
     }
-    QString stored(const char* name)
-    {
-        return c.services.settings->readString(QStringLiteral("Settings"), QLatin1String(name));
-    }
+    QString stored(const char* name) { return p.settings->readString(QStringLiteral("Settings"), QLatin1String(name)); }
 
-    zamtest::CoreServices c;
-    zamo::SettingsOfRun keeper{c.services};
-    zamo::ui::ServicesModal modal{c.services};
+    // The window's ports over settings files of its own and a network of two controllers: no run's
+    // context. No test here shows a window over it.
+    zamtest::SettingsParts p;
+    std::shared_ptr<zam::cSystem> network = std::make_shared<zam::cSystem>();
+    zamo::StoredSettings keeper{p.registry(), network.get()};
+    struct NoModal final : zamo::ui::ModalRunner {
+        int run(QDialog& dialog) override
+        {
+            ADD_FAILURE() << "a window shown over the settings: " << dialog.objectName().toStdString();
+            return QDialog::Rejected;
+        }
+    } modal;
     std::unique_ptr<zamo::frmSettings> window;
 };
 
@@ -89,7 +94,7 @@ TEST(frmSettings, toolbarOnly_writesAll_leavesStationsAndShowsNoLanguageBox)
     EXPECT_FALSE(w.window->isVisible());
     EXPECT_EQ(w.stored("ToolbarText"), QStringLiteral("False"));
     EXPECT_EQ(w.units(), before);
-    EXPECT_TRUE(w.c.boxes->shown().empty());
+    EXPECT_TRUE(w.p.boxes->shown().empty());
 }
 
 TEST(frmSettings, unitChange_setsEveryStation_withoutTheSaveMark)
@@ -98,7 +103,7 @@ TEST(frmSettings, unitChange_setsEveryStation_withoutTheSaveMark)
     w.window->optWaterFlowSettings(2)->click();
     w.window->cmdOK()->click();
     EXPECT_EQ(w.units(), QList<int>(6, 2));
-    EXPECT_FALSE(w.c.services.system->saveDirty());
+    EXPECT_FALSE(w.network->saveDirty());
     EXPECT_EQ(w.stored("WaterFlowSetting"), QStringLiteral("2"));
     w.window->show();
     EXPECT_TRUE(w.window->optWaterFlowSettings(2)->isChecked());
@@ -111,13 +116,13 @@ TEST(frmSettings, languageChange_isToldInTheNewLanguage_andWritten)
 {
     SettingsWindow w;
     w.window->optLanguage(3)->click();
-    w.c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Zamo wechselt beim nächsten Start auf Deutsch."),
+    w.p.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Zamo wechselt beim nächsten Start auf Deutsch."),
                              MessageBoxes::Ok);
     w.window->cmdOK()->click();
-    w.c.boxes->verify();
-    EXPECT_EQ(w.c.boxes->shown()[0].title, QStringLiteral("Zamo"));
-    EXPECT_EQ(w.c.boxes->shown()[0].icon, MessageBoxes::Information);
-    EXPECT_EQ(w.c.services.settingsMgr->LanguageSetting(), 3);
+    w.p.boxes->verify();
+    EXPECT_EQ(w.p.boxes->shown()[0].title, QStringLiteral("Zamo"));
+    EXPECT_EQ(w.p.boxes->shown()[0].icon, MessageBoxes::Information);
+    EXPECT_EQ(w.p.settingsMgr->LanguageSetting(), 3);
     EXPECT_EQ(w.stored("Language"), QStringLiteral("3"));
 }
 
@@ -128,7 +133,7 @@ TEST(frmSettings, cancel_changesNothing)
     w.window->optWaterFlowSettings(2)->click();
     w.window->cmdCancel()->click();
     EXPECT_FALSE(w.window->isVisible());
-    EXPECT_EQ(w.c.services.settingsMgr->LanguageSetting(), 0);
+    EXPECT_EQ(w.p.settingsMgr->LanguageSetting(), 0);
     EXPECT_EQ(w.stored("Language"), QStringLiteral("0"));
     EXPECT_EQ(w.units(), QList<int>(6, 0));
     // The next showing starts again from the settings.

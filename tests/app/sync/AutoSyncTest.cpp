@@ -6,6 +6,7 @@
 
 #include "sync/AutoSync.h"
 #include "sync/HistoryMgr.h"
+#include "sync/SyncServices.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cEvent.h"
@@ -64,7 +65,7 @@ protected:
         addStations(*vosk, 100, 2);
         services.system->setSyncPeriod(1);
         services.system->setSyncStartTime(zam::DateTime::fromTimeOfDay(6, 0));
-        autoSync = std::make_unique<zamo::AutoSync>(services, *mgr, *commands);
+        autoSync = std::make_unique<zamo::AutoSync>(zamo::autoSyncPortsOf(services), *mgr, *commands);
         autoSync->setHistory(*this);
         autoSync->setStampWriter([this](zam::DateTime t, zam::DateTime d) { dbStamps.emplace_back(t, d); });
         autoSync->setLog(
@@ -215,7 +216,7 @@ TEST_F(HistoryTest, saveHistory_writesTheDayDetailFile_withSettingsAndEvents)
         int stored = 0;
         void SaveHistoricalEvents(zam::cSystem&) override { ++stored; }
     } store;
-    zamo::HistoryMgr history(services);
+    zamo::HistoryMgr history(zamo::historyPortsOf(services));
     history.setEventStore(store);
     history.SaveHistory();
     EXPECT_EQ(store.stored, 1);
@@ -273,7 +274,7 @@ TEST_F(HistoryTest, saveHistory_storesTheWateringOfASiteAVerificationLeftOut)
         qint64 events = -1;
         void SaveHistoricalEvents(zam::cSystem& system) override { events = system.Controllers()->TotalEventCount(); }
     } store;
-    zamo::HistoryMgr history(services);
+    zamo::HistoryMgr history(zamo::historyPortsOf(services));
     history.setEventStore(store);
     history.SaveHistory();
     EXPECT_EQ(store.events, 1);
@@ -288,7 +289,7 @@ TEST_F(HistoryTest, aFailingStore_raisesTheHistoryError)
             zam::raise(3044, QStringLiteral("SaveHistoricalEvents"), QStringLiteral("Not a valid path"));
         }
     } store;
-    zamo::HistoryMgr history(services);
+    zamo::HistoryMgr history(zamo::historyPortsOf(services));
     history.setEventStore(store);
     const auto error = [&] {
         try {
@@ -314,7 +315,7 @@ protected:
 TEST_F(ModemPortTest, testModemPort_findsTheModem_orSaysNothingWithoutAPort)
 {
     if (IsSkipped()) return;
-    zamo::AutoSync autoSync(services, *mgr, *commands);
+    zamo::AutoSync autoSync(zamo::autoSyncPortsOf(services), *mgr, *commands);
     services.system->setModemPort(0);
     autoSync.TestModemPort(); // no port configured: no box
     services.system->setModemPort(1);

@@ -11,6 +11,7 @@
 #include "dialogs/DialogLogic.h"
 #include "programming/scheduling/ScheduleRules.h"
 
+#include "sync/SyncServices.h"
 #include "zamcore/ModelShape.h"
 #include "zamcore/SeasonAdjust.h"
 
@@ -233,7 +234,7 @@ TEST_F(DefaultsCompileTest, aNewControllerOfEachModel_compilesWithNothingRefused
                                                                 shape.startTimes, prog, station, run, start);
             zamtest::RecordingBuffers buffers;
             zamtest::RecordingReport report;
-            zamo::SyncCommands compile(services, buffers, &report);
+            zamo::SyncCommands compile(zamo::syncCommandPortsOf(services), buffers, &report);
             const zamo::CompileResult r = compile.CompileController(id);
             EXPECT_TRUE(r.ok) << model << "/" << stations << ": " << r.notSent.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(report.rows.empty()) << model << "/" << stations;
@@ -259,7 +260,7 @@ TEST_F(DefaultsCompileTest, anOldFilesIntervalPastTheByte_isRefusedWithARowInThe
     programB->setIntervalDays(300);
     zamtest::RecordingBuffers buffers;
     zamtest::RecordingReport report;
-    zamo::SyncCommands compile(services, buffers, &report);
+    zamo::SyncCommands compile(zamo::syncCommandPortsOf(services), buffers, &report);
     const zamo::CompileResult r = compile.CompileController(30);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(report.rows.size(), 1u);

@@ -10,6 +10,7 @@
 #include "link/QtLinkPort.h"
 #include "link/clsHub.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 
 #include "PtyLink.h"
 #include "PtySiteInterface.h"
@@ -80,9 +81,9 @@ protected:
     // simulator then keeps for the controller.
     Image sendAndReadBack(const zam::cController& c)
     {
-        zamo::SyncMgr mgr(services, &report);
+        zamo::SyncMgr mgr(zamo::syncMgrPortsOf(services), &report);
         mgr.AddHubToBuffer(1, false);
-        zamo::SyncCommands commands(services, mgr, &report);
+        zamo::SyncCommands commands(zamo::syncCommandPortsOf(services), mgr, &report);
         commands.setTimeFormatSetting(1);
         const auto r = commands.CompileController(c.ControllerID());
         EXPECT_TRUE(r.ok);

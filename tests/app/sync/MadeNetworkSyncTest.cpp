@@ -12,6 +12,7 @@
 #include "programming/scheduling/SchedulePresenter.h"
 #include "programming/wizard/WizardCreate.h"
 
+#include "sync/SyncServices.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/ModelShape.h"
 #include "zamcore/cVerFunctions.h"
@@ -151,7 +152,7 @@ protected:
     std::map<int, int> compiledNibbles(qint32 controllerID, zamo::WordList* words)
     {
         RecordingBuffers recorded;
-        zamo::SyncCommands compile(services, recorded);
+        zamo::SyncCommands compile(zamo::syncCommandPortsOf(services), recorded);
         const zamo::CompileResult r = compile.CompileController(controllerID);
         EXPECT_TRUE(r.ok) << r.notSent.join(QLatin1Char('\n')).toStdString();
         *words = r.words;

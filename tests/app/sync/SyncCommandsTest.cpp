@@ -1,6 +1,7 @@
 #include "CompileTestSupport.h"
 
 #include "sync/ImageWords.h"
+#include "sync/SyncServices.h"
 
 #include "TestErrors.h"
 
@@ -50,7 +51,7 @@ class CompileTest : public ::testing::Test, public CompileFixture {
 protected:
     zamo::SyncCommands commands()
     {
-        zamo::SyncCommands c(services, buffers, &report);
+        zamo::SyncCommands c(zamo::syncCommandPortsOf(services), buffers, &report);
         c.setTimeFormatSetting(1);
         return c;
     }
@@ -535,7 +536,7 @@ TEST_F(CompileTest, timeFormatSetting_comesFromTheSettingsUnlessSet)
     auto d = addController(24, 1, zam::eDaxController, QStringLiteral("Dax"));
     d->setModifiedFlag(true);
     {
-        zamo::SyncCommands cmd(services, buffers, &report); // no settings store: 0
+        zamo::SyncCommands cmd(zamo::syncCommandPortsOf(services), buffers, &report); // no settings store: 0
         EXPECT_EQ(cmd.TimeFormatSetting(), 0);
         cmd.CompileController(24);
         EXPECT_EQ(buffers.data.at(0).back(), zamo::ROMData(256, 7)); // the first clock word goes last
@@ -544,7 +545,7 @@ TEST_F(CompileTest, timeFormatSetting_comesFromTheSettingsUnlessSet)
     auto settings = std::make_shared<MapSettings>();
     settings->writeString(QStringLiteral("Settings"), QStringLiteral("TimeFormat"), QStringLiteral("1"));
     services.settings = settings;
-    zamo::SyncCommands cmd(services, buffers, &report);
+    zamo::SyncCommands cmd(zamo::syncCommandPortsOf(services), buffers, &report);
     EXPECT_EQ(cmd.TimeFormatSetting(), 1);
     cmd.CompileController(24);
     EXPECT_EQ(buffers.data.at(0)[10], zamo::ROMData(478, 1));
@@ -554,5 +555,6 @@ TEST(SyncCommandsSetUp, withoutMessageBoxes_isRefusedAtOnce)
 {
     zamo::AppServices services;
     RecordingBuffers buffers;
-    EXPECT_EQ(errorOf([&] { zamo::SyncCommands c(services, buffers); }), zam::errObjectNotSet);
+    EXPECT_EQ(errorOf([&] { zamo::SyncCommands c(zamo::syncCommandPortsOf(services), buffers); }),
+              zam::errObjectNotSet);
 }

@@ -8,6 +8,7 @@
 #include "link/QtLinkPort.h"
 #include "link/clsHub.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 
 #include "PtyLink.h"
 #include "PtySiteInterface.h"
@@ -53,7 +54,7 @@ TEST_F(SyncMgrPtyTest, addHubToBuffer_sendsTheHubInit_whenAsked)
     start();
     if (IsSkipped()) return;
     services.system->setBaseUnitPort(1);
-    zamo::SyncMgr mgr(services, &report);
+    zamo::SyncMgr mgr(zamo::syncMgrPortsOf(services), &report);
     EXPECT_EQ(mgr.AddHubToBuffer(1, true), zamo::SyncMgr::psReady);
     zamo::SyncMgr::hubOf(*site)->Disconnect();
     EXPECT_EQ(sim->with([](simsi::SiteInterface& s) { return s.hubInitCount(); }), 1);
@@ -69,7 +70,7 @@ TEST_F(SyncMgrPtyTest, addHubToBuffer_failedHubInit_isCountedAndReported)
     start();
     if (IsSkipped()) return;
     services.system->setBaseUnitPort(2); // a device that does not exist
-    zamo::SyncMgr mgr(services, &report);
+    zamo::SyncMgr mgr(zamo::syncMgrPortsOf(services), &report);
     EXPECT_EQ(mgr.AddHubToBuffer(1, true), zamo::SyncMgr::psFailed);
     EXPECT_EQ(mgr.HubCount, 1);
     EXPECT_TRUE(zamo::SyncMgr::hubOf(*site));
@@ -84,7 +85,7 @@ TEST_F(SyncMgrPtyTest, testMurnPort_findsTheUnit)
     start();
     if (IsSkipped()) return;
     services.system->setBaseUnitPort(1);
-    zamo::SyncMgr mgr(services, &report);
+    zamo::SyncMgr mgr(zamo::syncMgrPortsOf(services), &report);
     qint32 result = 1;
     mgr.TestMurnPort(result, 1);
     EXPECT_EQ(result, 3);
@@ -101,7 +102,7 @@ TEST_F(SyncMgrPtyTest, testMurnPort_anEchoWithoutModem)
     start(echo);
     if (IsSkipped()) return;
     services.system->setBaseUnitPort(1);
-    zamo::SyncMgr mgr(services, &report);
+    zamo::SyncMgr mgr(zamo::syncMgrPortsOf(services), &report);
     qint32 result = 1;
     mgr.TestMurnPort(result, 1);
     EXPECT_EQ(result, 2); // the modem probe's status: no modem answered

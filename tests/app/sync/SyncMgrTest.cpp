@@ -4,6 +4,7 @@
 #include "link/clsHub.h"
 #include "link/clsIF.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
 
     std::shared_ptr<SilentPort> port;
     RecordingReport report;
-    zamo::SyncMgr mgr{services, &report};
+    zamo::SyncMgr mgr{zamo::syncMgrPortsOf(services), &report};
     QStringList traced;
 };
 
@@ -165,7 +166,7 @@ TEST_F(SyncMgrTest, compiledDax_landsInItsInterface_framedWithCrc_sensorCommands
     c->setSensorTriggerDelay(1, 30);
     c->setSensorShutdownTime(1, 10);
     mgr.AddHubToBuffer(1, false);
-    zamo::SyncCommands commands(services, mgr, &report);
+    zamo::SyncCommands commands(zamo::syncCommandPortsOf(services), mgr, &report);
     const auto result = commands.CompileController(51);
     ASSERT_TRUE(result.ok);
 
@@ -227,7 +228,7 @@ TEST_F(SyncMgrTest, compileIntoAFullBuffer_isAFailedCompile)
     addStations(*c, 1000, 48);
     auto programs = addPrograms(*c, 620, 4, 8);
     mgr.AddHubToBuffer(1, false);
-    zamo::SyncCommands commands(services, mgr, &report);
+    zamo::SyncCommands commands(zamo::syncCommandPortsOf(services), mgr, &report);
     // 48 stations of settings and every run time of four programs: 1 + 336 + 768 words fit.
     for (auto& p : programs)
         for (int s = 1; s <= 48; ++s) p->RunTimes()->Add(p->ProgramID() * 100 + s, s, p->ProgramID(), 10, 1);

@@ -16,6 +16,7 @@
 #include "sync/CommReportSink.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "sync/SyncWindows.h"
 
 #include "PtyLink.h"
@@ -185,11 +186,11 @@ protected:
         services.system->setSystemID(1);
         services.system->Sites()->setCurrentKey(QStringLiteral("SIT1"));
         clock->set(zam::DateTime::fromParts(2026, 12, 12, 9, 30));
-        sink = std::make_unique<zamo::CommReportSink>(services);
-        mgr = std::make_unique<zamo::SyncMgr>(services, sink.get());
+        sink = std::make_unique<zamo::CommReportSink>(services.commReport);
+        mgr = std::make_unique<zamo::SyncMgr>(zamo::syncMgrPortsOf(services), sink.get());
         mgr->setWindows(&windows);
         mgr->setStampWriter([this](qint32 c, qint32 s, zam::DateTime) { stamps.emplace_back(c, s); });
-        commands = std::make_unique<zamo::FieldCommands>(services, *mgr);
+        commands = std::make_unique<zamo::FieldCommands>(zamo::fieldCommandPortsOf(services), *mgr);
         windows.mgr = mgr.get();
         windows.commands = commands.get();
         windows.services = &services;

@@ -7,6 +7,7 @@
 
 #include "core/SettingsMgr.h"
 
+#include "sync/SyncServices.h"
 #include "zamcore/DbSchema.h"
 #include "zamplatform/Regional.h"
 
@@ -73,7 +74,7 @@ TEST_F(SyncRunTest, controllerFull_sendsTheCompiledImage_reportsEachStep_andClea
 
     // The simulator holds exactly the image the compile builds from the model.
     RecordingBuffers recorded;
-    zamo::SyncCommands compile(services, recorded);
+    zamo::SyncCommands compile(zamo::syncCommandPortsOf(services), recorded);
     const auto expected = compile.CompileController(11);
     ASSERT_TRUE(expected.ok);
     EXPECT_EQ(lastTransfer(2), unsignedWords(expected.words));
@@ -165,7 +166,7 @@ TEST_F(SyncRunTest, siteDateTime_sendsTheClockToEveryControllerWithAModel)
     for (int local : {2, 3, 4}) EXPECT_EQ(transfers(local), 1) << local;
     EXPECT_EQ(transfers(0), 0);
     RecordingBuffers recorded;
-    zamo::SyncCommands compile(services, recorded);
+    zamo::SyncCommands compile(zamo::syncCommandPortsOf(services), recorded);
     EXPECT_EQ(lastTransfer(3), unsignedWords(compile.CompileControllerDateTime(12).words));
 }
 

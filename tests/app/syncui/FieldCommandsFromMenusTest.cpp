@@ -13,6 +13,7 @@
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
 #include "zamcore/CVerifyMgr.h"
@@ -57,7 +58,7 @@ protected:
         s.commReport = std::make_shared<zamo::CommReport>(s.clock);
         s.dialogs = std::make_shared<zamo::DialogSet>(s);
         s.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
-        s.syncMgr = std::make_shared<zamo::SyncMgr>(s);
+        s.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(s));
         s.syncMgr->InitializeSyncMgr();
         s.system->setBaseUnitPort(1);
         s.execDialog = [this](QDialog& d) { return drive(d); };

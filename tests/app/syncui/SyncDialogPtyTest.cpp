@@ -12,6 +12,7 @@
 #include "link/QtLinkPort.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
@@ -77,7 +78,7 @@ protected:
             ++listsShown;
             return 1;
         };
-        services.syncMgr = std::make_shared<zamo::SyncMgr>(services);
+        services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(services));
         module = std::make_unique<zamo::SyncModule>(services);
         module->mgr().setStampWriter([](qint32, qint32, zam::DateTime) {});
     }

@@ -8,6 +8,7 @@
 
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
@@ -22,7 +23,7 @@ namespace {
 TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
 {
     Components c;
-    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(c.ctx.services));
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
     c.ctx.texts->set(817, QStringLiteral("This will reset the sensors for this controller."));
@@ -40,7 +41,7 @@ TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
 TEST(SyncFromMenus, theToolbarsSynchronize_isRefusedBelowTheAdministratorLevel)
 {
     Components c;
-    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(c.ctx.services));
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
     c.ctx.userLevel = zamo::Privilege::User;
@@ -109,7 +110,7 @@ TEST(SyncFromMenus, duringAModelessTransmission_aSecondSynchronizationIsRefused)
     // The link objects are prepared in memory; the script runs no transmission.
     c.ctx.services.linkControls =
         std::make_shared<zamo::LinkControls>(std::make_shared<SilentPort>(), std::make_shared<SteppingClock>());
-    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(c.ctx.services));
     c.ctx.services.syncMgr->InitializeSyncMgr();
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
@@ -161,7 +162,7 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
     w->screens().InitializeSB();
     w->show();
     {
-        ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(ctx.services);
+        ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(ctx.services));
         zamo::SyncModule module(ctx.services);
         module.attachTo(*w);
         EXPECT_TRUE(w->operations().has(zamo::op::SyncSystemFull));

@@ -14,6 +14,7 @@
 #include "link/QtLinkPort.h"
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
+#include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmAutoSyncMessage.h"
@@ -69,7 +70,7 @@ protected:
             ++listsShown; // the communication report list window
             return 1;
         };
-        services.syncMgr = std::make_shared<zamo::SyncMgr>(services);
+        services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(services));
         module = std::make_unique<zamo::SyncModule>(services);
     }
 

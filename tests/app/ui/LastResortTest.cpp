@@ -1,7 +1,6 @@
 // Runs under the program's own application object (ui::ZamApplication), as the program does.
 #include "ScriptedBoxes.h"
 
-#include "core/AppServices.h"
 #include "core/ResourceTexts.h"
 #include "ui/ZamApplication.h"
 
@@ -38,18 +37,18 @@ public:
     }
 };
 
-// The run's context with scripted boxes, reported to by the application for as long as it lives.
+// The run's boxes (scripted) and texts, reported to by the application for as long as it lives.
 struct Reported {
-    zamo::AppServices services;
     std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::shared_ptr<zamo::MessageBoxes> runBoxes;
+    std::shared_ptr<zamo::TextProvider> runTexts;
     Reported()
     {
         boxes = std::make_shared<zamtest::ScriptedBoxes>(
             std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{649, QStringLiteral("Zamo Error")}}));
-        services.boxes = boxes;
-        services.texts =
-            std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{649, QStringLiteral("Zamo Error")}});
-        application().reportTo(services);
+        runBoxes = boxes;
+        runTexts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{649, QStringLiteral("Zamo Error")}});
+        application().reportTo(runBoxes, runTexts);
     }
     ~Reported() { application().setReporter({}); }
 };

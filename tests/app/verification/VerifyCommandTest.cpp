@@ -14,6 +14,7 @@
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
+#include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "overview/OverviewScreen.h"
