@@ -228,6 +228,29 @@ void frmConfigReport::buildControls()
     m_cmdExitConfig = new QPushButton(m_ports.texts.text(textNo(174)), this);
     place(m_cmdExitConfig, "cmdExitConfig", 7680, 6550, 1215, 375);
 
+    buildReportList();
+    ui::nameFor(m_lblReportType, m_cboReportType);
+    ui::nameFor(m_lblContSite, m_cboContSite);
+    // The report itself, named as its window.
+    ui::nameAs(m_lvwConfigReport, m_ports.texts.text(173));
+
+    // A look at the model is one comparison; the report is built again only when it changed.
+    m_modelWatch = new QTimer(this);
+    m_modelWatch->setInterval(kModelWatchInterval);
+    connect(m_modelWatch, &QTimer::timeout, this, [this] { refreshIfChanged(); });
+
+    connect(m_cboReportType, qOverload<int>(&QComboBox::activated), this, [this] { cboReportType_Click(); });
+    connect(m_cboContSite, qOverload<int>(&QComboBox::activated), this, [this] { cboContSite_Click(); });
+    connect(m_cmdPrintConfig, &QPushButton::clicked, this, [this] { cmdPrintConfig_Click(); });
+    connect(m_cmdExitConfig, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes the window, as it closes every other window of the program.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void frmConfigReport::buildReportList()
+{
     m_model = new ConfigReportModel(this);
     // A table drawn as a list: a tree view lays out every one of its rows whenever its rows are set
     // (half a million on a maximal network), a table only the rows it paints.
@@ -256,24 +279,6 @@ void frmConfigReport::buildControls()
     m_lvwConfigReport->verticalHeader()->setDefaultSectionSize(
         static_cast<const QAbstractItemView*>(m_lvwConfigReport)->sizeHintForRow(0));
     m_model->setRows(nullptr, 0);
-    ui::nameFor(m_lblReportType, m_cboReportType);
-    ui::nameFor(m_lblContSite, m_cboContSite);
-    // The report itself, named as its window.
-    ui::nameAs(m_lvwConfigReport, m_ports.texts.text(173));
-
-    // A look at the model is one comparison; the report is built again only when it changed.
-    m_modelWatch = new QTimer(this);
-    m_modelWatch->setInterval(kModelWatchInterval);
-    connect(m_modelWatch, &QTimer::timeout, this, [this] { refreshIfChanged(); });
-
-    connect(m_cboReportType, qOverload<int>(&QComboBox::activated), this, [this] { cboReportType_Click(); });
-    connect(m_cboContSite, qOverload<int>(&QComboBox::activated), this, [this] { cboContSite_Click(); });
-    connect(m_cmdPrintConfig, &QPushButton::clicked, this, [this] { cmdPrintConfig_Click(); });
-    connect(m_cmdExitConfig, &QPushButton::clicked, this, &QWidget::close);
-    // Escape closes the window, as it closes every other window of the program.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void frmConfigReport::openingSize()

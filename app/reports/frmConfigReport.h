@@ -96,6 +96,8 @@ private:
     void showReport(const configreport::ReportRows& rows, int columns, int selectedRow) override;
 
     void buildControls();
+    // The report's list and its model, the rows one height.
+    void buildReportList();
     // The size the window opens at: wide enough for the System report's columns where the screen has
     // the room.
     void openingSize();

@@ -218,7 +218,7 @@ bool cVerFunctions::flowsCannotOverflow(const Run& group, qint64& flowSum)
     return true;
 }
 
-void cVerFunctions::SimulateGroups(Run& run)
+bool cVerFunctions::StartGroupsTrace(Run& run)
 {
     // The trace is written beside the replay from the groups' arrays, which no group changes; the
     // controllers' names are taken before the threads start.
@@ -230,7 +230,6 @@ void cVerFunctions::SimulateGroups(Run& run)
         for (auto& group : run.groups)
             for (auto& slot : group->controllerSlots)
                 if (slot.traceEnd.isNull()) slot.traceEnd = verify::traceLineEnd(*slot.controller);
-    const size_t n = run.groups.size();
     if (tracing) {
         // Each start and end of an event in the window is a line, and each event still running at
         // its end another.
@@ -256,6 +255,15 @@ void cVerFunctions::SimulateGroups(Run& run)
             // No thread to be had: the trace is written beside the replay, as for a larger run.
         }
     }
+    return tracing;
+}
+
+void cVerFunctions::SimulateGroups(Run& run)
+{
+    // A trace begun by StartGroupsTrace and not handed to a thread of its own is written beside the
+    // replay, as one more part of the split.
+    const bool tracing = StartGroupsTrace(run);
+    const size_t n = run.groups.size();
     const bool traceBeside = tracing && !run.traceAside.thread.joinable();
     std::vector<std::exception_ptr> errors(n + 1);
     // The trace may outlast the replay: the last group to end hands the progress on to its count.

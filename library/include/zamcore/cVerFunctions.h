@@ -265,6 +265,9 @@ private:
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
     void SimulateGroups(Run& run);
+    // Whether the groups' replay writes the event trace; when it does, its count is started, and a
+    // run whose arrays the engine keeps has the trace written on a thread of its own (traceAside).
+    bool StartGroupsTrace(Run& run);
     // The lone site of a run split by its controllers, replayed from what the groups noted of it.
     void ReplaySiteApart(Run& run);
     // Writes the event trace of a run split into groups, in the order one thread writes it;
