@@ -140,8 +140,10 @@ std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
 // colon misses the language's own rule (text 1760), which the tables' checks cannot see.
 std::vector<QString> colonsJoinedInCode(const QString& source, const QString& where)
 {
-    static const QRegularExpression joined(QStringLiteral(
-        R"(\b(?:T|text)\s*\(\s*\d+\s*\)\s*\+\s*(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QString)\s*\(\s*u?"\s*:|(?:QLatin1Char|QChar)\s*\(\s*u?':'))"));
+    static const QRegularExpression joined(
+        QStringLiteral(R"(\b(?:T|text)\s*\(\s*\d+\s*\)\s*\+\s*)"
+                       R"((?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QString)\s*\(\s*u?"\s*:|)"
+                       R"((?:QLatin1Char|QChar)\s*\(\s*u?':'))"));
     std::vector<QString> found;
     for (auto it = joined.globalMatch(source); it.hasNext();) {
         const auto match = it.next();
