@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ MakeDialog worded()
 // What a window below is given and keeps for as long as it lives, made over the run's context.
 template <class Part>
 struct Holding {
-    template <class From>
+    template <class From, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<From>, Holding>>>
     explicit Holding(From&& from) : held(std::forward<From>(from))
     {}
     Part held;
