@@ -229,6 +229,11 @@ void frmConfigReport::buildControls()
     place(m_cmdExitConfig, "cmdExitConfig", 7680, 6550, 1215, 375);
 
     buildReportList();
+    // Tab goes from the selectors to the report, then to its buttons, as the window reads.
+    setTabOrder(m_cboReportType, m_cboContSite);
+    setTabOrder(m_cboContSite, m_lvwConfigReport);
+    setTabOrder(m_lvwConfigReport, m_cmdPrintConfig);
+    setTabOrder(m_cmdPrintConfig, m_cmdExitConfig);
     ui::nameFor(m_lblReportType, m_cboReportType);
     ui::nameFor(m_lblContSite, m_cboContSite);
     // The report itself, named as its window.

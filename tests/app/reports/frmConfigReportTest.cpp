@@ -158,6 +158,24 @@ TEST_F(frmConfigReportTest, keys_moveByRows_asInAList)
     }
 }
 
+// Tab reaches the report right after its selectors, before the buttons below it: a keyboard user
+// gets to the rows without passing Print and Exit first.
+TEST_F(frmConfigReportTest, tab_goesFromTheSelectorsToTheReportThenToItsButtons)
+{
+    frmConfigReport w(ports());
+    w.show();
+    QApplication::processEvents();
+    auto* type = child<QComboBox>(w, "cboReportType");
+    type->setFocus();
+    const QStringList expected{"lvwConfigReport", "cmdPrintConfig", "cmdExitConfig", "cboReportType"};
+    QStringList reached;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(reached.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
 // On an ordinary network (20 sites of 20 controllers, about 10,900 rows) the list knows the whole
 // report's length as it opens, so that its scroll bar is true; one Ctrl+End reaches the last row.
 TEST_F(frmConfigReportTest, opening_onALargeNetwork_knowsTheReportsLength_andOneCtrlEndReachesTheLastRow)
