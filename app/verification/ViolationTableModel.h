@@ -16,6 +16,9 @@ class ViolationTableModel : public QAbstractTableModel {
 public:
     static constexpr int kColumns = 7;
     static constexpr int kFirstShownColumn = 2;
+    // The columns of a violation's start and end (a date and a time each).
+    static constexpr int kStartColumn = 3;
+    static constexpr int kEndColumn = 4;
     // The heading text numbers of columns 2 to 6.
     static constexpr int kHeadings[5] = {textNo(213), textNo(204), textNo(205), textNo(206), textNo(207)};
 

@@ -22,15 +22,18 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace zamo {
@@ -373,10 +376,35 @@ void frmVerResults::setColumnWidths()
         m_dgdViolations->setColumnWidth(c, width / 5);
     // A fifth each, unless a language's heading needs more.
     ui::widenSectionsToHeadings(m_dgdViolations->horizontalHeader());
+    widenMomentColumns();
     const int h = m_dgdViolations->horizontalHeader()->height();
     m_txtNoViolations->setGeometry(0, h + (m_dgdViolations->height() - h) / 3, m_dgdViolations->width(),
                                    ui::px(this, 400));
     m_txtNoEvents->setGeometry(0, m_chart->height() / 3, m_chart->width(), ui::px(this, 400));
+}
+
+void frmVerResults::widenMomentColumns()
+{
+    // A violation's start and end read as a date and a time on one line: both columns take the room of
+    // the widest moment of the rows the grid shows first (every row writes its moments in one form;
+    // a twelve-hour time may be a few characters longer, hence more than one row).
+    constexpr int kRowsMeasured = 64;
+    const QAbstractItemModel* model = m_dgdViolations->model();
+    if (!model) return;
+    const QFontMetrics metrics(m_dgdViolations->font());
+    // A cell's text keeps a margin on each side, and the grid's line takes a pixel.
+    const int margins =
+        2 * (m_dgdViolations->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_dgdViolations) + 1) + 1;
+    using Model = verification::ViolationTableModel;
+    const int moments[] = {Model::kStartColumn, Model::kEndColumn};
+    const int rows = std::min(model->rowCount(), kRowsMeasured);
+    int room = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c : moments)
+            room = std::max(room, metrics.horizontalAdvance(model->index(r, c).data().toString()) + margins);
+    QHeaderView* header = m_dgdViolations->horizontalHeader();
+    for (int c : moments)
+        if (header->sectionSize(c) < room) header->resizeSection(c, room);
 }
 
 void frmVerResults::resizeEvent(QResizeEvent* event)

@@ -122,6 +122,7 @@ private:
     QLabel* boldLabel(int index, int text);
     QWidget* buildLegend();
     void setColumnWidths();
+    void widenMomentColumns();
     void print();
 
     VerResultsPorts m_ports;

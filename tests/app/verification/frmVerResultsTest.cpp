@@ -18,6 +18,7 @@
 #include "zamcore/cSystem.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -237,6 +238,22 @@ TEST_F(VerResults, entityName_showsItsNumberInTwoDigits)
         EXPECT_EQ(zamo::verification::ViolationTableModel::shownText(*services.texts, rows[size_t(r)], 2),
                   QString::fromLatin1(names[r].shown));
     }
+}
+
+// A violation's start and end read as a date and a time on one line, in a narrow window too, where a
+// fifth of the grid is less than a moment's width (the end wrapped its time below its date).
+TEST_F(VerResults, startAndEnd_showTheirDateAndTimeOnOneLine_inANarrowWindow)
+{
+    auto w = open(zam::ViolationList::toXml(sevenRows()));
+    w->resize(600, 450);
+    QApplication::processEvents();
+    auto* grid = child<QTableView>(*w, "dgdViolations");
+    const QFontMetrics metrics(grid->font());
+    for (int c : {3, 4})
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString moment = grid->model()->index(r, c).data().toString();
+            EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(moment) + 4) << c << ' ' << moment.toStdString();
+        }
 }
 
 TEST_F(VerResults, aTextThatIsNoList_raisesToTheRun)
