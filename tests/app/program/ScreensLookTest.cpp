@@ -188,9 +188,10 @@ void lookAt(QWidget& window, const QString& name)
     // Headings side by side under one unit stand in one size (the Scheduling tab's cycle and soak).
     const auto* cycle = window.findChild<QLabel*>(QStringLiteral("lblSummaryCycleTime"));
     const auto* soak = window.findChild<QLabel*>(QStringLiteral("lblSummarySoakTime"));
-    if (cycle && soak && cycle->isVisibleTo(&window))
+    if (cycle && soak && cycle->isVisibleTo(&window)) {
         EXPECT_EQ(cycle->font().pointSizeF(), soak->font().pointSizeF())
             << cycle->text().toStdString() << " beside " << soak->text().toStdString();
+    }
     const QStringList part = boxesShowingPartLines(window);
     EXPECT_TRUE(part.isEmpty()) << part.join(QStringLiteral(" | ")).toStdString();
     // A chart's axes show their labels whole (a month of dates stands upright, never as "..."),
