@@ -39,6 +39,11 @@ UniformRowsView::UniformRowsView(QWidget* parent) : QAbstractItemView(parent)
     m_rowHeight = std::max(1, fontMetrics().height() + 4);
 }
 
+UniformRowsView::~UniformRowsView()
+{
+    m_header->disconnect(this);
+}
+
 void UniformRowsView::setModel(QAbstractItemModel* model)
 {
     QAbstractItemView::setModel(model);

@@ -18,6 +18,11 @@ class UniformRowsView : public QAbstractItemView {
     Q_OBJECT
 public:
     explicit UniformRowsView(QWidget* parent = nullptr);
+    // The header's signals stop reaching the view before the view's part of the object is gone: a
+    // shown view's QWidget part hides its children as it ends, and the header tells its geometries.
+    ~UniformRowsView() override;
+    UniformRowsView(const UniformRowsView&) = delete;
+    UniformRowsView& operator=(const UniformRowsView&) = delete;
 
     void setModel(QAbstractItemModel* model) override;
     // The column headings; their sections give the columns' widths and order.
