@@ -1,5 +1,8 @@
 #include "UniformRowsView.h"
 
+#include "ui/AccessibleRowsTable.h"
+
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +26,7 @@ int bandOf(int y, int height)
 
 UniformRowsView::UniformRowsView(QWidget* parent) : QAbstractItemView(parent)
 {
+    installAccessibleRowsTable();
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setHighlightSections(false);
     setSelectionBehavior(SelectRows);
@@ -320,6 +324,19 @@ void UniformRowsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
 {
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
     scheduleDelayedItemsLayout();
+}
+
+void UniformRowsView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    // A screen reader reads the cell the keyboard moved to, once the list has scrolled to it: told as
+    // the platform's tables tell it, the view's focus at the cell's child number.
+    if (!QAccessible::isActive()) return;
+    const int child = accessibleChildOf(*this, current);
+    if (child < 0) return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace zamo::ui
