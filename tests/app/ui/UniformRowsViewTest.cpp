@@ -366,3 +366,19 @@ TEST(UniformRowsView, theCellsAskedFor_areLetGoWhenTheRowsChange)
     ASSERT_NE(table->cellAt(9, 1), nullptr);
     EXPECT_EQ(table->cellAt(9, 1)->text(QAccessible::Name), QStringLiteral("9:1"));
 }
+
+// A column's width is what the texts of the rows in sight need, read from those rows only: a list of
+// three million rows reads a page of them, and the longer texts of its last rows once it has scrolled
+// to them.
+TEST(UniformRowsView, aColumnsWidth_readsTheRowsInSightOnly)
+{
+    Shown s(3'000'000);
+    s.model.asked = 0;
+    const int atTop = s.view.sizeHintForColumn(1);
+    EXPECT_GT(atTop, 0);
+    EXPECT_LE(s.model.asked, s.view.rowsPerPage() + 1);
+    s.view.scrollTo(s.model.index(2'999'999, 1));
+    s.model.asked = 0;
+    EXPECT_GT(s.view.sizeHintForColumn(1), atTop) << "\"2999999:1\" is wider than the first rows' texts";
+    EXPECT_LE(s.model.asked, s.view.rowsPerPage() + 1);
+}
