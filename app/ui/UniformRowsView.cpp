@@ -149,8 +149,11 @@ int UniformRowsView::sizeHintForColumn(int column) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     int widest = -1;
-    const int last = std::min(rowCount() - 1, topRow() + rowsPerPage());
-    for (int row = topRow(); row <= last; ++row) {
+    // The rows in sight as the list will lay them out: a content shorter than the one scrolled through
+    // is measured from where the scroll bar will come to rest, before it has.
+    const int first = std::max(0, std::min(topRow(), rowCount() - rowsPerPage()));
+    const int last = std::min(rowCount() - 1, first + rowsPerPage());
+    for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, column, rootIndex());
         widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
     }

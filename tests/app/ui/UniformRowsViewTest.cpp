@@ -381,4 +381,8 @@ TEST(UniformRowsView, aColumnsWidth_readsTheRowsInSightOnly)
     s.model.asked = 0;
     EXPECT_GT(s.view.sizeHintForColumn(1), atTop) << "\"2999999:1\" is wider than the first rows' texts";
     EXPECT_LE(s.model.asked, s.view.rowsPerPage() + 1);
+    // A shorter content set while the list was scrolled far down is measured at once, before the
+    // list has laid it out: its rows are those in sight then.
+    s.model.setRows(12);
+    EXPECT_EQ(s.view.sizeHintForColumn(1), s.view.sizeHintForIndex(s.model.index(11, 1)).width());
 }
