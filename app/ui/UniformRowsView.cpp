@@ -333,8 +333,10 @@ void UniformRowsView::currentChanged(const QModelIndex& current, const QModelInd
 {
     QAbstractItemView::currentChanged(current, previous);
     // A screen reader reads the cell the keyboard moved to, once the list has scrolled to it: told as
-    // the platform's tables tell it, the view's focus at the cell's child number.
-    if (!QAccessible::isActive()) return;
+    // the platform's tables tell it, the view's focus at the cell's child number. A row chosen while
+    // the keyboard is elsewhere (a report filled as its kind is chosen) does not take the reader away
+    // from the control the user is on; once the list gets the focus, the reader asks for its cell.
+    if (!QAccessible::isActive() || !hasFocus()) return;
     const int child = accessibleChildOf(*this, current);
     if (child < 0) return;
     QAccessibleEvent event(this, QAccessible::Focus);

@@ -198,8 +198,8 @@ TEST(UniformRowsView, theSelectedRowsRegion_isTheRowInSight)
 
 namespace {
 
-// What a screen reader is told while the test runs: the focus events, by the name of the cell they
-// point at.
+// What a screen reader is told while the test runs: the focus events on a list's cells, by the name of
+// the cell they point at.
 struct ReaderEvents {
     static std::vector<QString>& focused()
     {
@@ -208,7 +208,10 @@ struct ReaderEvents {
     }
     static void record(QAccessibleEvent* event)
     {
-        if (event->type() != QAccessible::Focus || !qobject_cast<zamo::ui::UniformRowsView*>(event->object())) return;
+        // The list's own focus (no child) is the platform's, as for any control.
+        if (event->type() != QAccessible::Focus || event->child() < 0 ||
+            !qobject_cast<zamo::ui::UniformRowsView*>(event->object()))
+            return;
         QAccessibleInterface* at = event->accessibleInterface();
         focused().push_back(at && at->role() == QAccessible::Cell ? at->text(QAccessible::Name) : QStringLiteral("-"));
     }
@@ -318,13 +321,16 @@ TEST(UniformRowsView, aClickedRow_isTheTablesSelectedRow)
 }
 
 // Each row the keyboard moves to is told to a screen reader as the focus on the current cell, a list
-// of three million rows as any other, and the table's focus is that cell.
+// of three million rows as any other, and the table's focus is that cell; a row chosen while the list
+// has not the keyboard is not told.
 TEST(UniformRowsView, theKeyboardsMove_isToldAsTheFocusOnTheCurrentCell)
 {
     Shown s(3'000'000);
     ReaderEvents reader;
-    s.view.setFocus();
+    s.view.clearFocus();
     s.view.setCurrentIndex(s.model.index(3, 2));
+    EXPECT_TRUE(ReaderEvents::focused().empty()) << "a row chosen while the keyboard is elsewhere";
+    s.view.setFocus();
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
