@@ -27,10 +27,10 @@
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -175,7 +175,7 @@ void BM_ConfigReportScrolledToTheEnd(benchmark::State& state)
         zamo::frmConfigReport window(m.ports());
         window.show();
         QApplication::processEvents();
-        auto* list = window.findChild<QTableView*>(QStringLiteral("lvwConfigReport"));
+        auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("lvwConfigReport"));
         QScrollBar* scroll = list->verticalScrollBar();
         waits.watched(watch, [&] {
             scroll->setValue(scroll->maximum());

@@ -12,6 +12,7 @@
 #include "ui/Modal.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
+#include "ui/UniformRowsView.h"
 #include "ui/WaitCursor.h"
 
 #include "zamcore/cSystem.h"
@@ -29,7 +30,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -93,30 +93,22 @@ QIcon rowPicture(const QString& key)
     return pictures.value(key);
 }
 
-// The report's list: a table whose keys move as a list's do. Home and End, with Ctrl or without, go to
-// the first and the last row; Left and Right scroll the columns into view, as they do in a list.
-class ReportList : public QTableView {
+// The report's list, whose keys move by rows with the row's first cell current: Home and End, with Ctrl
+// or without, go to the first and the last row; Left and Right scroll the columns into view, as they
+// do in a list.
+class ReportList : public ui::UniformRowsView {
 public:
-    using QTableView::QTableView;
+    using ui::UniformRowsView::UniformRowsView;
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
-        const int rows = model() ? model()->rowCount() : 0;
-        switch (action) {
-        case MoveHome:
-        case MoveEnd:
-            if (rows == 0) return {};
-            return model()->index(action == MoveHome ? 0 : rows - 1, 0);
-        case MoveLeft:
-        case MoveRight: {
+        if (action == MoveLeft || action == MoveRight) {
             QScrollBar* bar = horizontalScrollBar();
             bar->setValue(bar->value() + (action == MoveLeft ? -bar->singleStep() : bar->singleStep()));
             return currentIndex();
         }
-        default: break;
-        }
-        const QModelIndex moved = QTableView::moveCursor(action, modifiers);
+        const QModelIndex moved = ui::UniformRowsView::moveCursor(action, modifiers);
         return moved.isValid() ? moved.siblingAtColumn(0) : moved;
     }
 };
@@ -257,32 +249,23 @@ void frmConfigReport::buildControls()
 void frmConfigReport::buildReportList()
 {
     m_model = new ConfigReportModel(this);
-    // A table drawn as a list: a tree view lays out every one of its rows whenever its rows are set
-    // (half a million on a maximal network), a table only the rows it paints.
+    // A list of rows of one height: it lays out, paints and measures only the rows in sight, whatever
+    // the report's length (half a million rows on a maximal network).
     m_lvwConfigReport = new ReportList(this);
     m_lvwConfigReport->setObjectName(QStringLiteral("lvwConfigReport"));
     m_lvwConfigReport->setGeometry(ui::pxRect(this, 120, 840, 8775, 5655));
-    m_lvwConfigReport->setShowGrid(false);
-    m_lvwConfigReport->setWordWrap(false);
-    m_lvwConfigReport->setCornerButtonEnabled(false);
     m_lvwConfigReport->setTabKeyNavigation(false);
-    m_lvwConfigReport->verticalHeader()->hide();
-    m_lvwConfigReport->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_lvwConfigReport->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lvwConfigReport->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lvwConfigReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lvwConfigReport->horizontalHeader()->setStretchLastSection(false);
-    m_lvwConfigReport->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_lvwConfigReport->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_lvwConfigReport->horizontalHeader()->setHighlightSections(false);
+    QHeaderView* header = m_lvwConfigReport->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lvwConfigReport->setModel(m_model);
-    // Every row as high as a row with a picture and a text: set while the list has one row, since
-    // setting it later walks every row the list has.
+    // Every row as high as a row with a picture and a text.
     configreport::ReportRows probe;
     probe.append({configreport::kPictureSystem, {QStringLiteral("Xg")}});
     m_model->setRows(&probe, 1);
-    m_lvwConfigReport->verticalHeader()->setDefaultSectionSize(
-        static_cast<const QAbstractItemView*>(m_lvwConfigReport)->sizeHintForRow(0));
+    m_lvwConfigReport->setRowHeight(m_lvwConfigReport->sizeHintForIndex(m_model->index(0, 0)).height());
     m_model->setRows(nullptr, 0);
 }
 
@@ -319,12 +302,13 @@ void frmConfigReport::showSelector(const QString& label, const std::vector<confi
 void frmConfigReport::showReport(const configreport::ReportRows& rows, int columns, int selectedRow)
 {
     m_model->setRows(&rows, columns);
-    // Each column as wide as its texts need (a device's name in a longer language), no narrower than
-    // the design's and no wider than three times it.
+    // Each column as wide as the texts in sight need (a device's name in a longer language), no narrower
+    // than the design's and no wider than three times it: the rows in sight are measured, never the
+    // report's length.
     for (int c = 0; c < columns; ++c)
-        m_lvwConfigReport->setColumnWidth(
-            c, std::clamp(static_cast<const QAbstractItemView*>(m_lvwConfigReport)->sizeHintForColumn(c),
-                          ui::px(this, kColumnWidth), ui::px(this, 3 * kColumnWidth)));
+        m_lvwConfigReport->horizontalHeader()->resizeSection(c, std::clamp(m_lvwConfigReport->sizeHintForColumn(c),
+                                                                           ui::px(this, kColumnWidth),
+                                                                           ui::px(this, 3 * kColumnWidth)));
     if (selectedRow >= 0)
         m_lvwConfigReport->setCurrentIndex(m_model->index(selectedRow, 0));
     else

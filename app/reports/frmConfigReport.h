@@ -9,7 +9,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
-class QTableView;
 
 namespace zam {
 class Clock;
@@ -23,6 +22,9 @@ class HelpDesk;
 class MessageBoxes;
 class TextProvider;
 class WindowPrinting;
+namespace ui {
+class UniformRowsView;
+} // namespace ui
 
 // What the configuration report window uses beyond its controls, each outliving it: the network it
 // reports, its words and boxes, the clock that dates a printout, the busy state that keeps its look
@@ -109,7 +111,7 @@ private:
     QComboBox* m_cboReportType = nullptr;
     QLabel* m_lblContSite = nullptr;
     QComboBox* m_cboContSite = nullptr;
-    QTableView* m_lvwConfigReport = nullptr;
+    ui::UniformRowsView* m_lvwConfigReport = nullptr;
     QPushButton* m_cmdPrintConfig = nullptr;
     QPushButton* m_cmdExitConfig = nullptr;
     QTimer* m_modelWatch = nullptr;

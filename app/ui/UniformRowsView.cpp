@@ -1,5 +1,8 @@
 #include "UniformRowsView.h"
 
+#include "ui/AccessibleRowsTable.h"
+
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +26,7 @@ int bandOf(int y, int height)
 
 UniformRowsView::UniformRowsView(QWidget* parent) : QAbstractItemView(parent)
 {
+    installAccessibleRowsTable();
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setHighlightSections(false);
     setSelectionBehavior(SelectRows);
@@ -145,8 +149,11 @@ int UniformRowsView::sizeHintForColumn(int column) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     int widest = -1;
-    const int last = std::min(rowCount() - 1, topRow() + rowsPerPage());
-    for (int row = topRow(); row <= last; ++row) {
+    // The rows in sight as the list will lay them out: a content shorter than the one scrolled through
+    // is measured from where the scroll bar will come to rest, before it has.
+    const int first = std::max(0, std::min(topRow(), rowCount() - rowsPerPage()));
+    const int last = std::min(rowCount() - 1, first + rowsPerPage());
+    for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, column, rootIndex());
         widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
     }
@@ -320,6 +327,21 @@ void UniformRowsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
 {
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
     scheduleDelayedItemsLayout();
+}
+
+void UniformRowsView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    // A screen reader reads the cell the keyboard moved to, once the list has scrolled to it: told as
+    // the platform's tables tell it, the view's focus at the cell's child number. A row chosen while
+    // the keyboard is elsewhere (a report filled as its kind is chosen) does not take the reader away
+    // from the control the user is on; once the list gets the focus, the reader asks for its cell.
+    if (!QAccessible::isActive() || !hasFocus()) return;
+    const int child = accessibleChildOf(*this, current);
+    if (child < 0) return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace zamo::ui

@@ -13,7 +13,8 @@ namespace zamo::ui {
 // The vertical scroll bar counts rows (its range and page the list's real length); the keyboard moves
 // the current row (arrows, Page Up and Down, Home and End with or without Ctrl) and Left and Right the
 // current column; a click selects the row under the pointer; the focus shows as a mark around the
-// current row.
+// current row. A screen reader meets it as a table of the model's cells (AccessibleRowsTable.h) and is
+// told of each cell the keyboard moves to.
 class UniformRowsView : public QAbstractItemView {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     int rowCount() const;

@@ -44,6 +44,7 @@
 #include "zamplatform/Clock.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -238,6 +239,15 @@ TEST(OverviewScreenTest, reportView_ofAMillionRows_keepsNothingPerRow_andEveryRo
     ASSERT_GT(page, 1);
     EXPECT_EQ(bar->maximum() + page, kRows);
 
+    // A screen reader meets the rows as a table's cells, named as the list is.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), w.services.T(1649));
+    QAccessibleTableInterface* table = reader->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), kRows);
+    EXPECT_EQ(table->columnCount(), view->model()->columnCount());
+
     view->setFocus();
     const auto rowInSight = [&](int row) {
         const QModelIndex current = view->currentIndex();
@@ -245,6 +255,15 @@ TEST(OverviewScreenTest, reportView_ofAMillionRows_keepsNothingPerRow_andEveryRo
         EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current))) << "row " << row << " out of sight";
         EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
         EXPECT_TRUE(view->selectionModel()->isRowSelected(row, QModelIndex()));
+        // The reader is on the current row's cell and reads its text and its column's heading.
+        QAccessibleInterface* cell = reader->focusChild();
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), current.data().toString());
+        EXPECT_EQ(table->selectedRows(), QList<int>{row});
+        const QList<QAccessibleInterface*> headings = cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(headings.size(), 1);
+        EXPECT_EQ(headings.front()->text(QAccessible::Name),
+                  view->model()->headerData(current.column(), Qt::Horizontal).toString());
     };
     const struct {
         Qt::Key key;

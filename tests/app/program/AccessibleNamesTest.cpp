@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMap>
@@ -183,8 +184,8 @@ bool oneChoiceOfSeveral(const QWidget* widget)
 // What a screen reader meets in the window's accessible tree that it should not: a control reported as
 // showing that is hidden or has no size (a second button laid out at 0x0), one it can move to that
 // has no name (a part of a control as well as the control), one choice of several reported as a check
-// box (the Overview's Month and Report, the Analysis's evaluations), or a part of a hidden control
-// that says it shows. The tree is walked as a reader walks it, from the window down; the rows and cells of the
+// box (the Overview's Month and Report, the Analysis's evaluations), a list that offers no rows, or a part of a hidden
+// control that says it shows. The tree is walked as a reader walks it, from the window down; the rows and cells of the
 // lists and grids that show are the views' own (an empty cell has no name) and are not looked at.
 void readerFaults(QAccessibleInterface* element, const QString& path, QStringList& faults, int depth = 0)
 {
@@ -203,6 +204,11 @@ void readerFaults(QAccessibleInterface* element, const QString& path, QStringLis
         faults << where + QStringLiteral(": reported as showing, but hidden (%1x%2)").arg(at.width()).arg(at.height());
     else if (state.focusable && name.isEmpty())
         faults << where + QStringLiteral(": reached without a name");
+    // A list or grid offers its rows to a reader as a table's cells: the platform gives that only to its
+    // own views, so a view of our own that draws its rows itself must give it.
+    if (qobject_cast<const QAbstractItemView*>(widget) && !qobject_cast<const QHeaderView*>(widget) &&
+        !element->tableInterface())
+        faults << where + QStringLiteral(": a list whose rows a reader cannot reach");
     if (oneChoiceOfSeveral(widget) && element->role() != QAccessible::RadioButton)
         faults << where + QStringLiteral(": one choice of several, reported in role %1, not as a radio button")
                               .arg(int(element->role()));

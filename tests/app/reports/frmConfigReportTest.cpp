@@ -17,6 +17,7 @@
 #include "mainwindow/Operations.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
+#include "ui/UniformRowsView.h"
 
 #include "zamplatform/Regional.h"
 
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTableView>
 #include <QTest>
 #include <QUrl>
 
@@ -122,9 +122,9 @@ TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
     w.show();
     EXPECT_FALSE(child<QComboBox>(w, "cboContSite")->isVisible());
     EXPECT_FALSE(child<QLabel>(w, "lblContSite")->isVisible());
-    auto* list = child<QTableView>(w, "lvwConfigReport");
+    auto* list = child<ui::UniformRowsView>(w, "lvwConfigReport");
     ASSERT_EQ(list->model()->columnCount(), 11);
-    EXPECT_EQ(list->columnWidth(3), ui::px(&w, 2100));
+    EXPECT_EQ(list->horizontalHeader()->sectionSize(3), ui::px(&w, 2100));
     EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("SYSTEM NAME"));
     EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Green Valley"));
@@ -138,7 +138,7 @@ TEST_F(frmConfigReportTest, keys_moveByRows_asInAList)
     frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
-    auto* list = child<QTableView>(w, "lvwConfigReport");
+    auto* list = child<ui::UniformRowsView>(w, "lvwConfigReport");
     const int last = list->model()->rowCount() - 1;
     ASSERT_GT(last, 3);
     list->setFocus();
@@ -188,13 +188,13 @@ TEST_F(frmConfigReportTest, opening_onALargeNetwork_knowsTheReportsLength_andOne
     frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
-    auto* list = child<QTableView>(w, "lvwConfigReport");
+    auto* list = child<ui::UniformRowsView>(w, "lvwConfigReport");
     EXPECT_EQ(list->model()->rowCount(), whole);
     EXPECT_EQ(list->model()->index(1, 0).data().toString(), large->SystemName());
     EXPECT_EQ(list->currentIndex().row(), 0);
     // One row a step: the scroll bar spans every row but those in view.
     QScrollBar* scroll = list->verticalScrollBar();
-    const int inView = list->viewport()->height() / static_cast<const QAbstractItemView*>(list)->sizeHintForRow(0);
+    const int inView = list->viewport()->height() / list->rowHeight();
     EXPECT_GE(scroll->maximum(), whole - inView - 1);
 
     list->setFocus();
@@ -214,7 +214,7 @@ TEST_F(frmConfigReportTest, escape_closesTheWindow)
     QPointer<frmConfigReport> alive(w);
     w->show();
     QApplication::setActiveWindow(w);
-    QTest::keyClick(child<QTableView>(*w, "lvwConfigReport"), Qt::Key_Escape);
+    QTest::keyClick(child<ui::UniformRowsView>(*w, "lvwConfigReport"), Qt::Key_Escape);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
@@ -228,7 +228,7 @@ TEST_F(frmConfigReportTest, opening_onAWideScreen_showsEveryColumn)
     frmConfigReport w(ports());
     w.show();
     QApplication::processEvents();
-    auto* list = child<QTableView>(w, "lvwConfigReport");
+    auto* list = child<ui::UniformRowsView>(w, "lvwConfigReport");
     const QSize room = ui::screenRoom(&w);
     ASSERT_GE(room.width(), 1600) << "a screen of 1920 x 1080";
     EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
@@ -267,7 +267,7 @@ TEST_F(frmConfigReportTest, siteAndControllerKinds_fillTheSelector_andRebuildOnA
     w.show();
     choose(w, "cboReportType", 1);
     auto* selector = child<QComboBox>(w, "cboContSite");
-    auto* list = child<QTableView>(w, "lvwConfigReport");
+    auto* list = child<ui::UniformRowsView>(w, "lvwConfigReport");
     EXPECT_TRUE(selector->isVisible());
     EXPECT_EQ(child<QLabel>(w, "lblContSite")->text(), QStringLiteral("Site"));
     ASSERT_EQ(selector->count(), 2);
@@ -295,7 +295,7 @@ TEST_F(frmConfigReportTest, resize_9150By7440_placesListAndButtons)
     w.resize(QSize(ui::px(&w, 9150), ui::px(&w, 7440)) - frame);
     QApplication::processEvents();
     ASSERT_EQ(w.frameGeometry().size(), QSize(ui::px(&w, 9150), ui::px(&w, 7440)));
-    auto* list = child<QTableView>(w, "lvwConfigReport");
+    auto* list = child<ui::UniformRowsView>(w, "lvwConfigReport");
     EXPECT_EQ(list->size(), QSize(ui::px(&w, 8775), ui::px(&w, 5655)));
     EXPECT_EQ(child<QPushButton>(w, "cmdPrintConfig")->pos(), QPoint(ui::px(&w, 6240), ui::px(&w, 6540)));
     EXPECT_EQ(child<QPushButton>(w, "cmdExitConfig")->pos(), QPoint(ui::px(&w, 7680), ui::px(&w, 6540)));
@@ -336,7 +336,7 @@ TEST_F(frmConfigReportTest, printFailure_isShownInItsProcedure_andNoDocumentStay
     boxes->verify();
     EXPECT_FALSE(QFile::exists(file));
     // The window is unchanged.
-    EXPECT_EQ(child<QTableView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(),
+    EXPECT_EQ(child<ui::UniformRowsView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(),
               QStringLiteral("(07) North"));
 }
 
@@ -374,7 +374,7 @@ TEST_F(frmConfigReportTest, modelChangedWhileOpen_theReportFollows_andPrintNever
     auto* sheet = net.system.get();
     frmConfigReport w(ports());
     w.show();
-    auto* list = child<QTableView>(w, "lvwConfigReport");
+    auto* list = child<ui::UniformRowsView>(w, "lvwConfigReport");
     auto* selector = child<QComboBox>(w, "cboContSite");
     auto rowTexts = [list] {
         QStringList out;

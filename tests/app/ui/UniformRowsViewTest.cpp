@@ -1,15 +1,35 @@
 // The list of rows of one height: what a new content costs whatever its length, where each row and
 // column is found and shown, and how the keys and the scroll bars move through a list with a hidden and
-// a moved column.
+// a moved column; and how a screen reader meets its rows, as a table's cells.
 #include "ui/UniformRowsView.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <vector>
+
+// Qt tells accessibility events only while the platform says a screen reader listens, which the
+// offscreen platform never does; Qt's own tests switch it on through the platform's accessibility
+// object, whose class is not among the installed headers. The three members are declared here as the
+// Qt library exports them (its private interface of this version).
+class QPlatformAccessibility {
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration {
+public:
+    QPlatformAccessibility* accessibility() const;
+};
+class QGuiApplicationPrivate {
+public:
+    static QPlatformIntegration* platform_integration;
+};
 
 namespace {
 
@@ -31,6 +51,12 @@ public:
         if (role != Qt::DisplayRole) return {};
         ++asked;
         return QStringLiteral("%1:%2").arg(index.row()).arg(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return QStringLiteral("Heading %1").arg(section);
     }
 };
 
@@ -168,4 +194,201 @@ TEST(UniformRowsView, theSelectedRowsRegion_isTheRowInSight)
     EXPECT_EQ(s.view.visualRegionForSelection(selected), QRegion(row));
     s.view.scrollTo(s.model.index(500, 0), QAbstractItemView::PositionAtTop);
     EXPECT_TRUE(s.view.visualRegionForSelection(selected).isEmpty());
+}
+
+namespace {
+
+// What a screen reader is told while the test runs: the focus events on a list's cells, by the name of
+// the cell they point at.
+struct ReaderEvents {
+    static std::vector<QString>& focused()
+    {
+        static std::vector<QString> names;
+        return names;
+    }
+    static void record(QAccessibleEvent* event)
+    {
+        // The list's own focus (no child) is the platform's, as for any control.
+        if (event->type() != QAccessible::Focus || event->child() < 0 ||
+            !qobject_cast<zamo::ui::UniformRowsView*>(event->object()))
+            return;
+        QAccessibleInterface* at = event->accessibleInterface();
+        focused().push_back(at && at->role() == QAccessible::Cell ? at->text(QAccessible::Name) : QStringLiteral("-"));
+    }
+    ReaderEvents()
+    {
+        QAccessible::installUpdateHandler(record);
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+        focused().clear();
+    }
+    ~ReaderEvents()
+    {
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+    ReaderEvents(const ReaderEvents&) = delete;
+    ReaderEvents& operator=(const ReaderEvents&) = delete;
+};
+
+QAccessibleTableInterface* tableOf(QWidget& view)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    return list ? list->tableInterface() : nullptr;
+}
+
+} // namespace
+
+// A screen reader meets the rows as a table's cells, a short list and one of three million rows alike:
+// the table counts the model's rows and columns, each cell says the model's text and its column's
+// heading, and only the cells asked for are read (nothing is made or read for each row).
+TEST(UniformRowsView, aScreenReaderMeetsTheRowsAsATablesCells_whateverTheirLength)
+{
+    for (const int rows : {100, 3'000'000}) {
+        SCOPED_TRACE(rows);
+        Shown s(rows);
+        s.model.asked = 0;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&s.view);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = list->tableInterface();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->rowCount(), rows);
+        EXPECT_EQ(table->columnCount(), 5);
+        // The headings' row, then the cells row by row.
+        EXPECT_EQ(list->childCount(), (rows + 1) * 5);
+        const struct {
+            int row;
+            int column;
+        } places[] = {{0, 0}, {rows / 2, 3}, {rows - 1, 4}};
+        for (const auto& at : places) {
+            QAccessibleInterface* cell = table->cellAt(at.row, at.column);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("%1:%2").arg(at.row).arg(at.column));
+            EXPECT_EQ(cell->parent(), list);
+            const int child = list->indexOfChild(cell);
+            EXPECT_EQ(child, (at.row + 1) * 5 + at.column);
+            EXPECT_EQ(list->child(child), cell) << "a cell asked for again is the one made before";
+            QAccessibleTableCellInterface* place = cell->tableCellInterface();
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(place->rowIndex(), at.row);
+            EXPECT_EQ(place->columnIndex(), at.column);
+            const QList<QAccessibleInterface*> headings = place->columnHeaderCells();
+            ASSERT_EQ(headings.size(), 1);
+            EXPECT_EQ(headings.front()->role(), QAccessible::ColumnHeader);
+            EXPECT_EQ(headings.front()->text(QAccessible::Name), QStringLiteral("Heading %1").arg(at.column));
+            EXPECT_EQ(list->indexOfChild(headings.front()), at.column);
+        }
+        EXPECT_EQ(table->columnDescription(2), QStringLiteral("Heading 2"));
+        EXPECT_EQ(table->cellAt(rows, 0), nullptr);
+        EXPECT_EQ(s.model.asked, 3) << "cells read besides those asked for";
+        // A cell in sight is on the screen where the view draws it; one scrolled away is not.
+        EXPECT_FALSE(table->cellAt(0, 0)->state().invisible);
+        EXPECT_TRUE(table->cellAt(rows - 1, 0)->state().invisible);
+        const QRect drawn = s.view.visualRect(s.model.index(0, 1));
+        EXPECT_EQ(table->cellAt(0, 1)->rect(), QRect(s.view.viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+        EXPECT_EQ(list->childAt(table->cellAt(0, 1)->rect().center().x(), table->cellAt(0, 1)->rect().center().y()),
+                  table->cellAt(0, 1));
+    }
+}
+
+// The row a click selects is the table's selected row, each of its cells selected; a reader that
+// selects a row selects it in the list.
+TEST(UniformRowsView, aClickedRow_isTheTablesSelectedRow)
+{
+    Shown s(1000);
+    QAccessibleTableInterface* table = tableOf(s.view);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->selectedRows().isEmpty());
+    QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, s.view.visualRect(s.model.index(4, 1)).center());
+    EXPECT_EQ(table->selectedRows(), QList<int>{4});
+    EXPECT_EQ(table->selectedRowCount(), 1);
+    EXPECT_TRUE(table->isRowSelected(4));
+    EXPECT_FALSE(table->isRowSelected(5));
+    EXPECT_EQ(table->selectedCellCount(), 5);
+    const QList<QAccessibleInterface*> cells = table->selectedCells();
+    ASSERT_EQ(cells.size(), 5);
+    for (QAccessibleInterface* cell : cells) {
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 4);
+        EXPECT_TRUE(cell->state().selected);
+    }
+    EXPECT_FALSE(table->cellAt(5, 1)->state().selected);
+    EXPECT_TRUE(table->selectedColumns().isEmpty());
+
+    EXPECT_TRUE(table->selectRow(7));
+    EXPECT_EQ(table->selectedRows(), QList<int>{7}) << "the list chooses one row at a time";
+    EXPECT_TRUE(s.view.selectionModel()->isRowSelected(7, QModelIndex()));
+}
+
+// Each row the keyboard moves to is told to a screen reader as the focus on the current cell, a list
+// of three million rows as any other, and the table's focus is that cell; a row chosen while the list
+// has not the keyboard is not told.
+TEST(UniformRowsView, theKeyboardsMove_isToldAsTheFocusOnTheCurrentCell)
+{
+    Shown s(3'000'000);
+    ReaderEvents reader;
+    s.view.clearFocus();
+    s.view.setCurrentIndex(s.model.index(3, 2));
+    EXPECT_TRUE(ReaderEvents::focused().empty()) << "a row chosen while the keyboard is elsewhere";
+    s.view.setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString cell;
+    } steps[] = {
+        {Qt::Key_Down, {}, QStringLiteral("4:2")},
+        {Qt::Key_Right, {}, QStringLiteral("4:3")},
+        {Qt::Key_End, Qt::ControlModifier, QStringLiteral("2999999:3")},
+        {Qt::Key_Up, {}, QStringLiteral("2999998:3")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.cell.toStdString());
+        ReaderEvents::focused().clear();
+        QTest::keyClick(&s.view, step.key, step.modifiers);
+        EXPECT_EQ(ReaderEvents::focused(), std::vector<QString>{step.cell});
+        QAccessibleInterface* focus = QAccessible::queryAccessibleInterface(&s.view)->focusChild();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->text(QAccessible::Name), step.cell);
+        EXPECT_TRUE(focus->state().focused);
+        EXPECT_FALSE(focus->state().invisible) << "the cell is told once the list has scrolled to it";
+    }
+}
+
+// The cells a reader asked for are let go when the rows change, and those asked for then say the new
+// rows.
+TEST(UniformRowsView, theCellsAskedFor_areLetGoWhenTheRowsChange)
+{
+    Shown s(1000);
+    ReaderEvents reader;
+    QAccessibleTableInterface* table = tableOf(s.view);
+    ASSERT_NE(table, nullptr);
+    const QAccessible::Id asked = QAccessible::uniqueId(table->cellAt(900, 1));
+    ASSERT_NE(QAccessible::accessibleInterface(asked), nullptr);
+    s.model.setRows(10);
+    QApplication::processEvents();
+    EXPECT_EQ(QAccessible::accessibleInterface(asked), nullptr);
+    EXPECT_EQ(table->rowCount(), 10);
+    EXPECT_EQ(table->cellAt(900, 1), nullptr);
+    ASSERT_NE(table->cellAt(9, 1), nullptr);
+    EXPECT_EQ(table->cellAt(9, 1)->text(QAccessible::Name), QStringLiteral("9:1"));
+}
+
+// A column's width is what the texts of the rows in sight need, read from those rows only: a list of
+// three million rows reads a page of them, and the longer texts of its last rows once it has scrolled
+// to them.
+TEST(UniformRowsView, aColumnsWidth_readsTheRowsInSightOnly)
+{
+    Shown s(3'000'000);
+    s.model.asked = 0;
+    const int atTop = s.view.sizeHintForColumn(1);
+    EXPECT_GT(atTop, 0);
+    EXPECT_LE(s.model.asked, s.view.rowsPerPage() + 1);
+    s.view.scrollTo(s.model.index(2'999'999, 1));
+    s.model.asked = 0;
+    EXPECT_GT(s.view.sizeHintForColumn(1), atTop) << "\"2999999:1\" is wider than the first rows' texts";
+    EXPECT_LE(s.model.asked, s.view.rowsPerPage() + 1);
+    // A shorter content set while the list was scrolled far down is measured at once, before the
+    // list has laid it out: its rows are those in sight then.
+    s.model.setRows(12);
+    EXPECT_EQ(s.view.sizeHintForColumn(1), s.view.sizeHintForIndex(s.model.index(11, 1)).width());
 }
