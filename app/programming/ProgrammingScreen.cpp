@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -42,7 +43,11 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zamo {
 
@@ -60,6 +65,50 @@ const QString kDragging = QStringLiteral("background: #808080;");
 QString keyOf(const QTreeWidgetItem* item)
 {
     return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+// The width the tree's column needs for its widest name as the tree shows it (icon, margins,
+// indentation), found once when the tree is filled rather than by laying rows out at every resize: each
+// name's width is added up from its characters' (each character measured once), and only the names
+// near the widest of their depth are measured whole as the tree lays them out.
+int widestNodeWidth(const QTreeWidget& tree)
+{
+    const QFontMetrics metrics(tree.font());
+    QHash<char16_t, int> advances;
+    const auto roughWidth = [&](const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            auto it = advances.constFind(c.unicode());
+            if (it == advances.constEnd()) it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *it;
+        }
+        return width;
+    };
+    // Every item with its depth, and the widest rough width at each depth.
+    std::vector<std::pair<QTreeWidgetItem*, int>> items;
+    std::vector<int> roughest;
+    std::vector<int> rough;
+    const std::function<void(QTreeWidgetItem*, int)> visit = [&](QTreeWidgetItem* item, int depth) {
+        const int width = roughWidth(item->text(0));
+        if (int(roughest.size()) <= depth) roughest.resize(size_t(depth) + 1, 0);
+        roughest[size_t(depth)] = std::max(roughest[size_t(depth)], width);
+        items.emplace_back(item, depth);
+        rough.push_back(width);
+        for (int c = 0; c < item->childCount(); ++c) visit(item->child(c), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i), 0);
+    const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto [item, depth] = items[i];
+        // Kerning makes a name a little narrower or wider than its characters: a tenth's allowance.
+        const int near = roughest[size_t(depth)] - std::max(4, roughest[size_t(depth)] / 10);
+        if (rough[i] < near) continue;
+        const int width =
+            tree.sizeHintForIndex(tree.indexFromItem(item)).width() + tree.indentation() * (depth + rootLevel);
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 // The program's flow-unit setting; gallons before the settings are read.
@@ -163,6 +212,9 @@ void ProgrammingScreen::buildTree()
     m_tree->setObjectName(QStringLiteral("tvwProgramTree"));
     m_tree->setHeaderHidden(true);
     ui::scrollRatherThanElide(m_tree);
+    // Its column takes the widest name's width when the tree is filled (fillTree); a resize measures
+    // no rows (a maximal network's tree is ten thousand).
+    m_tree->header()->setSectionResizeMode(QHeaderView::Fixed);
     m_tree->setColumnCount(1);
     m_tree->setUniformRowHeights(true);
     m_tree->installEventFilter(this);
@@ -620,8 +672,9 @@ void ProgrammingScreen::fillTree()
     m_tree->setCurrentItem(nullptr);
     // The tree is kept wide enough for its widest name (a new controller's name in a longer language
     // is wider than the design's tree); a longer one than ProgramLayout allows scrolls.
-    const int widest = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
-                       ui::px(m_tree, 60);
+    const int column = widestNodeWidth(*m_tree);
+    m_tree->header()->resizeSection(0, column);
+    const int widest = column + 2 * m_tree->frameWidth() + ui::px(m_tree, 60);
     m_leastTree = ProgramLayout::leastTree(ui::twipsOf(m_tree, widest));
     keepLeastSize();
     relayout();
