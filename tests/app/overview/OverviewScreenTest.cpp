@@ -5,6 +5,7 @@
 #include "CheckTreeClicks.h"
 #include "CursorWatchingClock.h"
 #include "OverviewNetwork.h"
+#include "RowKeys.h"
 #include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
@@ -239,37 +240,21 @@ TEST(OverviewScreenTest, reportView_ofAMillionRows_keepsNothingPerRow_andEveryRo
     EXPECT_EQ(bar->maximum() + page, kRows);
 
     view->setFocus();
-    const auto rowInSight = [&](int row) {
-        const QModelIndex current = view->currentIndex();
-        EXPECT_EQ(current.row(), row);
-        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current))) << "row " << row << " out of sight";
-        EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
-        EXPECT_TRUE(view->selectionModel()->isRowSelected(row, QModelIndex()));
-    };
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int row;
-    } keys[] = {
-        {Qt::Key_Down, Qt::NoModifier, 1},
-        {Qt::Key_End, Qt::ControlModifier, kRows - 1},
-        {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
-        {Qt::Key_Up, Qt::NoModifier, kRows - 2 - page},
-        {Qt::Key_PageDown, Qt::NoModifier, kRows - 2},
-        {Qt::Key_Home, Qt::ControlModifier, 0},
-    };
     view->setCurrentIndex(view->model()->index(0, 0));
-    for (const auto& k : keys) {
-        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
-        QTest::keyClick(view, k.key, k.modifiers);
-        rowInSight(k.row);
-    }
+    zamtest::expectKeysReachRows(*view, {
+                                            {Qt::Key_Down, Qt::NoModifier, 1},
+                                            {Qt::Key_End, Qt::ControlModifier, kRows - 1},
+                                            {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
+                                            {Qt::Key_Up, Qt::NoModifier, kRows - 2 - page},
+                                            {Qt::Key_PageDown, Qt::NoModifier, kRows - 2},
+                                            {Qt::Key_Home, Qt::ControlModifier, 0},
+                                        });
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     // The fourth row in sight, clicked.
     const int top = bar->value();
     const QRect fourth = view->visualRect(view->model()->index(top + 3, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, fourth.center());
-    rowInSight(top + 3);
+    zamtest::expectRowInSight(*view, top + 3);
 }
 
 // The hidden date pickers and their captions are on the frame; a change of either refreshes the report.

@@ -1,6 +1,7 @@
 // The results window as the user meets it: its grid with hidden entity columns and five equal
 // columns, the notice of an empty run, the report list and selectors, Update, Close and reopening.
 #include "PrintTestSupport.h"
+#include "RowKeys.h"
 #include "Screenshots.h"
 #include "VerificationFixture.h"
 
@@ -294,31 +295,20 @@ TEST_F(VerResults, aMillionViolations_keepNothingPerRow_numberedAndReachedByKeys
 
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 2));
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int row;
-    } keys[] = {
-        {Qt::Key_Down, Qt::NoModifier, 1},
-        {Qt::Key_End, Qt::ControlModifier, kRows - 1},
-        {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
-        {Qt::Key_Home, Qt::ControlModifier, 0},
-    };
-    for (const auto& k : keys) {
-        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
-        QTest::keyClick(view, k.key, k.modifiers);
-        const QModelIndex current = view->currentIndex();
-        EXPECT_EQ(current.row(), k.row);
-        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current)));
-        EXPECT_TRUE(view->selectionModel()->isRowSelected(k.row, QModelIndex()));
-        EXPECT_EQ(view->model()->index(k.row, kNumbers).data().toInt(), k.row + 1);
-    }
+    zamtest::expectKeysReachRows(
+        *view,
+        {
+            {Qt::Key_Down, Qt::NoModifier, 1},
+            {Qt::Key_End, Qt::ControlModifier, kRows - 1},
+            {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
+            {Qt::Key_Home, Qt::ControlModifier, 0},
+        },
+        [&](int row) { EXPECT_EQ(view->model()->index(row, kNumbers).data().toInt(), row + 1); });
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     const int top = bar->value();
     const QRect third = view->visualRect(view->model()->index(top + 2, 2));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
-    EXPECT_EQ(view->currentIndex().row(), top + 2);
-    EXPECT_TRUE(view->selectionModel()->isRowSelected(top + 2, QModelIndex()));
+    zamtest::expectRowInSight(*view, top + 2);
 }
 
 TEST_F(VerResults, aTextThatIsNoList_raisesToTheRun)
