@@ -69,10 +69,12 @@ QString keyOf(const QTreeWidgetItem* item)
 
 // The width the tree's column needs for its widest name as the tree shows it (icon, margins,
 // indentation), found once when the tree is filled rather than by laying rows out at every resize: each
-// name's width is added up from its characters' (each character measured once), and only the names
-// near the widest of their depth are measured whole as the tree lays them out.
+// name's width is added up from its characters' (each character measured once), and the widest few of
+// each depth by that sum are measured whole as the tree lays them out (kerning moves a name by a pixel
+// or two, never past names a character wider).
 int widestNodeWidth(const QTreeWidget& tree)
 {
+    constexpr size_t kMeasuredPerDepth = 48;
     const QFontMetrics metrics(tree.font());
     QHash<char16_t, int> advances;
     const auto roughWidth = [&](const QString& text) {
@@ -84,29 +86,24 @@ int widestNodeWidth(const QTreeWidget& tree)
         }
         return width;
     };
-    // Every item with its depth, and the widest rough width at each depth.
-    std::vector<std::pair<QTreeWidgetItem*, int>> items;
-    std::vector<int> roughest;
-    std::vector<int> rough;
-    const std::function<void(QTreeWidgetItem*, int)> visit = [&](QTreeWidgetItem* item, int depth) {
-        const int width = roughWidth(item->text(0));
-        if (int(roughest.size()) <= depth) roughest.resize(size_t(depth) + 1, 0);
-        roughest[size_t(depth)] = std::max(roughest[size_t(depth)], width);
-        items.emplace_back(item, depth);
-        rough.push_back(width);
+    // The items of each depth with their rough widths.
+    std::vector<std::vector<std::pair<int, QTreeWidgetItem*>>> depths;
+    const std::function<void(QTreeWidgetItem*, size_t)> visit = [&](QTreeWidgetItem* item, size_t depth) {
+        if (depths.size() <= depth) depths.resize(depth + 1);
+        depths[depth].emplace_back(roughWidth(item->text(0)), item);
         for (int c = 0; c < item->childCount(); ++c) visit(item->child(c), depth + 1);
     };
     for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i), 0);
     const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
     int widest = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto [item, depth] = items[i];
-        // Kerning makes a name a little narrower or wider than its characters: a tenth's allowance.
-        const int near = roughest[size_t(depth)] - std::max(4, roughest[size_t(depth)] / 10);
-        if (rough[i] < near) continue;
-        const int width =
-            tree.sizeHintForIndex(tree.indexFromItem(item)).width() + tree.indentation() * (depth + rootLevel);
-        widest = std::max(widest, width);
+    for (size_t depth = 0; depth < depths.size(); ++depth) {
+        auto& items = depths[depth];
+        const auto measured = items.begin() + std::ptrdiff_t(std::min(kMeasuredPerDepth, items.size()));
+        std::partial_sort(items.begin(), measured, items.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto it = items.begin(); it != measured; ++it)
+            widest = std::max(widest, tree.sizeHintForIndex(tree.indexFromItem(it->second)).width() +
+                                          tree.indentation() * (int(depth) + rootLevel));
     }
     return widest;
 }
