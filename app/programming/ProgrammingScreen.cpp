@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -42,7 +43,11 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zamo {
 
@@ -60,6 +65,47 @@ const QString kDragging = QStringLiteral("background: #808080;");
 QString keyOf(const QTreeWidgetItem* item)
 {
     return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+// The width the tree's column needs for its widest name as the tree shows it (icon, margins,
+// indentation), found once when the tree is filled rather than by laying rows out at every resize: each
+// name's width is added up from its characters' (each character measured once), and the widest few of
+// each depth by that sum are measured whole as the tree lays them out (kerning moves a name by a pixel
+// or two, never past names a character wider).
+int widestNodeWidth(const QTreeWidget& tree)
+{
+    constexpr size_t kMeasuredPerDepth = 48;
+    const QFontMetrics metrics(tree.font());
+    QHash<char16_t, int> advances;
+    const auto roughWidth = [&](const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            auto it = advances.constFind(c.unicode());
+            if (it == advances.constEnd()) it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *it;
+        }
+        return width;
+    };
+    // The items of each depth with their rough widths.
+    std::vector<std::vector<std::pair<int, QTreeWidgetItem*>>> depths;
+    const std::function<void(QTreeWidgetItem*, size_t)> visit = [&](QTreeWidgetItem* item, size_t depth) {
+        if (depths.size() <= depth) depths.resize(depth + 1);
+        depths[depth].emplace_back(roughWidth(item->text(0)), item);
+        for (int c = 0; c < item->childCount(); ++c) visit(item->child(c), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i), 0);
+    const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    for (size_t depth = 0; depth < depths.size(); ++depth) {
+        auto& items = depths[depth];
+        const auto measured = items.begin() + std::ptrdiff_t(std::min(kMeasuredPerDepth, items.size()));
+        std::partial_sort(items.begin(), measured, items.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto it = items.begin(); it != measured; ++it)
+            widest = std::max(widest, tree.sizeHintForIndex(tree.indexFromItem(it->second)).width() +
+                                          tree.indentation() * (int(depth) + rootLevel));
+    }
+    return widest;
 }
 
 // The program's flow-unit setting; gallons before the settings are read.
@@ -163,6 +209,9 @@ void ProgrammingScreen::buildTree()
     m_tree->setObjectName(QStringLiteral("tvwProgramTree"));
     m_tree->setHeaderHidden(true);
     ui::scrollRatherThanElide(m_tree);
+    // Its column takes the widest name's width when the tree is filled (fillTree); a resize measures
+    // no rows (a maximal network's tree is ten thousand).
+    m_tree->header()->setSectionResizeMode(QHeaderView::Fixed);
     m_tree->setColumnCount(1);
     m_tree->setUniformRowHeights(true);
     m_tree->installEventFilter(this);
@@ -620,8 +669,9 @@ void ProgrammingScreen::fillTree()
     m_tree->setCurrentItem(nullptr);
     // The tree is kept wide enough for its widest name (a new controller's name in a longer language
     // is wider than the design's tree); a longer one than ProgramLayout allows scrolls.
-    const int widest = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
-                       ui::px(m_tree, 60);
+    const int column = widestNodeWidth(*m_tree);
+    m_tree->header()->resizeSection(0, column);
+    const int widest = column + 2 * m_tree->frameWidth() + ui::px(m_tree, 60);
     m_leastTree = ProgramLayout::leastTree(ui::twipsOf(m_tree, widest));
     keepLeastSize();
     relayout();

@@ -80,12 +80,17 @@ int ViolationTableModel::rowCount(const QModelIndex& parent) const
 
 int ViolationTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : kColumns + 1;
 }
 
 QVariant ViolationTableModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(m_rows->size())) return {};
+    if (!index.isValid() || index.row() >= int(m_rows->size())) return {};
+    if (index.column() == kNumberColumn) {
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return role == Qt::DisplayRole ? QVariant(index.row() + 1) : QVariant();
+    }
+    if (role != Qt::DisplayRole) return {};
     const zam::ViolationRow& row = (*m_rows)[size_t(index.row())];
     return m_texts ? shownText(*m_texts, row, index.column()) : fieldText(row, index.column());
 }
@@ -94,6 +99,7 @@ QVariant ViolationTableModel::headerData(int section, Qt::Orientation orientatio
 {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
+    if (section < 0 || section >= kNumberColumn) return QString(); // the number column has no heading
     if (section >= kFirstShownColumn && section < kColumns && m_texts)
         return m_texts->text(kHeadings[section - kFirstShownColumn]);
     return QString::fromLatin1(zam::ViolationList::fieldNames[section]);

@@ -8,13 +8,17 @@
 
 namespace zamo::verification {
 
-// The violation grid: one row per violation of the list, the list's seven fields as columns. The
-// entity type and ID (columns 0 and 1) are for the filter, not for the eye; the other five carry the
-// headings of the results window.
+// The violation grid: one row per violation of the list, the list's seven fields as columns and the
+// row's number after them. The entity type and ID (columns 0 and 1) are for the filter, not for the eye;
+// the next five carry the headings of the results window. The number (1 for the first row) is a column
+// of its own, so that a list of rows of one height numbers its rows without a row header, which keeps
+// an entry for every row.
 class ViolationTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The list's fields; the number column comes after them.
     static constexpr int kColumns = 7;
+    static constexpr int kNumberColumn = kColumns;
     static constexpr int kFirstShownColumn = 2;
     // The columns of a violation's start and end (a date and a time each).
     static constexpr int kStartColumn = 3;

@@ -15,6 +15,7 @@
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
+#include "ui/UniformRowsView.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -113,15 +113,21 @@ void frmVerResults::buildChartArea()
 void frmVerResults::buildViolationGrid()
 {
     m_grid = new verification::ViolationTableModel(m_ports.texts, this);
-    m_dgdViolations = new QTableView(this);
+    // A whole network's list is some hundreds of thousands of rows: a list of rows of one height keeps
+    // nothing per row, where a table's row header keeps a section for each, made again at every fill.
+    // The rows' numbers are the model's last column, shown first.
+    m_dgdViolations = new ui::UniformRowsView(this);
     m_dgdViolations->setObjectName(QStringLiteral("dgdViolations"));
     ui::nameAs(m_dgdViolations, m_ports.texts->text(1681));
     m_dgdViolations->setModel(m_grid);
     m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgdViolations->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dgdViolations->setColumnHidden(0, true);
-    m_dgdViolations->setColumnHidden(1, true);
-    m_dgdViolations->horizontalHeader()->setStretchLastSection(false);
+    QHeaderView* header = m_dgdViolations->horizontalHeader();
+    header->setSectionHidden(0, true);
+    header->setSectionHidden(1, true);
+    header->moveSection(verification::ViolationTableModel::kNumberColumn, 0);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(false);
     m_dgdViolations->viewport()->installEventFilter(this);
     m_txtNoViolations = new QLabel(m_ports.texts->text(212), m_dgdViolations);
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
@@ -370,17 +376,34 @@ void frmVerResults::showRows(const zam::ViolationRows& rows, bool noViolations)
 
 void frmVerResults::setColumnWidths()
 {
-    const int width = m_dgdViolations->viewport()->width();
-    for (int c = verification::ViolationTableModel::kFirstShownColumn; c < verification::ViolationTableModel::kColumns;
-         ++c)
-        m_dgdViolations->setColumnWidth(c, width / 5);
+    using Model = verification::ViolationTableModel;
+    QHeaderView* header = m_dgdViolations->horizontalHeader();
+    // The numbers take the room of the last row's (at least the header's least section); the five
+    // columns share what is left.
+    header->resizeSection(Model::kNumberColumn, numberColumnWidth());
+    const int numbers = header->sectionSize(Model::kNumberColumn);
+    const int width = std::max(0, m_dgdViolations->viewport()->width() - numbers);
+    for (int c = Model::kFirstShownColumn; c < Model::kColumns; ++c) header->resizeSection(c, width / 5);
     // A fifth each, unless a language's heading needs more.
-    ui::widenSectionsToHeadings(m_dgdViolations->horizontalHeader());
+    ui::widenSectionsToHeadings(header);
     widenMomentColumns();
     const int h = m_dgdViolations->horizontalHeader()->height();
     m_txtNoViolations->setGeometry(0, h + (m_dgdViolations->height() - h) / 3, m_dgdViolations->width(),
                                    ui::px(this, 400));
     m_txtNoEvents->setGeometry(0, m_chart->height() / 3, m_chart->width(), ui::px(this, 400));
+}
+
+int frmVerResults::cellMargins() const
+{
+    // A cell's text keeps a margin on each side, and the grid's line takes a pixel.
+    return 2 * (m_dgdViolations->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_dgdViolations) + 1) + 1;
+}
+
+int frmVerResults::numberColumnWidth() const
+{
+    const int last = std::max(1, m_grid->rowCount());
+    const QFontMetrics metrics(m_dgdViolations->font());
+    return metrics.horizontalAdvance(QString(QString::number(last).size(), QLatin1Char('9'))) + 2 * cellMargins();
 }
 
 void frmVerResults::widenMomentColumns()
@@ -392,9 +415,7 @@ void frmVerResults::widenMomentColumns()
     const QAbstractItemModel* model = m_dgdViolations->model();
     if (!model) return;
     const QFontMetrics metrics(m_dgdViolations->font());
-    // A cell's text keeps a margin on each side, and the grid's line takes a pixel.
-    const int margins =
-        2 * (m_dgdViolations->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_dgdViolations) + 1) + 1;
+    const int margins = cellMargins();
     using Model = verification::ViolationTableModel;
     const int moments[] = {Model::kStartColumn, Model::kEndColumn};
     const int rows = std::min(model->rowCount(), kRowsMeasured);

@@ -11,7 +11,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace zam {
 class CVerifyMgr;
@@ -25,6 +24,9 @@ class MessageBoxes;
 class TextProvider;
 class TimeBarChart;
 class WindowPrinting;
+namespace ui {
+class UniformRowsView;
+}
 namespace verification {
 class ViolationTableModel;
 }
@@ -123,6 +125,9 @@ private:
     QWidget* buildLegend();
     void setColumnWidths();
     void widenMomentColumns();
+    // A cell's margins, and the width of the rows' numbers as many as the grid shows.
+    int cellMargins() const;
+    int numberColumnWidth() const;
     void print();
 
     VerResultsPorts m_ports;
@@ -135,7 +140,7 @@ private:
     std::optional<verification::ReportRequest> m_drawn;
     bool m_chartTaken = false;
     TimeBarChart* m_chart = nullptr;
-    QTableView* m_dgdViolations = nullptr;
+    ui::UniformRowsView* m_dgdViolations = nullptr;
     QLabel* m_txtNoViolations = nullptr;
     QLabel* m_txtNoEvents = nullptr;
     QComboBox* m_cboReport = nullptr;

@@ -30,6 +30,8 @@ frmViolationsSummary::frmViolationsSummary(std::shared_ptr<TextProvider> texts, 
     m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgdViolations->setColumnHidden(0, true);
     m_dgdViolations->setColumnHidden(1, true);
+    // Its row header numbers the rows.
+    m_dgdViolations->setColumnHidden(verification::ViolationTableModel::kNumberColumn, true);
     m_txtNoViolations = new QLabel(texts->text(212), m_dgdViolations);
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
     m_txtNoViolations->setAlignment(Qt::AlignCenter);

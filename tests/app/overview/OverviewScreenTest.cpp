@@ -5,6 +5,7 @@
 #include "CheckTreeClicks.h"
 #include "CursorWatchingClock.h"
 #include "OverviewNetwork.h"
+#include "RowKeys.h"
 #include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
@@ -249,13 +250,9 @@ TEST(OverviewScreenTest, reportView_ofAMillionRows_keepsNothingPerRow_andEveryRo
     EXPECT_EQ(table->columnCount(), view->model()->columnCount());
 
     view->setFocus();
-    const auto rowInSight = [&](int row) {
+    // The reader is on the current row's cell and reads its text and its column's heading.
+    const auto readerOnRow = [&](int row) {
         const QModelIndex current = view->currentIndex();
-        EXPECT_EQ(current.row(), row);
-        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current))) << "row " << row << " out of sight";
-        EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
-        EXPECT_TRUE(view->selectionModel()->isRowSelected(row, QModelIndex()));
-        // The reader is on the current row's cell and reads its text and its column's heading.
         QAccessibleInterface* cell = reader->focusChild();
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->text(QAccessible::Name), current.data().toString());
@@ -265,30 +262,23 @@ TEST(OverviewScreenTest, reportView_ofAMillionRows_keepsNothingPerRow_andEveryRo
         EXPECT_EQ(headings.front()->text(QAccessible::Name),
                   view->model()->headerData(current.column(), Qt::Horizontal).toString());
     };
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int row;
-    } keys[] = {
-        {Qt::Key_Down, Qt::NoModifier, 1},
-        {Qt::Key_End, Qt::ControlModifier, kRows - 1},
-        {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
-        {Qt::Key_Up, Qt::NoModifier, kRows - 2 - page},
-        {Qt::Key_PageDown, Qt::NoModifier, kRows - 2},
-        {Qt::Key_Home, Qt::ControlModifier, 0},
-    };
     view->setCurrentIndex(view->model()->index(0, 0));
-    for (const auto& k : keys) {
-        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
-        QTest::keyClick(view, k.key, k.modifiers);
-        rowInSight(k.row);
-    }
+    zamtest::expectKeysReachRows(*view,
+                                 {
+                                     {Qt::Key_Down, Qt::NoModifier, 1},
+                                     {Qt::Key_End, Qt::ControlModifier, kRows - 1},
+                                     {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
+                                     {Qt::Key_Up, Qt::NoModifier, kRows - 2 - page},
+                                     {Qt::Key_PageDown, Qt::NoModifier, kRows - 2},
+                                     {Qt::Key_Home, Qt::ControlModifier, 0},
+                                 },
+                                 readerOnRow);
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     // The fourth row in sight, clicked.
     const int top = bar->value();
     const QRect fourth = view->visualRect(view->model()->index(top + 3, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, fourth.center());
-    rowInSight(top + 3);
+    zamtest::expectRowInSight(*view, top + 3);
 }
 
 // The hidden date pickers and their captions are on the frame; a change of either refreshes the report.

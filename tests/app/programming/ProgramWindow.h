@@ -12,6 +12,7 @@
 #include "PageScreen.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "core/LongWork.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"
@@ -46,8 +47,19 @@ public:
     bool keep = true;
 };
 
+// Long work run where it is asked, each run's title recorded: what a test sees of the progress window.
+struct RecordingLongWork : zamo::DirectLongWork {
+    QStringList titles;
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        titles << spec.title;
+        return zamo::DirectLongWork::run(spec, work);
+    }
+};
+
 struct ProgramWindow {
     ProgramNetwork net;
+    std::shared_ptr<RecordingLongWork> longWork = std::make_shared<RecordingLongWork>();
     zamo::AppServices services;
     std::shared_ptr<ScriptedBoxes> boxes;
     std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
@@ -66,6 +78,7 @@ struct ProgramWindow {
         boxes = std::make_shared<ScriptedBoxes>(services.texts);
         services.boxes = boxes;
         services.clock = net.clock;
+        services.longWork = longWork;
         services.system = net.system;
         services.verifyMgr = net.verify;
         services.verFunctions = std::make_shared<zam::cVerFunctions>();

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -160,6 +162,72 @@ TEST(ProgrammingScreen, routes_commandsPopupsAndBack_endOnTheirDeviceAndTab)
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
     EXPECT_EQ(shown(w), (Shown{{203, zamo::Level::Controller}, "C203", "YC[H]", kHardware}));
     EXPECT_EQ(w.screen->SummaryEditKind(), zamo::SummaryEdit::None);
+}
+
+// A resize lays the tree out as it is: its column took the widest name's width when the tree was filled,
+// and no row is measured again (a maximal network's tree is ten thousand rows, its sizing a fifth of a
+// resize). The widest name, far below the rows in sight, is whole.
+TEST(ProgrammingScreen, resize_measuresNoMoreRowsThanInSight_andTheWidestNameIsWhole)
+{
+    ProgramWindow w;
+    for (int i = 0; i < 300; ++i) w.net.site(500 + i, 20 + i, QStringLiteral("Site %1").arg(i), zam::eHardwireComm);
+    w.net.site(900, 400, QStringLiteral("The site with the longest name of all of them"), zam::eHardwireComm);
+    w.go(zamo::Level::System, 1);
+    QTreeWidget* tree = w.screen->tree();
+    ASSERT_GT(tree->topLevelItemCount(), 300);
+    const QModelIndex longest = tree->indexFromItem(w.screen->treeItem(QStringLiteral("L900")));
+    ASSERT_TRUE(longest.isValid());
+    ASSERT_FALSE(tree->viewport()->rect().intersects(tree->visualRect(longest)));
+    // Every row measured as the tree lays it out.
+    EXPECT_GE(tree->columnWidth(0), static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0));
+    EXPECT_GE(tree->columnWidth(0), tree->sizeHintForIndex(longest).width());
+
+    struct CountingDelegate : QStyledItemDelegate {
+        using QStyledItemDelegate::QStyledItemDelegate;
+        mutable int measured = 0;
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            ++measured;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+    };
+    auto* counting = new CountingDelegate(tree);
+    tree->setItemDelegate(counting);
+    QApplication::processEvents();
+    const int width = tree->columnWidth(0);
+    for (const QSize size : {QSize(1000, 700), QSize(1200, 800), QSize(900, 620), QSize(1300, 900)}) {
+        counting->measured = 0;
+        w.window->resize(size);
+        QApplication::processEvents();
+        const int inSight = tree->viewport()->height() / std::max(1, tree->visualRect(longest).height()) + 2;
+        EXPECT_LE(counting->measured, inSight) << size.width() << 'x' << size.height();
+        EXPECT_EQ(tree->columnWidth(0), width);
+    }
+}
+
+// Back to the Programming screen after a change reads the network for the tree as the opening does: as long
+// work, never on the window's thread; Back with nothing changed reads nothing.
+TEST(ProgrammingScreen, backAfterAChange_readsTheTreeAsLongWork)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::Controller, 203);
+    ASSERT_EQ(w.longWork->titles.size(), 1);
+    const auto backFromOverview = [&w] {
+        toolbarButton(*w.window, "Overview")->trigger();
+        ASSERT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
+        w.net.system->setSystemName(QStringLiteral("Hill Farm"));
+        w.net.system->setsaveDirty(true);
+        toolbarButton(*w.window, "Back")->trigger();
+        ASSERT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    };
+    backFromOverview();
+    EXPECT_EQ(w.longWork->titles.size(), 2);
+    EXPECT_EQ(shown(w), (Shown{{203, zamo::Level::Controller}, "C203", "YC[H]", kHardware}));
+    EXPECT_EQ(w.screen->tree()->topLevelItem(0)->text(0), QStringLiteral("Hill Farm"));
+    // Away and back with no change: the tree is as it was, nothing is read.
+    toolbarButton(*w.window, "Overview")->trigger();
+    toolbarButton(*w.window, "Back")->trigger();
+    EXPECT_EQ(w.longWork->titles.size(), 2);
 }
 
 // Add on a controller's Hardware tab, stations chosen: the screen shows the controller with the last

@@ -26,11 +26,11 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Random.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 
 #include <algorithm>
 #include <atomic>
@@ -298,7 +298,7 @@ TEST_F(AutoVerification, byHand_closedResultsLetGoOfTheirRows_andShowTheSameRows
     const auto noteRows = [&](QDialog& d) {
         const zam::ViolationRows* rows = results()->presenter().violationRows();
         kept.push_back(rows ? *rows : zam::ViolationRows());
-        const auto* grid = d.findChild<QTableView*>(QStringLiteral("dgdViolations"));
+        const auto* grid = d.findChild<QAbstractItemView*>(QStringLiteral("dgdViolations"));
         gridRows.push_back(grid && grid->model() ? grid->model()->rowCount() : -1);
         d.hide();
     };

@@ -33,13 +33,13 @@
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ struct VerifyWindow {
 
 int gridRows(QDialog& d)
 {
-    return d.findChild<QTableView*>(QStringLiteral("dgdViolations"))->model()->rowCount();
+    return d.findChild<QAbstractItemView*>(QStringLiteral("dgdViolations"))->model()->rowCount();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The results window as the user meets it: its grid with hidden entity columns and five equal
 // columns, the notice of an empty run, the report list and selectors, Update, Close and reopening.
 #include "PrintTestSupport.h"
+#include "RowKeys.h"
 #include "Screenshots.h"
 #include "VerificationFixture.h"
 
@@ -14,6 +15,8 @@
 #include "verification/frmVerResults.h"
 #include "verification/frmViolationsSummary.h"
 
+#include "ui/UniformRowsView.h"
+
 #include "zamcore/ViolationList.h"
 #include "zamcore/cSystem.h"
 
@@ -23,8 +26,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using zam::DateTime;
 
@@ -94,7 +99,8 @@ protected:
         drawn->addRow(QStringLiteral("drawn by the run"));
         return drawn;
     }
-    static int rows(QWidget& w) { return child<QTableView>(w, "dgdViolations")->model()->rowCount(); }
+    static zamo::ui::UniformRowsView* grid(QWidget& w) { return child<zamo::ui::UniformRowsView>(w, "dgdViolations"); }
+    static int rows(QWidget& w) { return grid(w)->model()->rowCount(); }
     static void choose(QWidget& w, const char* combo, int index)
     {
         auto* box = child<QComboBox>(w, combo);
@@ -112,11 +118,11 @@ TEST_F(VerResults, noViolations_publishZero_showTheNotice_andTheFiveHeadings)
     EXPECT_EQ(manager->TotalViolations(), 0);
     EXPECT_EQ(rows(*w), 0);
     EXPECT_TRUE(child<QLabel>(*w, "txtNoViolations")->isVisible());
-    auto* grid = child<QTableView>(*w, "dgdViolations");
-    EXPECT_TRUE(grid->isColumnHidden(0));
-    EXPECT_TRUE(grid->isColumnHidden(1));
+    const QHeaderView* header = grid(*w)->horizontalHeader();
+    EXPECT_TRUE(header->isSectionHidden(0));
+    EXPECT_TRUE(header->isSectionHidden(1));
     QStringList headings;
-    for (int c = 2; c < 7; ++c) headings << grid->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 2; c < 7; ++c) headings << grid(*w)->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headings, (QStringList{"Name", "Violation Start", "Violation End", "Violation Type", "Level"}));
     // The System report is drawn all the same: the system row, then every site block.
     const auto& chart = w->chart().model();
@@ -140,11 +146,17 @@ TEST_F(VerResults, sevenViolations_listedAll_fifthsOfTheWidth_reportsFilter_andC
     EXPECT_EQ(manager->TotalViolations(), 7);
     EXPECT_EQ(rows(*w), 7);
     EXPECT_FALSE(child<QLabel>(*w, "txtNoViolations")->isVisible());
-    auto* grid = child<QTableView>(*w, "dgdViolations");
+    const QHeaderView* header = grid(*w)->horizontalHeader();
     w->resize(1000, 700);
     QApplication::processEvents();
-    const int fifth = grid->viewport()->width() / 5;
-    for (int c = 2; c < 7; ++c) EXPECT_EQ(grid->columnWidth(c), fifth) << c;
+    // The rows' numbers first, then a fifth each of the rest of the grid's width.
+    constexpr int kNumbers = zamo::verification::ViolationTableModel::kNumberColumn;
+    EXPECT_EQ(header->visualIndex(kNumbers), 0);
+    EXPECT_EQ(grid(*w)->model()->index(6, kNumbers).data().toInt(), 7);
+    const int numbers = header->sectionSize(kNumbers);
+    EXPECT_GE(numbers, grid(*w)->fontMetrics().horizontalAdvance(QStringLiteral("7")));
+    const int fifth = (grid(*w)->viewport()->width() - numbers) / 5;
+    for (int c = 2; c < 7; ++c) EXPECT_EQ(header->sectionSize(c), fifth) << c;
 
     auto* report = child<QComboBox>(*w, "cboReport");
     ASSERT_EQ(report->count(), 3);
@@ -173,8 +185,7 @@ TEST_F(VerResults, sevenViolations_listedAll_fifthsOfTheWidth_reportsFilter_andC
     EXPECT_EQ(rows(*w), 2);
     child<QPushButton>(*w, "cmdRunReport")->click();
     EXPECT_EQ(rows(*w), 1);
-    EXPECT_EQ(child<QTableView>(*w, "dgdViolations")->model()->index(0, 2).data().toString(),
-              QStringLiteral("(02) Orchard"));
+    EXPECT_EQ(grid(*w)->model()->index(0, 2).data().toString(), QStringLiteral("(02) Orchard"));
 
     // Close hides; showing it again keeps report, selections and filter.
     child<QPushButton>(*w, "cmdClose")->click();
@@ -202,7 +213,7 @@ TEST_F(VerResults, kindAndLevel_inTheProgramsLanguage_asTheLegendAndPaperSayThem
     for (int language : {0, 1, 4}) {
         useLanguage(language);
         auto w = open(zam::ViolationList::toXml(sevenRows()));
-        const QAbstractItemModel* grid = child<QTableView>(*w, "dgdViolations")->model();
+        const QAbstractItemModel* grid = VerResults::grid(*w)->model();
         const struct {
             int row, column, text;
         } cells[] = {{0, 5, 197}, {1, 5, 1062}, {0, 6, 180}, {1, 6, 181}};
@@ -232,7 +243,7 @@ TEST_F(VerResults, entityName_showsItsNumberInTwoDigits)
     zam::ViolationRows rows;
     for (const auto& n : names) rows.push_back(violation("Controller", 101, n.written, 0, "Maximum Flow"));
     auto w = open(zam::ViolationList::toXml(rows));
-    const QAbstractItemModel* grid = child<QTableView>(*w, "dgdViolations")->model();
+    const QAbstractItemModel* grid = VerResults::grid(*w)->model();
     for (int r = 0; r < int(std::size(names)); ++r) {
         EXPECT_EQ(grid->index(r, 2).data().toString(), QString::fromLatin1(names[r].shown)) << names[r].written;
         EXPECT_EQ(zamo::verification::ViolationTableModel::shownText(*services.texts, rows[size_t(r)], 2),
@@ -247,13 +258,57 @@ TEST_F(VerResults, startAndEnd_showTheirDateAndTimeOnOneLine_inANarrowWindow)
     auto w = open(zam::ViolationList::toXml(sevenRows()));
     w->resize(600, 450);
     QApplication::processEvents();
-    auto* grid = child<QTableView>(*w, "dgdViolations");
-    const QFontMetrics metrics(grid->font());
+    const zamo::ui::UniformRowsView* list = grid(*w);
+    const QFontMetrics metrics(list->font());
     for (int c : {3, 4})
-        for (int r = 0; r < grid->model()->rowCount(); ++r) {
-            const QString moment = grid->model()->index(r, c).data().toString();
-            EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(moment) + 4) << c << ' ' << moment.toStdString();
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QString moment = list->model()->index(r, c).data().toString();
+            EXPECT_GE(list->horizontalHeader()->sectionSize(c), metrics.horizontalAdvance(moment) + 4)
+                << c << ' ' << moment.toStdString();
         }
+}
+
+// A maximal network's list is some hundreds of thousands of rows: the grid keeps nothing per row (no
+// header section a row), numbers every row, and reaches each by the keys and the mouse.
+TEST_F(VerResults, aMillionViolations_keepNothingPerRow_numberedAndReachedByKeysAndMouse)
+{
+    constexpr int kRows = 1'000'000;
+    auto w = std::make_unique<zamo::frmVerResults>(ports(), nullptr);
+    w->setVerificationDay(runDay());
+    w->setViolationRows(zam::ViolationRows(size_t(kRows), sevenRows().front()));
+    w->setDaysToVerify(2);
+    w->ShowForm(net.system);
+    w->show();
+    QApplication::processEvents();
+    zamo::ui::UniformRowsView* view = grid(*w);
+    ASSERT_EQ(view->model()->rowCount(), kRows);
+    for (const QHeaderView* header : view->findChildren<QHeaderView*>())
+        EXPECT_LE(header->count(), view->model()->columnCount()) << "a header keeps a section a row";
+    constexpr int kNumbers = zamo::verification::ViolationTableModel::kNumberColumn;
+    // The widest number is whole in its column.
+    EXPECT_GE(view->horizontalHeader()->sectionSize(kNumbers),
+              view->fontMetrics().horizontalAdvance(QString::number(kRows)));
+    const QScrollBar* bar = view->verticalScrollBar();
+    const int page = bar->pageStep();
+    ASSERT_GT(page, 1);
+    EXPECT_EQ(bar->maximum() + page, kRows);
+
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 2));
+    zamtest::expectKeysReachRows(
+        *view,
+        {
+            {Qt::Key_Down, Qt::NoModifier, 1},
+            {Qt::Key_End, Qt::ControlModifier, kRows - 1},
+            {Qt::Key_PageUp, Qt::NoModifier, kRows - 1 - page},
+            {Qt::Key_Home, Qt::ControlModifier, 0},
+        },
+        [&](int row) { EXPECT_EQ(view->model()->index(row, kNumbers).data().toInt(), row + 1); });
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    const int top = bar->value();
+    const QRect third = view->visualRect(view->model()->index(top + 2, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    zamtest::expectRowInSight(*view, top + 2);
 }
 
 TEST_F(VerResults, aTextThatIsNoList_raisesToTheRun)
@@ -490,5 +545,5 @@ TEST_F(VerResults, takeHeld_handsOverTheListTheGridsRowsAndTheChart_andTheWindow
     EXPECT_TRUE(w->chart().model().rows().empty());
     EXPECT_EQ(manager->TotalViolations(), 7); // the published number stays the run's
     w->chart().canvas().repaint();
-    child<QTableView>(*w, "dgdViolations")->viewport()->repaint();
+    grid(*w)->viewport()->repaint();
 }
