@@ -3,6 +3,7 @@
 #include "CheckedFile.h"
 #include "DatabaseLock.h"
 #include "DbFileLife.h"
+#include "Labels.h"
 #include "LongWork.h"
 
 #include "AppServices.h"
@@ -98,7 +99,7 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
     return DbFileLife::atStart(services, hideSplash);
 }
 
-QString writeProblem(const QString& path)
+QString writeProblem(const QString& path, const TextProvider* texts)
 {
     // Asked of the system for this run's own user: no descriptor of the file is opened, since
     // closing one would drop the locks the database library holds on it in this process.
@@ -109,7 +110,10 @@ QString writeProblem(const QString& path)
     };
     if (const auto why = refused(path)) return *why;
     const QString folder = QFileInfo(path).absolutePath();
-    if (const auto why = refused(folder)) return QDir::toNativeSeparators(folder) + QStringLiteral(": ") + *why;
+    // The folder before why, joined as the box's language joins a label to its value.
+    if (const auto why = refused(folder))
+        return texts ? labelled(*texts, QDir::toNativeSeparators(folder), *why)
+                     : QDir::toNativeSeparators(folder) + QStringLiteral(": ") + *why;
     return {};
 }
 

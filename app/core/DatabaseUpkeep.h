@@ -13,6 +13,7 @@ class cSystem;
 namespace zamo {
 
 struct AppServices;
+class TextProvider;
 
 // The database file as a file: found or copied from its template at start-up, its schema brought up
 // to date, copied to its backup at exit, and the two synchronization stamps written straight into
@@ -39,8 +40,9 @@ QString backupPath();
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
 
 // Why this run cannot write the database file at path: the file is read-only to it, or its folder
-// is (the database library makes its journal beside the file at every write). Empty when it can.
-QString writeProblem(const QString& path);
+// is (the database library makes its journal beside the file at every write; the folder and why,
+// joined by the colon of the texts' language where texts are given). Empty when it can.
+QString writeProblem(const QString& path, const TextProvider* texts = nullptr);
 
 // Holds the database file at path for the run (AppServices::databaseLock), before anything writes
 // into it. False when another program holds the same file, whatever path leads to it. A file that

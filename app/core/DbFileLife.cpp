@@ -589,7 +589,7 @@ bool atStart(AppServices& services, const std::function<void()>& hideSplash)
         return false;
     }
     // A file this run may not write is not worked on: every change made to it would be lost.
-    if (const QString problem = DatabaseUpkeep::writeProblem(db); !problem.isEmpty()) {
+    if (const QString problem = DatabaseUpkeep::writeProblem(db, services.texts.get()); !problem.isEmpty()) {
         if (hideSplash) hideSplash();
         DatabaseUpkeep::ShowDatabaseRefusal(services, reaction(C::ReadOnly, M::Start).text,
                                             native(db) + QLatin1Char('\n') + problem);

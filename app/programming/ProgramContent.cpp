@@ -153,7 +153,10 @@ QSize ProgramLayout::minimumFrame(int tabStripHeight, int leastTreeWidth)
 
 int ProgramLayout::initialSplitterLeft(int frameWidth, int leastTreeWidth)
 {
-    return splitterOnLayout(kTreeLeft + leastTree(leastTreeWidth), frameWidth, leastTreeWidth);
+    // A name wider than the tree's least width takes what room the strip leaves (it scrolls only where
+    // the window has no more to give).
+    return splitterOnLayout(kTreeLeft + std::max(leastTreeWidth, leastTree(leastTreeWidth)), frameWidth,
+                            leastTreeWidth);
 }
 
 int ProgramLayout::splitterOnLayout(int splitterLeft, int frameWidth, int leastTreeWidth)

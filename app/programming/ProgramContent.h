@@ -130,8 +130,9 @@ public:
     // least width left of the splitter, the room of the strip right of it, and a panel under a tab
     // strip of that height.
     static QSize minimumFrame(int tabStripHeight, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
-    // The splitter's place until the user moves it: the tree as wide as its widest name needs (its
-    // least width), the strip the rest, within the splitter's bounds.
+    // The splitter's place until the user moves it: the tree as wide as its widest name needs, even
+    // beyond its least width where the frame has the room, the strip the rest, within the splitter's
+    // bounds.
     static int initialSplitterLeft(int frameWidth, int leastTreeWidth = kLeftmostSplitter - kTreeLeft);
     // A layout pass moves a splitter that stands too far right back to its rightmost place, and one
     // left of its leftmost (the frame was narrower, or the tree needs more) back to the leftmost, so

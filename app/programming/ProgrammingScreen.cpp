@@ -668,11 +668,12 @@ void ProgrammingScreen::fillTree()
         if (item->childCount() > 0) item->setExpanded(true);
     m_tree->setCurrentItem(nullptr);
     // The tree is kept wide enough for its widest name (a new controller's name in a longer language
-    // is wider than the design's tree); a longer one than ProgramLayout allows scrolls.
+    // is wider than the design's tree); a longer one than its least width takes the room the strip
+    // leaves, and scrolls only beyond that.
     const int column = widestNodeWidth(*m_tree);
     m_tree->header()->resizeSection(0, column);
     const int widest = column + 2 * m_tree->frameWidth() + ui::px(m_tree, 60);
-    m_leastTree = ProgramLayout::leastTree(ui::twipsOf(m_tree, widest));
+    m_leastTree = ui::twipsOf(m_tree, widest);
     keepLeastSize();
     relayout();
 }

@@ -369,7 +369,7 @@ bool MainModule::startCommLog()
     if (!startedOnWorker(s, *log, &error)) {
         // A program folder this run may only read: said as the read-only database is, naming the
         // folder, and start-up ends before anything is written.
-        const QString problem = DatabaseUpkeep::writeProblem(path);
+        const QString problem = DatabaseUpkeep::writeProblem(path, s.texts.get());
         if (problem.isEmpty())
             zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
         const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());

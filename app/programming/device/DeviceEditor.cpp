@@ -2,6 +2,7 @@
 
 #include "core/ErrorTexts.h"
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 
@@ -17,6 +18,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zamo::programming {
@@ -345,18 +347,22 @@ DeviceChange DeviceEditor::DeleteSite(qint32 siteID)
     if (!sites->findByID(siteID)) return {};
     // The site's controllers first, all of them, before anything goes.
     const auto controllers = m_system.Controllers();
-    std::vector<QString> keys;
+    // Each with its name as the tree shows it, for the box that tells of one that could not go.
+    std::vector<std::pair<QString, QString>> keys;
     for (const auto& c : *controllers)
-        if (c->LocationID() == siteID) keys.push_back(zam::Controllers::keyOf(c->ControllerID()));
+        if (c->LocationID() == siteID)
+            keys.emplace_back(zam::Controllers::keyOf(c->ControllerID()),
+                              deviceLabel(c->LocalID(), c->ControllerName()));
     sites->Remove(zam::Sites::keyOf(siteID));
     mark();
     DeviceChange change = done(m_system.SystemID());
-    for (const QString& key : keys) {
+    for (const auto& [key, name] : keys) {
         try {
             controllers->Remove(key);
             mark();
         } catch (const zam::ZamError& e) {
-            change.errors << key + QStringLiteral(": ") + userDescription(e, m_texts);
+            // A line of the box, in the language's typography ("(03) Contrôleur 03 : ...").
+            change.errors << labelled(m_texts, name, userDescription(e, m_texts));
         }
         forgetController(key);
     }

@@ -40,7 +40,7 @@ struct DeviceChange {
     // Adding a site: it is hardwired, or another site already is (so it is a modem site).
     bool hardwire = false;
     bool anotherHardwire = false;
-    // Deleting a site: the controllers whose removal failed, with the error.
+    // Deleting a site: a line for each controller whose removal failed, its label and the error.
     QStringList errors;
 
     bool done() const { return outcome == Done; }

@@ -205,6 +205,13 @@ TEST_F(DatabaseUpkeepTest, readOnlyDatabase_endsStartUpWithWhatToDo_andWritesNot
         EXPECT_TRUE(splashHidden);
         EXPECT_EQ(zamtest::dump(db), before);
         EXPECT_EQ(Upkeep::writeProblem(db).isEmpty(), false);
+        // A folder it may not write is named before why, by the colon of the box's language.
+        if (locked != db) {
+            const auto french = zamo::createTextProvider(1);
+            EXPECT_TRUE(Upkeep::writeProblem(db, french.get())
+                            .startsWith(QDir::toNativeSeparators(locked) + QStringLiteral("\u00A0: ")))
+                << Upkeep::writeProblem(db, french.get()).toStdString();
+        }
     }
     EXPECT_TRUE(Upkeep::writeProblem(db).isEmpty());
 }

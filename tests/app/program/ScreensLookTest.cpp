@@ -10,6 +10,7 @@
 #include "CaptionsFit.h"
 
 #include "mainwindow/ToolbarMgr.h"
+#include "programming/device/HardwareContent.h"
 #include "ui/DialogParts.h"
 #include "ui/MultiEntry.h"
 #include "ui/ScreenFit.h"
@@ -25,11 +26,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -192,6 +195,13 @@ void lookAt(QWidget& window, const QString& name)
         EXPECT_EQ(cycle->font().pointSizeF(), soak->font().pointSizeF())
             << cycle->text().toStdString() << " beside " << soak->text().toStdString();
     }
+    // The Programming screen's tree shows its names whole without a scroll bar across it.
+    if (const auto* tree = window.findChild<QTreeView*>(QStringLiteral("tvwProgramTree"));
+        tree && tree->isVisibleTo(&window)) {
+        EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0)
+            << "the tree is " << tree->width() << " px wide, its names scroll by "
+            << tree->horizontalScrollBar()->maximum() << " px";
+    }
     const QStringList part = boxesShowingPartLines(window);
     EXPECT_TRUE(part.isEmpty()) << part.join(QStringLiteral(" | ")).toStdString();
     // A chart's axes show their labels whole (a month of dates stands upright, never as "..."),
@@ -270,6 +280,28 @@ TEST_P(ScreensLook, windowsCaptionsFit)
     for (const zamtest::Place& place : zamtest::places())
         if (!place.screen)
             w.walk(place, [&](const QString& name, QWidget& window) { lookAt(window, name + u'-' + w.code()); });
+}
+
+// A network named at the length the Hardware tab allows: on a full screen the Programming screen's tree
+// gives the name the room the tab strip leaves, beyond the tree's usual width, so that no scroll bar runs
+// across it (1024 x 768 has the least room; at the window's first size there a name this long still
+// scrolls by some pixels, as the strip keeps its panel's width).
+TEST_P(ScreensLook, programmingTree_onAFullScreen_showsALongNameWithoutAScrollBarAcross)
+{
+    ZAMO_SKIP_UNLESS_FONT_SET();
+    LanguageWindow w(GetParam());
+    const QString name = QStringLiteral("Municipal parks, sports grounds and school gardens");
+    ASSERT_EQ(name.size(), zamo::programming::textFieldRule(zamo::programming::TextField::SystemName).entryLimit);
+    w.net.system->setSystemName(name);
+    const QSize size = zamo::ui::screenRoom(w.window);
+    w.resize(size);
+    ASSERT_TRUE(w.showProgramTab(zamo::Level::System, w.net.system->SystemID(), QStringLiteral("H")));
+    const auto* tree = w.window->findChild<QTreeView*>(QStringLiteral("tvwProgramTree"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0)
+        << "the tree is " << tree->width() << " px wide, its names scroll by " << tree->horizontalScrollBar()->maximum()
+        << " px";
+    lookAt(*w.window, QStringLiteral("program-longname-") + w.code() + u'-' + sizeName(size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreensLook, ::testing::Values(0, 1, 2, 3, 4),

@@ -148,6 +148,16 @@ TEST(ProgramLayout, layoutFollowsTheSplitter_panelsUnderTheStripsTabs)
     EXPECT_EQ(left, ProgramLayout::kLeftmostSplitter);
     EXPECT_EQ(ProgramLayout::initialSplitterLeft(20000), ProgramLayout::kLeftmostSplitter);
     EXPECT_EQ(ProgramLayout::initialSplitterLeft(28800, 3000), ProgramLayout::kTreeLeft + 3000);
+    // A name wider than the tree's most least width takes the room the strip leaves, and no more.
+    const struct {
+        int frame, widest, splitter;
+    } wide[] = {
+        {28800, 6000, ProgramLayout::kTreeLeft + 6000},
+        {15000, 6000, 15000 - ProgramLayout::kRightRoom},
+        {14040, 20000, ProgramLayout::kTreeLeft + ProgramLayout::kMostLeastTree},
+    };
+    for (const auto& w : wide)
+        EXPECT_EQ(ProgramLayout::initialSplitterLeft(w.frame, w.widest), w.splitter) << w.frame << " " << w.widest;
     // A frame too narrow for both: the tree keeps its narrowest width.
     EXPECT_EQ(ProgramLayout::initialSplitterLeft(10000), ProgramLayout::kLeftmostSplitter);
     const ProgramGeometry g = ProgramLayout::layout(12195, 7500, left);
