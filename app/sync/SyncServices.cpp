@@ -54,14 +54,19 @@ FieldCommandPorts fieldCommandPortsOf(const AppServices& services)
 void startSyncServices(AppServices& services)
 {
     need(services.linkControls, "SyncServices");
-    startHubClosing(services);
+    startHubClosing(hubClosingPortsOf(services));
 }
 
-bool startHubClosing(AppServices& services)
+HubClosingPorts hubClosingPortsOf(AppServices& services)
 {
-    if (services.closeAllHubs) return false;
-    if (services.linkControls) need(services.syncMgr, "SyncServices").InitializeSyncMgr();
-    services.closeAllHubs = std::make_shared<SyncHubCloser>(services.syncMgr, services.exiting);
+    return HubClosingPorts{services.closeAllHubs, services.linkControls, services.syncMgr, services.exiting};
+}
+
+bool startHubClosing(const HubClosingPorts& ports)
+{
+    if (ports.closeAllHubs) return false;
+    if (ports.linkControls) need(ports.syncMgr, "SyncServices").InitializeSyncMgr();
+    ports.closeAllHubs = std::make_shared<SyncHubCloser>(ports.syncMgr, ports.exiting);
     return true;
 }
 
