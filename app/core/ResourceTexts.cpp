@@ -79,11 +79,7 @@ QHash<int, QString> ResourceTextProvider::readTable(const QString& resourcePath)
 
 QString ResourceTextProvider::text(int number) const
 {
-    auto it = m_texts.constFind(number);
-    if (it == m_texts.constEnd())
-        zam::raise(zam::errElementNotFound, QStringLiteral("TextProvider.text"),
-                   QStringLiteral("Missing text %1").arg(number));
-    return *it;
+    return textInTable(m_texts, number);
 }
 
 std::shared_ptr<TextProvider> createTextProvider(int languageIndex)

@@ -48,13 +48,18 @@ QString percentText(const TextProvider& texts, const QString& number)
     return textOr(&texts, textNo(2254), QStringLiteral("%1%")).arg(number);
 }
 
-QString MapTextProvider::text(int number) const
+QString textInTable(const QHash<int, QString>& table, int number)
 {
-    auto it = m_texts.constFind(number);
-    if (it == m_texts.constEnd())
+    auto it = table.constFind(number);
+    if (it == table.constEnd())
         zam::raise(zam::errElementNotFound, QStringLiteral("TextProvider.text"),
                    QStringLiteral("Missing text %1").arg(number));
     return *it;
+}
+
+QString MapTextProvider::text(int number) const
+{
+    return textInTable(m_texts, number);
 }
 
 } // namespace zamo

@@ -16,7 +16,7 @@
 #include "shell/ShellOperations.h"
 #include "sync/SyncMgr.h"
 #include "sync/SyncServices.h"
-#include "syncui/SyncOperations.h"
+#include "syncui/SyncWiring.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ScreenFit.h"
 #include "verification/VerificationWiring.h"

@@ -8,7 +8,6 @@
 #include "core/MessageBoxes.h"
 #include "core/SyncFlags.h"
 #include "core/TextProvider.h"
-#include "link/HubPorts.h"
 #include "link/clsHub.h"
 #include "sync/FieldCommands.h"
 #include "sync/HistoryMgr.h"
@@ -138,9 +137,7 @@ void AutoSync::SynchronizeSystem()
 void AutoSync::TestModemPort()
 {
     if (!m_ports.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("TestModemPort"));
-    clsHub hub(
-        HubPorts{m_ports.settings, m_ports.clock, m_ports.texts, m_ports.boxes, m_ports.commLog, m_ports.syncFlags},
-        m_ports.linkControls);
+    clsHub hub(m_ports, m_ports.linkControls);
     const int port = m_ports.system ? m_ports.system->ModemPort() : 0;
     if (port == 0) return;
     int status = clsHub::tcOther;

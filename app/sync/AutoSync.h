@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HubPorts.h"
 #include "sync/HistoryMgr.h"
 
 #include "zamplatform/DateTime.h"
@@ -8,29 +9,17 @@
 #include <functional>
 #include <memory>
 
-namespace zam {
-class SettingsStore;
-} // namespace zam
-
 namespace zamo {
 
-class CommLog;
 class FieldCommands;
 class LinkControls;
-class MessageBoxes;
-struct SyncFlags;
 class SyncMgr;
 
-// What the automatic synchronization reads: the run's slots, each read at its use (a database
-// opened meanwhile replaces the network and its verification manager). The settings store and the
-// verification engine and manager go to the modem port test's link object and the day's history.
-struct AutoSyncPorts {
-    const std::shared_ptr<zam::SettingsStore>& settings;
-    const std::shared_ptr<zam::Clock>& clock;
-    const std::shared_ptr<TextProvider>& texts;
-    const std::shared_ptr<MessageBoxes>& boxes;
-    const std::shared_ptr<CommLog>& commLog;
-    const std::shared_ptr<SyncFlags>& syncFlags;
+// What the automatic synchronization reads: the ports of the modem port test's link object, the
+// shared serial port and timer, and the network with the verification engine and manager of the
+// day's history; the run's slots, each read at its use (a database opened meanwhile replaces the
+// network and its verification manager).
+struct AutoSyncPorts : HubPorts {
     const std::shared_ptr<LinkControls>& linkControls;
     const std::shared_ptr<zam::cSystem>& system;
     const std::shared_ptr<zam::cVerFunctions>& verFunctions;

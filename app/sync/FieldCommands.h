@@ -4,6 +4,7 @@
 #include "core/Privilege.h"
 #include "core/SeasonAdjustLimit.h"
 #include "sync/RomGen.h"
+#include "sync/SyncMgr.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -13,35 +14,16 @@
 #include <vector>
 
 namespace zam {
-class Clock;
 class cController;
 class cSite;
-class cSystem;
 } // namespace zam
 
 namespace zamo {
 
-class BusyState;
-class CommReport;
-class MessageBoxes;
-class NetworkNotifier;
-struct SyncFlags;
-class SyncMgr;
-class SyncWindows;
-class TextProvider;
-
-// What the commands read: the run's slots, each read at its use (a database opened meanwhile
-// replaces the network; the boxes and texts come after the commands at start-up), the user-level
-// check and the test mode.
-struct FieldCommandPorts {
-    const std::shared_ptr<TextProvider>& texts;
-    const std::shared_ptr<MessageBoxes>& boxes;
-    const std::shared_ptr<zam::Clock>& clock;
-    const std::shared_ptr<zam::cSystem>& system;
-    const std::shared_ptr<BusyState>& busy;
+// What the commands read: the basic ports and the run's (the run's slots, each read at its use), the
+// flags of the run they start, the user-level check and the test mode.
+struct FieldCommandPorts : BasicPorts, SyncRunPorts {
     const std::shared_ptr<SyncFlags>& syncFlags;
-    const std::shared_ptr<NetworkNotifier>& notifier;
-    const std::shared_ptr<CommReport>& commReport;
     const PrivilegeCheck& hasPrivilege;
     const bool& testMode;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HubPorts.h"
 #include "sync/ImageWords.h"
 #include "sync/RomGen.h"
 
@@ -11,8 +12,6 @@
 #include <set>
 
 namespace zam {
-class Clock;
-class SettingsStore;
 class cSystem;
 class cController;
 class cProgram;
@@ -24,17 +23,12 @@ class cStation;
 namespace zamo {
 
 class CompileReport;
-class MessageBoxes;
-class TextProvider;
 
-// What the compile reads: the run's slots of the boxes and texts (both needed from the start: the
-// maps show their failures in them), the settings store (its time format, read when the commands are
-// made), the clock and the open network, each read at its use.
-struct SyncCommandPorts {
-    const std::shared_ptr<MessageBoxes>& boxes;
-    const std::shared_ptr<TextProvider>& texts;
+// What the compile reads: the basic ports (the boxes and texts both needed from the start: the maps
+// show their failures in them), the settings store (its time format, read when the commands are
+// made) and the open network, each read at its use.
+struct SyncCommandPorts : BasicPorts {
     const std::shared_ptr<zam::SettingsStore>& settings;
-    const std::shared_ptr<zam::Clock>& clock;
     const std::shared_ptr<zam::cSystem>& system;
 };
 

@@ -4,7 +4,6 @@
 #include "core/MessageBoxes.h"
 #include "core/SyncFlags.h"
 #include "core/TextProvider.h"
-#include "link/HubPorts.h"
 #include "link/LinkControls.h"
 #include "link/LinkPort.h"
 #include "link/clsHub.h"
@@ -38,11 +37,6 @@ QString SyncMgr::text(int number) const
     return m_ports.texts->text(number);
 }
 
-HubPorts SyncMgr::hubPorts() const
-{
-    return HubPorts{m_ports.settings, m_ports.clock, m_ports.texts, m_ports.boxes, m_ports.commLog, m_ports.syncFlags};
-}
-
 SyncMgr::~SyncMgr() = default;
 
 template <class T>
@@ -72,7 +66,7 @@ bool SyncMgr::bufferStep(const QString& operation, const std::function<void()>& 
 std::shared_ptr<clsHub> SyncMgr::newHub()
 {
     if (!m_ports.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
-    return std::make_shared<clsHub>(hubPorts(), m_ports.linkControls);
+    return std::make_shared<clsHub>(m_ports, m_ports.linkControls);
 }
 
 std::shared_ptr<clsHub> SyncMgr::hubOf(const zam::cSite& site)

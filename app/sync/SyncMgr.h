@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace zam {
-class Clock;
-class SettingsStore;
 class cController;
 class cSite;
 class cSystem;
@@ -21,34 +19,30 @@ class cSystem;
 namespace zamo {
 
 class BusyState;
-class CommLog;
 class CommReport;
-struct HubPorts;
+class CompileReport;
 class LinkControls;
 struct LinkPortError;
-class MessageBoxes;
 class NetworkNotifier;
-struct SyncFlags;
-class TextProvider;
-class clsHub;
-class CompileReport;
 class SyncWindows;
+class clsHub;
 
-// What a synchronization run reads: the run's slots, each read at its use (a database opened
-// meanwhile replaces the network; the boxes and texts come after the manager at start-up). The
-// settings store, the boxes and the log also go to the link objects and the compile it makes.
-struct SyncMgrPorts {
-    const std::shared_ptr<zam::SettingsStore>& settings;
-    const std::shared_ptr<zam::Clock>& clock;
-    const std::shared_ptr<TextProvider>& texts;
-    const std::shared_ptr<MessageBoxes>& boxes;
-    const std::shared_ptr<CommLog>& commLog;
-    const std::shared_ptr<CommReport>& commReport;
-    const std::shared_ptr<LinkControls>& linkControls;
+// What a synchronization run and the commands that start it read beside the basic ports: the open
+// network (a database opened meanwhile replaces it), the busy state a run holds, the notifier told of
+// the values a run wrote, and the communication report of the run. Each is the run's slot, read at
+// its use.
+struct SyncRunPorts {
     const std::shared_ptr<zam::cSystem>& system;
-    const std::shared_ptr<SyncFlags>& syncFlags;
     const std::shared_ptr<BusyState>& busy;
     const std::shared_ptr<NetworkNotifier>& notifier;
+    const std::shared_ptr<CommReport>& commReport;
+};
+
+// What a synchronization run reads: the ports of the link objects it makes (which the compile it
+// makes shares), those of the run, and the shared serial port and timer; the run's slots, each read
+// at its use (the boxes and texts come after the manager at start-up).
+struct SyncMgrPorts : HubPorts, SyncRunPorts {
+    const std::shared_ptr<LinkControls>& linkControls;
 };
 
 // The state of one synchronization run and the operations that prepare it: one link object per site
@@ -197,7 +191,6 @@ private:
     std::vector<std::shared_ptr<zam::cController>> controllersOf(const zam::cSite& site) const;
 
     QString text(int number) const;
-    HubPorts hubPorts() const;
 
     SyncMgrPorts m_ports;
     CompileReport* m_report;

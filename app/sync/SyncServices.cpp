@@ -12,43 +12,61 @@ HistoryPorts historyPortsOf(const AppServices& services)
     return HistoryPorts{services.system, services.verFunctions, services.verifyMgr, services.clock, services.texts};
 }
 
+namespace {
+BasicPorts basicPortsOf(const AppServices& services)
+{
+    return BasicPorts{services.texts, services.boxes, services.clock};
+}
+
+HubPorts hubPortsOf(const AppServices& services)
+{
+    return HubPorts{basicPortsOf(services), services.settings, services.commLog, services.syncFlags};
+}
+
+SyncRunPorts syncRunPortsOf(const AppServices& services)
+{
+    return SyncRunPorts{services.system, services.busy, services.notifier, services.commReport};
+}
+} // namespace
+
 SyncCommandPorts syncCommandPortsOf(const AppServices& services)
 {
-    return SyncCommandPorts{services.boxes, services.texts, services.settings, services.clock, services.system};
+    return SyncCommandPorts{basicPortsOf(services), services.settings, services.system};
 }
 
 SyncMgrPorts syncMgrPortsOf(const AppServices& services)
 {
-    return SyncMgrPorts{services.settings,  services.clock,      services.texts,        services.boxes,
-                        services.commLog,   services.commReport, services.linkControls, services.system,
-                        services.syncFlags, services.busy,       services.notifier};
+    return SyncMgrPorts{hubPortsOf(services), syncRunPortsOf(services), services.linkControls};
 }
 
 AutoSyncPorts autoSyncPortsOf(const AppServices& services)
 {
-    return AutoSyncPorts{services.settings,     services.clock,     services.texts,        services.boxes,
-                         services.commLog,      services.syncFlags, services.linkControls, services.system,
-                         services.verFunctions, services.verifyMgr};
+    return AutoSyncPorts{hubPortsOf(services), services.linkControls, services.system, services.verFunctions,
+                         services.verifyMgr};
 }
 
 FieldCommandPorts fieldCommandPortsOf(const AppServices& services)
 {
-    return FieldCommandPorts{services.texts,        services.boxes,     services.clock,    services.system,
-                             services.busy,         services.syncFlags, services.notifier, services.commReport,
+    return FieldCommandPorts{basicPortsOf(services), syncRunPortsOf(services), services.syncFlags,
                              services.hasPrivilege, services.testMode};
 }
 
 void startSyncServices(AppServices& services)
 {
     need(services.linkControls, "SyncServices");
-    startHubClosing(services);
+    startHubClosing(hubClosingPortsOf(services));
 }
 
-bool startHubClosing(AppServices& services)
+HubClosingPorts hubClosingPortsOf(AppServices& services)
 {
-    if (services.closeAllHubs) return false;
-    if (services.linkControls) need(services.syncMgr, "SyncServices").InitializeSyncMgr();
-    services.closeAllHubs = std::make_shared<SyncHubCloser>(services.syncMgr, services.exiting);
+    return HubClosingPorts{services.closeAllHubs, services.linkControls, services.syncMgr, services.exiting};
+}
+
+bool startHubClosing(const HubClosingPorts& ports)
+{
+    if (ports.closeAllHubs) return false;
+    if (ports.linkControls) need(ports.syncMgr, "SyncServices").InitializeSyncMgr();
+    ports.closeAllHubs = std::make_shared<SyncHubCloser>(ports.syncMgr, ports.exiting);
     return true;
 }
 

@@ -38,9 +38,19 @@ private:
 // object's port at exit (AppServices::closeAllHubs). The synchronization commands register their
 // routines on top.
 void startSyncServices(AppServices& services);
+// What the exit's closing of the link objects' ports is set from: the run's slot of the exit's step,
+// the shared serial port, the run's manager and the exit flag (read when the exit closes).
+struct HubClosingPorts {
+    std::shared_ptr<HubCloser>& closeAllHubs;
+    const std::shared_ptr<LinkControls>& linkControls;
+    const std::shared_ptr<SyncMgr>& syncMgr;
+    const bool& exiting;
+};
+HubClosingPorts hubClosingPortsOf(AppServices& services);
+
 // The closing of every link object's port at exit (AppServices::closeAllHubs), with the manager's
 // first link object where the run has the shared serial port: the one place the exit's step is set.
 // A run whose start-up set it already keeps it: false.
-bool startHubClosing(AppServices& services);
+bool startHubClosing(const HubClosingPorts& ports);
 
 } // namespace zamo

@@ -46,9 +46,8 @@ constexpr int kSensorAlarmBase = 200;
 SyncCommands& SyncMgr::compiler()
 {
     if (!m_compiler)
-        m_compiler = std::make_unique<SyncCommands>(
-            SyncCommandPorts{m_ports.boxes, m_ports.texts, m_ports.settings, m_ports.clock, m_ports.system}, *this,
-            m_report);
+        m_compiler = std::make_unique<SyncCommands>(SyncCommandPorts{m_ports, m_ports.settings, m_ports.system}, *this,
+                                                    m_report);
     return *m_compiler;
 }
 

@@ -1,7 +1,6 @@
 #include "syncui/QtSyncWindows.h"
 
 #include "core/AppServices.h"
-#include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmStatusWindow.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
@@ -16,19 +15,8 @@
 
 namespace zamo {
 
-namespace {
-// The dialog's and list window's wrappers: an error of a label, the bar or the list never stops a run.
-template <class F>
-void quietly(F&& f)
-{
-    try {
-        f();
-    } catch (const zam::ZamError&) {}
-}
-} // namespace
-
-QtSyncWindows::QtSyncWindows(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
-    : m_services(services), m_mgr(mgr), m_commands(commands)
+QtSyncWindows::QtSyncWindows(const SyncWindowPorts& ports, SyncMgr& mgr, FieldCommands& commands)
+    : m_ports(ports), m_mgr(mgr), m_commands(commands)
 {}
 
 QtSyncWindows::~QtSyncWindows()
@@ -40,8 +28,8 @@ QtSyncWindows::~QtSyncWindows()
 frmSyncDialogBox& QtSyncWindows::dialog()
 {
     if (!m_dialog) {
-        m_dialog = new frmSyncDialogBox(need(m_services.texts, "frmSyncDialogBox"), *m_services.busy,
-                                        m_services.testMode, m_mgr, dialogOwnerOf(m_services));
+        m_dialog = new frmSyncDialogBox(need(m_ports.texts, "frmSyncDialogBox"), *m_ports.busy, m_ports.testMode, m_mgr,
+                                        m_ports.owner.owner());
         QObject::connect(m_dialog, &frmSyncDialogBox::reportAsked, m_dialog, [this] { ShowDisplayList(); });
     }
     return *m_dialog;
@@ -59,10 +47,10 @@ void QtSyncWindows::ShowSyncDialog(bool modeless)
     }
     d.setModal(true);
     // A modal run takes the main window over: its screen is hidden for the run and brought back after.
-    if (m_services.window)
-        m_services.window->runOverScreen([this, &d] { ui::runModal(m_services, d); });
+    if (m_ports.window)
+        m_ports.window->runOverScreen([this, &d] { m_ports.modal.run(d); });
     else
-        ui::runModal(m_services, d);
+        m_ports.modal.run(d);
 }
 
 // The dialog's wrappers: a failing label or bar never stops a run.
@@ -108,63 +96,18 @@ void QtSyncWindows::ShowReportButton()
     });
 }
 
-void QtSyncWindows::InitCommReport()
-{
-    quietly([&] { zamo::InitCommReport(m_services); });
-}
-
-void QtSyncWindows::ShowDisplayList()
-{
-    quietly([&] { zamo::ShowDisplayList(m_services); });
-}
-
-void QtSyncWindows::HideDisplayList()
-{
-    quietly([&] { zamo::HideDisplayList(m_services); });
-}
-
-int QtSyncWindows::ShowOnOffDialog(const QString& name)
-{
-    return zamo::ShowOnOffDialog(m_services, name);
-}
-
-int QtSyncWindows::ShowProgramSelect(qint32 controllerID)
-{
-    return zamo::ShowProgramSelect(m_services, controllerID);
-}
-
-int QtSyncWindows::ShowStationSelect(qint32 controllerID, const QString& name, int highestStation)
-{
-    return zamo::ShowStationSelect(m_services, controllerID, name, highestStation);
-}
-
-int QtSyncWindows::InputSeasonAdjust(const QString& name, int value, const SeasonAdjustLimit& limit)
-{
-    return zamo::InputSeasonAdjust(m_services, name, value, limit);
-}
-
-int QtSyncWindows::InputRainOffDays(const QString& name)
-{
-    return zamo::InputRainOffDays(m_services, name);
-}
-
-int QtSyncWindows::InputRunTime(zam::EnumControllerType model)
-{
-    return zamo::InputRunTime(m_services, model);
-}
-
 bool QtSyncWindows::ShowSyncStatus(DeviceRef device)
 {
     // The status window shows a failed job's box and closes; the command must then start nothing.
     m_markFailed = false;
-    frmStatusWindow& window = dialogsOf(m_services).statusWindow();
+    frmStatusWindow& window = statusWindow();
     // The marking is this window set's for the one showing, however it ends.
     struct Marking {
         frmStatusWindow& window;
         ~Marking() { window.setSyncJobBody(nullptr); }
     } const marking{window};
     window.setSyncJobBody(this);
-    zamo::ShowSyncStatus(m_services, device);
+    showSyncStatus(device);
     return !m_markFailed;
 }
 
@@ -182,10 +125,8 @@ int QtSyncWindows::ShowAutoSyncMessage()
 {
     if (m_notice) return m_notice();
     if (!m_autoSyncNotice)
-        m_autoSyncNotice =
-            new frmAutoSyncMessage(need(m_services.texts, "frmAutoSyncMessage"), dialogOwnerOf(m_services));
-    ui::ServicesModal modal(m_services);
-    return zamo::ShowAutoSyncMessage(modal, *m_autoSyncNotice);
+        m_autoSyncNotice = new frmAutoSyncMessage(need(m_ports.texts, "frmAutoSyncMessage"), m_ports.owner.owner());
+    return zamo::ShowAutoSyncMessage(m_ports.modal, *m_autoSyncNotice);
 }
 
 void QtSyncWindows::setSyncTimerEnabled(bool on)

@@ -3,6 +3,8 @@
 #include "dialogs/frmStatusWindow.h"
 #include "sync/SyncWindows.h"
 
+#include "zamplatform/ZamError.h"
+
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -11,11 +13,18 @@ class QTimer;
 
 namespace zamo {
 
-struct AppServices;
+class BusyState;
 class FieldCommands;
+class MainWindowHooks;
 class SyncMgr;
+class TextProvider;
 class frmAutoSyncMessage;
 class frmSyncDialogBox;
+
+namespace ui {
+class ModalRunner;
+class WindowOwner;
+} // namespace ui
 
 // The minute timer of the automatic synchronization, which a run switches off while it goes on.
 class SyncTimerSwitch {
@@ -34,12 +43,26 @@ private:
     QPointer<QTimer> m_timer;
 };
 
+// What the synchronization's own windows read: the texts (read when a window is made), the busy state
+// and the test mode of the synchronization dialog, the modal seam and the window they show over, and
+// the main window whose screen a modal run hides (null: none). The run's slots and seams outlive the
+// windows.
+struct SyncWindowPorts {
+    const std::shared_ptr<TextProvider>& texts;
+    const std::shared_ptr<BusyState>& busy;
+    const bool& testMode;
+    ui::ModalRunner& modal;
+    ui::WindowOwner& owner;
+    MainWindowHooks* const& window;
+};
+
 // The program's synchronization windows: the synchronization dialog (made on first use, owned by the
-// main window), the dialog manager's launchers, the list window, the status window's marking job and
-// the main window's minute timer.
+// main window), the automatic synchronization's notice, the status window's marking job and the main
+// window's minute timer. The command dialogs, the list window and the status window are the dialog
+// manager's: the run's windows (syncModuleOf, SyncWiring.h) open them there.
 class QtSyncWindows : public SyncWindows, private FullSyncMarker {
 public:
-    QtSyncWindows(AppServices& services, SyncMgr& mgr, FieldCommands& commands);
+    QtSyncWindows(const SyncWindowPorts& ports, SyncMgr& mgr, FieldCommands& commands);
     ~QtSyncWindows() override;
 
     // The minute timer's switch (the main window's quentaSync); none: nothing to switch.
@@ -57,25 +80,30 @@ public:
     void ChangeHubMessage(const QString& text) override;
     void ChangeControllerMessage(const QString& text) override;
     void ShowReportButton() override;
-    void InitCommReport() override;
-    void ShowDisplayList() override;
-    void HideDisplayList() override;
-    int ShowOnOffDialog(const QString& name) override;
-    int ShowProgramSelect(qint32 controllerID) override;
-    int ShowStationSelect(qint32 controllerID, const QString& name, int highestStation) override;
-    int InputSeasonAdjust(const QString& name, int value, const SeasonAdjustLimit& limit) override;
-    int InputRainOffDays(const QString& name) override;
-    int InputRunTime(zam::EnumControllerType model) override;
     bool ShowSyncStatus(DeviceRef device) override;
     int ShowAutoSyncMessage() override;
     void setSyncTimerEnabled(bool on) override;
     void pumpEvents() override;
 
+protected:
+    // The dialog's and list window's wrappers: an error of a label, the bar or the list never stops a
+    // run.
+    template <class F>
+    static void quietly(F&& f)
+    {
+        try {
+            f();
+        } catch (const zam::ZamError&) {}
+    }
+    // The status window, and its showing of a full synchronization's marking job for the device.
+    virtual frmStatusWindow& statusWindow() = 0;
+    virtual void showSyncStatus(DeviceRef device) = 0;
+
 private:
     // The status window's marking job: the commands' marking, noting a failure for ShowSyncStatus.
     void MarkForFullSync(DeviceRef device) override;
 
-    AppServices& m_services;
+    SyncWindowPorts m_ports;
     SyncMgr& m_mgr;
     FieldCommands& m_commands;
     QPointer<frmSyncDialogBox> m_dialog;

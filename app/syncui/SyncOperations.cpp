@@ -14,16 +14,14 @@
 
 namespace zamo {
 
-SyncModule::SyncModule(AppServices& services) : m_services(services)
+SyncModule::SyncModule(const SyncModulePorts& ports) : m_hubClosing(ports.hubClosing)
 {
-    m_sink = std::make_unique<CommReportSink>(services.commReport);
-    m_mgr = services.syncMgr;
+    m_sink = std::make_unique<CommReportSink>(ports.commReport);
+    m_mgr = ports.mgr;
     need(m_mgr, "SyncModule");
     m_mgr->setReport(m_sink.get());
-    m_commands = std::make_unique<FieldCommands>(fieldCommandPortsOf(services), *m_mgr);
-    m_windows = std::make_unique<QtSyncWindows>(services, *m_mgr, *m_commands);
-    m_mgr->setWindows(m_windows.get());
-    m_autoSync = std::make_unique<AutoSync>(autoSyncPortsOf(services), *m_mgr, *m_commands);
+    m_commands = std::make_unique<FieldCommands>(ports.commands, *m_mgr);
+    m_autoSync = std::make_unique<AutoSync>(ports.autoSync, *m_mgr, *m_commands);
 }
 
 SyncModule::~SyncModule()
@@ -31,7 +29,13 @@ SyncModule::~SyncModule()
     // The hub list may outlive the module (start-up keeps it): it forgets the windows and the sink.
     m_mgr->setWindows(nullptr);
     m_mgr->setReport(nullptr);
-    if (m_ownsExitHook) m_services.closeAllHubs = nullptr;
+    if (m_ownsExitHook) m_hubClosing.closeAllHubs = nullptr;
+}
+
+void SyncModule::setWindows(std::unique_ptr<QtSyncWindows> windows)
+{
+    m_windows = std::move(windows);
+    m_mgr->setWindows(m_windows.get());
 }
 
 void SyncModule::setSyncTimer(QTimer* quentaSync)
@@ -44,7 +48,7 @@ void SyncModule::attachTo(frmMain& window)
     registerOperations(window.operations());
     setSyncTimer(window.quentaSync());
     // Where start-up has not set the link up (a program without its start-up, a test), it is done here.
-    if (startHubClosing(m_services)) m_ownsExitHook = true;
+    if (startHubClosing(m_hubClosing)) m_ownsExitHook = true;
 }
 
 void SyncModule::registerOperations(Operations& ops)
@@ -81,27 +85,6 @@ void SyncModule::registerOperations(Operations& ops)
     ops.add(op::TestModemPort, [&autoSync] { autoSync.TestModemPort(); });
     ops.add(op::RefreshModemPort, [&mgr] { mgr.RefreshModemPort(); });
     ops.add(op::HasModemPort, [&mgr] { return mgr.HasModemPort(); });
-}
-
-} // namespace zamo
-
-namespace zamo {
-
-namespace {
-// Keeps the module as long as the main window lives.
-class SyncModuleHolder : public QObject {
-public:
-    SyncModuleHolder(AppServices& services, QObject* parent)
-        : QObject(parent), module(std::make_unique<SyncModule>(services))
-    {}
-    std::unique_ptr<SyncModule> module;
-};
-} // namespace
-
-void registerSyncOperations(AppServices& services, frmMain& window)
-{
-    auto* holder = new SyncModuleHolder(services, &window);
-    holder->module->attachTo(window);
 }
 
 } // namespace zamo

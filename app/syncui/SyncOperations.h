@@ -1,26 +1,37 @@
 #pragma once
 
+#include "sync/AutoSync.h"
+#include "sync/FieldCommands.h"
+#include "sync/SyncServices.h"
+
 #include <memory>
 
 class QTimer;
 
 namespace zamo {
 
-struct AppServices;
-class AutoSync;
 class CommReportSink;
-class FieldCommands;
 class Operations;
 class QtSyncWindows;
-class SyncMgr;
 class frmMain;
+
+// What the module reads: the ports of the commands and the automatic synchronization it makes, those
+// of the exit's closing of the ports, which the module sets where start-up has not, and the run's
+// manager (made by the composition root) and communication report.
+struct SyncModulePorts {
+    FieldCommandPorts commands;
+    AutoSyncPorts autoSync;
+    HubClosingPorts hubClosing;
+    const std::shared_ptr<SyncMgr>& mgr;
+    const std::shared_ptr<CommReport>& commReport;
+};
 
 // The synchronization as the program plugs it into its main window: the run's hub list, the
 // communication report as its sink, the commands, the windows and the automatic synchronization,
-// made once per run of the program.
+// made once per run of the program (syncModuleOf, SyncWiring.h, with the run's windows).
 class SyncModule {
 public:
-    explicit SyncModule(AppServices& services);
+    explicit SyncModule(const SyncModulePorts& ports);
     ~SyncModule();
     SyncModule(const SyncModule&) = delete;
     SyncModule& operator=(const SyncModule&) = delete;
@@ -30,6 +41,8 @@ public:
     QtSyncWindows& windows() { return *m_windows; }
     AutoSync& autoSync() { return *m_autoSync; }
 
+    // The windows a run reports to, made over this module's manager and commands.
+    void setWindows(std::unique_ptr<QtSyncWindows> windows);
     // Every synchronization command and the automatic-synchronization check under its published name
     // (the controller commands take the controller's ID, SyncSiteDateTime its quiet flag).
     void registerOperations(Operations& ops);
@@ -41,7 +54,7 @@ public:
     void attachTo(frmMain& window);
 
 private:
-    AppServices& m_services;
+    HubClosingPorts m_hubClosing;
     std::unique_ptr<CommReportSink> m_sink;
     // The run's hub list (AppServices::syncMgr, made by the composition root).
     std::shared_ptr<SyncMgr> m_mgr;
@@ -50,9 +63,5 @@ private:
     std::unique_ptr<AutoSync> m_autoSync;
     bool m_ownsExitHook = false;
 };
-
-// The synchronization plugged into the program's main window for the rest of the run (the module
-// lives as long as the window): the one line of the program's wiring.
-void registerSyncOperations(AppServices& services, frmMain& window);
 
 } // namespace zamo

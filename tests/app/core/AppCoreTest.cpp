@@ -19,6 +19,26 @@ TEST(AppCore, mapTextProvider_missingNumber_raises)
     EXPECT_THROW(texts.text(105), zam::ZamError);
 }
 
+// Every provider refuses a number its table lacks alike: "Element not found" from the provider's text,
+// naming the number.
+TEST(AppCore, eitherProvider_missingNumber_raisesElementNotFoundNamingIt)
+{
+    const std::shared_ptr<zamo::TextProvider> providers[] = {
+        std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{104, QStringLiteral("&OK")}}),
+        zamo::createTextProvider(0)};
+    for (const auto& texts : providers) {
+        ASSERT_FALSE(texts->has(99));
+        try {
+            texts->text(99);
+            ADD_FAILURE() << "no error for a missing text";
+        } catch (const zam::ZamError& e) {
+            EXPECT_EQ(e.number(), zam::errElementNotFound);
+            EXPECT_EQ(e.source(), QStringLiteral("TextProvider.text"));
+            EXPECT_EQ(e.description(), QStringLiteral("Missing text 99"));
+        }
+    }
+}
+
 TEST(AppCore, scriptedBoxes_answerInOrderByText)
 {
     auto texts = std::make_shared<zamo::MapTextProvider>(

@@ -234,7 +234,7 @@ TEST(clsHubFrames, alarmRequests_endWithThePrintedCrcs)
 TEST(clsHubFrames, defaultAddress_isFF33)
 {
     MemoryRig rig({}, false);
-    zamo::clsHub fresh(rig.ports, rig.controls);
+    zamo::clsHub fresh(rig.link.ports(), rig.controls);
     EXPECT_EQ(static_cast<std::uint16_t>(fresh.RFidentity()), 0xFF33);
     fresh.AssignIF(0, 1);
     fresh.PacketizePG(0);

@@ -143,16 +143,22 @@ inline std::shared_ptr<zamo::MapTextProvider> linkTexts()
     });
 }
 
-inline zamo::HubPorts linkPorts(std::shared_ptr<zamo::CommLog> log = std::make_shared<zamo::MemoryCommLog>())
-{
-    zamo::HubPorts s;
-    s.settings = std::make_shared<MemorySettingsStore>();
-    s.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 12, 10, 0, 0));
-    s.texts = linkTexts();
-    s.commLog = std::move(log);
-    s.syncFlags = std::make_shared<zamo::SyncFlags>();
-    return s;
-}
+// What a link object reaches outside its port, held for the test: the ports a link object takes read
+// these when it is made.
+struct LinkServices {
+    std::shared_ptr<zam::SettingsStore> settings = std::make_shared<MemorySettingsStore>();
+    std::shared_ptr<zam::Clock> clock =
+        std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 12, 10, 0, 0));
+    std::shared_ptr<zamo::TextProvider> texts = linkTexts();
+    std::shared_ptr<zamo::MessageBoxes> boxes;
+    std::shared_ptr<zamo::CommLog> commLog;
+    std::shared_ptr<zamo::SyncFlags> syncFlags = std::make_shared<zamo::SyncFlags>();
+
+    explicit LinkServices(std::shared_ptr<zamo::CommLog> log = std::make_shared<zamo::MemoryCommLog>())
+        : commLog(std::move(log))
+    {}
+    zamo::HubPorts ports() const { return zamo::HubPorts{{texts, boxes, clock}, settings, commLog, syncFlags}; }
+};
 
 // A link object on an in-memory port, wired to a simulated site interface unless a test scripts
 // the peer itself.
@@ -161,7 +167,7 @@ struct MemoryRig {
     std::shared_ptr<MemoryLinkPort> port = std::make_shared<MemoryLinkPort>(*clock);
     std::shared_ptr<zamo::LinkControls> controls = std::make_shared<zamo::LinkControls>(port, clock);
     std::shared_ptr<zamo::MemoryCommLog> log = std::make_shared<zamo::MemoryCommLog>();
-    zamo::HubPorts ports = linkPorts(log);
+    LinkServices link{log};
     simsi::SiteInterface si;
     std::unique_ptr<zamo::clsHub> hub;
 
@@ -178,11 +184,11 @@ struct MemoryRig {
                 return QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
             };
         }
-        hub = std::make_unique<zamo::clsHub>(ports, controls);
+        hub = std::make_unique<zamo::clsHub>(link.ports(), controls);
         hub->setRFidentity(static_cast<qint16>(0xAC66));
         hub->setComPortNumber(1);
     }
-    zamo::SyncFlags& flags() { return *ports.syncFlags; }
+    zamo::SyncFlags& flags() { return *link.syncFlags; }
     // Lines of the log that hold `text`.
     int logCount(const QString& text) const
     {

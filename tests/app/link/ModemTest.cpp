@@ -32,7 +32,7 @@ TEST(Modem, dialConnectHailAndHangUp)
 {
     MemoryRig rig(modemOptions());
     makeModemLink(rig);
-    rig.ports.settings->writeString(QStringLiteral("Settings"), QStringLiteral("BaudRate"), QStringLiteral("9600"));
+    rig.link.settings->writeString(QStringLiteral("Settings"), QStringLiteral("BaudRate"), QStringLiteral("9600"));
     EXPECT_TRUE(rig.hub->ConnectPCandHub());
     EXPECT_TRUE(rig.si.carrier());
     EXPECT_EQ(rig.hub->LastModemResponse(), QStringLiteral("Connected"));
@@ -180,8 +180,8 @@ TEST(Modem, baudRateSetting_choosesTheLineSettings)
                                                          {"14400", "19200,N,8,1"}, {"", "19200,N,8,1"}};
     for (auto [setting, line] : cases) {
         MemoryRig rig(modemOptions());
-        rig.ports.settings->writeString(QStringLiteral("Settings"), QStringLiteral("BaudRate"),
-                                        QString::fromLatin1(setting));
+        rig.link.settings->writeString(QStringLiteral("Settings"), QStringLiteral("BaudRate"),
+                                       QString::fromLatin1(setting));
         int status = 0;
         rig.hub->TryToOpen(1, status);
         EXPECT_EQ(rig.port->lineSettings(), QString::fromLatin1(line)) << setting;

@@ -350,7 +350,7 @@ TEST(Send, logThatCannotBeWritten_changesNoResult)
         const auto out = si.takeOutput(clock->nowMs());
         return QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
     };
-    zamo::clsHub hub(linkPorts(std::make_shared<ThrowingLog>()), controls);
+    zamo::clsHub hub(LinkServices(std::make_shared<ThrowingLog>()).ports(), controls);
     hub.setRFidentity(static_cast<qint16>(0xAC66));
     hub.setComPortNumber(1);
     const auto words = loadProgram(hub, 4, 2, 20);
@@ -509,11 +509,11 @@ TEST(Create, settingThatFails_isLoggedAndShownAndCreationGoesOn)
     auto port = std::make_shared<RefusingPort>(*clock);
     auto controls = std::make_shared<zamo::LinkControls>(port, clock);
     auto log = std::make_shared<zamo::MemoryCommLog>();
-    auto ports = linkPorts(log);
+    LinkServices link(log);
     auto boxes = std::make_shared<zamtest::ScriptedBoxes>();
     boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Error initializing ComPort for SI"), 1);
-    ports.boxes = boxes;
-    zamo::clsHub hub(ports, controls);
+    link.boxes = boxes;
+    zamo::clsHub hub(link.ports(), controls);
     EXPECT_EQ(hub.Retries(), 3);
     EXPECT_EQ(static_cast<std::uint16_t>(hub.RFidentity()), 0xFF33);
     ASSERT_EQ(log->lines().size(), 1);
@@ -524,7 +524,7 @@ TEST(Create, newLinkObject_closesThePortAnotherLeftOpen)
 {
     MemoryRig rig;
     ASSERT_TRUE(rig.hub->ConnectPCandHub());
-    zamo::clsHub second(rig.ports, rig.controls);
+    zamo::clsHub second(rig.link.ports(), rig.controls);
     EXPECT_FALSE(rig.port->isOpen());
 }
 

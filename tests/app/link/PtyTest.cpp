@@ -28,13 +28,13 @@ struct PtyRig {
     std::shared_ptr<zamo::QtLinkPort> port = std::make_shared<zamo::QtLinkPort>(settings);
     std::shared_ptr<zamo::LinkControls> controls = std::make_shared<zamo::LinkControls>(port, clock);
     std::shared_ptr<zamo::MemoryCommLog> log = std::make_shared<zamo::MemoryCommLog>();
-    zamo::HubPorts ports = linkPorts(log);
+    LinkServices link{log};
     std::unique_ptr<zamo::clsHub> hub;
     std::string error;
 
     explicit PtyRig(simsi::SiteInterface::Options options = {}) : si(withTestGuard(options))
     {
-        ports.settings = settings;
+        link.settings = settings;
     }
     static simsi::SiteInterface::Options withTestGuard(simsi::SiteInterface::Options o)
     {
@@ -46,7 +46,7 @@ struct PtyRig {
         if (!si.start(&error)) return false;
         settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice2"),
                               QString::fromStdString(si.slavePath()));
-        hub = std::make_unique<zamo::clsHub>(ports, controls);
+        hub = std::make_unique<zamo::clsHub>(link.ports(), controls);
         hub->setRFidentity(static_cast<qint16>(0xAC66));
         hub->setComPortNumber(2);
         return true;
@@ -139,7 +139,7 @@ TEST(PtyLink, cancel_stopsTheSend)
     loadProgram(*rig.hub, 3, 40);
     rig.si.with([](simsi::SiteInterface& s) { s.addFault(Trigger::Frame, Fault::Silence); });
     // The cancel button's click arrives as an event while the link waits.
-    QTimer::singleShot(300, [&] { rig.ports.syncFlags->CancelCommFlag = true; });
+    QTimer::singleShot(300, [&] { rig.link.syncFlags->CancelCommFlag = true; });
     EXPECT_FALSE(rig.hub->SendProgram(3));
     EXPECT_FALSE(rig.port->isOpen());
 }
@@ -363,13 +363,13 @@ TEST(QtLinkPort, deviceSetting_isReadWhole_andNeverFallsBackToAnotherDevice)
     auto settings = std::make_shared<zam::IniSettingsStore>(iniPath);
     auto port = std::make_shared<zamo::QtLinkPort>(settings);
     auto controls = std::make_shared<zamo::LinkControls>(port, std::make_shared<zamo::QtLinkClock>(kClockScale));
-    zamo::HubPorts ports = linkPorts();
-    ports.settings = settings;
+    LinkServices link;
+    link.settings = settings;
 
     EXPECT_EQ(port->devicePath(1), QStringLiteral("/dev/ttyS0")); // absent: the default
     for (const auto& [n, c] : cases) {
         SCOPED_TRACE(c.name);
-        zamo::clsHub hub(ports, controls);
+        zamo::clsHub hub(link.ports(), controls);
         hub.setComPortNumber(n);
         EXPECT_EQ(port->devicePath(n), c.value.trimmed());
         EXPECT_EQ(hub.ConnectLoopTest(), c.expectedCode);

@@ -15,6 +15,7 @@
 #include "sync/SyncMgr.h"
 #include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
+#include "syncui/SyncWiring.h"
 #include "syncui/frmSyncDialogBox.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
@@ -62,7 +63,7 @@ protected:
         s.syncMgr->InitializeSyncMgr();
         s.system->setBaseUnitPort(1);
         s.execDialog = [this](QDialog& d) { return drive(d); };
-        module = std::make_unique<zamo::SyncModule>(s);
+        module = zamo::syncModuleOf(s);
         module->mgr().setStampWriter([](qint32, qint32, zam::DateTime) {});
         module->registerOperations(c.ops);
         vosk = s.system->Controllers()->Item(QStringLiteral("CON72"));

@@ -15,6 +15,7 @@
 #include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
+#include "syncui/SyncWiring.h"
 #include "syncui/frmSyncDialogBox.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
@@ -79,7 +80,7 @@ protected:
             return 1;
         };
         services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(services));
-        module = std::make_unique<zamo::SyncModule>(services);
+        module = zamo::syncModuleOf(services);
         module->mgr().setStampWriter([](qint32, qint32, zam::DateTime) {});
     }
     void TearDown() override { sim.stop(); }

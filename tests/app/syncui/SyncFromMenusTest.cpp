@@ -11,6 +11,7 @@
 #include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
+#include "syncui/SyncWiring.h"
 #include "syncui/frmSyncDialogBox.h"
 
 #include <QPushButton>
@@ -24,8 +25,8 @@ TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
 {
     Components c;
     c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(c.ctx.services));
-    zamo::SyncModule module(c.ctx.services);
-    module.registerOperations(c.ops);
+    const auto module = zamo::syncModuleOf(c.ctx.services);
+    module->registerOperations(c.ops);
     c.ctx.texts->set(817, QStringLiteral("This will reset the sensors for this controller."));
     c.ctx.texts->set(818, QStringLiteral("Reset Sensor"));
     c.menus.setPopupShower([] { return 17; }); // R&eset Sensors
@@ -35,21 +36,21 @@ TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
     ASSERT_EQ(c.ctx.boxes->shown().size(), 1u);
     EXPECT_EQ(c.ctx.boxes->shown()[0].buttonsOrStyle, zamo::MessageBoxes::OkCancel);
     EXPECT_TRUE(c.ctx.boxes->shown()[0].title.endsWith(QStringLiteral(": Reset Sensor")));
-    EXPECT_EQ(module.mgr().HubCount, 0);
+    EXPECT_EQ(module->mgr().HubCount, 0);
 }
 
 TEST(SyncFromMenus, theToolbarsSynchronize_isRefusedBelowTheAdministratorLevel)
 {
     Components c;
     c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(c.ctx.services));
-    zamo::SyncModule module(c.ctx.services);
-    module.registerOperations(c.ops);
+    const auto module = zamo::syncModuleOf(c.ctx.services);
+    module->registerOperations(c.ops);
     c.ctx.userLevel = zamo::Privilege::User;
     c.ctx.boxes->expectBox(BoxKind::Standard, 734, zamo::MessageBoxes::Ok); // "User does not have privileges..."
     c.dispatcher.ClickToolbar(QStringLiteral("Synchronize"));
     EXPECT_EQ(c.ctx.boxes->shown().size(), 1u);
-    EXPECT_EQ(module.mgr().HubCount, 0);
-    EXPECT_FALSE(module.windows().dialogLoaded());
+    EXPECT_EQ(module->mgr().HubCount, 0);
+    EXPECT_FALSE(module->windows().dialogLoaded());
 }
 
 } // namespace
@@ -112,10 +113,10 @@ TEST(SyncFromMenus, duringAModelessTransmission_aSecondSynchronizationIsRefused)
         std::make_shared<zamo::LinkControls>(std::make_shared<SilentPort>(), std::make_shared<SteppingClock>());
     c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(c.ctx.services));
     c.ctx.services.syncMgr->InitializeSyncMgr();
-    zamo::SyncModule module(c.ctx.services);
-    module.registerOperations(c.ops);
+    const auto module = zamo::syncModuleOf(c.ctx.services);
+    module->registerOperations(c.ops);
     LiveWindowScript script;
-    module.mgr().setWindows(&script);
+    module->mgr().setWindows(&script);
     QStringList during;
     int popupsShown = 0;
     c.menus.setPopupShower([&] {
@@ -128,10 +129,10 @@ TEST(SyncFromMenus, duringAModelessTransmission_aSecondSynchronizationIsRefused)
         c.dispatcher.menuClick(zamo::mnuTools, 8); // Tools > Synchronize
         c.dispatcher.toolbarButtonClick(QStringLiteral("Synchronize"));
         c.menus.ShowControllerPopup(72);
-        module.commands().SyncSystemFull(); // reached any other way
+        module->commands().SyncSystemFull(); // reached any other way
         EXPECT_TRUE(c.ctx.boxes->shown().empty()) << "a command ran during the transmission";
     };
-    module.commands().SyncControllerOnOff(72);
+    module->commands().SyncControllerOnOff(72);
     EXPECT_EQ(script.modelessRuns, 1);
     EXPECT_EQ(during, QStringList{QStringLiteral("transmission")});
     EXPECT_TRUE(c.rec.calls.isEmpty()); // the menu's Synchronize did not even go Home
@@ -163,8 +164,8 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
     w->show();
     {
         ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(ctx.services));
-        zamo::SyncModule module(ctx.services);
-        module.attachTo(*w);
+        const auto module = zamo::syncModuleOf(ctx.services);
+        module->attachTo(*w);
         EXPECT_TRUE(w->operations().has(zamo::op::SyncSystemFull));
         EXPECT_TRUE(ctx.services.closeAllHubs);
         ASSERT_TRUE(w->quentaSync()->isActive());
@@ -181,7 +182,7 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
         // A run of nothing prepared, with the timer off before it: the end of the run switches the main
         // window's timer on again; the active screen is hidden while the dialog is up.
         w->quentaSync()->stop();
-        module.mgr().StartTransmission(false);
+        module->mgr().StartTransmission(false);
         EXPECT_TRUE(screenHidden);
         EXPECT_TRUE(w->quentaSync()->isActive());
         EXPECT_NE(w->screens().GetSBActiveScreen(), 0);

@@ -17,6 +17,7 @@
 #include "sync/SyncServices.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
+#include "syncui/SyncWiring.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"
@@ -71,7 +72,7 @@ protected:
             return 1;
         };
         services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(services));
-        module = std::make_unique<zamo::SyncModule>(services);
+        module = zamo::syncModuleOf(services);
     }
 
     // A hardwire site (1, North Field) in the hub list for a run that fails: the base unit has no port,

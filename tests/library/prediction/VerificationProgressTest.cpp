@@ -105,6 +105,34 @@ private:
     std::thread m_thread; // last: it starts once the rest is made
 };
 
+// A watched run of the day on the engine, with the generator of the unwatched runs: stage 0 counts the
+// predicted controllers, the filing is stage 1, the replay and the trace take the stages given (-1:
+// none). The list it made and the stages a progress window saw while it went on.
+struct StagedRun {
+    QString list;
+    std::vector<int> stages;
+};
+StagedRun verifyStaged(cVerFunctions& engine, WateringNetwork& n, WorkProgress& progress, int replayStage,
+                       int traceStage = -1)
+{
+    progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
+    StageWatch watch(progress);
+    VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
+    request.filingStage = 1;
+    request.replayStage = replayStage;
+    request.traceStage = traceStage;
+    StagedRun run;
+    {
+        const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+        engine.setProgress(&progress);
+        EXPECT_EQ(engine.Verify(n.net.system, request, run.list), VerifyOutcome::Done);
+        engine.setProgress(nullptr);
+        engine.waitForTrace();
+    }
+    run.stages = watch.end();
+    return run;
+}
+
 qint32 verifyWatched(WateringNetwork& n, WorkProgress& progress, QString& list)
 {
     n.net.engine.setProgress(&progress);
@@ -272,21 +300,8 @@ TEST(VerificationProgress, theFilingAndTheReplay_countInStagesOfTheirOwn)
         }
         n.net.clear();
         WorkProgress progress;
-        progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
         // The stages as the progress window would see them, sampled while the run goes on.
-        StageWatch watch(progress);
-        VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
-        request.filingStage = 1;
-        request.replayStage = c.replayStage;
-        QString list;
-        {
-            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
-            n.net.engine.setProgress(&progress);
-            EXPECT_EQ(n.net.engine.Verify(n.net.system, request, list), VerifyOutcome::Done);
-            n.net.engine.setProgress(nullptr);
-            n.net.engine.waitForTrace();
-        }
-        const std::vector<int> stages = watch.end();
+        const auto [list, stages] = verifyStaged(n.net.engine, n, progress, c.replayStage);
         const qint64 events = n.events();
         ASSERT_GT(events, 4096);
         EXPECT_EQ(list, unwatched);
@@ -350,21 +365,7 @@ TEST(VerificationProgress, aSplitRunsTrace_countsItsLinesInAStageOfItsOwn_toItsT
         VerFunctionsInternals::setAnalysisLimit(engine, c.limit);
         n.net.clear();
         WorkProgress progress;
-        progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
-        StageWatch watch(progress);
-        VerifyRequest request{day(0), 24, VerifyScope::Full, n.net.manager};
-        request.filingStage = 1;
-        request.replayStage = 2;
-        request.traceStage = 3;
-        QString list;
-        {
-            const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
-            engine.setProgress(&progress);
-            EXPECT_EQ(engine.Verify(n.net.system, request, list), VerifyOutcome::Done);
-            engine.setProgress(nullptr);
-            engine.waitForTrace();
-        }
-        const std::vector<int> stages = watch.end();
+        const auto [list, stages] = verifyStaged(engine, n, progress, 2, 3);
         EXPECT_GT(VerFunctionsInternals::lastGroupCount(engine), 1u);
         EXPECT_EQ(list, oneThreadList);
         const QByteArray trace = traceFile();
