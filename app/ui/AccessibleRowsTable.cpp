@@ -343,9 +343,12 @@ private:
         if (row < -1 || row >= rowsOf(view()) || column < 0 || column >= columnsOf(view())) return nullptr;
         if (row < 0 && headingRows(view()) == 0) return nullptr;
         const quint64 key = (quint64(quint32(row + 1)) << 32) | quint32(column);
+        // A number the platform has let go of may be another interface's since: the cell is the one kept
+        // only where it still stands at the place.
         if (const auto kept = m_cells.constFind(key); kept != m_cells.cend())
-            if (QAccessibleInterface* made = QAccessible::accessibleInterface(kept.value()))
-                return static_cast<RowsCell*>(made);
+            if (auto* made = dynamic_cast<RowsCell*>(QAccessible::accessibleInterface(kept.value()));
+                made && made->view() == &view() && made->rowIndex() == row && made->columnIndex() == column)
+                return made;
         auto* made = new RowsCell(&view(), row, column);
         m_cells.insert(key, QAccessible::registerAccessibleInterface(made));
         return made;
