@@ -623,7 +623,7 @@ void ProgrammingScreen::fillTree()
     // leaves, and scrolls only beyond that.
     const int widest = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
                        ui::px(m_tree, 60);
-    m_leastTree = ui::twipsOf(m_tree, widest);
+    m_widestNode = ui::twipsOf(m_tree, widest);
     keepLeastSize();
     relayout();
 }
@@ -766,8 +766,8 @@ void ProgrammingScreen::relayout()
     // the user gave it after; the strip takes what a larger window adds. A pass over the page while it
     // is hidden (a picture taken of the window lays out its hidden pages at whatever size they have)
     // places it for that pass only.
-    const int splitterLeft = m_treeWidth >= 0 ? ProgramLayout::splitterKeepingTree(m_treeWidth, width, m_leastTree)
-                                              : ProgramLayout::initialSplitterLeft(width, m_leastTree);
+    const int splitterLeft = m_treeWidth >= 0 ? ProgramLayout::splitterKeepingTree(m_treeWidth, width, m_widestNode)
+                                              : ProgramLayout::initialSplitterLeft(width, m_widestNode);
     if (m_frame->isVisible()) m_splitterLeft = splitterLeft;
     const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft, ui::twipsOf(m_frame, tabHeight));
     const auto px = [this](const QRect& twips) {
@@ -820,7 +820,7 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
         // Only the splitter moves while it is dragged; the rest follows at the release.
         const int width = ui::twipsOf(m_frame, m_frame->width());
         m_splitterLeft = ProgramLayout::movedSplitter(
-            m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()), width, m_leastTree);
+            m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()), width, m_widestNode);
         m_splitter->move(ui::px(m_frame, m_splitterLeft), m_splitter->y());
         return true;
     }
