@@ -673,7 +673,7 @@ void ProgrammingScreen::fillTree()
     const int column = widestNodeWidth(*m_tree);
     m_tree->header()->resizeSection(0, column);
     const int widest = column + 2 * m_tree->frameWidth() + ui::px(m_tree, 60);
-    m_leastTree = ui::twipsOf(m_tree, widest);
+    m_widestNode = ui::twipsOf(m_tree, widest);
     keepLeastSize();
     relayout();
 }
@@ -816,8 +816,8 @@ void ProgrammingScreen::relayout()
     // the user gave it after; the strip takes what a larger window adds. A pass over the page while it
     // is hidden (a picture taken of the window lays out its hidden pages at whatever size they have)
     // places it for that pass only.
-    const int splitterLeft = m_treeWidth >= 0 ? ProgramLayout::splitterKeepingTree(m_treeWidth, width, m_leastTree)
-                                              : ProgramLayout::initialSplitterLeft(width, m_leastTree);
+    const int splitterLeft = m_treeWidth >= 0 ? ProgramLayout::splitterKeepingTree(m_treeWidth, width, m_widestNode)
+                                              : ProgramLayout::initialSplitterLeft(width, m_widestNode);
     if (m_frame->isVisible()) m_splitterLeft = splitterLeft;
     const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft, ui::twipsOf(m_frame, tabHeight));
     const auto px = [this](const QRect& twips) {
@@ -870,7 +870,7 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
         // Only the splitter moves while it is dragged; the rest follows at the release.
         const int width = ui::twipsOf(m_frame, m_frame->width());
         m_splitterLeft = ProgramLayout::movedSplitter(
-            m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()), width, m_leastTree);
+            m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()), width, m_widestNode);
         m_splitter->move(ui::px(m_frame, m_splitterLeft), m_splitter->y());
         return true;
     }

@@ -169,9 +169,10 @@ private:
     QPointer<programming::SchedulePanel> m_summary;
     int m_splitterLeft = -1;
     // The tree's width the user gave it by moving the splitter, kept as the frame changes size (twips;
-    // -1 while the tree follows its widest name), and the tree's least width for its widest node.
+    // -1 while the tree follows its widest name), and the width its widest node asks (ProgramLayout
+    // keeps the tree's least width within its bounds).
     int m_treeWidth = -1;
-    int m_leastTree = programming::ProgramLayout::kLeftmostSplitter - programming::ProgramLayout::kTreeLeft;
+    int m_widestNode = programming::ProgramLayout::kLeftmostSplitter - programming::ProgramLayout::kTreeLeft;
     int m_tabStripHeight = 0;
     bool m_splitterDragging = false;
     ui::FillState m_fill;

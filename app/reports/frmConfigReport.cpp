@@ -45,6 +45,8 @@ constexpr int kDesignWidth = 9030;
 constexpr int kDesignHeight = 7095;
 // How often the window on screen looks whether the model changed under it, in milliseconds.
 constexpr int kModelWatchInterval = 300;
+// The site or controller selector's designed width, in twips.
+constexpr int kSelectorWidth = 3135;
 
 // The pictures of the rows, drawn here: the system a blue screen, a site a green flag, a controller
 // a grey box with a dial, a station a blue drop; data rows get an empty picture of the same size, so
@@ -214,7 +216,7 @@ void frmConfigReport::buildControls()
     m_lblContSite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(m_lblContSite, "lblContSite", 2880, 120, 2175, 375);
     m_cboContSite = new QComboBox(this);
-    place(m_cboContSite, "cboContSite", 2880, 360, 3135, 315);
+    place(m_cboContSite, "cboContSite", 2880, 360, kSelectorWidth, 315);
     m_cmdPrintConfig = new QPushButton(m_ports.texts.text(textNo(175)), this);
     place(m_cmdPrintConfig, "cmdPrintConfig", 6240, 6550, 1215, 375);
     m_cmdExitConfig = new QPushButton(m_ports.texts.text(textNo(174)), this);
@@ -297,6 +299,19 @@ void frmConfigReport::showSelector(const QString& label, const std::vector<confi
     m_lblContSite->setText(label);
     m_lblContSite->setVisible(visible);
     m_cboContSite->setVisible(visible);
+    fitSelector();
+}
+
+void frmConfigReport::fitSelector()
+{
+    // A site's and a controller's names together ("SITIO 01 - CONTROLADOR 01") are wider than the
+    // designed selector: it widens to its longest entry as far as the window's right margin, never
+    // narrower than designed (its list shows every entry whole in any case).
+    const int designed = ui::px(this, kSelectorWidth);
+    const int room = width() - m_cboContSite->x() - ui::px(this, 120);
+    m_cboContSite->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int wanted = std::max(designed, std::min(m_cboContSite->sizeHint().width(), room));
+    m_cboContSite->resize(wanted, m_cboContSite->height());
 }
 
 void frmConfigReport::showReport(const configreport::ReportRows& rows, int columns, int selectedRow)
@@ -411,6 +426,7 @@ void frmConfigReport::resizeEvent(QResizeEvent* event)
     if (layout.listHeight) m_lvwConfigReport->resize(m_lvwConfigReport->width(), ui::px(this, *layout.listHeight));
     if (layout.exitTop) m_cmdExitConfig->move(m_cmdExitConfig->x(), ui::px(this, *layout.exitTop));
     if (layout.printTop) m_cmdPrintConfig->move(m_cmdPrintConfig->x(), ui::px(this, *layout.printTop));
+    fitSelector();
 }
 
 } // namespace zamo

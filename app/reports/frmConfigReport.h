@@ -96,6 +96,7 @@ private:
     void showSelector(const QString& label, const std::vector<configreport::SelectorEntry>& entries, int chosen,
                       bool visible) override;
     void showReport(const configreport::ReportRows& rows, int columns, int selectedRow) override;
+    void fitSelector();
 
     void buildControls();
     // The report's list and its model, the rows one height.

@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QUrl>
 
@@ -283,6 +285,30 @@ TEST_F(frmConfigReportTest, siteAndControllerKinds_fillTheSelector_andRebuildOnA
     EXPECT_EQ(child<QLabel>(w, "lblContSite")->text(), QStringLiteral("Controller"));
     EXPECT_EQ(selector->itemText(0), QStringLiteral("North - Lawn"));
     EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("(12) Lawn"));
+}
+
+// A controller's entry names its site and itself, wider than the designed selector: the selector
+// shows it whole where the window has the room.
+TEST_F(frmConfigReportTest, controllerSelector_showsASiteAndALongControllerNameWhole)
+{
+    for (const auto& c : *net.system->Controllers())
+        if (c->ControllerName() == QLatin1String("Lawn"))
+            c->setControllerName(QStringLiteral("Sports ground sprinklers 01"));
+    frmConfigReport w(ports());
+    w.show();
+    choose(w, "cboReportType", 2);
+    QApplication::processEvents();
+    auto* selector = child<QComboBox>(w, "cboContSite");
+    ASSERT_EQ(selector->currentText(), QStringLiteral("North - Sports ground sprinklers 01"));
+    QStyleOptionComboBox option;
+    option.initFrom(selector);
+    option.editable = false;
+    option.currentText = selector->currentText();
+    const QRect field =
+        selector->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, selector);
+    EXPECT_GE(field.width(), selector->fontMetrics().horizontalAdvance(selector->currentText()))
+        << "the selector is " << selector->width() << " px wide";
+    EXPECT_LE(selector->geometry().right(), w.width());
 }
 
 TEST_F(frmConfigReportTest, resize_9150By7440_placesListAndButtons)
