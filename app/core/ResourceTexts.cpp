@@ -77,6 +77,15 @@ QHash<int, QString> ResourceTextProvider::readTable(const QString& resourcePath)
     return texts;
 }
 
+QString textInTable(const QHash<int, QString>& table, int number)
+{
+    auto it = table.constFind(number);
+    if (it == table.constEnd())
+        zam::raise(zam::errElementNotFound, QStringLiteral("TextProvider.text"),
+                   QStringLiteral("Missing text %1").arg(number));
+    return *it;
+}
+
 QString ResourceTextProvider::text(int number) const
 {
     return textInTable(m_texts, number);

@@ -28,6 +28,10 @@ private:
     int m_language;
 };
 
+// The text of the number in a provider's table; a number the table lacks raises "Element not found"
+// (source TextProvider.text), as every provider does (MapTextProvider too).
+QString textInTable(const QHash<int, QString>& table, int number);
+
 // Language index 0 English, 1 French, 2 Italian, 3 German, 4 Spanish. Raises zam::ZamError for an
 // index outside 0 to 4 or a table that cannot be read.
 std::shared_ptr<TextProvider> createTextProvider(int languageIndex);

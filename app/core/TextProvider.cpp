@@ -1,9 +1,7 @@
 #include "TextProvider.h"
 
 #include "Labels.h"
-
-#include "zamcore/LibraryErrors.h"
-#include "zamplatform/ZamError.h"
+#include "ResourceTexts.h"
 
 namespace zamo {
 
@@ -46,15 +44,6 @@ QString textOr(const TextProvider* texts, int number, const QString& english)
 QString percentText(const TextProvider& texts, const QString& number)
 {
     return textOr(&texts, textNo(2254), QStringLiteral("%1%")).arg(number);
-}
-
-QString textInTable(const QHash<int, QString>& table, int number)
-{
-    auto it = table.constFind(number);
-    if (it == table.constEnd())
-        zam::raise(zam::errElementNotFound, QStringLiteral("TextProvider.text"),
-                   QStringLiteral("Missing text %1").arg(number));
-    return *it;
 }
 
 QString MapTextProvider::text(int number) const

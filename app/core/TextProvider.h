@@ -37,10 +37,6 @@ public:
     virtual int languageIndex() const = 0;
 };
 
-// The text of the number in a provider's table; a number the table lacks raises "Element not found"
-// (source TextProvider.text), as every provider does.
-QString textInTable(const QHash<int, QString>& table, int number);
-
 // A provider over an in-memory table, for tests and tools.
 class MapTextProvider : public TextProvider {
 public:

@@ -1,6 +1,8 @@
 // The synchronization dialog offscreen (a run to its end, test mode, a failed run, Cancel after the
 // end) and the registration of every synchronization command under its published name.
 
+#include "DrivenModal.h"
+#include "FakeMainWindow.h"
 #include "Routines.h"
 #include "ScriptedBoxes.h"
 
@@ -39,6 +41,7 @@
 #include <QRadioButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -360,6 +363,58 @@ TEST_F(SyncUiFrenchTest, theNoticeInFrench)
         }
     } modal;
     EXPECT_EQ(zamo::ShowAutoSyncMessage(modal, notice), 0);
+}
+
+// The synchronization's own windows with the test's ports alone: the command dialogs are left to the
+// subclass, as the run's windows leave them to the dialog manager.
+class OwnPortsWindows final : public zamo::QtSyncWindows {
+public:
+    using QtSyncWindows::QtSyncWindows;
+    void InitCommReport() override {}
+    void ShowDisplayList() override {}
+    void HideDisplayList() override {}
+    int ShowOnOffDialog(const QString&) override { return -1; }
+    int ShowProgramSelect(qint32) override { return -1; }
+    int ShowStationSelect(qint32, const QString&, int) override { return -1; }
+    int InputSeasonAdjust(const QString&, int, const zamo::SeasonAdjustLimit&) override { return -1; }
+    int InputRainOffDays(const QString&) override { return -1; }
+    int InputRunTime(zam::EnumControllerType) override { return -1; }
+
+private:
+    zamo::frmStatusWindow& statusWindow() override { throw std::logic_error("no status window in this test"); }
+    void showSyncStatus(zamo::DeviceRef) override {}
+};
+
+struct NoOwner final : zamo::ui::WindowOwner {
+    QWidget* owner() override { return nullptr; }
+};
+
+// A modal run's dialog and the automatic synchronization's notice show through the modal seam the
+// windows were given, the run's dialog over the given main window's screen, and never through the
+// run's context (whose own seam would count the showings in listsShown).
+TEST_F(SyncUiTest, theWindowsOwnPorts_showTheDialogAndTheNoticeThroughTheGivenSeam)
+{
+    zamtest::DrivenModal modal;
+    NoOwner owner;
+    zamtest::FakeMainWindow main;
+    zamo::MainWindowHooks* window = &main;
+    const bool testMode = false;
+    QStringList shown;
+    modal.drive = [&](QDialog& d) {
+        shown << d.objectName();
+        if (auto* notice = qobject_cast<zamo::frmAutoSyncMessage*>(&d))
+            notice->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return 1;
+    };
+    OwnPortsWindows windows(zamo::SyncWindowPorts{texts, services.busy, testMode, modal, owner, window}, module->mgr(),
+                            module->commands());
+    windows.ShowSyncDialog(false);
+    ASSERT_TRUE(windows.dialogLoaded());
+    EXPECT_EQ(windows.dialog().windowTitle(), texts->text(408));
+    EXPECT_EQ(main.calls, QStringList{QStringLiteral("overScreen")});
+    EXPECT_EQ(windows.ShowAutoSyncMessage(), 1);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("frmSyncDialogBox"), QStringLiteral("frmAutoSyncMessage")}));
+    EXPECT_EQ(listsShown, 0);
 }
 
 } // namespace
