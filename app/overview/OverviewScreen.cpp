@@ -621,13 +621,13 @@ void OverviewScreen::dayDoubleClick(zam::DateTime day)
 
 void OverviewScreen::AddDayNote()
 {
-    if (ShowAddNoteDialog(m_services, m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
+    if (ShowAddNoteDialog(dialogsOf(m_services), m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
         MonthCalendarChange(m_mgr.state().date);
 }
 
 void OverviewScreen::EditDayNotes()
 {
-    if (ShowEditNotesDialog(m_services, m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
+    if (ShowEditNotesDialog(dialogsOf(m_services), m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
         MonthCalendarChange(m_mgr.state().date);
 }
 
@@ -636,29 +636,30 @@ void OverviewScreen::showWateringList(zam::DateTime day)
     // The day's prediction for the checked controllers runs as long work; a cancelled one lists nothing.
     auto rows = m_mgr.dayWateringRows(day);
     if (!rows) return;
-    InitEventList(m_services);
+    InitEventList(dialogsOf(m_services));
     // Handed over at once, moved: a whole site's day is some hundred thousand rows.
-    AddEventLines(m_services, std::move(*rows));
-    ShowDisplayList(m_services);
+    AddEventLines(dialogsOf(m_services), std::move(*rows));
+    ShowDisplayList(dialogsOf(m_services));
 }
 
 void OverviewScreen::showAlarmList(zam::DateTime day)
 {
     m_mgr.dayTouched(day);
     const auto lines = overview::dayAlarmLines(*m_services.system, m_mgr.tree(), *m_services.texts, day);
-    InitAlarmList(m_services);
+    InitAlarmList(dialogsOf(m_services));
     for (const auto& l : lines)
-        AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
-    ShowDisplayList(m_services);
+        AddAlarmLine(dialogsOf(m_services), l.site, l.controller, l.date, l.time, l.duration, l.response,
+                     l.description);
+    ShowDisplayList(dialogsOf(m_services));
 }
 
 void OverviewScreen::showWindowList(zam::DateTime day, const QString& keys)
 {
     m_mgr.dayTouched(day);
     const auto lines = overview::dayWindowLines(*m_services.system, m_mgr.tree(), *m_services.texts, keys);
-    InitWaterWindowList(m_services);
-    for (auto l : lines) AddWaterWindowLine(m_services, l.type, l.start, l.end, l.repeats, l.notes);
-    ShowDisplayList(m_services);
+    InitWaterWindowList(dialogsOf(m_services));
+    for (auto l : lines) AddWaterWindowLine(dialogsOf(m_services), l.type, l.start, l.end, l.repeats, l.notes);
+    ShowDisplayList(dialogsOf(m_services));
 }
 
 void OverviewScreen::showUnreadAlarms(qint32 siteID, qint32 controllerID)
@@ -666,10 +667,11 @@ void OverviewScreen::showUnreadAlarms(qint32 siteID, qint32 controllerID)
     if (!m_services.system) return;
     const auto lines = overview::unreadAlarmLines(*m_services.system, *m_services.texts, siteID, controllerID);
     if (!lines) return; // a device no longer there ends the list silently
-    InitAlarmList(m_services);
+    InitAlarmList(dialogsOf(m_services));
     for (const auto& l : *lines)
-        AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
-    ShowDisplayList(m_services);
+        AddAlarmLine(dialogsOf(m_services), l.site, l.controller, l.date, l.time, l.duration, l.response,
+                     l.description);
+    ShowDisplayList(dialogsOf(m_services));
 }
 
 bool OverviewScreen::askPrintOptions()

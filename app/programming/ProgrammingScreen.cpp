@@ -263,7 +263,7 @@ void ProgrammingScreen::makePresenters()
 
     ProgramPresenter::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
-    seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
+    seams.showSensorDialog = [&s] { return ShowSensorDialog(dialogsOf(s)); };
     seams.longWork = s.longWork.get();
     m_mgr = std::make_unique<ProgramPresenter>(ports, std::move(seams), static_cast<ProgramView&>(*this));
 
@@ -284,7 +284,9 @@ void ProgrammingScreen::makePresenters()
 
     ControllerPresenter::Seams ct;
     static_cast<PresenterSeams&>(ct) = common;
-    ct.inputNumberOfStations = [&s](zam::EnumControllerType model) { return InputNumberOfStations(s, model); };
+    ct.inputNumberOfStations = [&s](zam::EnumControllerType model) {
+        return InputNumberOfStations(dialogsOf(s), model);
+    };
     m_controller = std::make_unique<ControllerPresenter>(ports, std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
