@@ -17,7 +17,7 @@
 #include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "overview/OverviewScreen.h"
+#include "overview/OverviewWiring.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
