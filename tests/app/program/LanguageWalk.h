@@ -459,8 +459,8 @@ inline const std::vector<Place>& places()
                    zam::WorkProgress progress;
                    progress.setStage(14, 38000000); // the fourth day's replay (four stages a day)
                    progress.setDone(19000000);
-                   zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(s, 7), progress,
-                                                   w.window);
+                   zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(*s.texts, 7),
+                                                   progress, w.window);
                    window.refresh();
                    zamo::ui::runModal(s, window);
                }),
