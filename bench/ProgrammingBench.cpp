@@ -15,6 +15,7 @@
 #include "mainwindow/frmMain.h"
 #include "programming/ProgramContent.h"
 #include "programming/ProgrammingScreen.h"
+#include "programming/ProgrammingWiring.h"
 #include "programming/scheduling/SchedulePresenter.h"
 #include "reports/PrintMgr.h"
 
@@ -58,7 +59,8 @@ struct Maximal {
         window = std::make_unique<zamo::frmMain>(services);
         services.window = window.get();
         window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
-        auto made = std::make_unique<zamo::ProgrammingScreen>(window->context(), services);
+        auto made =
+            std::make_unique<zamo::ProgrammingScreen>(window->context(), zamo::programmingScreenPortsOf(services));
         screen = made.get();
         window->setScreen(std::move(made));
         // The other parts' routines the screen may reach do nothing here.

@@ -50,6 +50,7 @@
 #include "verification/VerResultsPresenter.h"
 #include "verification/VerificationRunner.h"
 #include "verification/VerificationWindows.h"
+#include "verification/VerificationWiring.h"
 #include "verification/VerifySetupModel.h"
 #include "verification/frmVerResults.h"
 
@@ -179,7 +180,7 @@ void BM_MaximalDaySystemReport(benchmark::State& state)
 // The runner's windows as the program has them, the results kept hidden (a run by hand shows them
 // modally, after they are made) and no status window; how long the results took to show.
 struct TimedWindows : VerificationView {
-    explicit TimedWindows(zamo::AppServices& services) : windows(services) {}
+    explicit TimedWindows(zamo::AppServices& services) : windows(zamo::verificationWindowsPortsOf(services)) {}
     zamo::VerificationWindows windows;
     double showResultsMs = 0;
 
@@ -220,7 +221,7 @@ void BM_MaximalSecondRunWindow(benchmark::State& state)
     auto longWork = std::make_shared<zamo::ui::WindowLongWork>(*services.texts);
     services.longWork = longWork;
     TimedWindows view(services);
-    VerificationRunner runner(services, view, *longWork);
+    VerificationRunner runner(zamo::verificationRunnerPortsOf(services), view, *longWork);
     EventLoopWatch watch;
     WaitCounters waits;
     double firstShowMs = 0, secondShowMs = 0;
@@ -323,7 +324,7 @@ void BM_MaximalResultsResident(benchmark::State& state)
     zamo::AppServices services = maximalNetworkServices();
     auto longWork = std::make_shared<zamo::ui::WindowLongWork>(*services.texts);
     services.longWork = longWork;
-    zamo::VerificationWindows windows(services);
+    zamo::VerificationWindows windows(zamo::verificationWindowsPortsOf(services));
     std::vector<double> open;
     // The results window up as the user sees it: shown, painted, then closed.
     services.execDialog = [&](QDialog& dialog) {
@@ -333,7 +334,7 @@ void BM_MaximalResultsResident(benchmark::State& state)
         dialog.hide();
         return 0;
     };
-    VerificationRunner runner(services, windows, *longWork);
+    VerificationRunner runner(zamo::verificationRunnerPortsOf(services), windows, *longWork);
     double before = 0;
     std::vector<double> closed, settled, closedHeap, closedChunks;
     for (auto _ : state) {
@@ -397,7 +398,7 @@ void BM_MaximalResultsPrint(benchmark::State& state)
     auto longWork = std::make_shared<zamo::ui::WindowLongWork>(*services.texts);
     services.longWork = longWork;
     TimedWindows view(services);
-    VerificationRunner runner(services, view, *longWork);
+    VerificationRunner runner(zamo::verificationRunnerPortsOf(services), view, *longWork);
     QElapsedTimer pressed;
     double beforeBox = 0;
     zamo::PrintMgr::services(services).askPdfFile = [&](zamo::AppServices&, const QString&) {

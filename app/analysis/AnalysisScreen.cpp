@@ -83,14 +83,15 @@ QDate toQDate(zam::DateTime day)
 AnalysisScreen::AnalysisScreen(MainContext& context, const AnalysisScreenPorts& ports)
     : ScreenBase(context, eAnalysisScreen,
                  {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")}),
-      m_ports(ports), m_prediction(ports.verFunctions, ports.system, ports.verifyMgr),
+      m_ports(ports), m_prediction(ports.network.verFunctions, ports.network.system, ports.network.verifyMgr),
       m_mgr(mgrPorts(context), seams(), *this)
 {}
 
 analysis::AnalysisMgr::Ports AnalysisScreen::mgrPorts(MainContext& context)
 {
-    const AnalysisScreenPorts& p = m_ports;
-    return {{*p.system, m_prediction, *p.verifyMgr, p.notifier}, p.longWork, context.ops, p.settings, p.texts};
+    const PredictionPorts& n = m_ports.network;
+    return {
+        {*n.system, m_prediction, *n.verifyMgr, n.notifier}, n.longWork, context.ops, m_ports.settings, m_ports.texts};
 }
 
 analysis::AnalysisMgr::Seams AnalysisScreen::seams()
@@ -320,7 +321,7 @@ void AnalysisScreen::connectTools()
     connect(m_unitSize, &QLineEdit::editingFinished, this,
             [this] { checkNumberField(m_unitSize, analysis::kWaterAmountRule, m_unitSizeShown); });
     connect(m_update, &QPushButton::clicked, this, [this] {
-        if (m_ports.busy.held()) return; // other long work is running
+        if (m_ports.network.busy.held()) return; // other long work is running
         AnalysisPlotData();
     });
 }
@@ -444,8 +445,8 @@ void AnalysisScreen::showUnits(const analysis::UnitGroup& group, int chosen)
         QLocale locale = zam::Regional::locale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         // The price is typed in the regional format, as it is shown.
-        m_costShown = locale.toString(double(m_ports.system->WaterCost()), 'f', 2);
-        m_unitSizeShown = QString::number(m_ports.system->WaterCostUnitSize());
+        m_costShown = locale.toString(double(m_ports.network.system->WaterCost()), 'f', 2);
+        m_unitSizeShown = QString::number(m_ports.network.system->WaterCostUnitSize());
         m_cost->setText(m_costShown);
         m_unitSize->setText(m_unitSizeShown);
     }
@@ -500,7 +501,7 @@ void AnalysisScreen::TakeTypedCost()
 
 void AnalysisScreen::AnalysisPlotData(analysis::PlotCause cause)
 {
-    BusyScope busy(m_ports.busy, QStringLiteral("Analysis"));
+    BusyScope busy(m_ports.network.busy, QStringLiteral("Analysis"));
     ui::WaitCursor wait;
     setInputsEnabled(false);
     try {

@@ -3,6 +3,7 @@
 #include "AnalysisData.h"
 #include "AnalysisMgr.h"
 
+#include "core/PredictionPorts.h"
 #include "mainwindow/ScreenBase.h"
 #include "reports/PrintMgr.h"
 
@@ -53,12 +54,7 @@ class WindowOwner;
 // shows over, and the print services its printout registers with. The run's are made by
 // analysisScreenPortsOf (AnalysisWiring.h).
 struct AnalysisScreenPorts {
-    std::shared_ptr<zam::cSystem> system;
-    zam::cVerFunctions& verFunctions;
-    std::shared_ptr<zam::CVerifyMgr> verifyMgr;
-    NetworkNotifier& notifier;
-    LongWork& longWork;
-    BusyState& busy;
+    PredictionPorts network;
     const SettingsMgr& settings;
     const TextProvider& texts;
     MessageBoxes& boxes;

@@ -17,16 +17,11 @@ constexpr const char* kSource = "AnalysisScreen";
 AnalysisScreenPorts analysisScreenPortsOf(AppServices& services)
 {
     AppServices& s = services;
-    zam::cVerFunctions& engine = need(s.verFunctions, kSource);
+    PredictionPorts network = predictionPortsOf(s, kSource);
     need(s.system, kSource);
     need(s.verifyMgr, kSource);
     need(s.printing, "PrintMgr");
-    return {s.system,
-            engine,
-            s.verifyMgr,
-            *s.notifier,
-            *s.longWork,
-            *s.busy,
+    return {std::move(network),
             need(s.settingsMgr, kSource),
             need(s.texts, kSource),
             need(s.boxes, kSource),

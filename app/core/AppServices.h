@@ -39,6 +39,7 @@ class LinkControls;
 class PrintServices;
 class PrintTarget;
 class PasswordMgr;
+struct PredictionPorts;
 struct RegistryPorts;
 class ReleaseAside;
 class SecurityStore;
@@ -177,6 +178,11 @@ T& need(const std::shared_ptr<T>& service, const char* source)
 // The run's settings files, settings, passwords and boxes, as reading and writing the settings use
 // them (SettingsMgr.h); raises "Object variable not set" for one the run has not made.
 RegistryPorts registryPortsOf(AppServices& services);
+
+// The run's network with its engine and verification manager, notifier, long work and busy state, as
+// a predicting screen takes them (PredictionPorts.h); raises "Object variable not set" from source
+// when the run has no engine.
+PredictionPorts predictionPortsOf(AppServices& services, const char* source);
 
 // The owner of the program's dialogs: the main window, or none.
 inline QWidget* dialogOwnerOf(const AppServices& services)

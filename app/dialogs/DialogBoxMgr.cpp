@@ -28,17 +28,30 @@ namespace zamo {
 
 // ---- The dialog set --------------------------------------------------------------------------------
 
-namespace {
-// The texts a dialog of the set is made with: the run's, from start-up on.
-const TextProvider& textsOf(const AppServices& services)
-{
-    return need(services.texts, "DialogSet");
-}
-} // namespace
-
 DialogSet::~DialogSet()
 {
     unloadAll();
+}
+
+const TextProvider& DialogSet::texts() const
+{
+    return need(m_ports.texts, "DialogSet");
+}
+MessageBoxes& DialogSet::boxes() const
+{
+    return need(m_ports.boxes, "DialogSet");
+}
+CommReport& DialogSet::commReport() const
+{
+    return need(m_ports.commReport, "CommReport");
+}
+int DialogSet::runModal(QDialog& dialog) const
+{
+    return m_ports.modal->run(dialog);
+}
+QWidget* DialogSet::owner() const
+{
+    return m_ports.owner ? m_ports.owner->owner() : nullptr;
 }
 
 template <class T, class Make>
@@ -50,47 +63,44 @@ T& DialogSet::get(QPointer<T>& slot, Make make)
 
 frmOnOffDialog& DialogSet::onOff()
 {
-    return get(m_onOff, [this] { return new frmOnOffDialog(textsOf(m_services), dialogOwnerOf(m_services)); });
+    return get(m_onOff, [this] { return new frmOnOffDialog(texts(), owner()); });
 }
 frmInputSetting& DialogSet::inputSetting()
 {
-    return get(m_inputSetting, [this] {
-        return new frmInputSetting(textsOf(m_services), need(m_services.boxes, "DialogSet"), dialogOwnerOf(m_services));
-    });
+    return get(m_inputSetting, [this] { return new frmInputSetting(texts(), boxes(), owner()); });
 }
 frmProgramSel& DialogSet::programSel()
 {
-    return get(m_programSel, [this] { return new frmProgramSel(textsOf(m_services), dialogOwnerOf(m_services)); });
+    return get(m_programSel, [this] { return new frmProgramSel(texts(), owner()); });
 }
 frmStationSel& DialogSet::stationSel()
 {
-    return get(m_stationSel, [this] { return new frmStationSel(textsOf(m_services), dialogOwnerOf(m_services)); });
+    return get(m_stationSel, [this] { return new frmStationSel(texts(), owner()); });
 }
 frmSensorDialogBox& DialogSet::sensorQuestion()
 {
     // Centred on the screen, not on the main window.
-    return get(m_sensorQuestion, [this] { return new frmSensorDialogBox(textsOf(m_services), nullptr); });
+    return get(m_sensorQuestion, [this] { return new frmSensorDialogBox(texts(), nullptr); });
 }
 frmNoteInput& DialogSet::noteInput()
 {
-    return get(m_noteInput, [this] { return new frmNoteInput(textsOf(m_services), dialogOwnerOf(m_services)); });
+    return get(m_noteInput, [this] { return new frmNoteInput(texts(), owner()); });
 }
 frmEditList& DialogSet::editList()
 {
-    return get(m_editList, [this] { return new frmEditList(textsOf(m_services), dialogOwnerOf(m_services)); });
+    return get(m_editList, [this] { return new frmEditList(texts(), owner()); });
 }
 frmDisplayList& DialogSet::displayList()
 {
     return get(m_displayList, [this] {
-        auto* w = new frmDisplayList({textsOf(m_services), commReportOf(m_services), *m_services.longWork},
-                                     dialogOwnerOf(m_services));
+        auto* w = new frmDisplayList({texts(), commReport(), need(m_ports.longWork, "DialogSet")}, owner());
         if (m_listPrinter) {
             w->setPreviewOffered(true);
             QObject::connect(w, &frmDisplayList::printAsked, w, [this, w] { m_listPrinter->printList(w->snapshot()); });
             QObject::connect(w, &frmDisplayList::previewAsked, w,
                              [this, w] { m_listPrinter->previewList(w->snapshot()); });
         } else {
-            QObject::connect(w, &frmDisplayList::printAsked, w, [this] { ShowPrintListStatus(m_services); });
+            QObject::connect(w, &frmDisplayList::printAsked, w, [this] { ShowPrintListStatus(*this); });
         }
         return w;
     });
@@ -98,8 +108,7 @@ frmDisplayList& DialogSet::displayList()
 frmStatusWindow& DialogSet::statusWindow()
 {
     return get(m_statusWindow, [this] {
-        return new frmStatusWindow({textsOf(m_services), need(m_services.boxes, "DialogSet"), m_modal, m_modal},
-                                   dialogOwnerOf(m_services));
+        return new frmStatusWindow({texts(), boxes(), *m_ports.modal, *m_ports.owner}, owner());
     });
 }
 void DialogSet::adopt(QDialog* dialog)
@@ -135,57 +144,52 @@ void DialogSet::unloadAll()
     m_adopted.clear();
 }
 
-DialogSet& dialogsOf(AppServices& services)
-{
-    return need(services.dialogs, "DialogBoxMgr");
-}
-
 // ---- Command dialogs -------------------------------------------------------------------------------
 
-int ShowOnOffDialog(AppServices& services, const QString& name)
+int ShowOnOffDialog(DialogSet& dialogs, const QString& name)
 {
-    DialogSet& set = dialogsOf(services);
-    frmOnOffDialog& dialog = set.onOff();
+    frmOnOffDialog& dialog = dialogs.onOff();
     dialog.setTitleName(name);
-    ui::runModal(services, dialog);
+    dialogs.runModal(dialog);
     const int result = onOffResult(dialog.Cancel(), dialog.TurnOn());
-    if (dialog.unloadRequested()) set.unload(&dialog);
+    if (dialog.unloadRequested()) dialogs.unload(&dialog);
     return result;
 }
 
 namespace {
 // The controller with that ID, or null when the network holds none.
-std::shared_ptr<zam::cController> controllerOf(const AppServices& services, qint32 controllerID)
+std::shared_ptr<zam::cController> controllerOf(const DialogSet& dialogs, qint32 controllerID)
 {
-    return services.system ? services.system->Controllers()->findByID(controllerID) : nullptr;
+    return dialogs.ports().system ? dialogs.ports().system->Controllers()->findByID(controllerID) : nullptr;
 }
 } // namespace
 
-int ShowProgramSelect(AppServices& services, qint32 controllerID)
+int ShowProgramSelect(DialogSet& dialogs, qint32 controllerID)
 {
     try {
-        const auto controller = controllerOf(services, controllerID);
+        const auto controller = controllerOf(dialogs, controllerID);
         if (!controller || controller->ControllerType() == zam::eNoController) return -1;
-        frmProgramSel& dialog = dialogsOf(services).programSel();
+        frmProgramSel& dialog = dialogs.programSel();
         dialog.seteControllerType(controller->ControllerType());
-        dialog.setMessage(services.T(364));
-        ui::runModal(services, dialog);
+        dialog.setMessage(dialogs.texts().text(364));
+        dialogs.runModal(dialog);
         return dialog.iSelectedProgram();
     } catch (const zam::ZamError&) {
         return -1;
     }
 }
 
-int ShowStationSelect(AppServices& services, qint32 controllerID, const QString& name, int highestStation)
+int ShowStationSelect(DialogSet& dialogs, qint32 controllerID, const QString& name, int highestStation)
 {
-    const auto controller = controllerOf(services, controllerID);
+    const auto controller = controllerOf(dialogs, controllerID);
     if (!controller || controller->ControllerType() == zam::eNoController) return -1;
     const auto stations = controller->Stations();
     if (!stations || stations->count() == 0) {
-        services.boxes->msgBox(services.T(641), MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(642));
+        dialogs.boxes().msgBox(dialogs.texts().text(641), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                               dialogs.texts().text(642));
         return -1;
     }
-    frmStationSel& dialog = dialogsOf(services).stationSel();
+    frmStationSel& dialog = dialogs.stationSel();
     dialog.clearStations();
     int offered = 0;
     for (const auto& station : *stations) {
@@ -195,170 +199,168 @@ int ShowStationSelect(AppServices& services, qint32 controllerID, const QString&
     }
     if (offered == 0) {
         // 1086: none of the controller's stations can be reached by this command.
-        services.boxes->msgBox(services.T(1086), MessageBoxes::OkOnly, MessageBoxes::Information, services.T(396));
+        dialogs.boxes().msgBox(dialogs.texts().text(1086), MessageBoxes::OkOnly, MessageBoxes::Information,
+                               dialogs.texts().text(396));
         return -1;
     }
-    dialog.setMessage(labelled(*services.texts, name, services.T(399)));
-    ui::runModal(services, dialog);
+    dialog.setMessage(labelled(dialogs.texts(), name, dialogs.texts().text(399)));
+    dialogs.runModal(dialog);
     return dialog.iSelectedStation();
 }
 
-int InputSeasonAdjust(AppServices& services, const QString& name, int value, const SeasonAdjustLimit& limit)
+int InputSeasonAdjust(DialogSet& dialogs, const QString& name, int value, const SeasonAdjustLimit& limit)
 {
-    frmInputSetting& dialog = dialogsOf(services).inputSetting();
+    frmInputSetting& dialog = dialogs.inputSetting();
     dialog.setDefaultValue(value);
     dialog.setDeviceName(name);
     dialog.SetSeasonAdjustBox();
     dialog.setSeasonAdjustLimit(limit);
-    ui::runModal(services, dialog);
+    dialogs.runModal(dialog);
     return seasonAdjustResult(dialog.SelectedValue(), value);
 }
 
-int InputRainOffDays(AppServices& services, const QString& name)
+int InputRainOffDays(DialogSet& dialogs, const QString& name)
 {
-    frmInputSetting& dialog = dialogsOf(services).inputSetting();
+    frmInputSetting& dialog = dialogs.inputSetting();
     dialog.setDefaultValue(0);
     dialog.setDeviceName(name);
     dialog.SetRainOffBox();
-    ui::runModal(services, dialog);
+    dialogs.runModal(dialog);
     return dialog.SelectedValue();
 }
 
 namespace {
 // The one-number box of a value whose range the controller's model sets (a station count, a run
 // time), prepared as that kind.
-int inputForModel(AppServices& services, zam::EnumControllerType model, void (frmInputSetting::*prepare)())
+int inputForModel(DialogSet& dialogs, zam::EnumControllerType model, void (frmInputSetting::*prepare)())
 {
-    frmInputSetting& dialog = dialogsOf(services).inputSetting();
+    frmInputSetting& dialog = dialogs.inputSetting();
     dialog.setDefaultValue(0);
     dialog.setControllerType(model);
     (dialog.*prepare)();
-    ui::runModal(services, dialog);
+    dialogs.runModal(dialog);
     return dialog.SelectedValue();
 }
 } // namespace
 
-int InputNumberOfStations(AppServices& services, zam::EnumControllerType model)
+int InputNumberOfStations(DialogSet& dialogs, zam::EnumControllerType model)
 {
-    return inputForModel(services, model, &frmInputSetting::SetNumberStationsBox);
+    return inputForModel(dialogs, model, &frmInputSetting::SetNumberStationsBox);
 }
 
-int InputRunTime(AppServices& services, zam::EnumControllerType model)
+int InputRunTime(DialogSet& dialogs, zam::EnumControllerType model)
 {
-    return inputForModel(services, model, &frmInputSetting::SetRunTimeBox);
+    return inputForModel(dialogs, model, &frmInputSetting::SetRunTimeBox);
 }
 
-SensorAnswer ShowSensorDialog(AppServices& services)
+SensorAnswer ShowSensorDialog(DialogSet& dialogs)
 {
-    DialogSet& set = dialogsOf(services);
-    frmSensorDialogBox& dialog = set.sensorQuestion();
-    ui::runModal(services, dialog);
+    frmSensorDialogBox& dialog = dialogs.sensorQuestion();
+    dialogs.runModal(dialog);
     const int answer = dialog.Tag().toInt();
     dialog.unload();
-    set.unload(&dialog);
+    dialogs.unload(&dialog);
     return answer == 1 ? SensorAnswer::SendNow : SensorAnswer::Later; // one that cannot be read: later
 }
 
 // ---- List window -----------------------------------------------------------------------------------
 
-void ShowDisplayList(AppServices& services)
+void ShowDisplayList(DialogSet& dialogs)
 {
-    ui::runModal(services, dialogsOf(services).displayList());
+    dialogs.runModal(dialogs.displayList());
 }
 
-void InitAlarmList(AppServices& services)
+void InitAlarmList(DialogSet& dialogs)
 {
-    dialogsOf(services).displayList().InitializeAlarmBox();
+    dialogs.displayList().InitializeAlarmBox();
 }
 
-void InitEventList(AppServices& services)
+void InitEventList(DialogSet& dialogs)
 {
-    dialogsOf(services).displayList().InitializeEventBox();
+    dialogs.displayList().InitializeEventBox();
 }
 
-void InitCommReport(AppServices& services)
+void InitCommReport(DialogSet& dialogs)
 {
-    dialogsOf(services).displayList().InitializeCommReportBox();
+    dialogs.displayList().InitializeCommReportBox();
 }
 
-void AddAlarmLine(AppServices& services, const QString& location, const QString& controller, const QString& date,
+void AddAlarmLine(DialogSet& dialogs, const QString& location, const QString& controller, const QString& date,
                   const QString& time, const QString& duration, const QString& response, const QString& description)
 {
     try {
-        dialogsOf(services).displayList().WriteAlarmInfo(location, controller, date, time, duration, response,
-                                                         description);
+        dialogs.displayList().WriteAlarmInfo(location, controller, date, time, duration, response, description);
     } catch (const zam::ZamError&) {}
 }
 
-void AddEventLine(AppServices& services, const QString& location, const QString& controller, const QString& station,
+void AddEventLine(DialogSet& dialogs, const QString& location, const QString& controller, const QString& station,
                   const QString& date, const QString& time, const QString& duration, const QString& program,
                   const QString& flow)
 {
     try {
-        dialogsOf(services).displayList().WriteEventInfo(location, controller, station, date, time, duration, program,
-                                                         flow);
+        dialogs.displayList().WriteEventInfo(location, controller, station, date, time, duration, program, flow);
     } catch (const zam::ZamError&) {}
 }
 
-void AddEventLines(AppServices& services, std::vector<QStringList> lines)
+void AddEventLines(DialogSet& dialogs, std::vector<QStringList> lines)
 {
     try {
-        dialogsOf(services).displayList().WriteEventLines(std::move(lines));
+        dialogs.displayList().WriteEventLines(std::move(lines));
     } catch (const zam::ZamError&) {}
 }
 
-void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType, const QString& message,
+void AddCommReportLine(DialogSet& dialogs, const QString& device, const QString& deviceType, const QString& message,
                        const QString& status)
 {
     try {
-        dialogsOf(services).displayList().WriteCommReportInfo(device, deviceType, message, status);
+        dialogs.displayList().WriteCommReportInfo(device, deviceType, message, status);
     } catch (const zam::ZamError&) {
         // A row that cannot be written is left out; the transmission goes on.
     }
 }
 
-void HideDisplayList(AppServices& services)
+void HideDisplayList(DialogSet& dialogs)
 {
-    dialogsOf(services).displayList().hide();
+    dialogs.displayList().hide();
 }
 
-bool GetCommError(AppServices& services)
+bool GetCommError(DialogSet& dialogs)
 {
-    return commReportOf(services).CommError();
+    return dialogs.commReport().CommError();
 }
 
-void InitWaterWindowList(AppServices& services)
+void InitWaterWindowList(DialogSet& dialogs)
 {
-    dialogsOf(services).displayList().InitializeWaterWindowBox();
+    dialogs.displayList().InitializeWaterWindowBox();
 }
 
-void AddWaterWindowLine(AppServices& services, const QString& sType, QString& sStartTime, QString& sEndTime,
+void AddWaterWindowLine(DialogSet& dialogs, const QString& sType, QString& sStartTime, QString& sEndTime,
                         const QString& repeats, const QString& notes)
 {
-    const QString weekly = services.T(228);
+    const QString weekly = dialogs.texts().text(228);
     const WaterWindowTimes times = waterWindowTimes(sStartTime, sEndTime, repeats, weekly);
     if (repeats == weekly) {
         sStartTime = times.start;
         sEndTime = times.end;
     }
-    dialogsOf(services).displayList().WriteWaterWindowInfo(sType, times.start, times.end, repeats, notes);
+    dialogs.displayList().WriteWaterWindowInfo(sType, times.start, times.end, repeats, notes);
 }
 
 // ---- Status window ---------------------------------------------------------------------------------
 
-void ShowPrintListStatus(AppServices& services)
+void ShowPrintListStatus(DialogSet& dialogs)
 {
-    dialogsOf(services).statusWindow().printListStatusWindow();
+    dialogs.statusWindow().printListStatusWindow();
 }
 
-void ShowOverviewStatus(AppServices& services)
+void ShowOverviewStatus(DialogSet& dialogs)
 {
-    dialogsOf(services).statusWindow().OverviewStatusWindow();
+    dialogs.statusWindow().OverviewStatusWindow();
 }
 
-void ShowSyncStatus(AppServices& services, DeviceRef device)
+void ShowSyncStatus(DialogSet& dialogs, DeviceRef device)
 {
-    frmStatusWindow& window = dialogsOf(services).statusWindow();
+    frmStatusWindow& window = dialogs.statusWindow();
     window.SetSyncParameters(device);
     window.SyncStatusWindow();
 }
@@ -372,94 +374,90 @@ QString noteKey(qint32 id)
 }
 
 // Shows the note window; false when the user did not leave it with OK.
-bool runNoteInput(AppServices& services, frmNoteInput& dialog)
+bool runNoteInput(DialogSet& dialogs, frmNoteInput& dialog)
 {
-    ui::runModal(services, dialog);
+    dialogs.runModal(dialog);
     const bool cancelled = dialog.Cancel();
-    if (dialog.unloadRequested()) dialogsOf(services).unload(&dialog);
+    if (dialog.unloadRequested()) dialogs.unload(&dialog);
     return !cancelled;
 }
 } // namespace
 
-bool ShowAddNoteDialog(AppServices& services, zam::DateTime day)
+bool ShowAddNoteDialog(DialogSet& dialogs, zam::DateTime day)
 {
-    zam::cSystem& system = *services.system;
+    zam::cSystem& system = *dialogs.ports().system;
     if (!notesOnDay(*system.Notes(), day).empty()) {
-        const int answer =
-            services.boxes->msgBox(services.T(643), MessageBoxes::YesNo, MessageBoxes::Exclamation, services.T(644));
+        const int answer = dialogs.boxes().msgBox(dialogs.texts().text(643), MessageBoxes::YesNo,
+                                                  MessageBoxes::Exclamation, dialogs.texts().text(644));
         if (answer != MessageBoxes::Yes) return false;
     }
-    frmNoteInput& dialog = dialogsOf(services).noteInput();
+    frmNoteInput& dialog = dialogs.noteInput();
     dialog.InitializeNoteWindow();
     dialog.setDateValue(day);
-    if (!runNoteInput(services, dialog)) return false;
+    if (!runNoteInput(dialogs, dialog)) return false;
     const qint32 id = system.NextID(zam::Notes_tt);
     system.Notes()->Add(id, day, dialog.text(), qint16(dialog.Recurrence()));
-    markUnsaved(system, services.notifier.get());
+    markUnsaved(system, &dialogs.ports().notifier);
     system.setNextID(zam::Notes_tt, id + 1);
     return true;
 }
 
-bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
+bool ShowEditNotesDialog(DialogSet& dialogs, zam::DateTime day)
 {
-    zam::cSystem& system = *services.system;
+    zam::cSystem& system = *dialogs.ports().system;
     const auto notes = system.Notes();
-    frmEditList& list = dialogsOf(services).editList();
+    frmEditList& list = dialogs.editList();
     list.InitializeNoteWindow();
     const auto onDay = notesOnDay(*notes, day);
     for (const zam::cNote* note : onDay)
         list.WriteNoteInfo(zam::Regional::shortDate(note->NoteDate()),
-                           GlobalValues::GetRecurrenceName(*services.texts, note->Recurrence()), note->NoteMessage(),
+                           GlobalValues::GetRecurrenceName(dialogs.texts(), note->Recurrence()), note->NoteMessage(),
                            note->NoteID());
     if (onDay.empty()) {
-        services.boxes->msgBox(services.T(645), MessageBoxes::OkOnly, MessageBoxes::Exclamation, services.T(646));
+        dialogs.boxes().msgBox(dialogs.texts().text(645), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                               dialogs.texts().text(646));
         return false;
     }
-    ui::runModal(services, list);
+    dialogs.runModal(list);
     const int action = list.Action();
     const QString key = noteKey(list.SelectedItem());
-    if (list.unloadRequested()) dialogsOf(services).unload(&list);
+    if (list.unloadRequested()) dialogs.unload(&list);
 
     if (action == frmEditList::Edit) {
         const auto note = notes->Item(key); // the note chosen in the list; the notes' cursor stays
-        frmNoteInput& dialog = dialogsOf(services).noteInput();
+        frmNoteInput& dialog = dialogs.noteInput();
         dialog.InitializeNoteWindow();
         dialog.setDateValue(note->NoteDate()); // the note's own first day, which may differ from the day clicked
         dialog.setRecurrence(note->Recurrence());
         dialog.setText(note->NoteMessage());
-        if (!runNoteInput(services, dialog)) return false;
+        if (!runNoteInput(dialogs, dialog)) return false;
         note->setRecurrence(qint16(dialog.Recurrence()));
         note->setNoteMessage(dialog.text());
-        markUnsaved(system, services.notifier.get());
+        markUnsaved(system, &dialogs.ports().notifier);
         return true;
     }
     if (action == frmEditList::Delete) {
-        const int answer =
-            services.boxes->msgBox(services.T(647), MessageBoxes::YesNo, MessageBoxes::Exclamation, services.T(648));
+        const int answer = dialogs.boxes().msgBox(dialogs.texts().text(647), MessageBoxes::YesNo,
+                                                  MessageBoxes::Exclamation, dialogs.texts().text(648));
         if (answer != MessageBoxes::Yes) return false;
         notes->Remove(key);
-        markUnsaved(system, services.notifier.get());
+        markUnsaved(system, &dialogs.ports().notifier);
         return true;
     }
     return false;
 }
 
-// ---- Help and exit ---------------------------------------------------------------------------------
+// ---- Help ------------------------------------------------------------------------------------------
 
-void ShowHelp(AppServices& services)
+void ShowHelp(HelpDesk& help, const MainWindowHooks* window)
 {
     // A modal dialog in front has its own page; otherwise the main window's screen names it.
     QString topic;
     if (const QWidget* modal = QApplication::activeModalWidget())
         topic = modal->objectName();
-    else if (services.window)
-        topic = services.window->helpTopic();
-    openHelp(services, topic);
-}
-
-void UnloadAllDialogs(AppServices& services)
-{
-    if (services.dialogs) services.dialogs->unloadAll();
+    else if (window)
+        topic = window->helpTopic();
+    help.openHelp(topic);
 }
 
 } // namespace zamo

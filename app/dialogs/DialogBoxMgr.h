@@ -3,10 +3,15 @@
 // The dialog manager: the one place through which the program opens its dialogs and talks to its
 // shared windows (list window, status window). Each launcher prepares its dialog, shows it modally
 // over the main window and hands back what the user chose, so callers never touch a dialog's
-// controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
+// controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no. The launchers take the
+// set, which holds the ports the dialogs reach; the run's set is made over the run's context by the
+// dialogs' wiring (DialogOperations.h).
 
 #include "DialogLogic.h"
 #include "ListPrinter.h"
+
+// The launchers over the run's context, for the synchronization's windows, which still hold it.
+#include "DialogOperations.h"
 
 #include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
@@ -31,7 +36,7 @@ class cSystem;
 
 namespace zamo {
 
-struct AppServices;
+class CommReport;
 class frmDisplayList;
 class frmEditList;
 class frmInputSetting;
@@ -41,12 +46,33 @@ class frmProgramSel;
 class frmSensorDialogBox;
 class frmStationSel;
 class frmStatusWindow;
+class HelpDesk;
+class LongWork;
+class MainWindowHooks;
+class MessageBoxes;
+class NetworkNotifier;
+class TextProvider;
+
+// What the dialogs and their launchers reach of the run. The slots are read at each use: the
+// start-up makes the texts, the boxes, the communication report and the network after the set, and
+// puts the progress window's runner in place of the direct one once the main window exists. The
+// modal seam runs every dialog; the owner is the window they show over.
+struct DialogPorts {
+    const std::shared_ptr<TextProvider>& texts;
+    const std::shared_ptr<MessageBoxes>& boxes;
+    const std::shared_ptr<CommReport>& commReport;
+    const std::shared_ptr<LongWork>& longWork;
+    const std::shared_ptr<zam::cSystem>& system;
+    NetworkNotifier& notifier;
+    std::shared_ptr<ui::ModalRunner> modal;
+    std::shared_ptr<ui::WindowOwner> owner;
+};
 
 // The program's dialog windows: each made on first use, owned by the main window, reused until
 // unloaded. One set per run, kept in AppServices::dialogs.
 class DialogSet {
 public:
-    explicit DialogSet(AppServices& services) : m_services(services), m_modal(services) {}
+    explicit DialogSet(DialogPorts ports) : m_ports(std::move(ports)) {}
     ~DialogSet();
     DialogSet(const DialogSet&) = delete;
     DialogSet& operator=(const DialogSet&) = delete;
@@ -77,13 +103,22 @@ public:
     // Unloads every window, in the program's order; nothing visible when none was opened.
     void unloadAll();
 
+    // The ports the set was made with, and the services of the run they lead to; a slot the run has
+    // not filled raises "Object variable not set".
+    const DialogPorts& ports() const { return m_ports; }
+    const TextProvider& texts() const;
+    MessageBoxes& boxes() const;
+    CommReport& commReport() const;
+    // Shows the dialog modally through the seam and gives its result.
+    int runModal(QDialog& dialog) const;
+
 private:
     template <class T, class Make>
     T& get(QPointer<T>& slot, Make make);
 
-    AppServices& m_services;
-    // The modal seam and the main window the status window shows over.
-    ui::ServicesModal m_modal;
+    QWidget* owner() const;
+
+    DialogPorts m_ports;
     std::unique_ptr<ListPrinter> m_listPrinter;
     QPointer<frmOnOffDialog> m_onOff;
     QPointer<frmInputSetting> m_inputSetting;
@@ -97,65 +132,61 @@ private:
     std::vector<QPointer<QDialog>> m_adopted;
 };
 
-// The run's dialog set (AppServices::dialogs, made by the composition root).
-DialogSet& dialogsOf(AppServices& services);
-
 // ---- Command dialogs -------------------------------------------------------------------------------
-int ShowOnOffDialog(AppServices& services, const QString& name);
+int ShowOnOffDialog(DialogSet& dialogs, const QString& name);
 // The programs of the controller with that ID; -1 when the user cancels or it has none (no such
 // controller, or an empty site-interface place).
-int ShowProgramSelect(AppServices& services, qint32 controllerID);
+int ShowProgramSelect(DialogSet& dialogs, qint32 controllerID);
 // The stations of the controller with that ID numbered 1 to highestStation (a command's reach); -1
 // when the user cancels or there is none to offer (a box says why).
-int ShowStationSelect(AppServices& services, qint32 controllerID, const QString& name,
+int ShowStationSelect(DialogSet& dialogs, qint32 controllerID, const QString& name,
                       int highestStation = std::numeric_limits<int>::max());
 // The season adjust for the device named; OK refuses a percentage past what one of the limit's
 // controllers can hold, so the value returned always fits them.
-int InputSeasonAdjust(AppServices& services, const QString& name, int value,
+int InputSeasonAdjust(DialogSet& dialogs, const QString& name, int value,
                       const SeasonAdjustLimit& limit = SeasonAdjustLimit());
-int InputRainOffDays(AppServices& services, const QString& name);
-int InputNumberOfStations(AppServices& services, zam::EnumControllerType model);
-int InputRunTime(AppServices& services, zam::EnumControllerType model);
+int InputRainOffDays(DialogSet& dialogs, const QString& name);
+int InputNumberOfStations(DialogSet& dialogs, zam::EnumControllerType model);
+int InputRunTime(DialogSet& dialogs, zam::EnumControllerType model);
 // The sensor question of the programming screen: synchronize the site now, or later.
-SensorAnswer ShowSensorDialog(AppServices& services);
+SensorAnswer ShowSensorDialog(DialogSet& dialogs);
 
 // ---- List window -----------------------------------------------------------------------------------
-void ShowDisplayList(AppServices& services);
-void InitAlarmList(AppServices& services);
-void InitEventList(AppServices& services);
-void InitCommReport(AppServices& services);
-void AddAlarmLine(AppServices& services, const QString& location, const QString& controller, const QString& date,
+void ShowDisplayList(DialogSet& dialogs);
+void InitAlarmList(DialogSet& dialogs);
+void InitEventList(DialogSet& dialogs);
+void InitCommReport(DialogSet& dialogs);
+void AddAlarmLine(DialogSet& dialogs, const QString& location, const QString& controller, const QString& date,
                   const QString& time, const QString& duration, const QString& response, const QString& description);
-void AddEventLine(AppServices& services, const QString& location, const QString& controller, const QString& station,
+void AddEventLine(DialogSet& dialogs, const QString& location, const QString& controller, const QString& station,
                   const QString& date, const QString& time, const QString& duration, const QString& program,
                   const QString& flow);
 // Many event lines at once, each of the eight cells AddEventLine takes, in its order: a day's
 // watering of a whole site is a hundred thousand lines and more.
-void AddEventLines(AppServices& services, std::vector<QStringList> lines);
+void AddEventLines(DialogSet& dialogs, std::vector<QStringList> lines);
 // A report row; a failure to write it is ignored (the transmission goes on).
-void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType, const QString& message,
+void AddCommReportLine(DialogSet& dialogs, const QString& device, const QString& deviceType, const QString& message,
                        const QString& status);
-void HideDisplayList(AppServices& services);
-bool GetCommError(AppServices& services);
-void InitWaterWindowList(AppServices& services);
+void HideDisplayList(DialogSet& dialogs);
+bool GetCommError(DialogSet& dialogs);
+void InitWaterWindowList(DialogSet& dialogs);
 // One non-water-window row; for a weekly window the start and end texts are replaced by weekday and
 // time, as shown.
-void AddWaterWindowLine(AppServices& services, const QString& sType, QString& sStartTime, QString& sEndTime,
+void AddWaterWindowLine(DialogSet& dialogs, const QString& sType, QString& sStartTime, QString& sEndTime,
                         const QString& repeats, const QString& notes);
 
 // ---- Status window ---------------------------------------------------------------------------------
-void ShowPrintListStatus(AppServices& services);
-void ShowOverviewStatus(AppServices& services);
-void ShowSyncStatus(AppServices& services, DeviceRef device);
+void ShowPrintListStatus(DialogSet& dialogs);
+void ShowOverviewStatus(DialogSet& dialogs);
+void ShowSyncStatus(DialogSet& dialogs, DeviceRef device);
 
 // ---- Notes -----------------------------------------------------------------------------------------
-bool ShowAddNoteDialog(AppServices& services, zam::DateTime day);
-bool ShowEditNotesDialog(AppServices& services, zam::DateTime day);
+bool ShowAddNoteDialog(DialogSet& dialogs, zam::DateTime day);
+bool ShowEditNotesDialog(DialogSet& dialogs, zam::DateTime day);
 
 // ---- Help and exit ---------------------------------------------------------------------------------
-// Opens the manual's page of the modal dialog in front, else of the main window's screen, in the
-// language of the settings (HelpMgr.h); a missing manual is said in a box.
-void ShowHelp(AppServices& services);
-void UnloadAllDialogs(AppServices& services);
+// Opens the manual's page of the modal dialog in front, else of the main window's screen (none
+// before it exists).
+void ShowHelp(HelpDesk& help, const MainWindowHooks* window);
 
 } // namespace zamo

@@ -105,19 +105,18 @@ private:
     mutable std::map<QString, QIcon> m_icons;
 };
 
-// The prediction on the program's engine and the open network, both asked for when it runs (on the
-// long work's thread: they are set before the main window shows and not changed afterwards).
+// The prediction on the program's engine and the open network (on the long work's thread: they are
+// set before the main window shows and not changed afterwards).
 class ScreenPrediction : public overview::Prediction {
 public:
-    explicit ScreenPrediction(AppServices& services) : m_services(services) {}
+    explicit ScreenPrediction(const PredictionPorts& ports) : m_ports(ports) {}
     void predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) override
     {
-        overview::EnginePrediction(need(m_services.verFunctions, "OverMgr"), m_services.system, m_services.verifyMgr)
-            .predict(request, visitor);
+        overview::EnginePrediction(m_ports.verFunctions, m_ports.system, m_ports.verifyMgr).predict(request, visitor);
     }
 
 private:
-    AppServices& m_services;
+    const PredictionPorts& m_ports;
 };
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
@@ -129,21 +128,20 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 
 } // namespace
 
-OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
+OverviewScreen::OverviewScreen(MainContext& context, const OverviewScreenPorts& ports)
     : ScreenBase(context, eOverviewScreen,
                  {QStringLiteral("OverMgr.ShowOverviewScreen"), QStringLiteral("OverMgr.HideOverviewScreen"),
                   ui::BoxShape::SourceDash}),
-      m_services(services), m_prediction(std::make_unique<ScreenPrediction>(services)),
-      m_mgr({need(services.system, "OverMgr"), *m_prediction, *services.longWork, *services.notifier, context.ops,
-             *services.busy},
-            {services.texts.get(), services.boxes.get(),
-             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); },
+      m_ports(ports), m_prediction(std::make_unique<ScreenPrediction>(m_ports.network)),
+      m_mgr({need(ports.network.system, "OverMgr"), *m_prediction, ports.network.longWork, ports.network.notifier,
+             context.ops, ports.network.busy},
+            {&ports.texts, &ports.boxes, [this] { return m_ports.clock ? m_ports.clock->now() : zam::DateTime::now(); },
              [] { return DatabaseUpkeep::databasePath(); }},
             *this)
 {
-    if (services.clock) {
+    if (ports.clock) {
         overview::OverviewState state = m_mgr.state();
-        state.date = zam::DateTime::fromDayAndSeconds(services.clock->now().dayNumber(), 0);
+        state.date = zam::DateTime::fromDayAndSeconds(ports.clock->now().dayNumber(), 0);
         m_mgr.setState(state);
     }
 }
@@ -151,7 +149,7 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
 OverviewScreen::~OverviewScreen()
 {
     // The print services outlive the window: Print no longer reaches this screen.
-    if (m_services.printing) m_services.printing->unregisterScreen(eOverviewScreen, *this);
+    if (m_ports.printing) m_ports.printing->unregisterScreen(eOverviewScreen, *this);
 }
 
 QWidget* OverviewScreen::page()
@@ -173,17 +171,17 @@ void OverviewScreen::buildPage()
     buildReportPane();
     connectTreePane();
     connectMonthPane();
-    ui::nameAs(m_tree, m_services.T(1633));
-    ui::nameAs(m_calendar, m_services.T(1650));
-    ui::nameAs(m_previous, m_services.T(1643));
-    ui::nameAs(m_next, m_services.T(1644));
-    ui::nameAs(m_report, m_services.T(1649));
+    ui::nameAs(m_tree, m_ports.texts.text(1633));
+    ui::nameAs(m_calendar, m_ports.texts.text(1650));
+    ui::nameAs(m_previous, m_ports.texts.text(1643));
+    ui::nameAs(m_next, m_ports.texts.text(1644));
+    ui::nameAs(m_report, m_ports.texts.text(1649));
 }
 
 // The device tree with its three buttons, and the bar that sizes it.
 void OverviewScreen::buildTreePane()
 {
-    const auto& T = [this](int n) { return m_services.T(n); };
+    const auto& T = [this](int n) { return m_ports.texts.text(n); };
     m_hideAll = button(m_frame, QStringLiteral("cmdOverviewHideAll"), T(570));
     m_showAll = button(m_frame, QStringLiteral("cmdOverviewShowAll"), T(569));
     m_update = button(m_frame, QStringLiteral("cmdUpdateOverview"), T(567));
@@ -200,8 +198,8 @@ void OverviewScreen::buildTreePane()
 // The month calendar, the displayed month between its two buttons.
 void OverviewScreen::buildMonthPane()
 {
-    m_calendar = new ocxMonthCalendar(m_frame, QStringLiteral("axOverviewMonthDisplay"), m_services.clock);
-    m_calendar->setLanguageSetting(m_services.texts->languageIndex());
+    m_calendar = new ocxMonthCalendar(m_frame, QStringLiteral("axOverviewMonthDisplay"), m_ports.clock);
+    m_calendar->setLanguageSetting(m_ports.texts.languageIndex());
     m_calendar->hide();
     m_marker = std::make_unique<CalendarMarker>(*m_calendar);
 
@@ -232,7 +230,7 @@ void OverviewScreen::buildReportPane()
     m_report->setObjectName(QStringLiteral("lvwOverviewTextDisplay"));
     // A list's line: the text's height with the room a list row keeps around it.
     m_report->setRowHeight(m_report->fontMetrics().height() + 4);
-    m_model = new overview::ReportTableModel(overview::reportHeaders(*m_services.texts), m_report);
+    m_model = new overview::ReportTableModel(overview::reportHeaders(m_ports.texts), m_report);
     auto* icons = new ReportIcons(m_report);
     icons->setSourceModel(m_model);
     m_report->setModel(icons);
@@ -252,12 +250,12 @@ void OverviewScreen::buildReportPane()
         edit->setObjectName(QString::fromLatin1(picker));
         ui::regionalDatePicker(edit);
         edit->hide();
-        auto* caption = new QLabel(m_services.T(text), m_frame);
+        auto* caption = new QLabel(m_ports.texts.text(text), m_frame);
         caption->setObjectName(QString::fromLatin1(label));
         caption->hide();
         ui::nameFor(caption, edit);
         connect(edit, &QDateEdit::dateChanged, this, [this, name = picker] {
-            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(name) + QStringLiteral("_Change, frmMain"),
+            ui::guarded(m_ports.boxes, kShape, QString::fromLatin1(name) + QStringLiteral("_Change, frmMain"),
                         [this] { refreshReportView(); });
         });
     }
@@ -265,15 +263,15 @@ void OverviewScreen::buildReportPane()
 
 void OverviewScreen::guard(const char* source, const std::function<void()>& fn)
 {
-    ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), [&] {
+    ui::guarded(m_ports.boxes, kShape, QString::fromLatin1(source), [&] {
         try {
             fn();
         } catch (const zam::ZamError& e) {
             if (e.number() != zam::errOutOfMemory) throw;
             // Memory that ran short is told as the Analysis tells it: in plain words, under the memory
             // box's own title, not as a failure of the procedure.
-            m_services.boxes->msgBox(e.description(), MessageBoxes::OkOnly, MessageBoxes::Critical,
-                                     m_services.T(kMemoryTitle));
+            m_ports.boxes.msgBox(e.description(), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                                 m_ports.texts.text(kMemoryTitle));
         }
     });
 }
@@ -283,7 +281,7 @@ void OverviewScreen::connectTreePane()
     connect(m_hideAll, &QPushButton::clicked, this, [this] { m_mgr.setAllChecks(false); });
     connect(m_showAll, &QPushButton::clicked, this, [this] { m_mgr.setAllChecks(true); });
     connect(m_update, &QPushButton::clicked, this, [this] {
-        if (m_services.busy->held()) return; // other long work is running
+        if (m_ports.network.busy.held()) return; // other long work is running
         guard("cmdUpdateOverview_Click, frmMain", [this] { UpdateOverview(); });
     });
     connect(m_tree, &CheckTree::nodeChecked, this, [this](const QString& key, bool checked) {
@@ -353,16 +351,16 @@ void OverviewScreen::registerOperations(Operations& ops)
             [this](qint32 siteID, qint32 controllerID) { showUnreadAlarms(siteID, controllerID); });
     // Print while the Overview is active: the printer check, the options with the displayed month
     // (kept as the dialog closed), then the irrigation summary as long work.
-    PrintMgr::services(m_services).registerScreen(eOverviewScreen, *this);
+    need(m_ports.printing, "PrintMgr").registerScreen(eOverviewScreen, *this);
     ops.add(op::ShowIrrigationSummary, [this] {
-        GoToOverview({Level::System, m_services.system ? m_services.system->SystemID() : 0}, false);
+        GoToOverview({Level::System, m_ports.network.system ? m_ports.network.system->SystemID() : 0}, false);
         switchView(overview::eReportView);
     });
 }
 
 void OverviewScreen::GoToOverview(DeviceRef device, bool alarmsOnly)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Error: GoToOverview, OverMgr"), [&] {
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("Error: GoToOverview, OverMgr"), [&] {
         m_opening = true;
         const auto opened = qScopeGuard([this] { m_opening = false; });
         if (!openScreen({eOverviewScreen, QStringLiteral("Overview"), false, true, 723})) return;
@@ -422,7 +420,7 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_tree && event->type() == QEvent::FocusIn) {
         // Sensor settings changed on the Programming screen are offered for sending first.
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("tvwOverviewTree_GotFocus, frmMain"),
+        ui::guarded(m_ports.boxes, kShape, QStringLiteral("tvwOverviewTree_GotFocus, frmMain"),
                     [this] { m_mgr.treeFocused(); });
         return false;
     }
@@ -447,7 +445,7 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
             m_dragging = false;
             m_splitter->setStyleSheet(kBarStyle);
             // As a resize: the views take their new places with what they show.
-            ui::guarded(*m_services.boxes, kShape, QStringLiteral("picOverviewSplitter_MouseUp, frmMain"),
+            ui::guarded(m_ports.boxes, kShape, QStringLiteral("picOverviewSplitter_MouseUp, frmMain"),
                         [this] { layoutPage(); });
         }
         return true;
@@ -557,7 +555,7 @@ void OverviewScreen::showReportOrder(int column, std::vector<quint32> order)
 
 void OverviewScreen::switchView(overview::EnumOverviewView view)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowOverviewView, OverMgr"), [&] {
+    ui::guarded(m_ports.boxes, kShape, QStringLiteral("ShowOverviewView, OverMgr"), [&] {
         if (m_mgr.switchView(view)) showStatus();
     });
 }
@@ -570,8 +568,8 @@ void OverviewScreen::toggle(bool ShownKinds::*kind, const QString& button)
 void OverviewScreen::showStatus()
 {
     // The status window's box shape, as when the refresh was its job.
-    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
-                QStringLiteral("Form_Activate of Form frmStatusWindow"), [this] { RefreshOverview(); });
+    ui::guarded(m_ports.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("Form_Activate of Form frmStatusWindow"),
+                [this] { RefreshOverview(); });
 }
 
 void OverviewScreen::RefreshOverview()
@@ -619,15 +617,20 @@ void OverviewScreen::dayDoubleClick(zam::DateTime day)
     }
 }
 
+DialogSet& OverviewScreen::dialogs() const
+{
+    return need(m_ports.dialogs, "DialogBoxMgr");
+}
+
 void OverviewScreen::AddDayNote()
 {
-    if (ShowAddNoteDialog(m_services, m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
+    if (ShowAddNoteDialog(dialogs(), m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
         MonthCalendarChange(m_mgr.state().date);
 }
 
 void OverviewScreen::EditDayNotes()
 {
-    if (ShowEditNotesDialog(m_services, m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
+    if (ShowEditNotesDialog(dialogs(), m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
         MonthCalendarChange(m_mgr.state().date);
 }
 
@@ -636,40 +639,40 @@ void OverviewScreen::showWateringList(zam::DateTime day)
     // The day's prediction for the checked controllers runs as long work; a cancelled one lists nothing.
     auto rows = m_mgr.dayWateringRows(day);
     if (!rows) return;
-    InitEventList(m_services);
+    InitEventList(dialogs());
     // Handed over at once, moved: a whole site's day is some hundred thousand rows.
-    AddEventLines(m_services, std::move(*rows));
-    ShowDisplayList(m_services);
+    AddEventLines(dialogs(), std::move(*rows));
+    ShowDisplayList(dialogs());
 }
 
 void OverviewScreen::showAlarmList(zam::DateTime day)
 {
     m_mgr.dayTouched(day);
-    const auto lines = overview::dayAlarmLines(*m_services.system, m_mgr.tree(), *m_services.texts, day);
-    InitAlarmList(m_services);
+    const auto lines = overview::dayAlarmLines(*m_ports.network.system, m_mgr.tree(), m_ports.texts, day);
+    InitAlarmList(dialogs());
     for (const auto& l : lines)
-        AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
-    ShowDisplayList(m_services);
+        AddAlarmLine(dialogs(), l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
+    ShowDisplayList(dialogs());
 }
 
 void OverviewScreen::showWindowList(zam::DateTime day, const QString& keys)
 {
     m_mgr.dayTouched(day);
-    const auto lines = overview::dayWindowLines(*m_services.system, m_mgr.tree(), *m_services.texts, keys);
-    InitWaterWindowList(m_services);
-    for (auto l : lines) AddWaterWindowLine(m_services, l.type, l.start, l.end, l.repeats, l.notes);
-    ShowDisplayList(m_services);
+    const auto lines = overview::dayWindowLines(*m_ports.network.system, m_mgr.tree(), m_ports.texts, keys);
+    InitWaterWindowList(dialogs());
+    for (auto l : lines) AddWaterWindowLine(dialogs(), l.type, l.start, l.end, l.repeats, l.notes);
+    ShowDisplayList(dialogs());
 }
 
 void OverviewScreen::showUnreadAlarms(qint32 siteID, qint32 controllerID)
 {
-    if (!m_services.system) return;
-    const auto lines = overview::unreadAlarmLines(*m_services.system, *m_services.texts, siteID, controllerID);
+    if (!m_ports.network.system) return;
+    const auto lines = overview::unreadAlarmLines(*m_ports.network.system, m_ports.texts, siteID, controllerID);
     if (!lines) return; // a device no longer there ends the list silently
-    InitAlarmList(m_services);
+    InitAlarmList(dialogs());
     for (const auto& l : *lines)
-        AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
-    ShowDisplayList(m_services);
+        AddAlarmLine(dialogs(), l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
+    ShowDisplayList(dialogs());
 }
 
 bool OverviewScreen::askPrintOptions()
@@ -682,8 +685,8 @@ bool OverviewScreen::askPrintOptions()
 
 void OverviewScreen::printScreen(PrinterSurface& surface)
 {
-    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
-    overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, m_printChoice,
+    const zam::DateTime now = m_ports.clock ? m_ports.clock->now() : zam::DateTime::now();
+    overview::PrintSystemIrrigationSummary(surface, *m_ports.network.system, m_ports.texts, m_printChoice,
                                            &m_mgr.prediction(), now);
 }
 
@@ -700,13 +703,10 @@ void OverviewScreen::keepPrintChoice()
 
 frmPrintOverviewOptions& OverviewScreen::printOptions()
 {
-    if (!m_printOptions) m_printOptions = new frmPrintOverviewOptions(m_printPorts.ports(), page()->window());
+    if (!m_printOptions)
+        m_printOptions = new frmPrintOverviewOptions(
+            {m_ports.texts, m_ports.boxes, *m_ports.modal, *m_ports.printSetup}, page()->window());
     return *m_printOptions;
-}
-
-std::unique_ptr<Screen> makeOverviewScreen(MainContext& context, AppServices& services)
-{
-    return std::make_unique<OverviewScreen>(context, services);
 }
 
 } // namespace zamo

@@ -5,6 +5,7 @@
 #include "OverviewLayout.h"
 #include "ReportTableModel.h"
 
+#include "core/PredictionPorts.h"
 #include "mainwindow/ScreenBase.h"
 #include "reports/PrintMgr.h"
 
@@ -18,15 +19,40 @@
 class QLabel;
 class QPushButton;
 
+namespace zam {
+class Clock;
+}
+
 namespace zamo {
 
 class CheckTree;
+class DialogSet;
 class frmPrintOverviewOptions;
+class MessageBoxes;
 class ocxMonthCalendar;
+class PrintServices;
+class PrintSetupRunner;
+class TextProvider;
 namespace ui {
+class ModalRunner;
 class UniformRowsView;
-}
-struct AppServices;
+} // namespace ui
+
+// What the Overview screen uses beside its window, each outliving it: the network as a predicting
+// screen takes it; the texts, the boxes and the run's slot of the clock (read at each use); the print
+// services, the run's slot of the dialog set its day lists and notes open in, and its print options'
+// modal seam and Print Setup. The wiring makes them from the run's context (overviewScreenPortsOf in
+// OverviewWiring.h); a test may give its own.
+struct OverviewScreenPorts {
+    PredictionPorts network;
+    const TextProvider& texts;
+    MessageBoxes& boxes;
+    const std::shared_ptr<zam::Clock>& clock;
+    std::shared_ptr<PrintServices> printing;
+    const std::shared_ptr<DialogSet>& dialogs;
+    std::shared_ptr<ui::ModalRunner> modal;
+    std::shared_ptr<PrintSetupRunner> printSetup;
+};
 
 // The Overview screen of the main window: the device tree with check boxes (tvwOverviewTree) and its
 // buttons beside the month calendar (axOverviewMonthDisplay) or the report list
@@ -40,7 +66,7 @@ class OverviewScreen : public QObject,
                        private ScreenPrintout {
     Q_OBJECT
 public:
-    OverviewScreen(MainContext& context, AppServices& services);
+    OverviewScreen(MainContext& context, const OverviewScreenPorts& ports);
     ~OverviewScreen() override;
     QWidget* page() override;
     void registerOperations(Operations& ops) override;
@@ -112,16 +138,17 @@ private:
     void showWindowList(zam::DateTime day, const QString& keys);
     void showUnreadAlarms(qint32 siteID, qint32 controllerID);
     void dayDoubleClick(zam::DateTime day);
+    // The run's dialog set, which the day lists and notes open in.
+    DialogSet& dialogs() const;
 
-    AppServices& m_services;
-    // The prediction on the program's engine, asked for when it runs.
+    OverviewScreenPorts m_ports;
+    // The prediction on the program's engine.
     std::unique_ptr<overview::Prediction> m_prediction;
     overview::OverMgr m_mgr;
     // The print options as the dialog was closed, for the printout that runs after it.
     overview::SummaryOptions m_printChoice;
     QPointer<QFrame> m_frame;
-    // The print options dialog's ports outlive it; the dialog, made on its first use, is the window's.
-    PrintOptionsOfRun m_printPorts{m_services};
+    // The print options dialog, made on its first use, is the window's.
     QPointer<frmPrintOverviewOptions> m_printOptions;
     CheckTree* m_tree = nullptr;
     QPushButton* m_hideAll = nullptr;
@@ -146,6 +173,6 @@ private:
     bool m_dragging = false;
 };
 
-std::unique_ptr<Screen> makeOverviewScreen(MainContext& context, AppServices& services);
+std::unique_ptr<Screen> makeOverviewScreen(MainContext& context, const OverviewScreenPorts& ports);
 
 } // namespace zamo

@@ -30,7 +30,7 @@ void makeProgramServices(AppServices& services)
     AppServices& s = services;
     if (!s.verFunctions) s.verFunctions = std::make_shared<zam::cVerFunctions>();
     if (!s.commReport) s.commReport = std::make_shared<CommReport>(s.clock);
-    if (!s.dialogs) s.dialogs = std::make_shared<DialogSet>(s);
+    if (!s.dialogs) s.dialogs = std::make_shared<DialogSet>(dialogPortsOf(s));
     if (!s.printing) s.printing = std::make_shared<PrintServices>();
     // The serial port and its timer, the synchronization manager and its first link object.
     if (!s.linkControls) s.linkControls = createLinkControls(s.settings);

@@ -109,17 +109,17 @@ int widestNodeWidth(const QTreeWidget& tree)
 }
 
 // The program's flow-unit setting; gallons before the settings are read.
-FlowSetting flowSettingOf(const AppServices& s)
+FlowSetting flowSettingOf(const ProgrammingScreenPorts& s)
 {
     return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : FlowSetting::Gallons;
 }
 
 // What every presenter of the screen reaches of the outside world.
-PresenterSeams presenterSeamsOf(AppServices& s)
+PresenterSeams presenterSeamsOf(const ProgrammingScreenPorts& s)
 {
     PresenterSeams common;
-    common.texts = s.texts.get();
-    common.boxes = s.boxes.get();
+    common.texts = s.run.texts.get();
+    common.boxes = s.run.boxes.get();
     common.hasPrivilege = [&s](Privilege required, bool message) {
         return hasPrivilegeOf(s.hasPrivilege, required, message);
     };
@@ -127,7 +127,7 @@ PresenterSeams presenterSeamsOf(AppServices& s)
     common.flowSetting = [&s] { return flowSettingOf(s); };
     common.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
     common.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
-    common.busy = s.busy.get();
+    common.busy = &s.busy;
     return common;
 }
 
@@ -140,10 +140,10 @@ std::optional<ui::WaitCursor>& fillCursor()
 
 } // namespace
 
-ProgrammingScreen::ProgrammingScreen(MainContext& context, AppServices& services)
+ProgrammingScreen::ProgrammingScreen(MainContext& context, const ProgrammingScreenPorts& ports)
     : ScreenBase(context, eProgramScreen,
                  {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")}),
-      m_services(services)
+      m_ports(ports)
 {}
 
 ProgrammingScreen::~ProgrammingScreen()
@@ -156,7 +156,12 @@ ProgrammingScreen::~ProgrammingScreen()
     if (m_summary) m_summary->setMgr(nullptr);
     if (m_frame) m_frame->removeEventFilter(this);
     // The print services outlive the window: Print no longer reaches this screen.
-    if (m_services.printing) m_services.printing->unregisterScreen(eProgramScreen, *this);
+    if (m_ports.printing) m_ports.printing->unregisterScreen(eProgramScreen, *this);
+}
+
+QWidget* ProgrammingScreen::dialogOwner() const
+{
+    return m_ports.run.owner ? m_ports.run.owner->owner() : nullptr;
 }
 
 HardwarePanel* ProgrammingScreen::hardwarePanel() const
@@ -260,20 +265,20 @@ void ProgrammingScreen::keepLeastSize()
 
 void ProgrammingScreen::buildPanels()
 {
-    m_nonWaterPanel = new NonWaterPanel(*m_services.boxes, m_frame);
-    m_hardwarePanel = new HardwarePanel(*m_services.boxes, m_frame);
-    m_controllerPanel = new ControllerPanel(*m_hardwarePanel, *m_services.boxes);
-    m_summary = new SchedulePanel(*m_services.boxes, m_frame);
+    m_nonWaterPanel = new NonWaterPanel(boxes(), m_frame);
+    m_hardwarePanel = new HardwarePanel(boxes(), m_frame);
+    m_controllerPanel = new ControllerPanel(*m_hardwarePanel, boxes());
+    m_summary = new SchedulePanel(boxes(), m_frame);
     connect(m_summary, &SchedulePanel::scheduleClicked, this, [this](int tile) { showWaterDays(tile); });
     for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel),
                           static_cast<QFrame*>(m_summary.data())}) {
         panel->resize(ui::px(m_frame, ProgramLayout::kPanelWidth), ui::px(m_frame, ProgramLayout::kPanelHeight));
         panel->hide();
     }
-    ui::explainSteppers(m_frame, *m_services.texts);
+    ui::explainSteppers(m_frame, texts());
     // A typed number the Hardware tab refuses is said in a box.
     for (MultiEntry* entry : m_frame->findChildren<MultiEntry*>())
-        entry->setMessages(m_services.boxes.get(), m_services.texts.get());
+        entry->setMessages(m_ports.run.boxes.get(), m_ports.run.texts.get());
 }
 
 void ProgrammingScreen::connectTreeAndTabs()
@@ -293,27 +298,27 @@ void ProgrammingScreen::connectTreeAndTabs()
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_fill.filling()) return;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
+        ui::guarded(boxes(), kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
                     [&] { m_mgr->tabChosen(index); });
     });
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         // A click on the tab already selected shows its panel again.
         if (m_fill.filling() || index != m_tabs->currentIndex()) return;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
+        ui::guarded(boxes(), kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
                     [&] { m_mgr->tabChosen(index); });
     });
 }
 
 void ProgrammingScreen::makePresenters()
 {
-    AppServices& s = m_services;
+    const ProgrammingScreenPorts& s = m_ports;
     const ScreenPorts ports = screenPortsOf(m_context);
     const PresenterSeams common = presenterSeamsOf(s);
 
     ProgramPresenter::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
-    seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
-    seams.longWork = s.longWork.get();
+    seams.showSensorDialog = [&s] { return ShowSensorDialog(need(s.dialogs, "DialogBoxMgr")); };
+    seams.longWork = s.run.longWork.get();
     m_mgr = std::make_unique<ProgramPresenter>(ports, std::move(seams), static_cast<ProgramView&>(*this));
 
     HardwarePresenter::Seams hw;
@@ -327,13 +332,15 @@ void ProgrammingScreen::makePresenters()
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardware->ShowDaysToVerifySetting();
     connect(m_hardwarePanel, &HardwarePanel::sensorSetupAsked, this, [this] {
-        ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
-                    QStringLiteral("cmdGoToSensor_Click of Form frmMain"), [&] { m_mgr->GoToSensorSetup(); });
+        ui::guarded(boxes(), ui::BoxShape::ErrorInProcedure, QStringLiteral("cmdGoToSensor_Click of Form frmMain"),
+                    [&] { m_mgr->GoToSensorSetup(); });
     });
 
     ControllerPresenter::Seams ct;
     static_cast<PresenterSeams&>(ct) = common;
-    ct.inputNumberOfStations = [&s](zam::EnumControllerType model) { return InputNumberOfStations(s, model); };
+    ct.inputNumberOfStations = [&s](zam::EnumControllerType model) {
+        return InputNumberOfStations(need(s.dialogs, "DialogBoxMgr"), model);
+    };
     m_controller = std::make_unique<ControllerPresenter>(ports, std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
@@ -359,12 +366,11 @@ void ProgrammingScreen::makePresenters()
 // The boxes of the Add and Delete commands.
 DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& common)
 {
-    AppServices& s = m_services;
+    const DialogPorts& s = m_ports.run;
     DevicePresenter::Seams dv;
     static_cast<PresenterSeams&>(dv) = common;
     // The texts are read at each showing: a change of language gives the run new ones.
-    const auto modal = std::make_shared<ui::ServicesModal>(s);
-    const auto ports = [&s, modal] { return DeviceDialogPorts{*s.texts, *modal, *modal}; };
+    const auto ports = [&s] { return DeviceDialogPorts{*s.texts, *s.modal, *s.owner}; };
     dv.addDeviceBox = [ports](DeviceRows rows) { return ShowAddDeviceDialog(ports(), rows); };
     dv.deleteDeviceBox = [ports](DeviceRows rows) { return ShowDeleteDeviceDialog(ports(), rows); };
     dv.addStationsBox = [ports](zam::EnumControllerType model, int count) {
@@ -374,7 +380,7 @@ DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& comm
         return ShowRemoveStationsDialog(ports(), model, count);
     };
     dv.controllerBox = [ports] { return ShowControllerEditDialog(ports()); };
-    dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
+    dv.warningBox = [&s](const QString& text) { ShowWarningBox(StandardBoxPorts{*s.boxes, s.texts.get()}, text); };
     return dv;
 }
 
@@ -395,7 +401,7 @@ void ProgrammingScreen::setButtons(bool add, bool remove, bool settings)
 
 bool ProgrammingScreen::storeVerifySetting(Setting setting, int value)
 {
-    if (SettingsMgr* settings = m_services.settingsMgr.get()) {
+    if (SettingsMgr* settings = m_ports.settingsMgr.get()) {
         if (setting == Setting::VerifyMode)
             settings->SetVerifyMode(verifyModeOf(value));
         else
@@ -425,7 +431,7 @@ void ProgrammingScreen::fillNonWater(DeviceRef device)
 // the sensor question.
 void ProgrammingScreen::followNetwork()
 {
-    NetworkNotifier* notifier = m_services.notifier.get();
+    NetworkNotifier* notifier = &m_ports.run.notifier;
     connect(notifier, &NetworkNotifier::namesChanged, this, [this] { namesChanged(); });
     connect(notifier, &NetworkNotifier::sensorsChanged, this,
             [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); });
@@ -436,7 +442,7 @@ void ProgrammingScreen::namesChanged()
 {
     // A slot lets no error into the notifier's emit: it ends here, in its box.
     const auto rebuild = [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.NamesChanged"), [&] { m_mgr->namesChanged(); });
+        ui::guarded(boxes(), kShape, QStringLiteral("ProgMgr.NamesChanged"), [&] { m_mgr->namesChanged(); });
     };
     // A name stored as the focus leaves its field for a click elsewhere (a tab, a node): the tree and
     // the strip show it once that click has landed on them as the user saw them.
@@ -454,11 +460,11 @@ void ProgrammingScreen::namesChanged()
 
 void ProgrammingScreen::showWaterDays(int tile)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.ctlSchedSummary_ScheduleClick"), [&] {
+    ui::guarded(boxes(), kShape, QStringLiteral("frmMain.ctlSchedSummary_ScheduleClick"), [&] {
         if (!m_schedule->editable() || !m_schedule->program(tile + 1)) return;
-        frmWaterdaySchedule dialog(*m_schedule, *m_services.texts, *m_services.boxes, dialogOwnerOf(m_services));
+        frmWaterdaySchedule dialog(*m_schedule, texts(), boxes(), dialogOwner());
         dialog.prepare(tile + 1);
-        ui::runModal(m_services, dialog);
+        m_ports.run.modal->run(dialog);
         m_schedule->WaterDayEditorClosed(dialog.acceptedByOk());
     });
 }
@@ -466,15 +472,15 @@ void ProgrammingScreen::showWaterDays(int tile)
 bool ProgrammingScreen::storeSetting(Setting setting, const QString& value)
 {
     // Written at once and read back: a store that does not keep it says so.
-    return RegistryMgr::WriteSetting(need(m_services.settings, "ProgMgr.SaveSetting"), setting, value);
+    return RegistryMgr::WriteSetting(need(m_ports.settings, "ProgMgr.SaveSetting"), setting, value);
 }
 
 void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check)
 {
     // Made for each opening: it starts from its design state every time.
-    frmAddNonWW dialog(*m_services.texts, *m_services.boxes, dialogOwnerOf(m_services));
+    frmAddNonWW dialog(texts(), boxes(), dialogOwner());
     dialog.prepare(setup, check);
-    ui::runModal(m_services, dialog);
+    m_ports.run.modal->run(dialog);
 }
 
 // ---- routines -------------------------------------------------------------------------------------
@@ -484,14 +490,14 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     ops.add(op::GoToProgram, [this](DeviceRef device) { GoToProgram(device); });
     ops.add(op::ShowHardwareTab, [this] {
         if (m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowHardwareTab"), [&] {
+        ui::guarded(boxes(), kShape, QStringLiteral("ProgMgr.ShowHardwareTab"), [&] {
             m_mgr->ShowHardwareTab();
             m_tabs->setFocus();
         });
     });
     ops.add(op::RefreshProgramButtons, [this] {
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.RefreshProgramButtons"),
+        ui::guarded(boxes(), kShape, QStringLiteral("ProgMgr.RefreshProgramButtons"),
                     [&] { m_mgr->userLevelChecked(); });
     });
     ops.add(op::ProgramTreeSelectedKey, [this] { return m_tree ? keyOf(m_tree->currentItem()) : QString(); });
@@ -501,9 +507,8 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     });
     ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
     // The programming wizard: a new site with its controllers and stations, made on Create.
-    ops.add(op::ShowWizard, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] { showWizard(); });
-    });
+    ops.add(op::ShowWizard,
+            [this] { ui::guarded(boxes(), kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] { showWizard(); }); });
     // Verify: a run by hand through the set-up window, or the automatic run.
     ops.add(op::StartVerification, [this] {
         page();
@@ -511,24 +516,24 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     });
     // The Overview on the system in its report view.
     ops.add(op::ShowIrrigationSummary, [this] {
-        zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowIrrigationSummary");
+        zam::cSystem& sys = need(m_ports.run.system, "ProgMgr.ShowIrrigationSummary");
         m_context.ops.run(op::GoToOverview, {Level::System, sys.SystemID()}, false);
         m_context.ops.run(op::ShowReportView);
     });
     // Print while the Programming screen is active: the printer check, then the sheet of the device
     // shown in the status window (no options).
-    PrintMgr::services(m_services).registerScreen(eProgramScreen, *this);
+    need(m_ports.printing, "PrintMgr").registerScreen(eProgramScreen, *this);
     // The Add and Delete commands act on the device shown.
     ops.add(op::AddDevice, [this] {
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.AddDevice"), [&] {
+        ui::guarded(boxes(), kShape, QStringLiteral("ProgMgr.AddDevice"), [&] {
             CommitPendingEdits();
             m_devices->AddDevice(m_mgr->selectedTabKey(), m_mgr->shownDevice());
         });
     });
     ops.add(op::DeleteDevice, [this] {
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.DeleteDevice"), [&] {
+        ui::guarded(boxes(), kShape, QStringLiteral("ProgMgr.DeleteDevice"), [&] {
             CommitPendingEdits();
             m_devices->DeleteDevice(m_mgr->selectedTabKey(), m_mgr->shownDevice());
         });
@@ -543,14 +548,13 @@ public:
 
     WizardCreated createSite(const WizardAnswers& answers) override
     {
-        AppServices& services = m_screen.m_services;
-        const TextProvider& t = *services.texts;
+        const ProgrammingScreenPorts& ports = m_screen.m_ports;
+        const TextProvider& t = m_screen.texts();
         WizardCreated made;
-        ui::guarded(*services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
-            if (!mayAdminister(services, true)) return;
-            made = createWizardSite(m_system, t, services.verifyMgr.get(), answers, m_flowSetting,
-                                    services.notifier.get());
-            if (made.refusalText) showLimitBox(*services.boxes, t, made.refusalText);
+        ui::guarded(m_screen.boxes(), kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
+            if (!mayAdminister(ports.hasPrivilege, true)) return;
+            made = createWizardSite(m_system, t, ports.verifyMgr.get(), answers, m_flowSetting, &ports.run.notifier);
+            if (made.refusalText) showLimitBox(m_screen.boxes(), t, made.refusalText);
             if (!made.done()) return;
             // The new site on its Hardware tab, as the Add command shows it.
             if (m_screen.m_context.screens.GetSBActiveScreen() != eProgramScreen)
@@ -576,30 +580,29 @@ void ProgrammingScreen::showWizard()
 {
     page();
     CommitPendingEdits();
-    zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowWizard");
-    const TextProvider& t = *m_services.texts;
+    zam::cSystem& sys = need(m_ports.run.system, "ProgMgr.ShowWizard");
+    const TextProvider& t = texts();
     // An administrator's, as the Add command is; and only while a site may be added.
-    if (!mayAdminister(m_services, true)) return;
+    if (!mayAdminister(m_ports.hasPrivilege, true)) return;
     if (const DeviceChange room = DeviceEditor(sys, t).canAddSite(); room.refused()) {
-        showLimitBox(*m_services.boxes, t, room.refusalText);
+        showLimitBox(boxes(), t, room.refusalText);
         return;
     }
-    const FlowSetting flowSetting = flowSettingOf(m_services);
+    const FlowSetting flowSetting = flowSettingOf(m_ports);
     const bool modemPort = m_context.ops.run(op::HasModemPort);
     WizardSite maker(*this, sys, flowSetting);
     const AddCommandNames names(sys, t);
-    frmWizard wizard(wizardContextOf(sys, t, names, flowSetting, modemPort), *m_services.boxes, maker,
-                     dialogOwnerOf(m_services));
+    frmWizard wizard(wizardContextOf(sys, t, names, flowSetting, modemPort), boxes(), maker, dialogOwner());
     // Its Help button opens the wizard's page of the manual, as F1 does.
     QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,
-                     [this] { openHelp(m_services, QStringLiteral("frmWizard")); });
-    ui::runModal(m_services, wizard);
+                     [this] { m_ports.help->openHelp(QStringLiteral("frmWizard")); });
+    m_ports.run.modal->run(wizard);
 }
 
 void ProgrammingScreen::initializeScreen()
 {
     page();
-    m_frame->setWindowTitle(m_services.T(513));
+    m_frame->setWindowTitle(texts().text(513));
     m_timeFormatSetting = zam::GetTimeFormatSetting();
     m_summary->setTwelveHour(m_timeFormatSetting != QLatin1String("24 Hour"));
     m_SummaryEditKind = SummaryEdit::None;
@@ -607,7 +610,7 @@ void ProgrammingScreen::initializeScreen()
 
 void ProgrammingScreen::GoToProgram(DeviceRef device)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.GoToProgram"), [&] {
+    ui::guarded(boxes(), kShape, QStringLiteral("ProgMgr.GoToProgram"), [&] {
         CommitPendingEdits();
         // The network read for the tree before the screen switches, so that no switch waits on it.
         m_mgr->prepareTree();
@@ -735,13 +738,13 @@ void ProgrammingScreen::nodeClick(QTreeWidgetItem* item)
     if (!item) return;
     const QString key = keyOf(item);
     const Level tag = levelOf(item->data(0, kTagRole).toInt());
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_NodeClick"),
+    ui::guarded(boxes(), kShape, QStringLiteral("frmMain.tvwProgramTree_NodeClick"),
                 [&] { m_mgr->ProgramTreeNodeClick(key, tag); });
 }
 
 void ProgrammingScreen::sensorQuestion()
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_GotFocus"), [&] {
+    ui::guarded(boxes(), kShape, QStringLiteral("frmMain.tvwProgramTree_GotFocus"), [&] {
         if (m_mgr->SensorSettingsChanged()) m_mgr->AskSendSensorSettings();
     });
 }
@@ -759,7 +762,7 @@ void ProgrammingScreen::treeMouse(QMouseEvent* event)
         m_tree->setCurrentItem(node);
     }
     const QString key = node ? keyOf(node) : QStringLiteral("None");
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_MouseDown"),
+    ui::guarded(boxes(), kShape, QStringLiteral("frmMain.tvwProgramTree_MouseDown"),
                 [&] { m_mgr->ProgramTreeRightClick(key); });
 }
 
@@ -776,7 +779,7 @@ bool ProgrammingScreen::treeKey(QKeyEvent* key)
     const QRect row = node ? m_tree->visualItemRect(node) : QRect();
     m_context.menus.setPopupPlace(m_tree->viewport()->mapToGlobal(node ? row.bottomLeft() : QPoint(0, 0)));
     const QString nodeKey = node ? keyOf(node) : QStringLiteral("None");
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_MouseDown"),
+    ui::guarded(boxes(), kShape, QStringLiteral("frmMain.tvwProgramTree_MouseDown"),
                 [&] { m_mgr->ProgramTreeRightClick(nodeKey); });
     m_context.menus.setPopupPlace(std::nullopt);
     return true;
@@ -909,11 +912,6 @@ bool ProgrammingScreen::eventFilter(QObject* watched, QEvent* event)
         m_pressedChange = nullptr;
     }
     return false;
-}
-
-std::unique_ptr<Screen> makeProgrammingScreen(MainContext& context, AppServices& services)
-{
-    return std::make_unique<ProgrammingScreen>(context, services);
 }
 
 } // namespace zamo

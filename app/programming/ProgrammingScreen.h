@@ -15,12 +15,16 @@
 #include "scheduling/NonWaterPresenter.h"
 #include "scheduling/SchedulePresenter.h"
 
+#include "core/Privilege.h"
+#include "core/VerifyMode.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "mainwindow/ScreenBase.h"
 #include "reports/PrintMgr.h"
 #include "ui/FillScope.h"
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -30,9 +34,41 @@ class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace zam {
+class Clock;
+class CVerifyMgr;
+class cVerFunctions;
+class SettingsStore;
+} // namespace zam
+
 namespace zamo {
 
+class BusyState;
+class HelpDesk;
 enum class Setting;
+class SettingsMgr;
+
+// What the Programming screen uses beside its window, read at each use as the run holds it: the
+// run's texts, boxes, network, notifier, long work, modal seam and dialog owner (as the dialogs read
+// them) with the dialog set its questions open in; the verification engine and manager, the busy
+// state and the clock; the settings store and settings, the user-level check and the verification
+// settings the shell reads live; the print services and the manual. The wiring makes them from the
+// run's context (programmingScreenPortsOf in ProgrammingWiring.h).
+struct ProgrammingScreenPorts {
+    DialogPorts run;
+    const std::shared_ptr<DialogSet>& dialogs;
+    const std::shared_ptr<zam::cVerFunctions>& verFunctions;
+    const std::shared_ptr<zam::CVerifyMgr>& verifyMgr;
+    BusyState& busy;
+    const std::shared_ptr<zam::Clock>& clock;
+    const std::shared_ptr<zam::SettingsStore>& settings;
+    const std::shared_ptr<SettingsMgr>& settingsMgr;
+    const PrivilegeCheck& hasPrivilege;
+    const std::function<VerifyMode()>& verifyMode;
+    const std::function<int()>& daysToVerify;
+    std::shared_ptr<PrintServices> printing;
+    std::shared_ptr<HelpDesk> help;
+};
 
 namespace programming {
 class ControllerPanel;
@@ -51,7 +87,7 @@ class ProgrammingScreen : public QObject,
                           private ScreenPrintout {
     Q_OBJECT
 public:
-    ProgrammingScreen(MainContext& context, AppServices& services);
+    ProgrammingScreen(MainContext& context, const ProgrammingScreenPorts& ports);
     ~ProgrammingScreen() override;
 
     QWidget* page() override;
@@ -148,7 +184,12 @@ private:
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup, programming::NonWaterEntryCheck& check);
     bool storeSetting(Setting setting, const QString& value);
 
-    AppServices& m_services;
+    // The run's texts and boxes, and the window the screen's dialogs show over.
+    const TextProvider& texts() const { return *m_ports.run.texts; }
+    MessageBoxes& boxes() const { return *m_ports.run.boxes; }
+    QWidget* dialogOwner() const;
+
+    ProgrammingScreenPorts m_ports;
     std::unique_ptr<programming::ProgramPresenter> m_mgr;
     std::unique_ptr<programming::HardwarePresenter> m_hardware;
     std::unique_ptr<programming::ControllerPresenter> m_controller;
@@ -183,6 +224,6 @@ private:
 };
 
 // The Programming screen for frmMain::setScreen.
-std::unique_ptr<Screen> makeProgrammingScreen(MainContext& context, AppServices& services);
+std::unique_ptr<Screen> makeProgrammingScreen(MainContext& context, const ProgrammingScreenPorts& ports);
 
 } // namespace zamo

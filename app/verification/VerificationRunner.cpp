@@ -126,28 +126,33 @@ QString dayCaption(int day)
     return QStringLiteral("Verifying Day ... [%1]").arg(day);
 }
 
-LongWorkSpec verificationWork(const AppServices& services, int days)
+LongWorkSpec verificationWork(const TextProvider& texts, int days)
 {
-    LongWorkSpec spec{services.T(kTitleText), {}, Cancel::Allowed};
-    const QStringList steps{services.T(kControllersText), services.T(kFilingText), services.T(kReplayText),
-                            services.T(kTraceText)};
+    LongWorkSpec spec{texts.text(kTitleText), {}, Cancel::Allowed};
+    const QStringList steps{texts.text(kControllersText), texts.text(kFilingText), texts.text(kReplayText),
+                            texts.text(kTraceText)};
     for (int n = 1; n <= days; ++n) {
-        const QString day = services.T(kDayText).arg(n).arg(days) + QLatin1Char('\n');
+        const QString day = texts.text(kDayText).arg(n).arg(days) + QLatin1Char('\n');
         for (const QString& step : steps) spec.stages << day + step;
     }
-    spec.stages << services.T(kListText);
+    spec.stages << texts.text(kListText);
     return spec;
 }
 
-VerificationRunner::VerificationRunner(AppServices& services, VerificationView& view, LongWork& longWork)
-    : m_services(services), m_view(view), m_longWork(longWork)
+VerificationRunner::VerificationRunner(const VerificationRunnerPorts& ports, VerificationView& view, LongWork& longWork)
+    : m_ports(ports), m_view(view), m_longWork(longWork)
 {}
+
+QString VerificationRunner::T(int number) const
+{
+    return m_ports.texts->text(number);
+}
 
 void VerificationRunner::runIfDue(bool force)
 {
-    if (!m_services.verifyMgr) return;
-    zam::CVerifyMgr& mgr = *m_services.verifyMgr;
-    const VerifyMode verifyMode = m_services.verifyMode ? m_services.verifyMode() : VerifyMode::Off;
+    if (!m_ports.verifyMgr) return;
+    zam::CVerifyMgr& mgr = *m_ports.verifyMgr;
+    const VerifyMode verifyMode = m_ports.verifyMode ? m_ports.verifyMode() : VerifyMode::Off;
     if (!verificationDue(mgr, verifyMode) && !force) return;
     if (!force) {
         if (mgr.DisplayWarning()) m_view.askReminder();
@@ -158,41 +163,40 @@ void VerificationRunner::runIfDue(bool force)
     }
     {
         const WaitScope wait(m_view);
-        if (m_services.window) m_services.window->setAppStatus(AppStatus::Verifying);
+        if (m_ports.window) m_ports.window->setAppStatus(AppStatus::Verifying);
         runAutomatic();
         mgr.setNeedToRunVer(false);
         mgr.setControllerLostFocus(false);
     }
-    if (m_services.window && m_services.window->isOnScreen())
-        m_services.window->setAppStatus(appStatusAfterVerification(mgr.TotalViolations() != 0));
+    if (m_ports.window && m_ports.window->isOnScreen())
+        m_ports.window->setAppStatus(appStatusAfterVerification(mgr.TotalViolations() != 0));
 }
 
 void VerificationRunner::runAutomatic()
 {
-    zam::CVerifyMgr& mgr = need(m_services.verifyMgr, "RunAutoVerification");
+    zam::CVerifyMgr& mgr = need(m_ports.verifyMgr, "RunAutoVerification");
     mgr.setNeedToRunVer(false);
     mgr.setRunningAuto(true);
     mgr.setVerStatus(0);
     startAutomatic();
     mgr.setVerStatus(1);
-    if (m_services.window) m_services.window->showAppStatusText(QString());
+    if (m_ports.window) m_ports.window->showAppStatusText(QString());
 }
 
 void VerificationRunner::startAutomatic()
 {
     // Nothing the user can start re-enters while the run goes on.
-    const BusyScope busy(*m_services.busy, QStringLiteral("verification"));
-    if (!m_services.system || !hasStations(*m_services.system)) {
-        m_services.boxes->msgBox(m_services.T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                                 m_services.T(2267));
+    const BusyScope busy(m_ports.busy, QStringLiteral("verification"));
+    if (!m_ports.system || !hasStations(*m_ports.system)) {
+        m_ports.boxes->msgBox(T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation, T(2267));
         return;
     }
     // The clearing is the run's own first step, on the run's thread: what it clears is kept before it
     // (a cancelled run puts that back too), and a whole network's results take a while to keep.
     // Clearing only changes the network, which no screen reads again before the run is over: the
     // screens repaint before the run as they did after the clearing.
-    const std::shared_ptr<zam::cSystem> system = m_services.system;
-    zam::CVerifyMgr* manager = m_services.verifyMgr.get();
+    const std::shared_ptr<zam::cSystem> system = m_ports.system;
+    zam::CVerifyMgr* manager = m_ports.verifyMgr.get();
     const Keep keepAndClear = [system, manager]() {
         auto before = std::make_unique<zam::VerificationSnapshot>(*system, manager,
                                                                   zam::VerificationSnapshot::HeldEvents::Cleared);
@@ -201,8 +205,8 @@ void VerificationRunner::startAutomatic()
     };
     m_view.letScreensRepaint();
     // Today at midnight, taken from the clock's date itself (no trip through regional date text).
-    const zam::DateTime today = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
-    const int days = m_services.daysToVerify ? m_services.daysToVerify() : 0;
+    const zam::DateTime today = m_ports.clock ? m_ports.clock->now() : zam::DateTime::now();
+    const int days = m_ports.daysToVerify ? m_ports.daysToVerify() : 0;
     verifyKeeping(system, MakeDateTime(today, 0, 0, 0), days, nullptr, keepAndClear);
 }
 
@@ -214,8 +218,8 @@ void VerificationRunner::clearForAutomaticRun(zam::cSystem& system)
 
 void VerificationRunner::clearForAutomaticRun()
 {
-    if (!m_services.system) return;
-    clearForAutomaticRun(*m_services.system);
+    if (!m_ports.system) return;
+    clearForAutomaticRun(*m_ports.system);
     m_view.letScreensRepaint();
 }
 
@@ -223,7 +227,7 @@ void VerificationRunner::verify(const std::shared_ptr<zam::cSystem>& target, zam
 {
     // Kept where the run goes on, not here: a whole network's predicted events and violations take
     // seconds to copy.
-    zam::CVerifyMgr* manager = m_services.verifyMgr.get();
+    zam::CVerifyMgr* manager = m_ports.verifyMgr.get();
     const Keep keep = [target, manager]() -> std::unique_ptr<zam::VerificationSnapshot> {
         if (!target) return nullptr;
         return std::make_unique<zam::VerificationSnapshot>(*target, manager,
@@ -243,22 +247,23 @@ void VerificationRunner::verifyKeeping(const std::shared_ptr<zam::cSystem>& targ
         ~LetGo() { release.release(std::move(kept)); }
     } letGo{m_release, before};
     try {
-        const bool automatic = need(m_services.verifyMgr, kSource).RunningAuto();
-        const QString systemCaption = m_services.texts ? m_services.T(kSystemCaptionText) : QString();
+        const bool automatic = need(m_ports.verifyMgr, kSource).RunningAuto();
+        const QString systemCaption = m_ports.texts ? T(kSystemCaptionText) : QString();
         Found found;
-        const LongWorkEnd end = m_longWork.run(verificationWork(m_services, days), [&](zam::WorkProgress& progress) {
-            if (keep) before = keep();
-            try {
-                verifyDays(target, start, days, automatic, progress, found);
-                // The results window's first report is drawn here too, not where the window waits on it.
-                if (found.rows && target)
-                    found.systemChart = drawSystemReport(*target, *found.rows, start, days, systemCaption);
-            } catch (const zam::ZamError& e) {
-                // A stopped run is undone where it ran, before the run ends.
-                if (e.number() == zam::errCancelled && before) before->restore();
-                throw;
-            }
-        });
+        const LongWorkEnd end =
+            m_longWork.run(verificationWork(*m_ports.texts, days), [&](zam::WorkProgress& progress) {
+                if (keep) before = keep();
+                try {
+                    verifyDays(target, start, days, automatic, progress, found);
+                    // The results window's first report is drawn here too, not where the window waits on it.
+                    if (found.rows && target)
+                        found.systemChart = drawSystemReport(*target, *found.rows, start, days, systemCaption);
+                } catch (const zam::ZamError& e) {
+                    // A stopped run is undone where it ran, before the run ends.
+                    if (e.number() == zam::errCancelled && before) before->restore();
+                    throw;
+                }
+            });
         if (end == LongWorkEnd::Cancelled) {
             if (before) before->restore(); // nothing left to do where the run undid itself
             return;
@@ -276,9 +281,9 @@ void VerificationRunner::verifyKeeping(const std::shared_ptr<zam::cSystem>& targ
 void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
                                     bool automatic, zam::WorkProgress& progress, Found& found)
 {
-    zam::CVerifyMgr& mgr = *m_services.verifyMgr;
+    zam::CVerifyMgr& mgr = *m_ports.verifyMgr;
     mgr.ClearViolationDics();
-    zam::cVerFunctions& engine = need(m_services.verFunctions, kSource);
+    zam::cVerFunctions& engine = need(m_ports.verFunctions, kSource);
     const EngineWatched watched(engine, progress);
     {
         // (Let go before the list is written: the list alone is hundreds of megabytes.)
@@ -291,7 +296,7 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
             progress.setStage(first, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
             if (automatic) showDayInStatusBar(n);
             QString untouched; // each day leaves the list to the end of the run
-            zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
+            zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_ports.verifyMgr};
             request.filingStage = first + 1;
             request.replayStage = first + 2;
             request.traceStage = first + 3;
@@ -349,7 +354,7 @@ std::shared_ptr<ScheduleChartModel> VerificationRunner::drawSystemReport(const z
 
 void VerificationRunner::showDayInStatusBar(int day)
 {
-    MainWindowHooks* window = m_services.window;
+    MainWindowHooks* window = m_ports.window;
     if (!window) return;
     const QString caption = dayCaption(day);
     // The status bar is the user interface thread's: a day run on another thread asks that one to
@@ -364,7 +369,7 @@ void VerificationRunner::showDayInStatusBar(int day)
 void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
                                 bool automatic, Found& found)
 {
-    zam::CVerifyMgr& mgr = *m_services.verifyMgr;
+    zam::CVerifyMgr& mgr = *m_ports.verifyMgr;
     mgr.setLastVerificationXML(found.xml);
     RunResult result{start, days, std::move(found.rows), std::move(found.systemChart), found.xml};
     mgr.setTotalViolations(result.totalViolations());
@@ -375,17 +380,16 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
 void VerificationRunner::showError(const zam::ZamError& error)
 {
     if (error.number() == kErrNoProgramsRunning) {
-        m_services.boxes->msgBox(m_services.T(2261), MessageBoxes::OkOnly, MessageBoxes::Information,
-                                 m_services.T(2262));
+        m_ports.boxes->msgBox(T(2261), MessageBoxes::OkOnly, MessageBoxes::Information, T(2262));
         return;
     }
     // The memory guard's refusal says what can be made smaller here: the days or the controllers.
     if (error.number() == zam::errOutOfMemory) {
-        m_services.boxes->msgBox(m_services.T(1474), MessageBoxes::OkOnly, MessageBoxes::Critical, m_services.T(1260));
+        m_ports.boxes->msgBox(T(1474), MessageBoxes::OkOnly, MessageBoxes::Critical, T(1260));
         return;
     }
-    ui::showError(*m_services.boxes, ui::BoxShape::RunAborted, QStringLiteral("Verification"), error,
-                  {MessageBoxes::Critical, m_services.T(2258)});
+    ui::showError(*m_ports.boxes, ui::BoxShape::RunAborted, QStringLiteral("Verification"), error,
+                  {MessageBoxes::Critical, T(2258)});
 }
 
 } // namespace zamo::verification

@@ -20,15 +20,20 @@
 #include <optional>
 
 namespace zam {
+class Clock;
 class CVerifyMgr;
 class VerificationSnapshot;
 class ZamError;
 class cSystem;
+class cVerFunctions;
 } // namespace zam
 
 namespace zamo {
 
-struct AppServices;
+class BusyState;
+class MainWindowHooks;
+class MessageBoxes;
+class TextProvider;
 
 namespace verification {
 
@@ -81,13 +86,29 @@ QString dayCaption(int day);
 // What the progress window of a run of `days` days shows: the title, then three stages a day (the
 // day and the controllers of the day predicted so far, its watering filed for the replay, the
 // replay) and the writing of the list; Cancel allowed.
-LongWorkSpec verificationWork(const AppServices& services, int days);
+LongWorkSpec verificationWork(const TextProvider& texts, int days);
 
-// The runs, over the run's services (the manager, the engine, the boxes, the main window's status
-// bar, the clock and the automatic-verification settings) and the long work they run under.
+// What the runs read of the run, each slot at its use: the open network, the engine and the
+// verification manager, the texts and the boxes, the clock, the busy state, the main window (its
+// status bar; none before it is there) and the automatic verification's settings as the shell reads
+// them live. The program's are made by verificationRunnerPortsOf (VerificationWiring.h).
+struct VerificationRunnerPorts {
+    const std::shared_ptr<zam::cSystem>& system;
+    const std::shared_ptr<zam::cVerFunctions>& verFunctions;
+    const std::shared_ptr<zam::CVerifyMgr>& verifyMgr;
+    const std::shared_ptr<TextProvider>& texts;
+    const std::shared_ptr<MessageBoxes>& boxes;
+    const std::shared_ptr<zam::Clock>& clock;
+    BusyState& busy;
+    MainWindowHooks* const& window;
+    const std::function<VerifyMode()>& verifyMode;
+    const std::function<int()>& daysToVerify;
+};
+
+// The runs, over the run's ports and the long work they run under.
 class VerificationRunner {
 public:
-    VerificationRunner(AppServices& services, VerificationView& view, LongWork& longWork);
+    VerificationRunner(const VerificationRunnerPorts& ports, VerificationView& view, LongWork& longWork);
 
     // The automatic verification when it is due, or whatever the flags when forced: asks first through
     // the reminder when the manager wants it (not when forced; its No ends here), runs it under the
@@ -143,7 +164,10 @@ private:
     void showDayInStatusBar(int day);
     void showError(const zam::ZamError& error);
 
-    AppServices& m_services;
+    // Text N of the run's texts.
+    QString T(int number) const;
+
+    VerificationRunnerPorts m_ports;
     VerificationView& m_view;
     LongWork& m_longWork;
     ReleaseAside m_release;

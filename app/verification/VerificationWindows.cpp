@@ -23,9 +23,13 @@ constexpr int kResultsTitle = 341;   // the verification's title, as the run's p
 constexpr int kSystemCaption = 1303; // the System report's first row
 } // namespace
 
-VerificationWindows::VerificationWindows(AppServices& services)
-    : m_services(services), m_printing(std::make_unique<PrintingOfRun>(services))
+VerificationWindows::VerificationWindows(const VerificationWindowsPorts& ports) : m_ports(ports)
 {}
+
+QString VerificationWindows::T(int number) const
+{
+    return m_ports.run.texts->text(number);
+}
 
 VerificationWindows::~VerificationWindows()
 {
@@ -37,8 +41,8 @@ frmVerifyReminder& VerificationWindows::reminder()
 {
     if (!m_reminder) {
         m_reminder =
-            new frmVerifyReminder(need(m_services.texts, "frmVerifyReminder"), m_services.verifyMgr.get(), nullptr);
-        if (m_services.dialogs) m_services.dialogs->adopt(m_reminder);
+            new frmVerifyReminder(need(m_ports.run.texts, "frmVerifyReminder"), m_ports.run.verifyMgr.get(), nullptr);
+        if (m_ports.dialogs) m_ports.dialogs->adopt(m_reminder);
     }
     return *m_reminder;
 }
@@ -46,7 +50,7 @@ frmVerifyReminder& VerificationWindows::reminder()
 void VerificationWindows::askReminder()
 {
     frmVerifyReminder& window = reminder();
-    if (!window.isVisible()) ui::runModal(m_services, window);
+    if (!window.isVisible()) m_ports.modal->run(window);
 }
 
 void VerificationWindows::beginWait()
@@ -71,22 +75,22 @@ void VerificationWindows::showResults(verification::RunResult result, bool show)
     if (m_results) m_release.release(m_results->takeHeld());
     delete m_results.data();
     auto results = std::make_unique<frmVerResults>(
-        VerResultsPorts{m_services.texts, need(m_services.boxes, "frmVerResults"), m_services.verifyMgr.get(),
-                        m_services.daysToVerify, *m_services.busy, *m_printing},
-        dialogOwnerOf(m_services));
+        VerResultsPorts{m_ports.run.texts, need(m_ports.run.boxes, "frmVerResults"), m_ports.run.verifyMgr.get(),
+                        m_ports.run.daysToVerify, m_ports.run.busy, *m_ports.printing},
+        m_ports.owner ? m_ports.owner->owner() : nullptr);
     results->setVerificationDay(result.start);
     results->setViolationRows(std::move(result.rows));
     results->setDaysToVerify(result.days);
     results->setDrawnSystemReport(std::move(result.systemChart));
     results->setListText(result.listText);
-    results->ShowForm(m_services.system);
+    results->ShowForm(m_ports.run.system);
     m_results = results.release();
     if (show) showAndLetGo();
 }
 
 void VerificationWindows::showAndLetGo()
 {
-    ui::runModal(m_services, *m_results);
+    m_ports.modal->run(*m_results);
     // Closed: the chart it showed and the list's rows go aside with the free room of the heaps, so
     // that the memory only the window held goes back to the system. The choices stay, and the list
     // as its text, which the verification manager keeps as its last list anyway.
@@ -100,8 +104,8 @@ void VerificationWindows::readRowsBack()
     zam::ViolationRows rows;
     const QString text = m_results->listText();
     const auto read = [&](zam::WorkProgress&) { rows = verification::VerResultsPresenter::readRowsBack(text); };
-    if (m_services.longWork && m_services.texts) {
-        m_services.longWork->run({m_services.T(kResultsTitle), {}, Cancel::NotAllowed}, read);
+    if (m_ports.longWork && m_ports.run.texts) {
+        m_ports.longWork->run({T(kResultsTitle), {}, Cancel::NotAllowed}, read);
     } else {
         zam::WorkProgress here;
         read(here);
@@ -115,13 +119,13 @@ void VerificationWindows::redrawLetGo()
     if (!request) return;
     std::shared_ptr<verification::ScheduleChartModel> drawn;
     // The System report covers the whole network: drawn as long work, as the run draws it.
-    if (request->kind == verification::kSystemReport && m_services.system && m_services.longWork) {
+    if (request->kind == verification::kSystemReport && m_ports.run.system && m_ports.longWork) {
         const verification::VerResultsPresenter& shown = m_results->presenter();
         const zam::ViolationRows none;
         const zam::ViolationRows* rows = shown.violationRows() ? shown.violationRows() : &none;
-        const QString caption = m_services.texts ? m_services.T(kSystemCaption) : QString();
-        const zam::cSystem& system = *m_services.system;
-        m_services.longWork->run({m_services.T(kResultsTitle), {}, Cancel::NotAllowed}, [&](zam::WorkProgress&) {
+        const QString caption = m_ports.run.texts ? T(kSystemCaption) : QString();
+        const zam::cSystem& system = *m_ports.run.system;
+        m_ports.longWork->run({T(kResultsTitle), {}, Cancel::NotAllowed}, [&](zam::WorkProgress&) {
             drawn = verification::VerificationRunner::drawSystemReport(
                 system, *rows, shown.VerificationDay(), int(shown.lastDay() - shown.firstDay()), caption);
         });
@@ -144,11 +148,11 @@ void VerificationWindows::showLastResults()
 
 void VerificationWindows::showStatusWindow(const std::shared_ptr<zam::cSystem>& target)
 {
-    dialogsOf(m_services).statusWindow().ProgramVerifStatusWindow(target);
+    need(m_ports.dialogs, "DialogBoxMgr").statusWindow().ProgramVerifStatusWindow(target);
 }
 
-VerificationRuns::VerificationRuns(AppServices& services)
-    : windows(services), longWork(services.longWork), runner(services, windows, *longWork)
+VerificationRuns::VerificationRuns(const VerificationWindowsPorts& ports)
+    : windows(ports), longWork(ports.longWork), runner(ports.run, windows, *longWork)
 {}
 
 } // namespace zamo

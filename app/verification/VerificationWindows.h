@@ -15,18 +15,33 @@
 
 namespace zamo {
 
-struct AppServices;
+class DialogSet;
 class WindowPrinting;
 class frmVerResults;
 class frmVerifyReminder;
 
 namespace ui {
+class ModalRunner;
 class WaitCursor;
-}
+class WindowOwner;
+} // namespace ui
+
+// What the windows of the runs use besides the runner's ports, each slot read at its use: the long
+// work the results are read back and redrawn under, the dialog set (the status window, and the one
+// that unloads the reminder), the modal seam, the window the results show over and their printing.
+// The program's are made by verificationWindowsPortsOf (VerificationWiring.h).
+struct VerificationWindowsPorts {
+    verification::VerificationRunnerPorts run;
+    const std::shared_ptr<LongWork>& longWork;
+    const std::shared_ptr<DialogSet>& dialogs;
+    std::shared_ptr<ui::ModalRunner> modal;
+    std::shared_ptr<ui::WindowOwner> owner;
+    std::shared_ptr<WindowPrinting> printing;
+};
 
 class VerificationWindows : public verification::VerificationView {
 public:
-    explicit VerificationWindows(AppServices& services);
+    explicit VerificationWindows(const VerificationWindowsPorts& ports);
     ~VerificationWindows() override;
     VerificationWindows(const VerificationWindows&) = delete;
     VerificationWindows& operator=(const VerificationWindows&) = delete;
@@ -58,9 +73,11 @@ private:
     // Draws again the report whose chart was let go, before the window shows again.
     void redrawLetGo();
 
-    AppServices& m_services;
-    // The results windows print through it; made with the windows, it outlives each.
-    std::unique_ptr<WindowPrinting> m_printing;
+    // Text N of the run's texts.
+    QString T(int number) const;
+
+    // The results windows print through the ports' printing, which outlives each.
+    VerificationWindowsPorts m_ports;
     QPointer<frmVerifyReminder> m_reminder;
     QPointer<frmVerResults> m_results;
     std::vector<std::unique_ptr<ui::WaitCursor>> m_waits;
@@ -71,7 +88,7 @@ private:
 // The verification runs of the program: the runner over its windows and the run's long work (kept
 // alive with the runs, whatever the run's services hold later).
 struct VerificationRuns {
-    explicit VerificationRuns(AppServices& services);
+    explicit VerificationRuns(const VerificationWindowsPorts& ports);
     VerificationWindows windows;
     std::shared_ptr<LongWork> longWork;
     verification::VerificationRunner runner;

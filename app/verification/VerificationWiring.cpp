@@ -6,15 +6,31 @@
 #include "core/AppServices.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
+#include "reports/PrintMgr.h"
 #include "ui/Modal.h"
 
 #include "zamcore/CVerifyMgr.h"
 
 namespace zamo {
 
+verification::VerificationRunnerPorts verificationRunnerPortsOf(AppServices& services)
+{
+    AppServices& s = services;
+    return {s.system, s.verFunctions, s.verifyMgr, s.texts,      s.boxes,
+            s.clock,  *s.busy,        s.window,    s.verifyMode, s.daysToVerify};
+}
+
+VerificationWindowsPorts verificationWindowsPortsOf(AppServices& services)
+{
+    AppServices& s = services;
+    auto modal = std::make_shared<ui::ServicesModal>(s);
+    return {verificationRunnerPortsOf(s), s.longWork, s.dialogs, modal, modal, std::make_shared<PrintingOfRun>(s)};
+}
+
 void registerVerificationScreens(AppServices& services, frmMain& window)
 {
-    registerVerificationRoutines(services, window.operations(), std::make_shared<VerificationRuns>(services));
+    registerVerificationRoutines(services, window.operations(),
+                                 std::make_shared<VerificationRuns>(verificationWindowsPortsOf(services)));
 }
 
 void registerVerificationRoutines(AppServices& services, Operations& ops, const std::shared_ptr<VerificationRuns>& runs)

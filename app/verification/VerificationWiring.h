@@ -8,6 +8,14 @@ struct AppServices;
 class Operations;
 class frmMain;
 struct VerificationRuns;
+struct VerificationWindowsPorts;
+namespace verification {
+struct VerificationRunnerPorts;
+}
+
+// The runner's and the runs' windows' ports over the run's context (its slots, read at each use).
+verification::VerificationRunnerPorts verificationRunnerPortsOf(AppServices& services);
+VerificationWindowsPorts verificationWindowsPortsOf(AppServices& services);
 
 // Wires the verification into the program: the set-up dialog behind the Verify command, the runs
 // (by hand, automatic, and the automatic verification when it is due) and the results window of the

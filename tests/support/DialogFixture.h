@@ -71,7 +71,7 @@ protected:
         // The services of the run the dialogs use, as the composition root makes them; the windows of a
         // language are made afresh in it.
         zamo::UnloadAllDialogs(services);
-        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(services));
         if (!services.verFunctions) services.verFunctions = std::make_shared<zam::cVerFunctions>();
         if (!services.commReport) services.commReport = std::make_shared<zamo::CommReport>(clock);
     }

@@ -38,7 +38,7 @@ inline std::shared_ptr<ScriptedBoxes> makeScreenServices(zamo::AppServices& serv
     auto boxes = makeEngineServices(services, std::move(system), clock, language);
     services.printing = std::make_shared<zamo::PrintServices>();
     services.commReport = std::make_shared<zamo::CommReport>(clock);
-    services.dialogs = std::make_shared<zamo::DialogSet>(services);
+    services.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(services));
     return boxes;
 }
 

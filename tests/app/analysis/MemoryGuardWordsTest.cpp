@@ -123,7 +123,10 @@ struct MemoryGuardWords : ::testing::Test {
     {
         NoVerificationWindows windows;
         zamo::DirectLongWork longWork;
-        zamo::verification::VerificationRunner runner(services, windows, longWork);
+        const zamo::verification::VerificationRunnerPorts ports{
+            services.system, services.verFunctions, services.verifyMgr, services.texts,      services.boxes,
+            services.clock,  *services.busy,        services.window,    services.verifyMode, services.daysToVerify};
+        zamo::verification::VerificationRunner runner(ports, windows, longWork);
         boxes->expectBox(zamtest::BoxKind::Standard, 1474, zamo::MessageBoxes::Ok);
         runner.runIfDue(true);
         return shownBox();

@@ -2,6 +2,7 @@
 // results; the help file; unloading every dialog.
 #include "DialogFixture.h"
 #include "FakeMainWindow.h"
+#include "core/HelpMgr.h"
 #include "core/ResourceTexts.h"
 
 #include "core/SeasonAdjustLimit.h"
@@ -64,7 +65,7 @@ TEST_F(CommandDialogs, onOff_okAtOnceTurnsOn_offThenOk_cancelAfterOff)
         EXPECT_EQ(labelText(d, "lblOnOffSelection"), QStringLiteral("Select option:"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) North")), 6);
+    EXPECT_EQ(zamo::ShowOnOffDialog(zamo::dialogsOf(services), QStringLiteral("(01) North")), 6);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) North: On/Off setting"));
     screenshot.clear();
 
@@ -73,13 +74,13 @@ TEST_F(CommandDialogs, onOff_okAtOnceTurnsOn_offThenOk_cancelAfterOff)
         click(d, "opnOffSelection");
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) North")), 7);
+    EXPECT_EQ(zamo::ShowOnOffDialog(zamo::dialogsOf(services), QStringLiteral("(01) North")), 7);
 
     onShow(QStringLiteral("frmOnOffDialog"), [](QDialog& d) {
         click(d, "opnOffSelection");
         click(d, "cmdCancel");
     });
-    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) North")), -1);
+    EXPECT_EQ(zamo::ShowOnOffDialog(zamo::dialogsOf(services), QStringLiteral("(01) North")), -1);
     EXPECT_FALSE(zamo::dialogsOf(services).loaded("frmOnOffDialog")); // Cancel unloads it
 }
 
@@ -92,7 +93,7 @@ TEST_F(CommandDialogs, onOff_french)
         EXPECT_EQ(child(d, "cmdCancel")->text(), QStringLiteral("&Annuler"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) Nord")), 6);
+    EXPECT_EQ(zamo::ShowOnOffDialog(zamo::dialogsOf(services), QStringLiteral("(01) Nord")), 6);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) Nord: Marche/Arrêt"));
 }
 
@@ -107,7 +108,7 @@ TEST_F(CommandDialogs, seasonAdjust_blankForASite_firstStep100_keptValueGivesZer
         EXPECT_EQ(value->text(), QStringLiteral("100"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::InputSeasonAdjust(services, QStringLiteral("(01) North"), 0), 100);
+    EXPECT_EQ(zamo::InputSeasonAdjust(zamo::dialogsOf(services), QStringLiteral("(01) North"), 0), 100);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) North: Season adjust programming"));
     screenshot.clear();
 
@@ -124,7 +125,7 @@ TEST_F(CommandDialogs, seasonAdjust_blankForASite_firstStep100_keptValueGivesZer
         EXPECT_EQ(value->text(), QStringLiteral("80"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::InputSeasonAdjust(services, QStringLiteral("(02) Pump"), 80), 0);
+    EXPECT_EQ(zamo::InputSeasonAdjust(zamo::dialogsOf(services), QStringLiteral("(02) Pump"), 80), 0);
 }
 
 // The window refuses a percentage the controller's image cannot hold in its own box, naming the
@@ -158,7 +159,7 @@ TEST_F(CommandDialogs, seasonAdjust_pastTheControllersImage_isRefusedInItsOwnBox
             click(*value, "udsScrollDown");
             click(d, "cmdOK");
         });
-        EXPECT_EQ(zamo::InputSeasonAdjust(services, QStringLiteral("(02) Pump"), 130, limit), 140);
+        EXPECT_EQ(zamo::InputSeasonAdjust(zamo::dialogsOf(services), QStringLiteral("(02) Pump"), 130, limit), 140);
         screenshot.clear();
         boxes->verify();
         EXPECT_EQ(lastBoxIcon(), zamo::MessageBoxes::Exclamation);
@@ -175,7 +176,7 @@ TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)
         EXPECT_EQ(child<zamo::ocxInputDevice>(d, "txtInputValue")->text(), QStringLiteral("7"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::InputRainOffDays(services, QStringLiteral("(01) Nord")), 7);
+    EXPECT_EQ(zamo::InputRainOffDays(zamo::dialogsOf(services), QStringLiteral("(01) Nord")), 7);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) Nord: Programmation arrêt pluie"));
     screenshot.clear();
 
@@ -184,7 +185,7 @@ TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)
         click(*child<QWidget>(d, "txtInputValue"), "udsScrollUp");
         click(d, "cmdCancel");
     });
-    EXPECT_EQ(zamo::InputRainOffDays(services, QStringLiteral("(01) Nord")), -1);
+    EXPECT_EQ(zamo::InputRainOffDays(zamo::dialogsOf(services), QStringLiteral("(01) Nord")), -1);
 }
 
 TEST_F(CommandDialogs, numberOfStationsAndRunTime)
@@ -200,7 +201,7 @@ TEST_F(CommandDialogs, numberOfStationsAndRunTime)
             click(*child<QWidget>(d, "txtInputValue"), step > 0 ? "udsScrollUp" : "udsScrollDown");
             click(d, "cmdOK");
         });
-        EXPECT_EQ(zamo::InputNumberOfStations(services, model), expected) << model;
+        EXPECT_EQ(zamo::InputNumberOfStations(zamo::dialogsOf(services), model), expected) << model;
         EXPECT_EQ(shownCaptions.back(), QStringLiteral("Number of stations"));
     }
     screenshot = QStringLiteral("frmInputSetting_runtime_en");
@@ -208,15 +209,15 @@ TEST_F(CommandDialogs, numberOfStationsAndRunTime)
         click(*child<QWidget>(d, "txtInputValue"), "udsScrollDown");
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::InputRunTime(services, zam::eVoskController), 30);
+    EXPECT_EQ(zamo::InputRunTime(zamo::dialogsOf(services), zam::eVoskController), 30);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Run time value"));
 }
 
 TEST_F(CommandDialogs, programSelect_threeProgramsOffered_okAtOnceIsA)
 {
-    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), -1); // no system, no controller
+    EXPECT_EQ(zamo::ShowProgramSelect(zamo::dialogsOf(services), 70000), -1); // no system, no controller
     controllerWith(4);
-    EXPECT_EQ(zamo::ShowProgramSelect(services, 999), -1); // a controller the network does not hold
+    EXPECT_EQ(zamo::ShowProgramSelect(zamo::dialogsOf(services), 999), -1); // a controller the network does not hold
     screenshot = QStringLiteral("frmProgramSel_en");
     onShow(QStringLiteral("frmProgramSel"), [](QDialog& d) {
         EXPECT_FALSE(child(d, "opnProgram3")->isVisible());
@@ -225,7 +226,7 @@ TEST_F(CommandDialogs, programSelect_threeProgramsOffered_okAtOnceIsA)
         EXPECT_EQ(labelText(d, "lblProgramMsg"), QStringLiteral("Select program to turn on:"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), 0);
+    EXPECT_EQ(zamo::ShowProgramSelect(zamo::dialogsOf(services), 70000), 0);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Program Selection"));
     screenshot.clear();
 
@@ -236,15 +237,15 @@ TEST_F(CommandDialogs, programSelect_threeProgramsOffered_okAtOnceIsA)
         click(d, "opnProgram2");
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), 2);
+    EXPECT_EQ(zamo::ShowProgramSelect(zamo::dialogsOf(services), 70000), 2);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Sélection du programme"));
     screenshot.clear();
 
     onShow(QStringLiteral("frmProgramSel"), [](QDialog& d) { click(d, "cmdCancel"); });
-    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), -1);
+    EXPECT_EQ(zamo::ShowProgramSelect(zamo::dialogsOf(services), 70000), -1);
 
     services.system->Controllers()->Item(QStringLiteral("CON70000"))->setControllerType(zam::eNoController);
-    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), -1);
+    EXPECT_EQ(zamo::ShowProgramSelect(zamo::dialogsOf(services), 70000), -1);
 }
 
 TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
@@ -260,7 +261,7 @@ TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
         EXPECT_EQ(labelText(d, "lblStationMsg"), QStringLiteral("(02) Pump: Select station to turn on:"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), 1);
+    EXPECT_EQ(zamo::ShowStationSelect(zamo::dialogsOf(services), 70000, QStringLiteral("(02) Pump")), 1);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Station Selection"));
     screenshot.clear();
 
@@ -268,9 +269,9 @@ TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
         child<QListWidget>(d, "lstStations")->setCurrentRow(6);
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), 7);
+    EXPECT_EQ(zamo::ShowStationSelect(zamo::dialogsOf(services), 70000, QStringLiteral("(02) Pump")), 7);
     onShow(QStringLiteral("frmStationSel"), [](QDialog& d) { click(d, "cmdCancel"); });
-    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), -1);
+    EXPECT_EQ(zamo::ShowStationSelect(zamo::dialogsOf(services), 70000, QStringLiteral("(02) Pump")), -1);
 }
 
 TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
@@ -287,7 +288,7 @@ TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
             list->setCurrentRow(15);
             click(d, "cmdOK");
         });
-        EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump"), 16), 16);
+        EXPECT_EQ(zamo::ShowStationSelect(zamo::dialogsOf(services), 70000, QStringLiteral("(02) Pump"), 16), 16);
         screenshot.clear();
     }
     // Only stations beyond the command's reach: a box says so and nothing is offered.
@@ -297,7 +298,7 @@ TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
     for (int i = 17; i <= 20; ++i)
         c->Stations()->Add(100 + i, i, 70000, QStringLiteral("Bed %1").arg(i), 1.0f, 0, false, 0, 0, true, false);
     boxes->expectBox(zamtest::BoxKind::Standard, 1086, zamo::MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump"), 16), -1);
+    EXPECT_EQ(zamo::ShowStationSelect(zamo::dialogsOf(services), 70000, QStringLiteral("(02) Pump"), 16), -1);
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Station Selection"));
 }
 
@@ -305,22 +306,22 @@ TEST_F(CommandDialogs, stationSelect_noStations_saysSoAndCancels)
 {
     controllerWith(0);
     boxes->expectBox(zamtest::BoxKind::Standard, 641, zamo::MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), -1);
+    EXPECT_EQ(zamo::ShowStationSelect(zamo::dialogsOf(services), 70000, QStringLiteral("(02) Pump")), -1);
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Database Error"));
     EXPECT_EQ(lastBoxIcon(), zamo::MessageBoxes::Critical);
     // A controller the network does not hold: nothing to offer, and no box.
-    EXPECT_EQ(zamo::ShowStationSelect(services, 999, QStringLiteral("(02) Pump")), -1);
+    EXPECT_EQ(zamo::ShowStationSelect(zamo::dialogsOf(services), 999, QStringLiteral("(02) Pump")), -1);
 }
 
 TEST_F(CommandDialogs, sensorQuestion_yesNowNoLater_closeBoxLaterAndStaysLoaded)
 {
     screenshot = QStringLiteral("frmSensorDialogBox");
     onShow(QStringLiteral("frmSensorDialogBox"), [](QDialog& d) { click(d, "cmdYes"); });
-    EXPECT_EQ(zamo::ShowSensorDialog(services), zamo::SensorAnswer::SendNow);
+    EXPECT_EQ(zamo::ShowSensorDialog(zamo::dialogsOf(services)), zamo::SensorAnswer::SendNow);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Synchronize Site"));
     screenshot.clear();
     onShow(QStringLiteral("frmSensorDialogBox"), [](QDialog& d) { click(d, "cmdNo"); });
-    EXPECT_EQ(zamo::ShowSensorDialog(services), zamo::SensorAnswer::Later);
+    EXPECT_EQ(zamo::ShowSensorDialog(zamo::dialogsOf(services)), zamo::SensorAnswer::Later);
 
     zamo::frmSensorDialogBox& box = zamo::dialogsOf(services).sensorQuestion();
     box.show();
@@ -352,7 +353,8 @@ TEST_F(CommandDialogs, help_opensThePageOfTheScreenOrModalDialogInFront_andNoMan
     };
     boxes->expectBoxText(zamtest::BoxKind::Standard, texts->text(1190).section(QStringLiteral("%1"), 0, 0),
                          zamo::MessageBoxes::Ok);
-    zamo::ShowHelp(services);
+    zamo::HelpOfRun help(services);
+    zamo::ShowHelp(help, services.window);
     boxes->verify();
     EXPECT_TRUE(opened.isEmpty());
 
@@ -363,7 +365,7 @@ TEST_F(CommandDialogs, help_opensThePageOfTheScreenOrModalDialogInFront_andNoMan
     }
     ScreenInFront window;
     services.window = &window;
-    zamo::ShowHelp(services);
+    zamo::ShowHelp(help, services.window);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toLocalFile(), manual.path() + QStringLiteral("/fr/overview.html"));
     EXPECT_EQ(opened[0].fragment(), QStringLiteral("overview-screen"));
@@ -372,7 +374,7 @@ TEST_F(CommandDialogs, help_opensThePageOfTheScreenOrModalDialogInFront_andNoMan
     login.setObjectName(QStringLiteral("frmLogin"));
     login.setWindowModality(Qt::ApplicationModal);
     login.show();
-    zamo::ShowHelp(services);
+    zamo::ShowHelp(help, services.window);
     login.hide();
     services.window = nullptr;
     ASSERT_EQ(opened.size(), 2);
@@ -384,7 +386,7 @@ TEST_F(CommandDialogs, unloadAllDialogs_noneOpened_nothing_openedOnesGo)
 {
     zamo::UnloadAllDialogs(services); // nothing was ever opened
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) { click(d, "cmdOK"); });
-    zamo::InputRunTime(services, zam::eVoskController);
+    zamo::InputRunTime(zamo::dialogsOf(services), zam::eVoskController);
     EXPECT_TRUE(zamo::dialogsOf(services).loaded("frmInputSetting"));
     zamo::UnloadAllDialogs(services);
     EXPECT_FALSE(zamo::dialogsOf(services).loaded("frmInputSetting"));

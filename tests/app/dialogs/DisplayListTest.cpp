@@ -40,11 +40,12 @@ protected:
 
     void writeRun()
     {
-        zamo::AddCommReportLine(services, QStringLiteral("(01) North Field"), QStringLiteral("Site"),
+        zamo::AddCommReportLine(zamo::dialogsOf(services), QStringLiteral("(01) North Field"), QStringLiteral("Site"),
                                 QStringLiteral("Connected to the site interface"), QStringLiteral("Ok"));
-        zamo::AddCommReportLine(services, QStringLiteral("(02) Pump House"), QStringLiteral("Controller"),
-                                QStringLiteral("No acknowledgement after 3 attempts"), QStringLiteral("Fail"));
-        zamo::AddCommReportLine(services, QStringLiteral("(01) North Field"), QStringLiteral("Site"),
+        zamo::AddCommReportLine(zamo::dialogsOf(services), QStringLiteral("(02) Pump House"),
+                                QStringLiteral("Controller"), QStringLiteral("No acknowledgement after 3 attempts"),
+                                QStringLiteral("Fail"));
+        zamo::AddCommReportLine(zamo::dialogsOf(services), QStringLiteral("(01) North Field"), QStringLiteral("Site"),
                                 QStringLiteral("Alarms uploaded"), QStringLiteral("Ok"));
     }
 };
@@ -52,9 +53,9 @@ protected:
 
 TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
 {
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     writeRun();
-    EXPECT_TRUE(zamo::GetCommError(services));
+    EXPECT_TRUE(zamo::GetCommError(zamo::dialogsOf(services)));
     const auto rows = window().shownRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].icon, QStringLiteral("Fail"));
@@ -71,11 +72,11 @@ TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
     EXPECT_EQ(snap.rows[2][3], QStringLiteral("Alarms uploaded"));
 
     // A second run before OK adds to the report (initialising the report keeps its rows).
-    zamo::InitCommReport(services);
-    zamo::AddCommReportLine(services, QStringLiteral("(03) East"), QStringLiteral("Site"), QStringLiteral("Connected"),
-                            QStringLiteral("Ok"));
+    zamo::InitCommReport(zamo::dialogsOf(services));
+    zamo::AddCommReportLine(zamo::dialogsOf(services), QStringLiteral("(03) East"), QStringLiteral("Site"),
+                            QStringLiteral("Connected"), QStringLiteral("Ok"));
     EXPECT_EQ(window().shownRows().size(), 4u);
-    EXPECT_TRUE(zamo::GetCommError(services));
+    EXPECT_TRUE(zamo::GetCommError(zamo::dialogsOf(services)));
 
     screenshot = QStringLiteral("frmDisplayList_commreport_en");
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
@@ -87,10 +88,10 @@ TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
         EXPECT_EQ(child(d, "cmdOK")->text(), QStringLiteral("&OK"));
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Communications Report"));
     EXPECT_TRUE(window().shownRows().empty());
-    EXPECT_FALSE(zamo::GetCommError(services));
+    EXPECT_FALSE(zamo::GetCommError(zamo::dialogsOf(services)));
     EXPECT_TRUE(window().RunFailed());
 }
 
@@ -113,7 +114,7 @@ public:
 // folders each time).
 TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLookedUpOnce)
 {
-    zamo::InitEventList(services);
+    zamo::InitEventList(zamo::dialogsOf(services));
     const QAbstractItemModel* rows = child<QTreeView>(window(), "lvwInformation")->model();
     qsizetype delivered = 0;
     QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { delivered += rows->rowCount(); });
@@ -129,11 +130,11 @@ TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLooked
     // Written a line at a time, then the rest at once.
     for (int n = 0; n < kRows / 2; ++n) {
         const QStringList c = cells(n);
-        zamo::AddEventLine(services, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+        zamo::AddEventLine(zamo::dialogsOf(services), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
     }
     std::vector<QStringList> rest;
     for (int n = kRows / 2; n < kRows; ++n) rest.push_back(cells(n));
-    zamo::AddEventLines(services, std::move(rest));
+    zamo::AddEventLines(zamo::dialogsOf(services), std::move(rest));
     int shownRows = 0;
     QString lastStation, middleStation;
     onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
@@ -143,7 +144,7 @@ TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLooked
         middleStation = shown->index(kRows / 2, 2).data().toString();
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_EQ(shownRows, kRows);
     EXPECT_EQ(lastStation, QStringLiteral("(24) Bed"));   // 2999 % 48 + 1
     EXPECT_EQ(middleStation, QStringLiteral("(13) Bed")); // 1500 % 48 + 1
@@ -151,10 +152,10 @@ TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLooked
 
     const auto style = std::make_unique<CountingStyle>();
     window().setStyle(style.get());
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     for (int site = 1; site <= 100; ++site)
-        zamo::AddCommReportLine(services, QStringLiteral("(%1) Site").arg(site), QStringLiteral("Site interface"),
-                                QStringLiteral("No COM port was chosen"),
+        zamo::AddCommReportLine(zamo::dialogsOf(services), QStringLiteral("(%1) Site").arg(site),
+                                QStringLiteral("Site interface"), QStringLiteral("No COM port was chosen"),
                                 site % 2 ? QStringLiteral("Fail") : QStringLiteral("Ok"));
     onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
         auto* view = child<QTreeView>(d, "lvwInformation");
@@ -164,7 +165,7 @@ TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLooked
         for (int row = 0; row < 100; ++row) EXPECT_FALSE(rowIcon(*list, row).isNull()) << row;
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_GT(style->asked, 0);
     EXPECT_LE(style->asked, 2) << "two kinds of icon";
     window().setStyle(nullptr);
@@ -174,7 +175,7 @@ TEST_F(DisplayList, manyRows_reachTheViewOnceAsItShows_andEachKindOfIconIsLooked
 // the window system's show of a list already open fills and lays out nothing again.
 TEST_F(DisplayList, commReport_aMinimiseAndARestore_showTheRowsAsTheyWere_withoutFillingThemAgain)
 {
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     writeRun();
     int fills = -1;
     int shown = -1;
@@ -192,7 +193,7 @@ TEST_F(DisplayList, commReport_aMinimiseAndARestore_showTheRowsAsTheyWere_withou
         shown = list->rowCount();
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_EQ(fills, 0);
     EXPECT_EQ(shown, 3);
 }
@@ -201,7 +202,7 @@ TEST_F(DisplayList, commReport_aMinimiseAndARestore_showTheRowsAsTheyWere_withou
 TEST_F(DisplayList, commReport_escapeAndTheCloseBox_closeItAsOkDoes)
 {
     for (const bool escape : {true, false}) {
-        zamo::InitCommReport(services);
+        zamo::InitCommReport(zamo::dialogsOf(services));
         writeRun();
         onShow(QStringLiteral("frmDisplayList"), [escape](QDialog& d) {
             if (escape) {
@@ -212,26 +213,26 @@ TEST_F(DisplayList, commReport_escapeAndTheCloseBox_closeItAsOkDoes)
             }
             EXPECT_FALSE(d.isVisible()) << (escape ? "Escape" : "close box");
         });
-        zamo::ShowDisplayList(services);
+        zamo::ShowDisplayList(zamo::dialogsOf(services));
         EXPECT_TRUE(window().shownRows().empty());
-        EXPECT_FALSE(zamo::GetCommError(services));
+        EXPECT_FALSE(zamo::GetCommError(zamo::dialogsOf(services)));
     }
 }
 
 TEST_F(DisplayList, commReport_unknownStatusIsLeftOut_flagsUnchanged)
 {
-    zamo::InitCommReport(services);
-    zamo::AddCommReportLine(services, QStringLiteral("(01) North"), QStringLiteral("Site"), QStringLiteral("?"),
-                            QStringLiteral("Failed"));
+    zamo::InitCommReport(zamo::dialogsOf(services));
+    zamo::AddCommReportLine(zamo::dialogsOf(services), QStringLiteral("(01) North"), QStringLiteral("Site"),
+                            QStringLiteral("?"), QStringLiteral("Failed"));
     EXPECT_TRUE(window().shownRows().empty());
-    EXPECT_FALSE(zamo::GetCommError(services));
+    EXPECT_FALSE(zamo::GetCommError(zamo::dialogsOf(services)));
     EXPECT_FALSE(window().RunFailed());
 }
 
 TEST_F(DisplayList, commReport_french_andSortedByAColumnTwice)
 {
     useLanguage(1);
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     writeRun();
     window().sortByColumn(3);
     window().sortByColumn(3); // a second click keeps the ascending order
@@ -250,23 +251,23 @@ TEST_F(DisplayList, commReport_french_andSortedByAColumnTwice)
         EXPECT_EQ(printed.rows[2][3], QStringLiteral("No acknowledgement after 3 attempts"));
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Rapport de communication"));
 }
 
 TEST_F(DisplayList, alarmsAndEvents_anotherKindEmptiesTheRows)
 {
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     writeRun();
-    zamo::InitAlarmList(services);
-    EXPECT_TRUE(window().shownRows().empty()); // the report's rows shared the one list
-    EXPECT_TRUE(zamo::GetCommError(services)); // its mark stays until OK
-    zamo::AddAlarmLine(services, QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("5/15/2024"),
-                       QStringLiteral("6:00 AM"), QStringLiteral("12"), QStringLiteral("Report only"),
-                       QStringLiteral("Rain sensor"));
-    zamo::AddAlarmLine(services, QStringLiteral("(01) North"), QStringLiteral("(03) Lawn"), QStringLiteral("5/15/2024"),
-                       QStringLiteral("7:10 AM"), QStringLiteral("3"), QStringLiteral("Shut down controller"),
-                       QStringLiteral("Flow sensor"));
+    zamo::InitAlarmList(zamo::dialogsOf(services));
+    EXPECT_TRUE(window().shownRows().empty());                  // the report's rows shared the one list
+    EXPECT_TRUE(zamo::GetCommError(zamo::dialogsOf(services))); // its mark stays until OK
+    zamo::AddAlarmLine(zamo::dialogsOf(services), QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
+                       QStringLiteral("5/15/2024"), QStringLiteral("6:00 AM"), QStringLiteral("12"),
+                       QStringLiteral("Report only"), QStringLiteral("Rain sensor"));
+    zamo::AddAlarmLine(zamo::dialogsOf(services), QStringLiteral("(01) North"), QStringLiteral("(03) Lawn"),
+                       QStringLiteral("5/15/2024"), QStringLiteral("7:10 AM"), QStringLiteral("3"),
+                       QStringLiteral("Shut down controller"), QStringLiteral("Flow sensor"));
     const auto rows = window().shownRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].icon, QStringLiteral("ReportAlarm"));
@@ -274,28 +275,28 @@ TEST_F(DisplayList, alarmsAndEvents_anotherKindEmptiesTheRows)
     EXPECT_EQ(rows[1].cells[2], QStringLiteral("5/15/2024  7:10 AM"));
     screenshot = QStringLiteral("frmDisplayList_alarms_en");
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) { click(d, "cmdOK"); });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Alarm Information"));
     screenshot.clear();
 
-    zamo::InitEventList(services);
-    zamo::AddEventLine(services, QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("(04) Bed"),
-                       QStringLiteral("5/16/2024"), QStringLiteral("5:00 AM"), QStringLiteral("0:15"),
-                       QStringLiteral("Program A"), QStringLiteral("12.5"));
+    zamo::InitEventList(zamo::dialogsOf(services));
+    zamo::AddEventLine(zamo::dialogsOf(services), QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
+                       QStringLiteral("(04) Bed"), QStringLiteral("5/16/2024"), QStringLiteral("5:00 AM"),
+                       QStringLiteral("0:15"), QStringLiteral("Program A"), QStringLiteral("12.5"));
     EXPECT_EQ(window().snapshot().headers.size(), 8);
     EXPECT_EQ(window().snapshot().rows.at(0).at(6), QStringLiteral("Program A"));
 }
 
 TEST_F(DisplayList, emptyList_columnsTakeTheirFixedWidth)
 {
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
         auto* list = child<QTreeView>(d, "lvwInformation");
         for (int i = 0; i < 4; ++i) EXPECT_EQ(list->columnWidth(i), 100) << i; // 1500 twips
         EXPECT_EQ(d.width(), 4 * 100 + 26);
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
 }
 
 namespace {
@@ -328,14 +329,14 @@ TEST_F(DisplayList, aHeaderClickOnALongList_sortsItAsLongWork_aShortOneAtOnce)
     for (const int count : {3, 20000}) {
         SCOPED_TRACE(count);
         work->specs.clear();
-        zamo::InitEventList(services);
+        zamo::InitEventList(zamo::dialogsOf(services));
         std::vector<QStringList> lines;
         for (int n = count; n > 0; --n)
             lines.push_back({QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
                              QStringLiteral("Station %1").arg(n, 5, 10, QLatin1Char('0')), QStringLiteral("5/16/2024"),
                              QStringLiteral("5:00 AM"), QStringLiteral("0:15"), QStringLiteral("Program A"),
                              QStringLiteral("12.50")});
-        zamo::AddEventLines(services, std::move(lines));
+        zamo::AddEventLines(zamo::dialogsOf(services), std::move(lines));
         window().sortByColumn(2);
         const auto rows = window().shownRows();
         ASSERT_EQ(rows.size(), size_t(count));
@@ -358,10 +359,11 @@ TEST_F(DisplayList, aHeaderClickOnALongList_sortsItAsLongWork_aShortOneAtOnce)
 // window holds its columns and the scroll bar beside them: nothing to scroll across.
 TEST_F(DisplayList, shortCells_theColumnsKeepTheirHeadingsWhole_andNothingScrollsAcross)
 {
-    zamo::InitEventList(services);
+    zamo::InitEventList(zamo::dialogsOf(services));
     for (int n = 0; n < 60; ++n) // more rows than the list shows: its scroll bar is up
-        zamo::AddEventLine(services, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                           QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"));
+        zamo::AddEventLine(zamo::dialogsOf(services), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                           QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                           QStringLiteral("8"));
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
         auto* view = child<QTreeView>(d, "lvwInformation");
         QApplication::processEvents();
@@ -374,7 +376,7 @@ TEST_F(DisplayList, shortCells_theColumnsKeepTheirHeadingsWhole_andNothingScroll
         EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
 }
 
 namespace {
@@ -389,7 +391,7 @@ class DisplayListInLanguage : public zamtest::DialogFixture, public ::testing::W
 TEST_P(DisplayListInLanguage, rowsWiderThanTheScreen_wrapInTheirWidestColumns_headingsWhole_nothingScrollsAcross)
 {
     useLanguage(GetParam());
-    zamo::InitEventList(services);
+    zamo::InitEventList(zamo::dialogsOf(services));
     const QString site =
         QStringLiteral("(01) ") + QStringLiteral("North terraces above the lower reservoir, ").repeated(5);
     const QString station =
@@ -397,7 +399,7 @@ TEST_P(DisplayListInLanguage, rowsWiderThanTheScreen_wrapInTheirWidestColumns_he
     std::vector<QStringList> lines(40, {site, QStringLiteral("(02) Pump House"), station, QStringLiteral("15/06/2024"),
                                         QStringLiteral("05:00"), QStringLiteral("0:15"), QStringLiteral("A"),
                                         QStringLiteral("12.50")});
-    zamo::AddEventLines(services, std::move(lines));
+    zamo::AddEventLines(zamo::dialogsOf(services), std::move(lines));
     onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
         auto* view = child<QTreeView>(d, "lvwInformation");
         QApplication::processEvents();
@@ -418,7 +420,7 @@ TEST_P(DisplayListInLanguage, rowsWiderThanTheScreen_wrapInTheirWidestColumns_he
         EXPECT_TRUE(onScreen.contains(d.geometry())) << d.geometry().x() << "," << d.geometry().width();
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
 }
 
 // A whole site's day as the Overview lists it, its longest names last: in each language and on both
@@ -427,7 +429,7 @@ TEST_P(DisplayListInLanguage, rowsWiderThanTheScreen_wrapInTheirWidestColumns_he
 TEST_P(DisplayListInLanguage, aSitesDay_everyTextOnOneLine_theLongestNameLast)
 {
     useLanguage(GetParam());
-    zamo::InitEventList(services);
+    zamo::InitEventList(zamo::dialogsOf(services));
     std::vector<QStringList> lines;
     for (int c = 1; c <= 100; ++c)
         for (int s = 1; s <= 3; ++s)
@@ -437,7 +439,7 @@ TEST_P(DisplayListInLanguage, aSitesDay_everyTextOnOneLine_theLongestNameLast)
                              QStringLiteral("15/06/2024"), QStringLiteral("00:00:00 - 00:02:00"),
                              QStringLiteral("0:02"), QStringLiteral("Program A"), QStringLiteral("18.00")});
     const std::vector<QStringList> written = lines;
-    zamo::AddEventLines(services, std::move(lines));
+    zamo::AddEventLines(zamo::dialogsOf(services), std::move(lines));
     onShow(QStringLiteral("frmDisplayList"), [&](QDialog& d) {
         auto* view = child<QTreeView>(d, "lvwInformation");
         QApplication::processEvents();
@@ -455,7 +457,7 @@ TEST_P(DisplayListInLanguage, aSitesDay_everyTextOnOneLine_theLongestNameLast)
         EXPECT_LE(d.width(), zamo::ui::screenRoom(&d).width());
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DisplayListInLanguage, ::testing::Values(0, 1, 2, 3, 4));
@@ -464,13 +466,13 @@ INSTANTIATE_TEST_SUITE_P(Languages, DisplayListInLanguage, ::testing::Values(0, 
 // its last rows, Home back to the first, Page Down a page on, Down a row. Return is still OK's.
 TEST_F(DisplayList, fromOK_theKeysOfAListScrollIt)
 {
-    zamo::InitEventList(services);
+    zamo::InitEventList(zamo::dialogsOf(services));
     std::vector<QStringList> lines;
     for (int n = 1; n <= 500; ++n)
         lines.push_back({QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("Station %1").arg(n),
                          QStringLiteral("5/16/2024"), QStringLiteral("5:00 AM"), QStringLiteral("0:15"),
                          QStringLiteral("Program A"), QStringLiteral("12.50")});
-    zamo::AddEventLines(services, std::move(lines));
+    zamo::AddEventLines(zamo::dialogsOf(services), std::move(lines));
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
         auto* view = child<QTreeView>(d, "lvwInformation");
         auto* ok = child<QPushButton>(d, "cmdOK");
@@ -493,22 +495,22 @@ TEST_F(DisplayList, fromOK_theKeysOfAListScrollIt)
         EXPECT_EQ(press(Qt::Key_PageUp), 0);
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
 }
 
 TEST_F(DisplayList, waterWindows_weeklyRowShowsWeekdayAndTime_callersTextsReplaced)
 {
-    zamo::InitWaterWindowList(services);
+    zamo::InitWaterWindowList(zamo::dialogsOf(services));
     QString start = zam::Regional::toText(DateTime::fromParts(2024, 5, 15, 6, 0));
     QString end = zam::Regional::toText(DateTime::fromParts(2024, 5, 15, 9, 30));
-    zamo::AddWaterWindowLine(services, QStringLiteral("(01) North"), start, end, QStringLiteral("Weekly"),
-                             QStringLiteral("Mowing"));
+    zamo::AddWaterWindowLine(zamo::dialogsOf(services), QStringLiteral("(01) North"), start, end,
+                             QStringLiteral("Weekly"), QStringLiteral("Mowing"));
     EXPECT_EQ(start, QStringLiteral("Wednesday 6:00:00 AM"));
     QString dailyStart = zam::Regional::toText(DateTime::fromParts(2024, 5, 16, 22, 0));
     QString dailyEnd = zam::Regional::toText(DateTime::fromParts(2024, 5, 17, 4, 0));
     const QString keptStart = dailyStart;
-    zamo::AddWaterWindowLine(services, QStringLiteral("System"), dailyStart, dailyEnd, QStringLiteral("Daily"),
-                             QString());
+    zamo::AddWaterWindowLine(zamo::dialogsOf(services), QStringLiteral("System"), dailyStart, dailyEnd,
+                             QStringLiteral("Daily"), QString());
     EXPECT_EQ(dailyStart, keptStart);
     const auto snap = window().snapshot();
     EXPECT_EQ(snap.caption, QStringLiteral("Non Water Window Information"));
@@ -519,12 +521,12 @@ TEST_F(DisplayList, waterWindows_weeklyRowShowsWeekdayAndTime_callersTextsReplac
     EXPECT_EQ(snap.rows[1][1], QStringLiteral("5/16/2024 10:00:00 PM"));
     screenshot = QStringLiteral("frmDisplayList_waterwindows_en");
     onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) { click(d, "cmdOK"); });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
 }
 
 TEST_F(DisplayList, printButton_runsTheListPrintJobInTheStatusWindow)
 {
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     writeRun();
     // The list's print job: what the list window shows while it runs.
     struct ListJob final : zamo::StatusJobBody {
@@ -547,7 +549,7 @@ TEST_F(DisplayList, printButton_runsTheListPrintJobInTheStatusWindow)
         EXPECT_TRUE(d.isVisible()); // the list stays open
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(seen.rows.size(), 3u);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Print"));
@@ -575,7 +577,7 @@ TEST_F(DisplayList, withAListPrinter_printAndPreviewHandItTheListShown)
     QStringList calls;
     texts->set(1071, QStringLiteral("&Preview")); // the button's caption, beyond the small dialogs' table
     zamo::dialogsOf(services).setListPrinter(std::make_unique<RecordingListPrinter>(calls));
-    zamo::InitCommReport(services);
+    zamo::InitCommReport(zamo::dialogsOf(services));
     writeRun();
     struct CountingJob final : zamo::StatusJobBody {
         int runs = 0;
@@ -591,7 +593,7 @@ TEST_F(DisplayList, withAListPrinter_printAndPreviewHandItTheListShown)
         EXPECT_TRUE(d.isVisible()); // the list stays open
         click(d, "cmdOK");
     });
-    zamo::ShowDisplayList(services);
+    zamo::ShowDisplayList(zamo::dialogsOf(services));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("preview Communications Report 3"),
                                   QStringLiteral("print Communications Report 3")}));
     EXPECT_EQ(statusJobs, 0); // the printer, not the status window's own list job

@@ -52,7 +52,7 @@ TEST_F(NoteDialogs, add_onAnEmptyDay_storesTheNoteWithTheNextID)
         EXPECT_TRUE(ok->isEnabled());
         ok->click();
     });
-    EXPECT_TRUE(zamo::ShowAddNoteDialog(services, may15));
+    EXPECT_TRUE(zamo::ShowAddNoteDialog(zamo::dialogsOf(services), may15));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Special event note for 5/15/2024"));
     ASSERT_EQ(notes().count(), 1);
     const auto note = notes().Item(QStringLiteral("NTE40000"));
@@ -69,9 +69,9 @@ TEST_F(NoteDialogs, add_cancelledOrClosed_addsNothing)
         child<QPlainTextEdit>(d, "txtDateNote")->setPlainText(QStringLiteral("x"));
         click(d, "cmdCancel");
     });
-    EXPECT_FALSE(zamo::ShowAddNoteDialog(services, may15));
+    EXPECT_FALSE(zamo::ShowAddNoteDialog(zamo::dialogsOf(services), may15));
     onShow(QStringLiteral("frmNoteInput"), [](QDialog& d) { d.close(); });
-    EXPECT_FALSE(zamo::ShowAddNoteDialog(services, may15));
+    EXPECT_FALSE(zamo::ShowAddNoteDialog(zamo::dialogsOf(services), may15));
     EXPECT_FALSE(zamo::dialogsOf(services).loaded("frmNoteInput")); // the close box unloads it
     EXPECT_EQ(notes().count(), 0);
     EXPECT_FALSE(services.system->saveDirty());
@@ -81,7 +81,7 @@ TEST_F(NoteDialogs, add_onADayWithANote_asksFirst_noAddsNothing_yesGoesOn)
 {
     notes().Add(5, may15, QStringLiteral("Existing"), 0);
     boxes->expectBox(zamtest::BoxKind::Standard, 643, zamo::MessageBoxes::No);
-    EXPECT_FALSE(zamo::ShowAddNoteDialog(services, may15.addSeconds(3600)));
+    EXPECT_FALSE(zamo::ShowAddNoteDialog(zamo::dialogsOf(services), may15.addSeconds(3600)));
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Add Note"));
 
     useLanguage(1);
@@ -95,7 +95,7 @@ TEST_F(NoteDialogs, add_onADayWithANote_asksFirst_noAddsNothing_yesGoesOn)
         text->clear();
         click(d, "cmdOK");
     });
-    EXPECT_TRUE(zamo::ShowAddNoteDialog(services, may15));
+    EXPECT_TRUE(zamo::ShowAddNoteDialog(zamo::dialogsOf(services), may15));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Note d'événement spécial du 5/15/2024"));
     EXPECT_EQ(notes().count(), 2);
     EXPECT_EQ(notes().Item(QStringLiteral("NTE40000"))->NoteMessage(), QString());
@@ -129,7 +129,7 @@ TEST_F(NoteDialogs, edit_aWeeklyNoteFromALaterWeek_keepsItsFirstDate)
         click(d, "opnNoteRecurrence3");
         click(d, "cmdOK");
     });
-    EXPECT_TRUE(zamo::ShowEditNotesDialog(services, may22));
+    EXPECT_TRUE(zamo::ShowEditNotesDialog(zamo::dialogsOf(services), may22));
     EXPECT_EQ(shownCaptions[0], QStringLiteral("Special Event Notes "));
     EXPECT_EQ(shownCaptions[1], QStringLiteral("Special event note for 5/15/2024"));
     const auto note = notes().Item(QStringLiteral("NTE70001"));
@@ -147,7 +147,7 @@ TEST_F(NoteDialogs, delete_byTypingDot_asksAndRemoves_noKeepsIt)
     onShow(QStringLiteral("frmEditList"),
            [](QDialog& d) { type(child<QTreeWidget>(d, "lvwNotes"), Qt::Key_Period, "."); });
     boxes->expectBox(zamtest::BoxKind::Standard, 647, zamo::MessageBoxes::No);
-    EXPECT_FALSE(zamo::ShowEditNotesDialog(services, may15));
+    EXPECT_FALSE(zamo::ShowEditNotesDialog(zamo::dialogsOf(services), may15));
     EXPECT_EQ(notes().count(), 1);
 
     useLanguage(1);
@@ -160,7 +160,7 @@ TEST_F(NoteDialogs, delete_byTypingDot_asksAndRemoves_noKeepsIt)
         click(d, "cmdAction1");
     });
     boxes->expectBox(zamtest::BoxKind::Standard, 647, zamo::MessageBoxes::Yes);
-    EXPECT_TRUE(zamo::ShowEditNotesDialog(services, may15));
+    EXPECT_TRUE(zamo::ShowEditNotesDialog(zamo::dialogsOf(services), may15));
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Supprimer la note"));
     EXPECT_EQ(notes().count(), 0);
     EXPECT_TRUE(services.system->saveDirty());
@@ -170,13 +170,13 @@ TEST_F(NoteDialogs, list_letterClosesAsCancel_enterEdits_closeBoxCancels)
 {
     notes().Add(70001, may15, QStringLiteral("Old"), 0);
     onShow(QStringLiteral("frmEditList"), [](QDialog& d) { type(child<QTreeWidget>(d, "lvwNotes"), Qt::Key_A, "a"); });
-    EXPECT_FALSE(zamo::ShowEditNotesDialog(services, may15));
+    EXPECT_FALSE(zamo::ShowEditNotesDialog(zamo::dialogsOf(services), may15));
     onShow(QStringLiteral("frmEditList"), [](QDialog& d) { d.close(); });
-    EXPECT_FALSE(zamo::ShowEditNotesDialog(services, may15));
+    EXPECT_FALSE(zamo::ShowEditNotesDialog(zamo::dialogsOf(services), may15));
     onShow(QStringLiteral("frmEditList"),
            [](QDialog& d) { type(child<QTreeWidget>(d, "lvwNotes"), Qt::Key_Return, "\r"); });
     onShow(QStringLiteral("frmNoteInput"), [](QDialog& d) { click(d, "cmdCancel"); });
-    EXPECT_FALSE(zamo::ShowEditNotesDialog(services, may15));
+    EXPECT_FALSE(zamo::ShowEditNotesDialog(zamo::dialogsOf(services), may15));
     EXPECT_EQ(notes().Item(QStringLiteral("NTE70001"))->NoteMessage(), QStringLiteral("Old"));
     EXPECT_FALSE(services.system->saveDirty());
 }
@@ -184,6 +184,6 @@ TEST_F(NoteDialogs, list_letterClosesAsCancel_enterEdits_closeBoxCancels)
 TEST_F(NoteDialogs, edit_aDayWithoutNotes_saysSo)
 {
     boxes->expectBox(zamtest::BoxKind::Standard, 645, zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(zamo::ShowEditNotesDialog(services, may15));
+    EXPECT_FALSE(zamo::ShowEditNotesDialog(zamo::dialogsOf(services), may15));
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Note Not Found"));
 }

@@ -89,7 +89,7 @@ TEST_F(StatusWindow, french_overviewCaption_andScreenshot)
     screenshot = QStringLiteral("frmStatusWindow_fr");
     int runs = 0;
     setJobBody(zamo::StatusJob::Overview, [&] { ++runs; });
-    zamo::ShowOverviewStatus(services);
+    zamo::ShowOverviewStatus(zamo::dialogsOf(services));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Vue d'ensemble"));
     useLanguage(0);
@@ -169,7 +169,7 @@ TEST_F(StatusWindow, syncStatus_passesIdentifierAndType)
         void MarkForFullSync(zamo::DeviceRef device) override { seen = device; }
     } marker;
     window().setSyncJobBody(&marker);
-    zamo::ShowSyncStatus(services, {zamo::Level::Site, 100000});
+    zamo::ShowSyncStatus(zamo::dialogsOf(services), {zamo::Level::Site, 100000});
     window().setSyncJobBody(nullptr);
     EXPECT_EQ(marker.seen, (zamo::DeviceRef{zamo::Level::Site, 100000}));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Database Creation"));

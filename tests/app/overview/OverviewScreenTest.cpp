@@ -10,6 +10,7 @@
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
 #include "overview/CheckTree.h"
+#include "overview/OverviewWiring.h"
 #include "overview/calendar/MonthCalendar.h"
 
 #include "PageScreen.h"
@@ -117,7 +118,7 @@ struct OverviewWindow {
         window->setScreen(std::make_unique<zamtest::TestProgrammingFrame>(window->context()));
         window->setScreen(std::make_unique<zamtest::TestAnalysisPage>(window->context()));
         window->setScreen(zamo::makeHomeScreen(window->context(), services));
-        auto screen = std::make_unique<OverviewScreen>(window->context(), services);
+        auto screen = std::make_unique<OverviewScreen>(window->context(), zamo::overviewScreenPortsOf(services));
         overview = screen.get();
         window->setScreen(std::move(screen));
         window->operations().add(zamo::op::GoToProgram, [](zamo::DeviceRef) {});

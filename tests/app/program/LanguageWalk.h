@@ -426,18 +426,19 @@ inline const std::vector<Place>& places()
                    w.stepInside(wizardPages);
                    w.window->operations().run(op::ShowWizard);
                }),
-        window("sensor-question", [](LanguageWindow& w) { zamo::ShowSensorDialog(w.core.services); }),
-        window("communication-list", [](LanguageWindow& w) { zamo::ShowDisplayList(w.core.services); }),
+        window("sensor-question", [](LanguageWindow& w) { zamo::ShowSensorDialog(zamo::dialogsOf(w.core.services)); }),
+        window("communication-list",
+               [](LanguageWindow& w) { zamo::ShowDisplayList(zamo::dialogsOf(w.core.services)); }),
         // The communication report as Sync All leaves it on a fresh installation: no port chosen, so
         // each site's row says where to choose one (the longest message a run writes).
         window("communication-report",
                [](LanguageWindow& w) {
                    zamo::AppServices& s = w.core.services;
-                   zamo::InitCommReport(s);
+                   zamo::InitCommReport(zamo::dialogsOf(s));
                    for (const auto& site : *w.net.system->Sites())
                        zamo::commReportOf(s).add(zamo::deviceLabel(site->LocalID(), site->SiteName()), s.T(820),
                                                  s.T(1530), zamo::CommReport::kFail);
-                   zamo::ShowDisplayList(s);
+                   zamo::ShowDisplayList(zamo::dialogsOf(s));
                }),
         // Sync All on a network whose port is not chosen yet: the synchronization's window, then the
         // communication report it leaves.
@@ -458,8 +459,8 @@ inline const std::vector<Place>& places()
                    zam::WorkProgress progress;
                    progress.setStage(14, 38000000); // the fourth day's replay (four stages a day)
                    progress.setDone(19000000);
-                   zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(s, 7), progress,
-                                                   w.window);
+                   zamo::ui::LongWorkWindow window(*s.texts, zamo::verification::verificationWork(*s.texts, 7),
+                                                   progress, w.window);
                    window.refresh();
                    zamo::ui::runModal(s, window);
                }),

@@ -530,8 +530,8 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     c.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
 
-    zamo::InitCommReport(c.services);
-    zamo::AddCommReportLine(c.services, QStringLiteral("(01) North"), QStringLiteral("Site Interface"),
+    zamo::InitCommReport(zamo::dialogsOf(c.services));
+    zamo::AddCommReportLine(zamo::dialogsOf(c.services), QStringLiteral("(01) North"), QStringLiteral("Site Interface"),
                             QStringLiteral("Communications were successful"), QStringLiteral("Ok"));
     zamo::frmDisplayList& list = zamo::dialogsOf(c.services).displayList();
     ASSERT_NE(list.cmdPreview(), nullptr);
@@ -559,7 +559,7 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
             list.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
         }
     };
-    zamo::ShowDisplayList(c.services);
+    zamo::ShowDisplayList(zamo::dialogsOf(c.services));
     // The printout and the pages of the preview are laid out as long work, not in the status window.
     EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "printPreview", "pdfFileDialog"}));
     EXPECT_EQ(previewPages, 1);
@@ -681,13 +681,13 @@ TEST_F(ProgramTest, screenshots)
         save(*file, QStringLiteral("filemenu-") + lang);
         file->hide();
 
-        zamo::InitCommReport(c.services);
-        zamo::AddCommReportLine(c.services, QStringLiteral("(01) North"), c.services.T(820), c.services.T(832),
-                                QStringLiteral("Ok"));
+        zamo::InitCommReport(zamo::dialogsOf(c.services));
+        zamo::AddCommReportLine(zamo::dialogsOf(c.services), QStringLiteral("(01) North"), c.services.T(820),
+                                c.services.T(832), QStringLiteral("Ok"));
         onShow = [&](QDialog& d) {
             if (d.objectName() == QLatin1String("frmDisplayList")) save(d, QStringLiteral("list-") + lang);
         };
-        zamo::ShowDisplayList(c.services);
+        zamo::ShowDisplayList(zamo::dialogsOf(c.services));
         onShow = {};
     }
 }

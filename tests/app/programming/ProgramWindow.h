@@ -90,7 +90,7 @@ struct ProgramWindow {
         services.verifyMode = [this] { return services.settingsMgr->VerifyMode(); };
         services.daysToVerify = [this] { return services.settingsMgr->DaysToVerify(); };
         services.printing = std::make_shared<zamo::PrintServices>();
-        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(services));
         services.hasPrivilege = [this](zamo::Privilege required, bool showMessage) {
             const bool granted = userLevel >= required;
             if (!granted && showMessage)

@@ -57,7 +57,7 @@ protected:
         s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         s.verFunctions = std::make_shared<zam::cVerFunctions>();
         s.commReport = std::make_shared<zamo::CommReport>(s.clock);
-        s.dialogs = std::make_shared<zamo::DialogSet>(s);
+        s.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(s));
         s.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         s.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(s));
         s.syncMgr->InitializeSyncMgr();

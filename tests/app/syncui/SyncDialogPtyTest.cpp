@@ -48,7 +48,7 @@ protected:
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
-        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(services));
         services.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         services.system->setBaseUnitPort(1);
         services.system->setSystemName(QStringLiteral("Valley Farm"));

@@ -62,7 +62,7 @@ protected:
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         services.commReport = std::make_shared<zamo::CommReport>(services.clock);
-        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(services));
         services.system->setSystemName(QStringLiteral("Valley Farm"));
         services.execDialog = [this](QDialog& d) {
             if (auto* sync = qobject_cast<zamo::frmSyncDialogBox*>(&d)) {

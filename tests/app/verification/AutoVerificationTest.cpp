@@ -60,7 +60,7 @@ protected:
             if (onStatusText) onStatusText(t);
         };
         services.window = &window;
-        runs = std::make_shared<zamo::VerificationRuns>(services);
+        runs = std::make_shared<zamo::VerificationRuns>(zamo::verificationWindowsPortsOf(services));
         zamo::registerVerificationRoutines(services, ops, runs);
         // Due unless a test says otherwise.
         mgr().setNeedToRunVer(true);

@@ -2,12 +2,12 @@
 // when the automatic verification is due, the reminder's answers, the days verified with their
 // progress and a cancel, the published list and the rows handed to the results window, the status
 // bar, and the run's errors.
-#include "EngineServices.h"
 #include "FakeMainWindow.h"
 #include "ScriptedBoxes.h"
 #include "WateringIntoAWindow.h"
 
-#include "core/AppServices.h"
+#include "core/BusyState.h"
+#include "core/MainWindowHooks.h"
 #include "core/ResourceTexts.h"
 #include "verification/ChartBuilder.h"
 #include "verification/VerificationRunner.h"
@@ -113,30 +113,41 @@ protected:
     void SetUp() override
     {
         vertest::wateringIntoAWindow(net);
-        boxes = zamtest::makeEngineServices(services, net.system, clock, 0);
-        services.verifyMode = [this] { return verifyMode; };
-        services.daysToVerify = [this] { return daysToVerify; };
-        services.window = &window;
+        system = net.system;
         // Due unless a test says otherwise.
         mgr().setNeedToRunVer(true);
         mgr().setControllerLostFocus(true);
         mgr().setRunVerify(true);
         mgr().setDisplayWarning(false);
     }
-    zam::CVerifyMgr& mgr() { return *services.verifyMgr; }
+    zam::CVerifyMgr& mgr() { return *verifyMgr; }
     QString lastBoxTitle() const { return boxes->shown().empty() ? QString() : boxes->shown().back().title; }
 
     zamtest::OverviewNetwork net;
     std::shared_ptr<zam::FixedClock> clock =
         std::make_shared<zam::FixedClock>(DateTime::fromParts(2024, 5, 15, 14, 30));
-    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
     zamtest::FakeMainWindow window;
-    zamo::AppServices services;
+    // The slots the runner reads, as the run holds them: the network, the engine and manager, the
+    // texts, the boxes, the clock, the busy state, the main window and the two live settings.
+    std::shared_ptr<zam::cSystem> system;
+    std::shared_ptr<zam::cVerFunctions> verFunctions = std::make_shared<zam::cVerFunctions>();
+    std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+    std::shared_ptr<zamo::MessageBoxes> boxSlot = boxes;
+    std::shared_ptr<zam::Clock> clockSlot = clock;
+    zamo::BusyState busy;
+    zamo::MainWindowHooks* windowSlot = &window;
     zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
     int daysToVerify = 3;
     RecordingView view;
     RecordingLongWork work;
-    zamo::verification::VerificationRunner runner{services, view, work};
+    std::function<zamo::VerifyMode()> verifyModeSlot = [this] { return verifyMode; };
+    std::function<int()> daysToVerifySlot = [this] { return daysToVerify; };
+    zamo::verification::VerificationRunner runner{{system, verFunctions, verifyMgr, texts, boxSlot, clockSlot, busy,
+                                                   windowSlot, verifyModeSlot, daysToVerifySlot},
+                                                  view,
+                                                  work};
 };
 
 } // namespace
@@ -492,8 +503,8 @@ TEST_F(Runs, engineError_isShownInItsBox_andEndsTheRun)
 TEST_F(Runs, clearForAnAutomaticRun_emptiesEvents_includesEverything_andLetsTheScreensRepaint)
 {
     QString list;
-    services.verFunctions->Verify(net.system, DateTime::fromParts(2024, 6, 1), list, 24, QStringLiteral("NONE"),
-                                  zam::cVerFunctions::vfPredictionOnly, services.verifyMgr);
+    verFunctions->Verify(net.system, DateTime::fromParts(2024, 6, 1), list, 24, QStringLiteral("NONE"),
+                         zam::cVerFunctions::vfPredictionOnly, verifyMgr);
     qint32 events = 0;
     for (const auto& p : *net.con(101)->Programs()) events += p->Events_prg()->count();
     ASSERT_GT(events, 0);
@@ -566,12 +577,11 @@ TEST(AutoVerificationRules, makeDateTime_isTheDayAtTheTime)
 // results window shows: nothing of them stays beside the results while the user looks at them.
 TEST_F(Runs, theEnginesBuffers_areLetGoOfOnceTheDaysAreOver_doneOrCancelled)
 {
-    zam::cVerFunctions& engine = *services.verFunctions;
+    zam::cVerFunctions& engine = *verFunctions;
     const auto verifyADayAlone = [&] {
         QString list;
-        engine.Verify(
-            net.system,
-            zam::VerifyRequest{DateTime::fromParts(2024, 6, 1), 24, zam::VerifyScope::Full, services.verifyMgr}, list);
+        engine.Verify(net.system,
+                      zam::VerifyRequest{DateTime::fromParts(2024, 6, 1), 24, zam::VerifyScope::Full, verifyMgr}, list);
         engine.waitForTrace();
     };
     verifyADayAlone();

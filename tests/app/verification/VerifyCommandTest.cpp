@@ -17,7 +17,7 @@
 #include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "overview/OverviewScreen.h"
+#include "overview/OverviewWiring.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
@@ -64,7 +64,7 @@ struct VerifyWindow {
         boxes = zamtest::makeEngineServices(services, net.system, clock, language);
         services.printing = std::make_shared<zamo::PrintServices>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
-        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(services));
         services.execDialog = [this](QDialog& d) { return drive(d); };
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
