@@ -1,5 +1,6 @@
 #include "VerificationWindows.h"
 
+#include "VerifySetupModel.h"
 #include "frmVerResults.h"
 #include "frmVerifyReminder.h"
 
@@ -91,10 +92,20 @@ void VerificationWindows::showResults(verification::RunResult result, bool show)
 void VerificationWindows::showAndLetGo()
 {
     m_ports.modal->run(*m_results);
-    // Closed: the chart it showed and the list's rows go aside with the free room of the heaps, so
-    // that the memory only the window held goes back to the system. The choices stay, and the list
-    // as its text, which the verification manager keeps as its last list anyway.
-    if (m_results) m_release.release(m_results->takeClosed());
+    if (!m_results) return;
+    // Closed: what the run made its results from (the network's events and violations, read by
+    // nothing once the rows and the list are made), the chart the window showed and the list's rows
+    // go aside with the free room of the heaps, so that the memory only the results held goes back
+    // to the system. The choices stay, and the list as its text, which the verification manager
+    // keeps as its last list anyway.
+    struct Closed {
+        std::unique_ptr<frmVerResults::Held> window;
+        verification::VerifySetupModel::TakenResults network;
+    };
+    auto closed = std::make_unique<Closed>();
+    if (m_ports.run.system) closed->network = verification::VerifySetupModel::takeResults(*m_ports.run.system);
+    closed->window = m_results->takeClosed();
+    m_release.release(std::move(closed));
 }
 
 void VerificationWindows::readRowsBack()

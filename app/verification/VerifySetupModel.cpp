@@ -1,7 +1,9 @@
 #include "VerifySetupModel.h"
 
 #include "zamcore/Controllers.h"
+#include "zamcore/PredictedDays.h"
 #include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
@@ -109,6 +111,14 @@ void VerifySetupModel::clearResults(zam::cSystem& system)
         controller->ClearViolationData();
     }
     for (const auto& site : *system.Sites()) site->ClearViolationData();
+}
+
+VerifySetupModel::TakenResults VerifySetupModel::takeResults(zam::cSystem& system)
+{
+    TakenResults taken{zam::PredictedDays::takeAll(system), {}};
+    for (const auto& controller : *system.Controllers()) taken.violations.push_back(controller->takeViolationData());
+    for (const auto& site : *system.Sites()) taken.violations.push_back(site->takeViolationData());
+    return taken;
 }
 
 void VerifySetupModel::includeAll(zam::cSystem& system)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "zamcore/VerifiableEntity.h"
+#include "zamcore/cEvent.h"
 #include "zamplatform/DateTime.h"
 
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <memory>
 #include <vector>
 
 namespace zam {
@@ -55,6 +58,17 @@ public:
     // (model 0 too, left-out ones too) and the violation data of every controller and site. The
     // exclusion flags are left as they are.
     static void clearResults(zam::cSystem& system);
+    // What a run made its results from and nothing reads once they are made, taken out of the
+    // network with its room: the programs' predicted events (a whole network's day is millions of
+    // them, in large blocks) and the violation data of every controller and site. The results window
+    // reads its rows and its list, the Overview and the day's history predict their own days, and
+    // the next run clears both before it starts anyway. The network is left as clearResults leaves
+    // it; what was taken goes where the holder goes (a whole network's takes a while to free).
+    struct TakenResults {
+        std::vector<std::unique_ptr<zam::Events>> events;
+        std::vector<zam::VerifiableEntity::ViolationData> violations;
+    };
+    static TakenResults takeResults(zam::cSystem& system);
     // Includes every site and every controller of a model in the next run.
     static void includeAll(zam::cSystem& system);
 

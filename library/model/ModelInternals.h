@@ -65,10 +65,17 @@ public:
     // Empties events and gives up the room its records took, which emptying keeps for the next
     // filing: once a prediction is over, what it filed goes back to the allocator, and a large
     // block carved for it (bulk::allocate) back to the system once nothing else holds it.
-    static void releaseEvents(Events& events)
+    static void releaseEvents(Events& events) { takeEvents(events); }
+    // What releaseEvents lets go of, moved into a collection of its own for the caller to let go of
+    // where it likes (a whole network's day takes a while to free); events is left as
+    // releaseEvents leaves it, its next ID and cursor kept.
+    static std::unique_ptr<Events> takeEvents(Events& events)
     {
-        events.clear();
-        decltype(events.m_records)().swap(events.m_records);
+        events.endFiling();
+        auto taken = std::make_unique<Events>();
+        taken->m_records.swap(events.m_records);
+        taken->m_d.swap(events.m_d);
+        return taken;
     }
     // Takes events back to their first `count` (what a prediction filed after them goes).
     static void truncateEvents(Events& events, qsizetype count)

@@ -9,6 +9,7 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace zam {
 
@@ -80,18 +81,25 @@ VerifiableEntity::~VerifiableEntity() = default;
 
 QVariant VerifiableEntity::ClearViolationData()
 {
+    takeViolationData();
+    return {};
+}
+
+VerifiableEntity::ViolationData VerifiableEntity::takeViolationData()
+{
+    ViolationData taken;
     // A fresh store of one placeholder record, which the next AddViolation overwrites; the room of
     // the records before goes (a whole network's violations take hundreds of megabytes).
-    std::vector<ViolationRecord>(1).swap(m_records);
+    taken.records = std::exchange(m_records, std::vector<ViolationRecord>(1));
     static const QString placeholder = QStringLiteral("NONE");
     m_records[0].otherEntityType = placeholder;
     m_records[0].entityID = 0;
     m_violationCount = 0;
     ++m_violationGeneration;
     m_simFlow = 0;
-    m_rowsText.clear();
+    taken.rowsText = std::exchange(m_rowsText, QString());
     m_rowsTextCount = 0;
-    return {};
+    return taken;
 }
 
 QVariant VerifiableEntity::Verify(qint32 lParam)

@@ -50,6 +50,20 @@ void PredictedDays::clearAll(cSystem& system)
             if (program->Events_prg()) program->ClearExistingEvents();
 }
 
+void PredictedDays::releaseAll(cSystem& system)
+{
+    takeAll(system);
+}
+
+std::vector<std::unique_ptr<Events>> PredictedDays::takeAll(cSystem& system)
+{
+    std::vector<std::unique_ptr<Events>> taken;
+    for (const auto& c : *system.Controllers())
+        for (const auto& program : *c->Programs())
+            if (const auto& events = program->Events_prg()) taken.push_back(ModelInternals::takeEvents(*events));
+    return taken;
+}
+
 void PredictedDays::includeEverything(cSystem& system)
 {
     for (const auto& site : *system.Sites()) site->setExclude(false);
@@ -73,12 +87,7 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     // days' events took (each day reuses the room of the day before).
     struct LetGo {
         cSystem& system;
-        ~LetGo()
-        {
-            for (const auto& c : *system.Controllers())
-                for (const auto& program : *c->Programs())
-                    if (const auto& events = program->Events_prg()) ModelInternals::releaseEvents(*events);
-        }
+        ~LetGo() { releaseAll(system); }
     } letGo{system};
 
     // The day before: only the controllers whose runs of that day can go on past its midnight are

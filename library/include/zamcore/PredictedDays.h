@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace zam {
 
@@ -18,6 +19,7 @@ class cProgram;
 class cSystem;
 class cVerFunctions;
 class CVerifyMgr;
+class Events;
 class WorkProgress;
 
 // The memory a prediction may still take, in bytes: what the system reports available, within the
@@ -107,6 +109,12 @@ public:
 
     // Empties the predicted events of every program of every controller.
     static void clearAll(cSystem& system);
+    // The same, and gives up the room the events took, which emptying keeps for the next filing: a
+    // whole network's day is millions of events, carved from large blocks that go back to the
+    // system once nothing else holds them.
+    static void releaseAll(cSystem& system);
+    // The same, with what it lets go of handed to the caller, who lets go of it where it likes.
+    static std::vector<std::unique_ptr<Events>> takeAll(cSystem& system);
     // Every site and controller takes part again.
     static void includeEverything(cSystem& system);
 

@@ -75,6 +75,14 @@ public:
     // Empties the violation store and sets SimFlow to 0; the open violations, their times, the
     // running count, Exclude and the stored list keep their values.
     QVariant ClearViolationData() override;
+    // What ClearViolationData lets go of: the records and the rows' text made from them.
+    struct ViolationData {
+        std::vector<ViolationRecord> records;
+        QString rowsText;
+    };
+    // ClearViolationData, with what it lets go of handed to the caller, who lets go of it where it
+    // likes (a whole network's violations take a while to free).
+    ViolationData takeViolationData();
     // Entities are verified by the run only: tells the user so.
     QVariant Verify(qint32 lParam) override;
     // Appends one finished violation (the store grows five records at a time). The entity type, level

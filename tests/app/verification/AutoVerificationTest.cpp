@@ -328,39 +328,61 @@ TEST_F(AutoVerification, byHand_closedResultsLetGoOfTheirRows_andShowTheSameRows
     EXPECT_EQ(results()->presenter().totalViolations(), 2);
 }
 
-// A second run by hand: what the first kept to undo itself (the programs' predicted events as they
-// were) is let go before the second's results window shows, and the first run's list once the
-// second's is written, so that the window open holds one run's results, not two.
-TEST_F(AutoVerification, byHand_secondRun_letsGoOfTheFirstRunsEventsAndListBeforeItsResultsShow)
+// Runs by hand, one after the other: each run's predicted events and the sites' and controllers'
+// violations stay while its results window shows, and go as it closes, nothing reading them any
+// more; the window shows its rows again from its list. The first run's list goes once the second's is written, so that
+// the window open holds one run's results, not two.
+TEST_F(AutoVerification, byHand_eachRunsEventsAndViolationsGoWhenItsResultsClose_andTheFirstListOnceTheSecondIsWritten)
 {
     mgr().setRunningAuto(false);
     const auto heldEvents = [this] {
-        std::vector<std::weak_ptr<zam::Events>> held;
+        qint64 held = 0;
         for (const auto& controller : *net.system->Controllers())
             for (const auto& program : *controller->Programs())
-                if (program->Events_prg() && program->Events_prg()->count() > 0) held.push_back(program->Events_prg());
+                if (program->Events_prg()) held += program->Events_prg()->count();
         return held;
     };
-    std::vector<std::weak_ptr<zam::Events>> firstRuns;
-    int stillHeld = -1;
-    onShow(QStringLiteral("frmVerResults"), [](QDialog& d) { d.hide(); });
-    ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
-    firstRuns = heldEvents();
-    ASSERT_FALSE(firstRuns.empty());
-    QString firstList = mgr().LastVerificationXML();
-    ASSERT_FALSE(firstList.isEmpty());
-
-    onShow(QStringLiteral("frmVerResults"), [&](QDialog& d) {
-        runs->runner.release().wait(); // what was handed over is gone
-        stillHeld = int(std::count_if(firstRuns.begin(), firstRuns.end(),
-                                      [](const std::weak_ptr<zam::Events>& e) { return !e.expired(); }));
+    const auto heldViolations = [this] {
+        return zam::mergedViolationRows(*net.system->Sites(), *net.system->Controllers()).size();
+    };
+    struct WhileShown {
+        qint64 events = -1;
+        std::size_t violations = 0;
+        bool firstListDetached = false;
+    };
+    std::vector<WhileShown> shown;
+    QString firstList;
+    const auto noteShown = [&](QDialog& d) {
+        runs->runner.release().wait(); // what the run kept to undo itself is gone
+        shown.push_back({heldEvents(), heldViolations(), firstList.isDetached()});
         d.hide();
-    });
-    ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
-    EXPECT_EQ(stillHeld, 0);
-    EXPECT_FALSE(heldEvents().empty()); // the second run's own stay for its window
+    };
+    for (int run = 0; run < 2; ++run) {
+        onShow(QStringLiteral("frmVerResults"), noteShown);
+        ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
+        runs->windows.release().wait();
+        ASSERT_EQ(shown.size(), std::size_t(run + 1));
+        EXPECT_GT(shown[run].events, 0) << run;
+        EXPECT_GT(shown[run].violations, 0u) << run;
+        EXPECT_EQ(heldEvents(), 0) << run;
+        EXPECT_EQ(heldViolations(), 0u) << run;
+        // The closed window shows its rows again, read back from its list.
+        const zam::ViolationRows list = *zam::ViolationList::fromXml(mgr().LastVerificationXML());
+        ASSERT_FALSE(list.empty());
+        std::vector<zam::ViolationRows> again;
+        onShow(QStringLiteral("frmVerResults"), [&](QDialog& d) {
+            const zam::ViolationRows* rows = results()->presenter().violationRows();
+            again.push_back(rows ? *rows : zam::ViolationRows());
+            d.hide();
+        });
+        ops.run(op::ShowVerResults);
+        runs->windows.release().wait();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0], list) << run;
+        if (run == 0) firstList = mgr().LastVerificationXML();
+    }
     // Nor does the network keep the first run's list once the second's is written.
-    EXPECT_TRUE(firstList.isDetached());
+    EXPECT_TRUE(shown[1].firstListDetached);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using zamo::verification::VerifySetupModel;
 
 namespace {
@@ -18,11 +20,12 @@ struct SetupTest : ::testing::Test {
     VerifySetupModel model;
 
     // Exclusion flags of every site and controller, model 0 included, by key.
-    std::map<QString, bool> flags() const
+    std::map<QString, bool> flags() const { return flagsOf(*net.system); }
+    static std::map<QString, bool> flagsOf(const zam::cSystem& system)
     {
         std::map<QString, bool> out;
-        for (const auto& s : *net.system->Sites()) out[zam::Sites::keyOf(s->sitEID())] = s->Exclude();
-        for (const auto& c : *net.system->Controllers()) out[zam::Controllers::keyOf(c->ControllerID())] = c->Exclude();
+        for (const auto& s : *system.Sites()) out[zam::Sites::keyOf(s->sitEID())] = s->Exclude();
+        for (const auto& c : *system.Controllers()) out[zam::Controllers::keyOf(c->ControllerID())] = c->Exclude();
         return out;
     }
     void excludeEverything()
@@ -121,37 +124,72 @@ TEST_F(SetupTest, start_isTheChosenDayAtTheChosenTime)
               zam::DateTime::fromParts(2024, 2, 29, 13, 45, 10));
 }
 
+// The Verify dialog's clearing, and the closed results window's taking of what the run made its
+// results from: both leave every program without events and every site and controller without
+// violations (model 0 too), each program's next event ID and the exclusion flags as they were; the
+// taking hands over what it took.
 TEST_F(SetupTest, clearing_emptiesEveryProgramAndViolationStore_modelZeroToo_andKeepsTheFlags)
 {
-    // A site interface with a program of its own, and events on every program.
-    auto hub = net.con(100);
-    hub->Programs()->Add(900, 1, 100, true, false, false, true, true, true, true, true, true, true, false, false, 0,
-                         zam::DateTime::noDate(), false, std::make_shared<zam::StartTimes>(),
-                         std::make_shared<zam::RunTimes>(), std::make_shared<zam::Events>());
-    qint32 eventID = 1;
-    int programs = 0;
-    for (const auto& c : *net.system->Controllers())
-        for (const auto& p : *c->Programs()) {
-            if (!p->Events_prg()) p->setEvents_prg(std::make_shared<zam::Events>());
-            const zam::DateTime d = zam::DateTime::fromParts(2024, 5, 15, 6, 0);
-            p->Events_prg()->Add(eventID++, 1, 1, 1, p->LocalID(), d.datePart(), d, 600, 10);
-            ++programs;
+    struct Case {
+        const char* name;
+        bool taking;
+    };
+    for (const Case& k : {Case{"clearResults", false}, Case{"takeResults", true}}) {
+        SCOPED_TRACE(k.name);
+        zamtest::OverviewNetwork net; // each case its own
+        // A site interface with a program of its own, and events on every program.
+        auto hub = net.con(100);
+        hub->Programs()->Add(900, 1, 100, true, false, false, true, true, true, true, true, true, true, false, false, 0,
+                             zam::DateTime::noDate(), false, std::make_shared<zam::StartTimes>(),
+                             std::make_shared<zam::RunTimes>(), std::make_shared<zam::Events>());
+        qint32 eventID = 1;
+        qint64 programs = 0;
+        std::map<const zam::cProgram*, qint32> nextIDs;
+        const zam::DateTime d = zam::DateTime::fromParts(2024, 5, 15, 6, 0);
+        for (const auto& c : *net.system->Controllers())
+            for (const auto& p : *c->Programs()) {
+                if (!p->Events_prg()) p->setEvents_prg(std::make_shared<zam::Events>());
+                p->Events_prg()->Add(eventID++, 1, 1, 1, p->LocalID(), d.datePart(), d, 600, 10);
+                nextIDs[p.get()] = p->Events_prg()->NextID();
+                ++programs;
+            }
+        ASSERT_GT(programs, 4);
+        qint64 violations = 0;
+        for (const auto& c : *net.system->Controllers()) {
+            c->setSimFlow(40);
+            c->addViolation(zam::verify::EntityKind::Controller, c->ControllerID(), zam::verify::MarkLevel::Controller,
+                            zam::verify::MarkKind::Flow, d, d.addSeconds(600));
+            ++violations;
         }
-    ASSERT_GT(programs, 4);
-    for (const auto& c : *net.system->Controllers()) c->setSimFlow(40);
-    for (const auto& s : *net.system->Sites()) s->setSimFlow(70);
-    net.con(102)->setExclude(true);
-    net.sit(20)->setExclude(true);
-    const auto before = flags();
+        for (const auto& s : *net.system->Sites()) s->setSimFlow(70);
+        net.con(102)->setExclude(true);
+        net.sit(20)->setExclude(true);
+        const auto before = flagsOf(*net.system);
 
-    VerifySetupModel::clearResults(*net.system);
+        VerifySetupModel::TakenResults taken;
+        if (k.taking)
+            taken = VerifySetupModel::takeResults(*net.system);
+        else
+            VerifySetupModel::clearResults(*net.system);
 
-    for (const auto& c : *net.system->Controllers()) {
-        EXPECT_EQ(c->SimFlow(), 0) << c->ControllerID();
-        for (const auto& p : *c->Programs()) EXPECT_EQ(p->Events_prg()->count(), 0) << c->ControllerID();
+        for (const auto& c : *net.system->Controllers()) {
+            EXPECT_EQ(c->SimFlow(), 0) << c->ControllerID();
+            EXPECT_EQ(c->ViolationCount(), 0) << c->ControllerID();
+            for (const auto& p : *c->Programs()) {
+                EXPECT_EQ(p->Events_prg()->count(), 0) << c->ControllerID();
+                EXPECT_EQ(p->Events_prg()->NextID(), nextIDs[p.get()]) << c->ControllerID();
+            }
+        }
+        for (const auto& s : *net.system->Sites()) EXPECT_EQ(s->SimFlow(), 0) << s->sitEID();
+        EXPECT_EQ(flagsOf(*net.system), before);
+        qint64 eventsTaken = 0, violationsTaken = 0;
+        for (const auto& events : taken.events) eventsTaken += events->count();
+        for (const auto& v : taken.violations)
+            violationsTaken += std::count_if(v.records.begin(), v.records.end(),
+                                             [](const zam::ViolationRecord& r) { return r.entityID != 0; });
+        EXPECT_EQ(eventsTaken, k.taking ? programs : 0);
+        EXPECT_EQ(violationsTaken, k.taking ? violations : 0);
     }
-    for (const auto& s : *net.system->Sites()) EXPECT_EQ(s->SimFlow(), 0) << s->sitEID();
-    EXPECT_EQ(flags(), before);
 }
 
 TEST_F(SetupTest, includeAll_clearsTheFlagsOfSitesAndControllersOfAModel)
