@@ -86,11 +86,12 @@ int widestNodeWidth(const QTreeWidget& tree)
         }
         return width;
     };
-    // The items of each depth with their rough widths.
+    // The items of each depth with their rough widths (the tree has one column, the names).
+    constexpr int kNames = 0;
     std::vector<std::vector<std::pair<int, QTreeWidgetItem*>>> depths;
     const std::function<void(QTreeWidgetItem*, size_t)> visit = [&](QTreeWidgetItem* item, size_t depth) {
         if (depths.size() <= depth) depths.resize(depth + 1);
-        depths[depth].emplace_back(roughWidth(item->text(0)), item);
+        depths[depth].emplace_back(roughWidth(item->text(kNames)), item);
         for (int c = 0; c < item->childCount(); ++c) visit(item->child(c), depth + 1);
     };
     for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i), 0);
