@@ -224,7 +224,7 @@ private:
     QString startCaption(int row) const { return T(textNo(1535)).arg(row + 1); }
     static QString stationCaption(int s, const zam::cStation& station)
     {
-        return QStringLiteral("(%1) ").arg(s) + station.StationName();
+        return QLatin1Char('(') + GlobalValues::FormatID2(s) + QStringLiteral(") ") + station.StationName();
     }
 
     // How much wider than the chart's the caption column must be for its widest caption (a start

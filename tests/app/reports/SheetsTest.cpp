@@ -144,9 +144,9 @@ TEST_F(SheetsTest, programSheet_captionAndMasterValveColumns_growToTheirTexts)
         int captionGrowth;
         int valveGrowth;
     };
-    // At 90 twips a character the longest caption, "(1) Front lawn" (14), fits 1440 with the cell's
-    // margins of 45 each side, and "M.V." 690. At 200 the caption needs 2890 and "M.V." 890.
-    const Case cases[] = {{"texts that fit", 90, 0, 0}, {"wide texts", 200, 2890 - 1440, 890 - 690}};
+    // At 90 twips a character the longest caption, "(01) Front lawn" (15), fits 1440 with the cell's
+    // margins of 45 each side, and "M.V." 690. At 200 the caption needs 3090 and "M.V." 890.
+    const Case cases[] = {{"texts that fit", 90, 0, 0}, {"wide texts", 200, 3090 - 1440, 890 - 690}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SheetSource measured = source();
@@ -234,7 +234,7 @@ TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
     EXPECT_EQ(run.rect.topLeft(), o + QPoint(45, 3285));
     EXPECT_EQ(run.Rows(), 24);
     EXPECT_EQ(run.ColWidth(5), 690);
-    EXPECT_EQ(cell(p, "mfgRunTime", 0, 0), QStringLiteral("(1) Front lawn"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 0), QStringLiteral("(01) Front lawn"));
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 1), QStringLiteral("1:40"));
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 5), QStringLiteral("On"));
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 6), QStringLiteral("5"));
@@ -299,7 +299,8 @@ TEST_F(SheetsTest, kelvo_12RowsAndTheBox_13To15GrowByARow_16Fails)
         const SheetGrid& run = *p.findGrid(QStringLiteral("mfgRunTime"));
         EXPECT_EQ(run.Rows(), c.stations);
         EXPECT_EQ(run.rect.topLeft(), o + QPoint(900, 2325));
-        EXPECT_EQ(cell(p, "mfgRunTime", c.stations - 1, 0), QStringLiteral("(%1) Station %1").arg(c.stations));
+        EXPECT_EQ(cell(p, "mfgRunTime", c.stations - 1, 0),
+                  QStringLiteral("(%1) Station %1").arg(c.stations, 2, 10, QChar('0')));
         EXPECT_EQ(cell(p, "mfgRunTime", 0, 4), QStringLiteral("Off"));
         EXPECT_EQ(p.findLabel(QStringLiteral("lblTotalRunTime"))->rect.topLeft(), o + QPoint(900, 5250 + extra));
         EXPECT_EQ(p.findLabel(QStringLiteral("lblSeasonAdjust"))->rect.topLeft(), o + QPoint(3000, 5670 + extra));
@@ -327,7 +328,7 @@ TEST_F(SheetsTest, dax_storedMinutes_originRowsAndNoIntervalLine)
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 1), QStringLiteral("0:00"));
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 2), QStringLiteral("0:05"));
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 3), QStringLiteral("0:75"));
-    EXPECT_EQ(cell(p, "mfgRunTime", 2, 0), QStringLiteral("(3) Lawn"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 2, 0), QStringLiteral("(03) Lawn"));
     EXPECT_EQ(p.findGrid(QStringLiteral("mfgRunTime"))->cellAlignment(2, 0), SheetAlign::LeftCentre);
     EXPECT_EQ(p.findGrid(QStringLiteral("mfgRunTime"))->ColAlignment(0), SheetAlign::Centre);
     for (int r = 6; r < 9; ++r) EXPECT_EQ(cell(p, "mfgRunTime", r, 0), QString());
@@ -353,7 +354,7 @@ TEST_F(SheetsTest, aSheetPrintedAfterAnother_showsNothingOfIt)
     }
     EXPECT_TRUE(ended);
     EXPECT_TRUE(second.contains(QStringLiteral("Controller:  Empty")));
-    for (const char* stale : {"Lawn", "(1) Front lawn", "0:45", "Interval (0)", "Run Time Value", "Schedule Type"})
+    for (const char* stale : {"Lawn", "(01) Front lawn", "0:45", "Interval (0)", "Run Time Value", "Schedule Type"})
         for (const QString& t : second) EXPECT_FALSE(t.contains(QLatin1String(stale))) << stale;
     // Totals without stations: "0:00" once per program.
     EXPECT_EQ(second.count(QStringLiteral("0:00")), 4);
