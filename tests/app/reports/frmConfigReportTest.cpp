@@ -528,7 +528,7 @@ TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
          [&](PrinterSurface& out) {
              PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eKelvoController, 70001);
          },
-         {"Orchard", "Program C", "(4) Station 4", "Per Start Time Total:"},
+         {"Orchard", "Program C", "(04) Station 4", "Per Start Time Total:"},
          1},
         {"sheet-dax.pdf",
          [&](PrinterSurface& out) {
