@@ -1,10 +1,19 @@
 // Qt's own texts follow the chosen language: the Yes and No buttons of a box, the question a file
-// dialog asks; back to English when English is chosen again.
+// dialog asks, the print dialog the Print Setup opens; back to English when English is chosen again.
 #include "shell/QtTranslations.h"
+
+#include "core/ResourceTexts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +49,51 @@ TEST(QtTranslations, everyLanguage_translatesQtsButtonsAndQuestions_englishResto
     ASSERT_TRUE(zamo::loadQtTranslations(0));
     EXPECT_EQ(yesButtonText(), englishYes);
     EXPECT_EQ(replaceQuestion(), englishQuestion);
+}
+
+// The texts a dialog shows on its buttons, labels, frames and tabs, as set (accelerator marks kept).
+QStringList shownTexts(const QWidget& dialog)
+{
+    QStringList texts;
+    for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) texts << b->text();
+    for (const QLabel* l : dialog.findChildren<QLabel*>()) texts << l->text();
+    for (const QGroupBox* g : dialog.findChildren<QGroupBox*>()) texts << g->title();
+    for (const QTabWidget* t : dialog.findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
+    texts.removeAll(QString());
+    return texts;
+}
+
+// Qt's print dialog with the choices the Print Setup offers shows none of its texts in English where
+// Qt's catalogue of the language has them (read here on its own, not through the program): a text
+// the catalogue lacks stays English, as Qt leaves it.
+TEST(QtTranslations, printDialog_showsNoEnglishTextQtsCatalogueTranslates)
+{
+    // The classes of Qt whose texts the print dialog shows.
+    const char* const contexts[] = {"QPrintDialog",           "QPrintSettingsOutput", "QUnixPrintWidget",
+                                    "QPrintPropertiesWidget", "QPageSetupWidget",     "QCupsJobWidget",
+                                    "QPlatformTheme",         "QDialogButtonBox"};
+    for (int language = 1; language <= 4; ++language) {
+        ASSERT_TRUE(zamo::loadQtTranslations(language)) << language;
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral("qtbase_") + zamo::languageCode(language),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                          QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
+        const QStringList texts = shownTexts(dialog);
+        EXPECT_GT(texts.size(), 10) << language;
+        QStringList english;
+        for (const QString& text : texts)
+            for (const char* context : contexts) {
+                const QString translated = catalogue.translate(context, text.toUtf8().constData());
+                if (!translated.isEmpty() && translated != text)
+                    english << text + QStringLiteral(" (") + translated + u')';
+            }
+        EXPECT_TRUE(english.isEmpty()) << language << ": " << english.join(QStringLiteral(" | ")).toStdString();
+    }
+    ASSERT_TRUE(zamo::loadQtTranslations(0));
 }
 
 } // namespace
