@@ -7,6 +7,7 @@
 #include "ui/DialogParts.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
+#include "ui/WrappedRows.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -42,24 +42,6 @@ QIcon rowIcon(const QStyle* style, const QString& key)
     if (key == QStringLiteral("lt")) return style->standardIcon(QStyle::SP_ArrowLeft);
     return {};
 }
-// Rows as high as their cells' texts need at their columns' widths: a text wrapped onto more lines
-// makes its row higher (the tree on its own measures every cell as one line).
-class WrappedRows : public QStyledItemDelegate {
-public:
-    explicit WrappedRows(QTreeView* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem cell = option;
-        // The style wraps only inside a whole rectangle: the width of the column, any height.
-        if (m_tree->wordWrap())
-            cell.rect = QRect(0, 0, m_tree->columnWidth(index.column()), std::max(1, cell.rect.height()));
-        return QStyledItemDelegate::sizeHint(cell, index);
-    }
-
-private:
-    QTreeView* m_tree;
-};
-
 } // namespace
 
 // The rows the window lists, handed to its view whole: the view asks only for the rows in sight, so
@@ -155,7 +137,7 @@ frmDisplayList::frmDisplayList(const DisplayListPorts& ports, QWidget* owner)
     m_lvwInformation->setFocusPolicy(Qt::NoFocus); // the list never holds the focus: OK does
     m_lvwInformation->header()->setSectionsClickable(true);
     m_lvwInformation->header()->setStretchLastSection(false);
-    m_lvwInformation->setItemDelegate(new WrappedRows(m_lvwInformation));
+    m_lvwInformation->setItemDelegate(new ui::WrappedRows(m_lvwInformation));
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdPrint = new QPushButton(QStringLiteral("Print"), this);

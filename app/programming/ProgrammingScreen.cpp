@@ -25,6 +25,7 @@
 #include "ui/NetworkIcons.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WrappedRows.h"
 #include "ui/ocxInputDevice.h"
 
 #include "zamcore/cSystem.h"
@@ -40,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -71,8 +73,8 @@ QString keyOf(const QTreeWidgetItem* item)
 // indentation), found once when the tree is filled rather than by laying rows out at every resize: each
 // name's width is added up from its characters' (each character measured once), and the widest few of
 // each depth by that sum are measured whole as the tree lays them out (kerning moves a name by a pixel
-// or two, never past names a character wider).
-int widestNodeWidth(const QTreeWidget& tree)
+// or two, never past names a character wider). Those measured are kept in samples.
+int widestNodeWidth(const QTreeWidget& tree, std::vector<TreeNameSample>& samples)
 {
     constexpr size_t kMeasuredPerDepth = 48;
     const QFontMetrics metrics(tree.font());
@@ -97,14 +99,19 @@ int widestNodeWidth(const QTreeWidget& tree)
     for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i), 0);
     const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
     int widest = 0;
+    samples.clear();
     for (size_t depth = 0; depth < depths.size(); ++depth) {
         auto& items = depths[depth];
         const auto measured = items.begin() + std::ptrdiff_t(std::min(kMeasuredPerDepth, items.size()));
         std::partial_sort(items.begin(), measured, items.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (auto it = items.begin(); it != measured; ++it)
-            widest = std::max(widest, tree.sizeHintForIndex(tree.indexFromItem(it->second)).width() +
-                                          tree.indentation() * (int(depth) + rootLevel));
+        const int indentation = tree.indentation() * (int(depth) + rootLevel);
+        for (auto it = items.begin(); it != measured; ++it) {
+            const QString text = it->second->text(kNames);
+            const int row = tree.sizeHintForIndex(tree.indexFromItem(it->second)).width();
+            widest = std::max(widest, row + indentation);
+            samples.push_back({text, indentation, row - metrics.horizontalAdvance(text)});
+        }
     }
     return widest;
 }
@@ -220,6 +227,7 @@ void ProgrammingScreen::buildTree()
     m_tree->header()->setSectionResizeMode(QHeaderView::Fixed);
     m_tree->setColumnCount(1);
     m_tree->setUniformRowHeights(true);
+    m_tree->setItemDelegate(new ui::WrappedRows(m_tree));
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
 }
@@ -674,12 +682,48 @@ void ProgrammingScreen::fillTree()
     // The tree is kept wide enough for its widest name (a new controller's name in a longer language
     // is wider than the design's tree); a longer one than its least width takes the room the strip
     // leaves, and scrolls only beyond that.
-    const int column = widestNodeWidth(*m_tree);
-    m_tree->header()->resizeSection(0, column);
-    const int widest = column + 2 * m_tree->frameWidth() + ui::px(m_tree, 60);
+    // Measured on one line each.
+    m_tree->setWordWrap(false);
+    if (auto* rows = dynamic_cast<ui::WrappedRows*>(m_tree->itemDelegate())) rows->setLeastHeight(0);
+    m_nameColumn = widestNodeWidth(*m_tree, m_nameSamples);
+    m_oneLineRow = top.isEmpty() ? 0 : m_tree->sizeHintForIndex(m_tree->indexFromItem(top.first())).height();
+    // The tree's width counts its scroll bar down the side: a tree of many rows has one.
+    const int bar = m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree);
+    const int widest = m_nameColumn + 2 * m_tree->frameWidth() + bar + ui::px(m_tree, 60);
     m_widestNode = ui::twipsOf(m_tree, widest);
     keepLeastSize();
     relayout();
+    fitNamesToTree();
+}
+
+// Where the tree has less room than its widest name needs (a name in capitals at its full length on a
+// small screen: the strip beside the tree keeps its panel's width), the names wrap at their words onto
+// more lines within the tree's width rather than scroll out of sight; otherwise each stands on one line.
+// The rows stay of one height, that of the name wrapped onto the most lines, so that a resize measures
+// a few names rather than every row of a maximal network's tree.
+void ProgrammingScreen::fitNamesToTree()
+{
+    const int room = m_tree->viewport()->width();
+    const bool wrap = m_nameColumn > room;
+    const int column = wrap ? room : m_nameColumn;
+    int rowHeight = 0;
+    if (wrap) {
+        const QFont& font = m_tree->font();
+        const int oneLine = ui::wrappedTextHeight(QStringLiteral("X"), font, room);
+        int tallest = oneLine;
+        for (const TreeNameSample& name : m_nameSamples)
+            tallest =
+                std::max(tallest, ui::wrappedTextHeight(name.text, font, column - name.indentation - name.beside));
+        rowHeight = m_oneLineRow + tallest - oneLine;
+    }
+    // The tree's delegate measures its rows (a test may count what it measures).
+    if (auto* rows = dynamic_cast<ui::WrappedRows*>(m_tree->itemDelegate())) rows->setLeastHeight(rowHeight);
+    if (wrap == m_tree->wordWrap() && column == m_tree->columnWidth(0) && rowHeight == m_wrappedRow) return;
+    m_wrappedRow = rowHeight;
+    m_tree->setWordWrap(wrap);
+    m_tree->header()->resizeSection(0, column);
+    // The tree measures its rows' height when it lays them out, not when its column changes width.
+    m_tree->doItemsLayout();
 }
 
 void ProgrammingScreen::selectNode(const QString& key)
@@ -902,6 +946,10 @@ bool ProgrammingScreen::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == m_tree && event->type() == QEvent::KeyPress) return treeKey(static_cast<QKeyEvent*>(event));
+    if (watched == m_tree->viewport() && event->type() == QEvent::Resize) {
+        fitNamesToTree();
+        return false;
+    }
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

@@ -24,8 +24,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFrame;
 class QKeyEvent;
@@ -45,6 +47,14 @@ namespace zamo {
 
 class BusyState;
 class HelpDesk;
+
+// One of the widest names of the Programming screen's tree: its text, its indentation and the room
+// its row keeps beside the text (icon and margins), in pixels.
+struct TreeNameSample {
+    QString text;
+    int indentation = 0;
+    int beside = 0;
+};
 enum class Setting;
 class SettingsMgr;
 
@@ -156,6 +166,7 @@ private:
     void followNetwork();
     void namesChanged();
     void fillTree();
+    void fitNamesToTree();
     void fillTabs();
     void fitTabCaptions();
     // What the presenter asks of the widgets.
@@ -214,6 +225,13 @@ private:
     // keeps the tree's least width within its bounds).
     int m_treeWidth = -1;
     int m_widestNode = programming::ProgramLayout::kLeftmostSplitter - programming::ProgramLayout::kTreeLeft;
+    // The width the tree's column needs for its widest name on one line, a row's height on one line
+    // (pixels), and the widest names of each depth: where the tree has less room, the one that wraps
+    // onto the most lines sets every row's height.
+    int m_nameColumn = 0;
+    int m_oneLineRow = 0;
+    int m_wrappedRow = 0;
+    std::vector<TreeNameSample> m_nameSamples;
     int m_tabStripHeight = 0;
     bool m_splitterDragging = false;
     ui::FillState m_fill;

@@ -29,11 +29,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -302,6 +305,90 @@ TEST_P(ScreensLook, programmingTree_onAFullScreen_showsALongNameWithoutAScrollBa
         << "the tree is " << tree->width() << " px wide, its names scroll by " << tree->horizontalScrollBar()->maximum()
         << " px";
     lookAt(*w.window, QStringLiteral("program-longname-") + w.code() + u'-' + sizeName(size));
+}
+
+// The size a text takes wrapped at its words within a width, as a view's style sets it (line under
+// line, each as high as the font's ascent and descent).
+QSize wrappedTextSize(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    qreal height = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {int(std::ceil(widest)), int(std::ceil(height))};
+}
+
+// The names of the Programming screen's tree that do not show whole where the tree stands: a row
+// reaching past the tree's right edge (the names scroll), or a name the style cannot set in its row
+// (wrapped at its words onto the lines the row has, within the row's width).
+QStringList treeNamesNotWhole(const QTreeView& tree)
+{
+    QStringList cut;
+    const QAbstractItemModel* model = tree.model();
+    const std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            QStyleOptionViewItem option;
+            option.initFrom(&tree);
+            option.rect = tree.visualRect(index);
+            option.text = index.data(Qt::DisplayRole).toString();
+            option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+            option.decorationSize = tree.iconSize().isValid() ? tree.iconSize() : QSize(16, 16);
+            option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+            if (tree.wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
+            const QRect text = tree.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &tree);
+            const QSize needed = wrappedTextSize(option.text, option.font, text.width());
+            if (option.rect.right() >= tree.viewport()->width() || needed.width() > text.width() ||
+                needed.height() > text.height())
+                cut << QStringLiteral("%1 (row %2 px, the name needs %3 within %4)")
+                           .arg(option.text, rectText(option.rect), sizeName(needed), sizeName(text.size()));
+            visit(index);
+        }
+    };
+    visit(QModelIndex());
+    return cut;
+}
+
+// Names in capitals at the length the Hardware tab allows, at each depth of the tree (system, site,
+// controller): at the window's first size and on a full screen (1024 x 768 has the least room) every
+// name shows whole and no scroll bar runs across the tree; the panel beside it keeps its captions and
+// fields whole. The panel shows a sibling of the long-named controller: its own name field is as wide
+// as the design's and scrolls a name this long, as a line of text does.
+TEST_P(ScreensLook, programmingTree_capitalNamesAtTheLimit_showWholeAtFirstSizeAndOnAFullScreen)
+{
+    ZAMO_SKIP_UNLESS_FONT_SET();
+    using zamo::programming::TextField;
+    using zamo::programming::textFieldRule;
+    LanguageWindow w(GetParam());
+    const QString system = QStringLiteral("MUNICIPAL WATERWORKS OF WESTMORELAND AND MOWBRAY W");
+    const QString site = QStringLiteral("WESTERN MEADOWS AND MEMORIAL WOODLAND WALKWAYS MWW");
+    const QString controller = QStringLiteral("PROGRAMADOR DEL PARQUE NORTE, JUNTO AL LAGO GRANDE");
+    ASSERT_EQ(system.size(), textFieldRule(TextField::SystemName).entryLimit);
+    ASSERT_EQ(site.size(), textFieldRule(TextField::SiteName).entryLimit);
+    ASSERT_EQ(controller.size(), textFieldRule(TextField::ControllerName).entryLimit);
+    w.net.system->setSystemName(system);
+    w.net.sit(10)->setSiteName(site);
+    w.net.con(102)->setControllerName(controller);
+    for (const QSize& size : {w.firstSize, zamo::ui::screenRoom(w.window)}) {
+        SCOPED_TRACE(sizeName(size).toStdString());
+        w.resize(size);
+        ASSERT_TRUE(w.showProgramTab(zamo::Level::Controller, 103, QStringLiteral("H")));
+        const auto* tree = w.window->findChild<QTreeView*>(QStringLiteral("tvwProgramTree"));
+        ASSERT_NE(tree, nullptr);
+        const QStringList cut = treeNamesNotWhole(*tree);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        // The scroll bar, the panel's fields and captions: the checks of every place walked.
+        lookAt(*w.window, QStringLiteral("program-capitals-") + w.code() + u'-' + sizeName(size));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreensLook, ::testing::Values(0, 1, 2, 3, 4),

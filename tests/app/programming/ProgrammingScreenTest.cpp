@@ -14,6 +14,7 @@
 #include "programming/scheduling/frmAddNonWW.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
+#include "ui/WrappedRows.h"
 #include "ui/ocxInputDevice.h"
 
 #include "zamcore/cStation.h"
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -166,7 +168,8 @@ TEST(ProgrammingScreen, routes_commandsPopupsAndBack_endOnTheirDeviceAndTab)
 
 // A resize lays the tree out as it is: its column took the widest name's width when the tree was filled,
 // and no row is measured again (a maximal network's tree is ten thousand rows, its sizing a fifth of a
-// resize). The widest name, far below the rows in sight, is whole.
+// resize). The widest name, far below the rows in sight, is whole: on one line where the tree has the
+// room, else wrapped within the tree's width, its row higher; nothing scrolls across the tree.
 TEST(ProgrammingScreen, resize_measuresNoMoreRowsThanInSight_andTheWidestNameIsWhole)
 {
     ProgramWindow w;
@@ -182,26 +185,37 @@ TEST(ProgrammingScreen, resize_measuresNoMoreRowsThanInSight_andTheWidestNameIsW
     EXPECT_GE(tree->columnWidth(0), static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0));
     EXPECT_GE(tree->columnWidth(0), tree->sizeHintForIndex(longest).width());
 
-    struct CountingDelegate : QStyledItemDelegate {
-        using QStyledItemDelegate::QStyledItemDelegate;
+    // The screen's own measure, counted.
+    struct CountingDelegate : zamo::ui::WrappedRows {
+        using WrappedRows::WrappedRows;
         mutable int measured = 0;
         QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
             ++measured;
-            return QStyledItemDelegate::sizeHint(option, index);
+            return WrappedRows::sizeHint(option, index);
         }
     };
     auto* counting = new CountingDelegate(tree);
     tree->setItemDelegate(counting);
     QApplication::processEvents();
+    // The widest name on one line, where the tree has the room for it.
+    w.window->resize(1300, 900);
+    QApplication::processEvents();
     const int width = tree->columnWidth(0);
+    const int oneLine = tree->visualRect(longest).height();
+    ASSERT_LT(width, tree->viewport()->width());
     for (const QSize size : {QSize(1000, 700), QSize(1200, 800), QSize(900, 620), QSize(1300, 900)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + 'x' + std::to_string(size.height()));
         counting->measured = 0;
         w.window->resize(size);
         QApplication::processEvents();
         const int inSight = tree->viewport()->height() / std::max(1, tree->visualRect(longest).height()) + 2;
-        EXPECT_LE(counting->measured, inSight) << size.width() << 'x' << size.height();
-        EXPECT_EQ(tree->columnWidth(0), width);
+        EXPECT_LE(counting->measured, inSight);
+        EXPECT_EQ(tree->columnWidth(0), std::min(width, tree->viewport()->width()));
+        EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+        if (tree->columnWidth(0) < width) {
+            EXPECT_GT(tree->visualRect(longest).height(), oneLine);
+        }
     }
 }
 
