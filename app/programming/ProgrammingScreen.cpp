@@ -709,11 +709,11 @@ void ProgrammingScreen::fitNamesToTree()
     int rowHeight = 0;
     if (wrap) {
         const QFont& font = m_tree->font();
-        const int oneLine = ui::wrappedTextHeight(QStringLiteral("X"), font, room);
+        const int oneLine = ui::wrappedTextSize(QStringLiteral("X"), font, room).height();
         int tallest = oneLine;
         for (const TreeNameSample& name : m_nameSamples)
-            tallest =
-                std::max(tallest, ui::wrappedTextHeight(name.text, font, column - name.indentation - name.beside));
+            tallest = std::max(tallest,
+                               ui::wrappedTextSize(name.text, font, column - name.indentation - name.beside).height());
         rowHeight = m_oneLineRow + tallest - oneLine;
     }
     // The tree's delegate measures its rows (a test may count what it measures).

@@ -30,20 +30,22 @@ QSize WrappedRows::sizeHint(const QStyleOptionViewItem& option, const QModelInde
     return {size.width(), std::max(size.height(), m_leastHeight)};
 }
 
-int wrappedTextHeight(const QString& text, const QFont& font, int width)
+QSize wrappedTextSize(const QString& text, const QFont& font, int width)
 {
     QTextLayout layout(text, font);
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(wrap);
     qreal height = 0;
+    qreal widest = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(1, width));
         height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return int(std::ceil(height));
+    return {int(std::ceil(widest)), int(std::ceil(height))};
 }
 
 } // namespace zamo::ui

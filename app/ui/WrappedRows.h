@@ -21,8 +21,9 @@ private:
     int m_leastHeight = 0;
 };
 
-// The height a text takes wrapped at its words within a width, as a view's style sets it: line under
-// line, each as high as the font's ascent and descent.
-int wrappedTextHeight(const QString& text, const QFont& font, int width);
+// The size a text takes wrapped at its words within a width, as a view's style sets it: line under
+// line, each as high as the font's ascent and descent, as wide as its widest line (wider than the
+// width where one word is).
+QSize wrappedTextSize(const QString& text, const QFont& font, int width);
 
 } // namespace zamo::ui

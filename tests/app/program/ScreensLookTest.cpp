@@ -14,6 +14,7 @@
 #include "ui/DialogParts.h"
 #include "ui/MultiEntry.h"
 #include "ui/ScreenFit.h"
+#include "ui/WrappedRows.h"
 
 #include <QAbstractAxis>
 #include <QAction>
@@ -31,7 +32,6 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -307,26 +307,6 @@ TEST_P(ScreensLook, programmingTree_onAFullScreen_showsALongNameWithoutAScrollBa
     lookAt(*w.window, QStringLiteral("program-longname-") + w.code() + u'-' + sizeName(size));
 }
 
-// The size a text takes wrapped at its words within a width, as a view's style sets it (line under
-// line, each as high as the font's ascent and descent).
-QSize wrappedTextSize(const QString& text, const QFont& font, int width)
-{
-    QTextLayout layout(text, font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(wrap);
-    qreal height = 0;
-    qreal widest = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        height += line.height();
-        widest = std::max(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return {int(std::ceil(widest)), int(std::ceil(height))};
-}
-
 // The names of the Programming screen's tree that do not show whole where the tree stands: a row
 // reaching past the tree's right edge (the names scroll), or a name the style cannot set in its row
 // (wrapped at its words onto the lines the row has, within the row's width).
@@ -346,7 +326,7 @@ QStringList treeNamesNotWhole(const QTreeView& tree)
             option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
             if (tree.wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
             const QRect text = tree.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &tree);
-            const QSize needed = wrappedTextSize(option.text, option.font, text.width());
+            const QSize needed = zamo::ui::wrappedTextSize(option.text, option.font, text.width());
             if (option.rect.right() >= tree.viewport()->width() || needed.width() > text.width() ||
                 needed.height() > text.height())
                 cut << QStringLiteral("%1 (row %2 px, the name needs %3 within %4)")
