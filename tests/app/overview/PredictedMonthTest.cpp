@@ -123,13 +123,16 @@ struct MarkedEvent {
     qint32 duration;
 };
 
-void expectPlainMarks(const std::vector<MarkedEvent>& events)
+// Each event is handed over with its seconds, as the library's prediction hands them, or with its
+// start's date alone (secondsHandedOver false).
+void expectPlainMarks(const std::vector<MarkedEvent>& events, bool secondsHandedOver)
 {
     zamtest::OverviewNetwork net;
     zamtest::FunctionPrediction port([&](const zam::PredictedDays::Request&, zam::PredictedDays::Visitor& v) {
         for (const MarkedEvent& m : events) {
             zam::PredictedEvent e;
             e.startTime = m.start;
+            if (secondsHandedOver) e.linearStart = m.start.linearSeconds();
             e.eventDate = m.start.datePart();
             e.duration = m.duration;
             e.stationID = 1;
@@ -160,6 +163,14 @@ void expectPlainMarks(const std::vector<MarkedEvent>& events)
             EXPECT_EQ(got.duration, want->second.duration) << id << " day " << index + 1;
             EXPECT_EQ(got.end, want->second.end) << id << " day " << index + 1;
         }
+    }
+}
+
+void expectPlainMarks(const std::vector<MarkedEvent>& events)
+{
+    for (const bool secondsHandedOver : {true, false}) {
+        SCOPED_TRACE(secondsHandedOver ? "seconds handed over" : "start's date alone");
+        expectPlainMarks(events, secondsHandedOver);
     }
 }
 
