@@ -159,8 +159,8 @@ std::optional<ProgramTreeEdit> programTreeEdit(const std::vector<ProgramNode>& b
     ProgramTreeEdit edit{first, nb - first - tail, na - first - tail, false};
     if (edit.unchanged()) return edit;
     edit.inPlace = edit.removed == edit.inserted;
-    for (int k = 0; edit.inPlace && k < edit.removed; ++k)
-        edit.inPlace = sameDevice(before[size_t(first + k)], after[size_t(first + k)]);
+    for (size_t k = size_t(first); edit.inPlace && k < size_t(first) + size_t(edit.removed); ++k)
+        edit.inPlace = sameDevice(before[k], after[k]);
     if (edit.inPlace) return edit;
     // Items removed and inserted: a node after them whose parent is among them would lose its item.
     for (int k = nb - tail; k < nb; ++k) {

@@ -706,8 +706,8 @@ void ProgrammingScreen::treeEdited(const ProgramTreeEdit& edit)
     // The widest items of the edit, before and after it.
     for (auto it = first; it != first + edit.removed; ++it) narrowed = narrowed || widthOf(*it) >= column;
     if (edit.inPlace) {
-        for (int k = 0; k < edit.inserted; ++k)
-            showNode(m_items[size_t(edit.first + k)], nodes[size_t(edit.first + k)]);
+        for (size_t k = size_t(edit.first); k < size_t(edit.first) + size_t(edit.inserted); ++k)
+            showNode(m_items[k], nodes[k]);
     } else {
         // Last first: a site's controllers go before it.
         for (auto it = first + edit.removed; it != first; --it) delete *(it - 1);
