@@ -53,34 +53,121 @@ std::vector<const zam::cController*> siteOrder(const std::vector<const zam::cCon
     return order;
 }
 
+// A site's node and its controllers' after it, taken in collection order.
+void appendSite(std::vector<ProgramNode>& nodes, const zam::cSite& site,
+                const std::vector<const zam::cController*>& taken)
+{
+    const int siteIndex = int(nodes.size());
+    nodes.push_back(
+        deviceNode(QStringLiteral("L"), site.sitEID(), site.LocalID(), site.SiteName(), "Location", Level::Site, -1));
+    for (const zam::cController* c : siteOrder(taken))
+        nodes.push_back(deviceNode(QStringLiteral("C"), c->ControllerID(), c->LocalID(), c->ControllerName(),
+                                   "Controller", Level::Controller, siteIndex));
+}
+
+ProgramNode systemNode(const zam::cSystem& system)
+{
+    return {QStringLiteral("S") + QString::number(system.SystemID()), system.SystemName(), QStringLiteral("System"),
+            Level::System, -1};
+}
+
+// A controller without a model (an empty site-interface place) gets no node.
+bool hasNode(const zam::cController& c)
+{
+    return c.ControllerType() != zam::eNoController;
+}
+
 } // namespace
 
 std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system)
 {
     std::vector<ProgramNode> nodes;
-    nodes.push_back({QStringLiteral("S") + QString::number(system.SystemID()), system.SystemName(),
-                     QStringLiteral("System"), Level::System, -1});
+    nodes.push_back(systemNode(system));
     const auto sites = system.Sites();
     if (!sites) return nodes;
-    // One pass over the controllers, by site, in collection order; a controller without a model (an
-    // empty site-interface place) gets no node.
+    // One pass over the controllers, by site, in collection order.
     QHash<qint32, std::vector<const zam::cController*>> bySite;
     if (const auto controllers = system.Controllers()) {
         for (const auto& c : *controllers)
-            if (c->ControllerType() != zam::eNoController) bySite[c->LocationID()].push_back(c.get());
+            if (hasNode(*c)) bySite[c->LocationID()].push_back(c.get());
         nodes.reserve(size_t(sites->count()) + size_t(controllers->count()) + 1);
     }
+    for (const auto& site : *sites) appendSite(nodes, *site, bySite.value(site->sitEID()));
+    return nodes;
+}
+
+std::vector<ProgramNode> rereadProgramTreeNodes(const zam::cSystem& system, const std::vector<ProgramNode>& shown,
+                                                qint32 siteID)
+{
+    const auto sites = system.Sites();
+    const auto controllers = system.Controllers();
+    if (shown.empty() || !sites || !controllers) return buildProgramTreeNodes(system);
+    // Where each site's nodes begin in the nodes shown, and where they end.
+    QHash<QString, std::pair<size_t, size_t>> blocks;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].tag != Level::Site) continue;
+        size_t end = i + 1;
+        while (end < shown.size() && shown[end].parent == int(i)) ++end;
+        blocks.insert(shown[i].key, {i, end});
+    }
+    std::vector<ProgramNode> nodes;
+    nodes.reserve(shown.size() + 1);
+    nodes.push_back(systemNode(system));
     for (const auto& site : *sites) {
+        const auto block = blocks.constFind(QStringLiteral("L") + QString::number(site->sitEID()));
+        if (site->sitEID() == siteID || block == blocks.constEnd()) {
+            std::vector<const zam::cController*> taken;
+            for (const auto& c : *controllers)
+                if (c->LocationID() == site->sitEID() && hasNode(*c)) taken.push_back(c.get());
+            appendSite(nodes, *site, taken);
+            continue;
+        }
         const int siteIndex = int(nodes.size());
-        nodes.push_back(deviceNode(QStringLiteral("L"), site->sitEID(), site->LocalID(), site->SiteName(), "Location",
-                                   Level::Site, -1));
-        const auto it = bySite.constFind(site->sitEID());
-        if (it == bySite.constEnd()) continue;
-        for (const zam::cController* c : siteOrder(*it))
-            nodes.push_back(deviceNode(QStringLiteral("C"), c->ControllerID(), c->LocalID(), c->ControllerName(),
-                                       "Controller", Level::Controller, siteIndex));
+        nodes.push_back(shown[block->first]);
+        for (size_t i = block->first + 1; i < block->second; ++i) {
+            nodes.push_back(shown[i]);
+            nodes.back().parent = siteIndex;
+        }
     }
     return nodes;
+}
+
+std::optional<ProgramTreeEdit> programTreeEdit(const std::vector<ProgramNode>& before,
+                                               const std::vector<ProgramNode>& after)
+{
+    const int nb = int(before.size());
+    const int na = int(after.size());
+    const int shorter = std::min(nb, na);
+    int first = 0;
+    while (first < shorter && before[size_t(first)] == after[size_t(first)]) ++first;
+    // Two parent indices, one of each build, name the same node: one of the nodes before the edit (the
+    // same index), or one as far from the end in both.
+    const auto sameParent = [&](int pb, int pa) {
+        if (pb < first || pa < first) return pb == pa;
+        return nb - pb == na - pa;
+    };
+    const auto sameDevice = [&](const ProgramNode& b, const ProgramNode& a) {
+        return b.key == a.key && b.tag == a.tag && sameParent(b.parent, a.parent);
+    };
+    int tail = 0;
+    while (tail < shorter - first) {
+        const ProgramNode& b = before[size_t(nb - 1 - tail)];
+        const ProgramNode& a = after[size_t(na - 1 - tail)];
+        if (!sameDevice(b, a) || b.text != a.text || b.image != a.image) break;
+        ++tail;
+    }
+    ProgramTreeEdit edit{first, nb - first - tail, na - first - tail, false};
+    if (edit.unchanged()) return edit;
+    edit.inPlace = edit.removed == edit.inserted;
+    for (size_t k = size_t(first); edit.inPlace && k < size_t(first) + size_t(edit.removed); ++k)
+        edit.inPlace = sameDevice(before[k], after[k]);
+    if (edit.inPlace) return edit;
+    // Items removed and inserted: a node after them whose parent is among them would lose its item.
+    for (int k = nb - tail; k < nb; ++k) {
+        const int parent = before[size_t(k)].parent;
+        if (parent >= first && parent < first + edit.removed) return std::nullopt;
+    }
+    return edit;
 }
 
 QString nodeKind(const QString& key)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zam {
@@ -76,6 +77,33 @@ struct ProgramNode {
 
 // The tree's nodes in display order: the system, then each site followed by its controllers.
 std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system);
+// The same nodes read again after a change of one site or of the system alone (a rename, a device added
+// or deleted): the system's node and that site's nodes (0: none) are read from the network, and every
+// other site's are taken from the nodes shown, in the network's order of its sites, so that the sites no
+// longer there go and a site not shown is read. On a maximal network this reads a hundred nodes, not ten
+// thousand.
+std::vector<ProgramNode> rereadProgramTreeNodes(const zam::cSystem& system, const std::vector<ProgramNode>& shown,
+                                                qint32 siteID);
+
+// How the tree's nodes changed from one build to the next, so that a tree showing the earlier build
+// changes only the items that differ: the nodes [first, first + removed) of the earlier build give way
+// to the nodes [first, first + inserted) of the later one; the nodes before them are the same, and the
+// nodes after them the same apart from their index. In place: each node given way to is the same
+// device as the one that takes its place (a rename), so that its item stays and only its text changes.
+struct ProgramTreeEdit {
+    int first = 0;
+    int removed = 0;
+    int inserted = 0;
+    bool inPlace = false;
+    bool unchanged() const { return removed == 0 && inserted == 0; }
+    bool operator==(const ProgramTreeEdit&) const = default;
+};
+
+// The edit from one build of the nodes to the next (unchanged() when they are alike); none when the
+// nodes that stay would not keep their parents (a controller moved from a site that stays into one that
+// comes, say), which only a fill shows.
+std::optional<ProgramTreeEdit> programTreeEdit(const std::vector<ProgramNode>& before,
+                                               const std::vector<ProgramNode>& after);
 
 // A node key's parts: its first letter and the ID after it (0 when it holds none).
 QString nodeKind(const QString& key);

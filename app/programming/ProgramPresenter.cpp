@@ -105,16 +105,65 @@ void ProgramPresenter::BuildProgramTree()
                                          ? std::move(m_prepared->first)
                                          : buildProgramTreeNodes(m_ports.system);
     m_prepared.reset();
+    // The same collections as the tree shows: a rename, an add or a delete changes the items it
+    // touches; another file's network is filled afresh.
+    const bool sameCollections = m_treeShown && now.sites.lock() == m_treeOf.sites.lock() &&
+                                 now.controllers.lock() == m_treeOf.controllers.lock();
     m_treeOf = now;
+    showNodes(std::move(nodes), sameCollections);
+    applyLevelToModel();
+}
+
+void ProgramPresenter::showNodes(std::vector<ProgramNode> nodes, bool sameCollections)
+{
+    const std::optional<ProgramTreeEdit> edit =
+        sameCollections ? programTreeEdit(m_nodes, nodes) : std::optional<ProgramTreeEdit>();
     // The tree already shows these nodes (an opening of the screen on an unchanged network): its items
-    // stay; on a maximal network a refill is some ten thousand items made and measured again.
-    if (nodes != m_nodes || !m_treeShown) {
+    // stay; on a maximal network a refill is some ten thousand items made and measured again, well
+    // over what a user's rename or delete may hold the window for.
+    if (edit && edit->unchanged()) {
+        m_view.selectNode(QString());
+    } else if (edit && edit->removed + edit->inserted <= kMostEditedNodes) {
+        m_nodes = std::move(nodes);
+        m_view.treeEdited(*edit);
+        m_view.selectNode(QString());
+    } else {
         m_nodes = std::move(nodes);
         m_view.treeChanged();
         m_treeShown = true;
-    } else {
-        m_view.selectNode(QString());
     }
+}
+
+// The site a device is or stands in; 0 for the system or a device no longer there.
+qint32 ProgramPresenter::siteOf(DeviceRef device) const
+{
+    const zam::cSystem& sys = m_ports.system;
+    switch (device.level) {
+    case Level::Site: return device.id;
+    case Level::Controller:
+    case Level::Programs: {
+        const auto c = sys.Controllers() ? sys.Controllers()->findByID(device.id) : nullptr;
+        return c ? c->LocationID() : 0;
+    }
+    default: return 0;
+    }
+}
+
+// After a rename, an add or a delete on the screen: the tree reads again the system's node and the
+// nodes of the site the change was in, not the whole network. The source the tree was built from stays
+// as it was, so that the next opening reads the whole network again if anything else changed.
+void ProgramPresenter::refreshTree(qint32 siteID)
+{
+    const TreeSource now = sourceNow();
+    const bool sameCollections = m_treeShown && now.sites.lock() == m_treeOf.sites.lock() &&
+                                 now.controllers.lock() == m_treeOf.controllers.lock() && now.sites.lock() &&
+                                 now.controllers.lock();
+    if (!sameCollections) {
+        BuildProgramTree();
+        return;
+    }
+    resolveDevice();
+    showNodes(rereadProgramTreeNodes(m_ports.system, m_nodes, siteID), true);
     applyLevelToModel();
 }
 
@@ -332,7 +381,8 @@ void ProgramPresenter::showDevice(DeviceRef device, const QString& tabKey)
     if (m_selectedTab >= 0) m_view.selectTab(0);
     if (!tabKey.isEmpty()) selectTabKey(tabKey);
     ClickProgramTab();
-    BuildProgramTree();
+    // The device shown after an add is the one added; after a delete, the site or system it was in.
+    refreshTree(siteOf(shownDevice()));
     selectShownNode();
 }
 
@@ -360,7 +410,8 @@ void ProgramPresenter::GoToSensorSetup()
 void ProgramPresenter::namesChanged()
 {
     const QString tab = selectedTabKey();
-    BuildProgramTree();
+    // The names the screen changes are those of the device it shows (its Hardware tab's name fields).
+    refreshTree(siteOf(shownDevice()));
     selectShownNode();
     BuildProgramTabs();
     selectTabKey(tab);

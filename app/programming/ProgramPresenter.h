@@ -35,6 +35,9 @@ public:
     // The tree was rebuilt (nodes()); select no node from it. Not called when a rebuild found the nodes
     // the tree shows already: no node is selected then (selectNode("")).
     virtual void treeChanged() = 0;
+    // The tree's nodes changed by that edit (nodes() holds the later build): the items of the nodes
+    // that stay are kept. No node is selected after it (the presenter selects one).
+    virtual void treeEdited(const ProgramTreeEdit& edit) = 0;
     // Selects a node without a node click ("" for none).
     virtual void selectNode(const QString& key) = 0;
     // The strip was rebuilt (tabs()); its selected tab is selectedTab().
@@ -132,6 +135,10 @@ private:
     void resolveDevice();
     void applyLevelToModel();
     bool treeIsCurrent() const;
+    // The nodes shown from now on: the tree told of them as an edit where it shows the same network's.
+    void showNodes(std::vector<ProgramNode> nodes, bool sameCollections);
+    qint32 siteOf(DeviceRef device) const;
+    void refreshTree(qint32 siteID);
     // The network the nodes were built from: its collections and its count of marked changes.
     struct TreeSource {
         std::weak_ptr<const zam::Sites> sites;
@@ -142,6 +149,10 @@ private:
     TreeSource sourceNow() const;
     static bool sameSource(const TreeSource& a, const TreeSource& b);
     void selectTabKey(const QString& key);
+
+    // The most nodes an edit of the tree removes and inserts (a site of a hundred controllers, deleted or
+    // made, is a hundred and one); beyond that the tree is filled afresh, which makes its items at once.
+    static constexpr int kMostEditedNodes = 1000;
 
     ScreenPorts m_ports;
     Seams m_seams;

@@ -69,6 +69,21 @@ QString keyOf(const QTreeWidgetItem* item)
     return item ? item->data(0, kKeyRole).toString() : QString();
 }
 
+// The width an item's name takes in the tree's column as the tree lays it out: its text and icon,
+// indented for its depth.
+int nodeItemWidth(const QTreeWidget& tree, QTreeWidgetItem* item, int depth)
+{
+    const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
+    return tree.sizeHintForIndex(tree.indexFromItem(item)).width() + tree.indentation() * (depth + rootLevel);
+}
+
+int depthOf(const QTreeWidgetItem* item)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
 // The width the tree's column needs for its widest name as the tree shows it (icon, margins,
 // indentation), found once when the tree is filled rather than by laying rows out at every resize: each
 // name's width is added up from its characters' (each character measured once), and the widest few of
@@ -649,47 +664,113 @@ void ProgrammingScreen::CommitPendingEdits()
 
 // ---- tree and tabs --------------------------------------------------------------------------------
 
+void ProgrammingScreen::showNode(QTreeWidgetItem* item, const ProgramNode& node)
+{
+    item->setText(0, node.text);
+    // Three pictures for ten thousand nodes: each looked up once.
+    auto icon = m_icons.constFind(node.image);
+    if (icon == m_icons.constEnd()) icon = m_icons.insert(node.image, ui::networkIcon(node.image));
+    item->setIcon(0, *icon);
+    item->setData(0, kKeyRole, node.key);
+    item->setData(0, kTagRole, levelNumber(node.tag));
+}
+
 void ProgrammingScreen::fillTree()
 {
     const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
     const auto& nodes = m_mgr->nodes();
-    std::vector<QTreeWidgetItem*> items;
-    items.reserve(nodes.size());
+    m_items.clear();
+    m_items.reserve(nodes.size());
     QList<QTreeWidgetItem*> top;
-    // Three pictures for ten thousand nodes: each looked up once.
-    QHash<QString, QIcon> icons;
     for (const ProgramNode& node : nodes) {
         auto* item = new QTreeWidgetItem;
-        item->setText(0, node.text);
-        auto icon = icons.constFind(node.image);
-        if (icon == icons.constEnd()) icon = icons.insert(node.image, ui::networkIcon(node.image));
-        item->setIcon(0, *icon);
-        item->setData(0, kKeyRole, node.key);
-        item->setData(0, kTagRole, levelNumber(node.tag));
+        showNode(item, node);
         if (node.parent >= 0)
-            items[size_t(node.parent)]->addChild(item);
+            m_items[size_t(node.parent)]->addChild(item);
         else
             top << item;
-        items.push_back(item);
+        m_items.push_back(item);
     }
     m_tree->addTopLevelItems(top);
     // Every controller node is visible: its site is open.
     for (QTreeWidgetItem* item : top)
         if (item->childCount() > 0) item->setExpanded(true);
     m_tree->setCurrentItem(nullptr);
-    // The tree is kept wide enough for its widest name (a new controller's name in a longer language
-    // is wider than the design's tree); a longer one than its least width takes the room the strip
-    // leaves, and scrolls only beyond that.
-    // Measured on one line each.
+    // Each name measured on one line.
     m_tree->setWordWrap(false);
     if (auto* rows = dynamic_cast<ui::WrappedRows*>(m_tree->itemDelegate())) rows->setLeastHeight(0);
-    m_nameColumn = widestNodeWidth(*m_tree, m_nameSamples);
     m_oneLineRow = top.isEmpty() ? 0 : m_tree->sizeHintForIndex(m_tree->indexFromItem(top.first())).height();
+    fitTreeColumn(widestNodeWidth(*m_tree, m_nameSamples));
+}
+
+// A rename changes its item's text; an add or a delete makes or removes the items of its nodes, at their
+// places, and opens the site a controller was added to. The column follows a name wider than it at once,
+// and is measured again only when the name it was as wide as narrowed or went, or when the names wrap and
+// one of the edit's is wider than the tree (the rows' height follows the name wrapped onto most lines).
+void ProgrammingScreen::treeEdited(const ProgramTreeEdit& edit)
+{
+    const ui::FillScope filling(m_fill);
+    const QSignalBlocker blocker(m_tree);
+    const auto& nodes = m_mgr->nodes();
+    // Names are measured on one line: a wrapped row's width is the tree's.
+    const bool wrapped = m_tree->wordWrap();
+    if (wrapped) m_tree->setWordWrap(false);
+    bool narrowed = false;
+    const auto widthOf = [this](QTreeWidgetItem* item) { return nodeItemWidth(*m_tree, item, depthOf(item)); };
+    const auto first = m_items.begin() + edit.first;
+    // The widest items of the edit, before and after it.
+    for (auto it = first; it != first + edit.removed; ++it) narrowed = narrowed || widthOf(*it) >= m_nameColumn;
+    if (edit.inPlace) {
+        for (size_t k = size_t(edit.first); k < size_t(edit.first) + size_t(edit.inserted); ++k)
+            showNode(m_items[k], nodes[k]);
+    } else {
+        // Last first: a site's controllers go before it.
+        for (auto it = first + edit.removed; it != first; --it) delete *(it - 1);
+        const auto made = m_items.erase(first, first + edit.removed);
+        m_items.insert(made, size_t(edit.inserted), nullptr);
+        for (int k = edit.first; k < edit.first + edit.inserted; ++k) insertNodeItem(k);
+    }
+    int widest = 0;
+    for (int k = edit.first; k < edit.first + edit.inserted; ++k)
+        widest = std::max(widest, widthOf(m_items[size_t(k)]));
+    if (wrapped) m_tree->setWordWrap(true);
+    if ((narrowed && widest < m_nameColumn) || widest > m_nameColumn ||
+        (wrapped && widest > m_tree->viewport()->width())) {
+        if (wrapped) m_tree->setWordWrap(false);
+        fitTreeColumn(widestNodeWidth(*m_tree, m_nameSamples));
+    }
+}
+
+// The item of the node at that index, made and placed among its siblings as the nodes order them.
+void ProgrammingScreen::insertNodeItem(int index)
+{
+    const auto& nodes = m_mgr->nodes();
+    const ProgramNode& node = nodes[size_t(index)];
+    auto* item = new QTreeWidgetItem;
+    showNode(item, node);
+    m_items[size_t(index)] = item;
+    int place = 0;
+    for (int k = node.parent + 1; k < index; ++k) place += nodes[size_t(k)].parent == node.parent ? 1 : 0;
+    if (node.parent < 0) {
+        m_tree->insertTopLevelItem(place, item);
+        return;
+    }
+    QTreeWidgetItem* parent = m_items[size_t(node.parent)];
+    parent->insertChild(place, item);
+    parent->setExpanded(true);
+}
+
+// The tree is kept wide enough for its widest name on one line (a new controller's name in a longer
+// language is wider than the design's tree); a longer one than its least width takes the room the strip
+// leaves, and wraps only beyond that (fitNamesToTree).
+void ProgrammingScreen::fitTreeColumn(int column)
+{
+    m_nameColumn = column;
     // The tree's width counts its scroll bar down the side: a tree of many rows has one.
     const int bar = m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree);
-    const int widest = m_nameColumn + 2 * m_tree->frameWidth() + bar + ui::px(m_tree, 60);
+    const int widest = column + 2 * m_tree->frameWidth() + bar + ui::px(m_tree, 60);
     m_widestNode = ui::twipsOf(m_tree, widest);
     keepLeastSize();
     relayout();

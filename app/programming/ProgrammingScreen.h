@@ -22,6 +22,8 @@
 #include "reports/PrintMgr.h"
 #include "ui/FillScope.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -167,10 +169,14 @@ private:
     void namesChanged();
     void fillTree();
     void fitNamesToTree();
+    void showNode(QTreeWidgetItem* item, const programming::ProgramNode& node);
+    void insertNodeItem(int index);
+    void fitTreeColumn(int column);
     void fillTabs();
     void fitTabCaptions();
     // What the presenter asks of the widgets.
     void treeChanged() override { fillTree(); }
+    void treeEdited(const programming::ProgramTreeEdit& edit) override;
     void selectNode(const QString& key) override;
     void tabsChanged() override { fillTabs(); }
     void selectTab(int index) override;
@@ -210,6 +216,9 @@ private:
     std::unique_ptr<programming::SchedulePresenter> m_schedule;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
+    // The tree's items in the order of the presenter's nodes, and the nodes' pictures, each made once.
+    std::vector<QTreeWidgetItem*> m_items;
+    QHash<QString, QIcon> m_icons;
     QWidget* m_splitter = nullptr;
     QTabBar* m_tabs = nullptr;
     // The first tab's caption whole (fitTabCaptions may show it cut).

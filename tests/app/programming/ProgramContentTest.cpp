@@ -4,15 +4,19 @@
 #include "ProgramNetwork.h"
 
 #include "programming/ProgramContent.h"
+#include "programming/device/DeviceEditor.h"
 
 #include "core/HelpMgr.h"
 #include "core/ResourceTexts.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zamo::programming;
 using zamo::Level;
 using zamo::ProgramState;
+using zamo::programming::DeviceEditor;
 
 namespace {
 
@@ -86,6 +90,135 @@ TEST(ProgramTree, orderRule_table)
         shown.removeFirst();
         shown.removeFirst();
         EXPECT_EQ(shown, c.shown) << c.collection.size();
+    }
+}
+
+namespace {
+
+// Nodes from a short description: "S", then "L<n>" a site and "C<n>" a controller of the site before
+// it, each with "=<text>" when its text is not its key.
+std::vector<ProgramNode> treeOf(const QString& description)
+{
+    std::vector<ProgramNode> nodes;
+    int site = -1;
+    for (const QString& part : description.split(' ')) {
+        const QString key = part.section('=', 0, 0);
+        const QString text = part.contains('=') ? part.section('=', 1) : key;
+        const QChar kind = key.front();
+        const Level tag = kind == 'S' ? Level::System : kind == 'L' ? Level::Site : Level::Controller;
+        const int parent = tag == Level::Controller ? site : -1;
+        if (tag == Level::Site) site = int(nodes.size());
+        nodes.push_back({key, text, QString(kind), tag, parent});
+    }
+    return nodes;
+}
+
+// What a tree that showed the earlier nodes shows after the edit: its first nodes, the edit's nodes of
+// the later build and its last nodes, each with its parent's key and text.
+QStringList edited(const std::vector<ProgramNode>& before, const std::vector<ProgramNode>& after,
+                   const ProgramTreeEdit& e)
+{
+    const auto row = [](const std::vector<ProgramNode>& nodes, size_t i) {
+        const ProgramNode& n = nodes[i];
+        return (n.parent >= 0 ? nodes[size_t(n.parent)].key : QString()) + '/' + n.key + '=' + n.text;
+    };
+    QStringList rows;
+    for (int i = 0; i < e.first; ++i) rows << row(before, size_t(i));
+    for (int i = e.first; i < e.first + e.inserted; ++i) rows << row(after, size_t(i));
+    for (int i = e.first + e.removed; i < int(before.size()); ++i) rows << row(before, size_t(i));
+    return rows;
+}
+
+QStringList rowsOf(const std::vector<ProgramNode>& nodes)
+{
+    return edited(nodes, nodes, {int(nodes.size()), 0, 0, false});
+}
+
+} // namespace
+
+// From one build of the tree to the next: the nodes that differ, as few as the builds allow, in place
+// where the same devices only changed their texts; none where a node that stays would lose its parent.
+TEST(ProgramTree, editBetweenBuilds_table)
+{
+    const QString tree = QStringLiteral("S L1=A C1 C2 L2=B C3");
+    const struct {
+        const char* what;
+        QString after;
+        std::optional<ProgramTreeEdit> edit;
+    } cases[] = {
+        {"unchanged", tree, ProgramTreeEdit{6, 0, 0, false}},
+        {"controller renamed", "S L1=A C1 C2=b L2=B C3", ProgramTreeEdit{3, 1, 1, true}},
+        {"site renamed", "S L1=North C1 C2 L2=B C3", ProgramTreeEdit{1, 1, 1, true}},
+        {"system renamed", "S=Farm L1=A C1 C2 L2=B C3", ProgramTreeEdit{0, 1, 1, true}},
+        {"controller added", "S L1=A C1 C2 C9 L2=B C3", ProgramTreeEdit{4, 0, 1, false}},
+        {"controller added first", "S L1=A C9 C1 C2 L2=B C3", ProgramTreeEdit{2, 0, 1, false}},
+        {"controller deleted", "S L1=A C2 L2=B C3", ProgramTreeEdit{2, 1, 0, false}},
+        {"site deleted", "S L2=B C3", ProgramTreeEdit{1, 3, 0, false}},
+        {"last site deleted", "S L1=A C1 C2", ProgramTreeEdit{4, 2, 0, false}},
+        {"site added", "S L1=A C1 C2 L2=B C3 L3=C C4 C5", ProgramTreeEdit{6, 0, 3, false}},
+        {"controller moved", "S L1=A C2 L2=B C3 C1", ProgramTreeEdit{2, 4, 4, false}},
+        {"site given another key", "S L9=A C1 C2 L2=B C3", std::nullopt},
+    };
+    const std::vector<ProgramNode> before = treeOf(tree);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ProgramNode> after = treeOf(c.after);
+        const std::optional<ProgramTreeEdit> edit = programTreeEdit(before, after);
+        ASSERT_EQ(edit.has_value(), c.edit.has_value());
+        if (!edit) continue;
+        EXPECT_EQ(*edit, *c.edit) << edit->first << ' ' << edit->removed << ' ' << edit->inserted << ' '
+                                  << edit->inPlace;
+        EXPECT_EQ(edited(before, after, *edit), rowsOf(after));
+    }
+}
+
+// After a change of one site (or of the system alone), reading that site's nodes again and taking the
+// others from the nodes shown gives the nodes a whole reading gives: renames, adds and deletes of
+// controllers and sites.
+TEST(ProgramTree, rereadOfOneSite_isTheWholeReading_table)
+{
+    const struct {
+        const char* what;
+        std::function<qint32(zamtest::ProgramNetwork&, DeviceEditor&)> change; // the site it changed, or 0
+    } cases[] = {
+        {"nothing", [](auto&, auto&) { return 0; }},
+        {"system renamed",
+         [](zamtest::ProgramNetwork& net, auto&) {
+             net.system->setSystemName("Hill Farm");
+             return 0;
+         }},
+        {"controller renamed",
+         [](zamtest::ProgramNetwork& net, auto&) {
+             net.con(202)->setControllerName("Orchard");
+             return 20;
+         }},
+        {"site renamed",
+         [](zamtest::ProgramNetwork& net, auto&) {
+             net.sit(10)->setSiteName("Northfield");
+             return 10;
+         }},
+        {"controller added",
+         [](auto&, DeviceEditor& e) { return e.AddController(20, zam::eVoskController, 8).done() ? 20 : -1; }},
+        {"controller deleted", [](auto&, DeviceEditor& e) { return e.DeleteController(202).done() ? 20 : -1; }},
+        {"site deleted", [](auto&, DeviceEditor& e) { return e.DeleteSite(10).done() ? 0 : -1; }},
+        {"site added",
+         [](auto&, DeviceEditor& e) {
+             const zamo::programming::DeviceChange made = e.AddSite();
+             return made.done() ? made.id : -1;
+         }},
+    };
+    const auto texts = zamo::createTextProvider(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zamtest::ProgramNetwork net;
+        for (int table = 1; table <= 12; ++table) net.system->setNextID(table, 3000000);
+        const std::vector<ProgramNode> shown = buildProgramTreeNodes(*net.system);
+        DeviceEditor editor(*net.system, *texts);
+        const qint32 site = c.change(net, editor);
+        ASSERT_GE(site, 0);
+        const std::vector<ProgramNode> whole = buildProgramTreeNodes(*net.system);
+        EXPECT_EQ(keysOf(rereadProgramTreeNodes(*net.system, shown, site)), keysOf(whole));
+        EXPECT_EQ(rereadProgramTreeNodes(*net.system, shown, site), whole);
     }
 }
 

@@ -34,6 +34,14 @@ struct FakeProgramView : ProgramView {
         ++treeFills;
         selectedNode.clear();
     }
+    // How often the tree was told of an edit of its nodes, and the last edit.
+    int treeEdits = 0;
+    ProgramTreeEdit lastEdit;
+    void treeEdited(const ProgramTreeEdit& edit) override
+    {
+        ++treeEdits;
+        lastEdit = edit;
+    }
     void selectNode(const QString& key) override { selectedNode = key; }
     void tabsChanged() override { viewTab = selectedTab(); }
     void selectTab(int index) override { viewTab = index; }
@@ -476,8 +484,13 @@ TEST(ProgramPresenter, rename_rebuildsTreeAndTabs_keepingTheTabShown)
     p.mgr->ShowHardwareTab();
     p.net.system->setSystemName(QStringLiteral("Hill Farm"));
     p.calls.clear();
+    const int fills = p.view.treeFills;
     p.mgr->namesChanged();
     EXPECT_EQ(p.mgr->nodes().front().text, "Hill Farm");
+    // The system's node alone, in place: the tree is not filled again.
+    EXPECT_EQ(p.view.treeFills, fills);
+    EXPECT_EQ(p.view.treeEdits, 1);
+    EXPECT_EQ(p.view.lastEdit, (ProgramTreeEdit{0, 1, 1, true}));
     EXPECT_EQ(p.mgr->tabs().front().caption, "Hill Farm - Non Water Windows");
     EXPECT_EQ(p.mgr->selectedTabKey(), "H");
     EXPECT_EQ(p.viewTab, 1);
@@ -508,13 +521,17 @@ TEST(ProgramPresenter, openingAgain_onAnUnchangedNetwork_keepsTheTree_aChangeFil
     p.net.system->setSystemName(QStringLiteral("Hill Farm"));
     p.net.system->setsaveDirty(true);
     p.open(Level::System, 1);
-    EXPECT_EQ(p.view.treeFills, 2);
+    // Its node alone changes, in place.
+    EXPECT_EQ(p.view.treeFills, 1);
+    EXPECT_EQ(p.view.treeEdits, 1);
+    EXPECT_EQ(p.view.lastEdit, (ProgramTreeEdit{0, 1, 1, true}));
     EXPECT_EQ(p.mgr->nodes().front().text, "Hill Farm");
     EXPECT_EQ(p.selectedNode, "S1");
     // Another network's collections in place of the ones the tree was built from (a file opened).
     p.net.system->setSites(std::make_shared<zam::Sites>());
     p.open(Level::System, 1);
-    EXPECT_EQ(p.view.treeFills, 3);
+    EXPECT_EQ(p.view.treeFills, 2);
+    EXPECT_EQ(p.view.treeEdits, 1);
     EXPECT_EQ(p.mgr->nodes().size(), 1u);
 }
 
@@ -542,7 +559,8 @@ TEST(ProgramPresenter, prepareTree_readsTheNetworkAsLongWork_onlyWhenTheTreeIsNo
     p.net.system->setsaveDirty(true);
     opening(Level::System, 1);
     EXPECT_EQ(p.longWork.runs.size(), 2);
-    EXPECT_EQ(p.view.treeFills, 2);
+    EXPECT_EQ(p.view.treeFills, 1);
+    EXPECT_EQ(p.view.treeEdits, 1);
     EXPECT_EQ(p.mgr->nodes().front().text, "Hill Farm");
     // Read, then the network changed before the screen opened: the nodes are read again there.
     p.net.system->setSystemName(QStringLiteral("Dale Farm"));

@@ -44,7 +44,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 
 using zamtest::child;
@@ -900,17 +902,28 @@ TEST(ProgrammingScreen, fullHdWindow_treeAtItsNamesWidth_runGridGrowsWithTheWind
     EXPECT_GE(rowsShown(), 8);
 }
 
+namespace {
+
+// Sites 5001 on ("Field 1"...), each with its Vosk controllers of eight stations, numbered 1 on (the
+// controller's ID is its site's times a thousand and its number).
+void addFields(zam::cSystem& sys, int sites, int controllersPerSite)
+{
+    qint32 p = 1, s = 1, r = 1, t = 1;
+    for (int site = 1; site <= sites; ++site) {
+        const qint32 siteID = 5000 + site;
+        sys.Sites()->AddDefault(1, 10 + site, siteID, QStringLiteral("Field %1").arg(site), zam::eModemComm);
+        for (int c = 1; c <= controllersPerSite; ++c)
+            sys.Controllers()->AddDefault(siteID * 1000 + c, siteID, c, zam::eVoskController, 4, 0, 8, p, s, r, t);
+    }
+}
+
+} // namespace
+
 TEST(ProgrammingScreen, largeNetwork_hundredSitesOfAHundredControllers)
 {
     ProgramWindow w;
     auto& sys = *w.services.system;
-    qint32 p = 1, s = 1, r = 1, t = 1;
-    for (int site = 1; site <= 100; ++site) {
-        const qint32 siteID = 5000 + site;
-        sys.Sites()->AddDefault(1, 10 + site, siteID, QStringLiteral("Field %1").arg(site), zam::eModemComm);
-        for (int c = 1; c <= 100; ++c)
-            sys.Controllers()->AddDefault(siteID * 1000 + c, siteID, c, zam::eVoskController, 4, 0, 8, p, s, r, t);
-    }
+    addFields(sys, 100, 100);
     w.go(zamo::Level::Controller, 5100 * 1000 + 100);
     EXPECT_EQ(shown(w), (Shown{{5100100, zamo::Level::Controller}, "C5100100", "YC[H]", kHardware}));
     int nodes = 0;
@@ -919,6 +932,116 @@ TEST(ProgrammingScreen, largeNetwork_hundredSitesOfAHundredControllers)
     EXPECT_EQ(nodes, 1 + 103 + 6 + 10000); // the site interface's empty place has no node
     QApplication::processEvents();
     ProgramWindow::shot(*w.window, "program_large_network_en");
+}
+
+namespace {
+
+// The tree as it shows, and the presenter's nodes as a fill shows them: each row's parent key, key and
+// text, in order.
+QStringList treeRows(const QTreeWidget& tree)
+{
+    QStringList rows;
+    const std::function<void(QTreeWidgetItem*, const QString&)> visit = [&](QTreeWidgetItem* item,
+                                                                            const QString& parent) {
+        const QString key = item->data(0, Qt::UserRole).toString();
+        rows << parent + '/' + key + '/' + item->text(0);
+        for (int c = 0; c < item->childCount(); ++c) visit(item->child(c), key);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i), QString());
+    return rows;
+}
+
+QStringList nodeRows(const std::vector<zamo::programming::ProgramNode>& nodes)
+{
+    QStringList rows;
+    for (const auto& n : nodes)
+        rows << (n.parent >= 0 ? nodes[size_t(n.parent)].key : QString()) + '/' + n.key + '/' + n.text;
+    return rows;
+}
+
+} // namespace
+
+// A rename, an add and a delete on a large tree change the items of their devices and keep every other
+// item (a maximal network's tree is ten thousand items, far too many to make again while the user
+// waits): the tree then shows the nodes as a fill would, the device selected, a site the user closed
+// still closed, and its column as wide as its widest name.
+TEST(ProgrammingScreen, renameAddDelete_changeTheirOwnItems_everyOtherItemStays)
+{
+    ProgramWindow w;
+    zam::cSystem& sys = *w.services.system;
+    addFields(sys, 20, 20);
+    // New IDs clear of those given by hand.
+    for (int table = 1; table <= 12; ++table) sys.setNextID(table, 3000000);
+    w.go(zamo::Level::Controller, 5010005);
+    QTreeWidget* tree = w.screen->tree();
+    ASSERT_EQ(treeRows(*tree), nodeRows(w.mgr().nodes()));
+    const int width = tree->columnWidth(0);
+    // Every item made so far carries a mark, which an item made again would not.
+    constexpr int kMark = Qt::UserRole + 40;
+    const auto items = [tree] {
+        std::vector<QTreeWidgetItem*> all;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) all.push_back(*it);
+        return all;
+    };
+    for (QTreeWidgetItem* item : items()) item->setData(0, kMark, true);
+    tree->collapseItem(w.screen->treeItem("L5003"));
+    const auto check = [&](const QStringList& made, const QString& selected) {
+        QStringList unmarked;
+        QStringList closed;
+        for (QTreeWidgetItem* item : items()) {
+            const QString key = item->data(0, Qt::UserRole).toString();
+            if (!item->data(0, kMark).toBool()) unmarked << key;
+            if (item->childCount() > 0 && !item->isExpanded()) closed << key;
+        }
+        EXPECT_EQ(unmarked.join(' ').toStdString(), made.join(' ').toStdString());
+        EXPECT_EQ(closed.join(' ').toStdString(), "L5003");
+        EXPECT_EQ(treeRows(*tree).join('|').toStdString(), nodeRows(w.mgr().nodes()).join('|').toStdString());
+        EXPECT_EQ(shown(w).node, selected);
+    };
+
+    // Renamed on its Hardware tab: wider than every other name, then as it was.
+    w.mgr().ShowHardwareTab();
+    const QString name = sys.Controllers()->byID(5010005)->ControllerName();
+    const QString longest = QStringLiteral("The controller with the longest name of them all");
+    w.screen->hardware().commitField(zamo::programming::TextField::ControllerName, longest);
+    check({}, "C5010005");
+    QTreeWidgetItem* renamed = w.screen->treeItem("C5010005");
+    EXPECT_EQ(renamed->text(0), " (05) " + longest);
+    EXPECT_GE(tree->columnWidth(0), tree->sizeHintForIndex(tree->indexFromItem(renamed)).width() + tree->indentation());
+    w.screen->hardware().commitField(zamo::programming::TextField::ControllerName, name);
+    check({}, "C5010005");
+    EXPECT_EQ(tree->columnWidth(0), width);
+
+    // A controller added to a site: its item alone is made, after the site's last.
+    w.go(zamo::Level::Site, 5010);
+    w.drivers["frmProgEdit"] = [](QDialog& d) {
+        child<QRadioButton>(&d, "opnDevice1")->setChecked(true);
+        child<QPushButton>(&d, "cmdOK")->click();
+    };
+    w.drivers["frmControllerEdit"] = [](QDialog& d) { child<QPushButton>(&d, "cmdOK")->click(); };
+    w.window->operations().run(op::AddDevice);
+    const auto added = sys.Controllers()->Item(int(sys.Controllers()->count()));
+    ASSERT_EQ(added->LocationID(), 5010);
+    const QString addedKey = QStringLiteral("C%1").arg(added->ControllerID());
+    check({addedKey}, addedKey);
+    QTreeWidgetItem* site = w.screen->treeItem("L5010");
+    EXPECT_EQ(site->indexOfChild(w.screen->treeItem(addedKey)), 20);
+
+    // A controller deleted, then a site with its controllers: their items go, the others stay.
+    w.drivers["frmProgEdit"] = [](QDialog& d) { child<QPushButton>(&d, "cmdOK")->click(); };
+    w.boxes->expectBoxText(zamtest::BoxKind::Standard, "delete the controller (07)", zamo::MessageBoxes::Yes);
+    w.screen->devices().DeleteDevice("C", {zamo::Level::Controller, 5010007});
+    w.boxes->verify();
+    check({addedKey}, "L5010");
+    EXPECT_EQ(w.screen->treeItem("C5010007"), nullptr);
+    EXPECT_EQ(site->childCount(), 20);
+    w.boxes->expectBoxText(zamtest::BoxKind::Standard, "delete the site (", zamo::MessageBoxes::Yes);
+    w.screen->devices().DeleteDevice("L", {zamo::Level::Site, 5012});
+    w.boxes->verify();
+    check({addedKey}, "S1");
+    EXPECT_EQ(w.screen->treeItem("L5012"), nullptr);
+    EXPECT_EQ(w.screen->treeItem("C5012001"), nullptr);
+    EXPECT_EQ(tree->columnWidth(0), width);
 }
 
 TEST(ProgrammingScreen, screenshots_eachPanel_englishAndFrench)
