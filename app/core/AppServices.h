@@ -34,6 +34,7 @@ namespace zamo {
 
 class CommReport;
 class DatabaseLock;
+struct DatabaseFilePorts;
 class DialogSet;
 class LinkControls;
 class PrintServices;
@@ -183,6 +184,10 @@ RegistryPorts registryPortsOf(AppServices& services);
 // a predicting screen takes them (PredictionPorts.h); raises "Object variable not set" from source
 // when the run has no engine.
 PredictionPorts predictionPortsOf(AppServices& services, const char* source);
+
+// The run's slots that the database file's upkeep and its life as a file reach (DatabaseFilePorts.h):
+// references to them, so that what the start-up fills later is read at each use.
+DatabaseFilePorts databaseFilePortsOf(AppServices& services);
 
 // The owner of the program's dialogs: the main window, or none.
 inline QWidget* dialogOwnerOf(const AppServices& services)
