@@ -7,6 +7,7 @@
 #include "MainWindowHooks.h"
 #include "MessageBoxes.h"
 #include "NetworkNotifier.h"
+#include "PredictionPorts.h" // also names the network and the verification classes the context holds
 #include "Privilege.h"
 #include "SyncFlags.h"
 #include "TextProvider.h"
@@ -24,12 +25,6 @@ class QDialog;
 class QUrl;
 class QWidget;
 
-namespace zam {
-class cSystem;
-class CVerifyMgr;
-class cVerFunctions;
-} // namespace zam
-
 namespace zamo {
 
 class CommReport;
@@ -40,7 +35,6 @@ class LinkControls;
 class PrintServices;
 class PrintTarget;
 class PasswordMgr;
-struct PredictionPorts;
 struct RegistryPorts;
 class ReleaseAside;
 class SecurityStore;
