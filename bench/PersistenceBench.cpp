@@ -258,7 +258,8 @@ void BM_SaveMaximalWindow(benchmark::State& state)
         }();
         (void)made;
         for (auto _ : state) {
-            const bool saved = waits.watched(watch, [&] { return zamo::DatabaseUpkeep::saveNetwork(app, {}); });
+            const bool saved = waits.watched(
+                watch, [&] { return zamo::DatabaseUpkeep::saveNetwork(zamo::databaseFilePortsOf(app), {}); });
             if (!saved) {
                 state.SkipWithError("the save was refused");
                 break;

@@ -7,6 +7,7 @@
 #include "MainWindowHooks.h"
 #include "MessageBoxes.h"
 #include "NetworkNotifier.h"
+#include "PredictionPorts.h" // also names the network and the verification classes the context holds
 #include "Privilege.h"
 #include "SyncFlags.h"
 #include "TextProvider.h"
@@ -24,22 +25,16 @@ class QDialog;
 class QUrl;
 class QWidget;
 
-namespace zam {
-class cSystem;
-class CVerifyMgr;
-class cVerFunctions;
-} // namespace zam
-
 namespace zamo {
 
 class CommReport;
 class DatabaseLock;
+struct DatabaseFilePorts;
 class DialogSet;
 class LinkControls;
 class PrintServices;
 class PrintTarget;
 class PasswordMgr;
-struct PredictionPorts;
 struct RegistryPorts;
 class ReleaseAside;
 class SecurityStore;
@@ -183,6 +178,10 @@ RegistryPorts registryPortsOf(AppServices& services);
 // a predicting screen takes them (PredictionPorts.h); raises "Object variable not set" from source
 // when the run has no engine.
 PredictionPorts predictionPortsOf(AppServices& services, const char* source);
+
+// The run's slots that the database file's upkeep and its life as a file reach (DatabaseFilePorts.h):
+// references to them, so that what the start-up fills later is read at each use.
+DatabaseFilePorts databaseFilePortsOf(AppServices& services);
 
 // The owner of the program's dialogs: the main window, or none.
 inline QWidget* dialogOwnerOf(const AppServices& services)

@@ -1,19 +1,22 @@
 #include "DatabaseUpkeep.h"
 
 #include "CheckedFile.h"
+#include "CommLog.h"
 #include "DatabaseLock.h"
 #include "DbFileLife.h"
 #include "Labels.h"
 #include "LongWork.h"
+#include "MessageBoxes.h"
 
-#include "AppServices.h"
 #include "ProgramVersion.h"
 #include "StandardBoxes.h"
+#include "TextProvider.h"
 
 #include "zamcore/DbFileCheck.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
+#include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
 
@@ -88,15 +91,15 @@ QString backupPath()
     return zam::ProgramFolder::file(QStringLiteral("Data/VIdA.cdb"));
 }
 
-void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
+void ShowDatabaseRefusal(const DatabaseFilePorts& ports, int text, const QString& detail)
 {
-    services.boxes->msgBox(services.T(text) + QStringLiteral("\n\n") + detail, MessageBoxes::OkOnly,
-                           MessageBoxes::Critical, services.T(1102));
+    ports.boxes->msgBox(ports.T(text) + QStringLiteral("\n\n") + detail, MessageBoxes::OkOnly, MessageBoxes::Critical,
+                        ports.T(1102));
 }
 
-bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
+bool CheckDatabase(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash)
 {
-    return DbFileLife::atStart(services, hideSplash);
+    return DbFileLife::atStart(ports, hideSplash);
 }
 
 QString writeProblem(const QString& path, const TextProvider* texts)
@@ -117,25 +120,25 @@ QString writeProblem(const QString& path, const TextProvider* texts)
     return {};
 }
 
-bool holdDatabase(AppServices& services, const QString& path)
+bool holdDatabase(const DatabaseFilePorts& ports, const QString& path)
 {
-    if (services.databaseLock && services.databaseLock->holds(path)) return true;
+    if (ports.databaseLock && ports.databaseLock->holds(path)) return true;
     std::shared_ptr<DatabaseLock> lock = DatabaseLock::acquire(path);
     switch (lock->outcome()) {
     case DatabaseLock::Outcome::InUse: return false;
     case DatabaseLock::Outcome::Unsupported:
         // The run goes on without: the saves still refuse to write over another program's save.
-        if (services.commLog)
-            services.commLog->WriteCommLog(QStringLiteral("The database file could not be locked: ") + lock->problem());
-        services.databaseLock.reset();
+        if (ports.commLog)
+            ports.commLog->WriteCommLog(QStringLiteral("The database file could not be locked: ") + lock->problem());
+        ports.databaseLock.reset();
         return true;
     case DatabaseLock::Outcome::Held: break;
     }
-    services.databaseLock = std::move(lock);
+    ports.databaseLock = std::move(lock);
     return true;
 }
 
-bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRefusal)
+bool UpdateDatabase(const DatabaseFilePorts& ports, const std::function<void()>& beforeRefusal)
 {
     const QString path = databasePath();
     try {
@@ -160,11 +163,11 @@ bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRe
     } catch (const zam::ZamError& e) {
         if (e.number() == zam::errFileInUse) {
             if (beforeRefusal) beforeRefusal();
-            ShowDatabaseRefusal(services, textNo(1103), QDir::toNativeSeparators(path));
+            ShowDatabaseRefusal(ports, textNo(1103), QDir::toNativeSeparators(path));
             return false;
         }
-        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"),
-                                                  services.texts.get()));
+        ShowPlainBox(*ports.boxes,
+                     procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"), ports.texts.get()));
     }
     return true;
 }
@@ -188,24 +191,24 @@ std::optional<QString> versionToStamp(const zam::SystemDbOps& ops)
 
 // The stamp's write, on the worker of long work: its commit waits on the disk (the journal and the
 // file are synced), which on a busy disk or a large file takes seconds the window must not wait.
-void writeVersionStamp(const AppServices& services, zam::SystemDbOps& ops, const QString& version)
+void writeVersionStamp(const DatabaseFilePorts& ports, zam::SystemDbOps& ops, const QString& version)
 {
-    const LongWorkSpec spec{services.T(kStampTitle), {services.T(kStampStage)}, Cancel::NotAllowed};
-    services.longWork->run(spec, [&](zam::WorkProgress&) { ops.SetSystemValue(kAppVersion, version); });
+    const LongWorkSpec spec{ports.T(kStampTitle), {ports.T(kStampStage)}, Cancel::NotAllowed};
+    ports.longWork->run(spec, [&](zam::WorkProgress&) { ops.SetSystemValue(kAppVersion, version); });
 }
 
 } // namespace
 
-void StampAppVersion(AppServices& services)
+void StampAppVersion(const DatabaseFilePorts& ports)
 {
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
-        ops.setOwner(services.system.get());
-        if (const std::optional<QString> version = versionToStamp(ops)) writeVersionStamp(services, ops, *version);
+        ops.setOwner(ports.system.get());
+        if (const std::optional<QString> version = versionToStamp(ops)) writeVersionStamp(ports, ops, *version);
     } catch (const zam::ZamError& e) {
-        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"),
-                                                  services.texts.get()));
+        ShowPlainBox(*ports.boxes,
+                     procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"), ports.texts.get()));
     }
 }
 
@@ -249,15 +252,15 @@ QString SetDatabaseVersion(const QString& path, const QString& version)
     return version;
 }
 
-QString damageInWords(const AppServices& services, const QString& path)
+QString damageInWords(const DatabaseFilePorts& ports, const QString& path)
 {
     if (zam::db::wholeDatabaseProblem(path).isEmpty()) return {};
-    return services.T(QFileInfo(path).size() == 0 ? 1717 : 1718);
+    return ports.T(QFileInfo(path).size() == 0 ? 1717 : 1718);
 }
 
-void DatabaseBackup(AppServices& services)
+void DatabaseBackup(const DatabaseFilePorts& ports)
 {
-    DbFileLife::backUpAtExit(services);
+    DbFileLife::backUpAtExit(ports);
 }
 
 int removeLeftoverCopies()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseFilePorts.h"
+
 #include "zamplatform/DateTime.h"
 #include "zamplatform/ZamError.h"
 
@@ -12,7 +14,6 @@ class cSystem;
 
 namespace zamo {
 
-struct AppServices;
 class TextProvider;
 
 // The database file as a file: found or copied from its template at start-up, its schema brought up
@@ -37,32 +38,32 @@ QString backupPath();
 // wrong) and left alone: false. So is a file another program holds (text 1103), whether that
 // program is in the middle of writing it or holds it for its run (holdDatabase), and a file this run
 // may not write (text 1414 with the path and why: writeProblem).
-bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
+bool CheckDatabase(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash = {});
 
 // Why this run cannot write the database file at path: the file is read-only to it, or its folder
 // is (the database library makes its journal beside the file at every write; the folder and why,
 // joined by the colon of the texts' language where texts are given). Empty when it can.
 QString writeProblem(const QString& path, const TextProvider* texts = nullptr);
 
-// Holds the database file at path for the run (AppServices::databaseLock), before anything writes
+// Holds the database file at path for the run (the ports' databaseLock), before anything writes
 // into it. False when another program holds the same file, whatever path leads to it. A file that
 // takes no lock is used without one (said in the log).
-bool holdDatabase(AppServices& services, const QString& path);
+bool holdDatabase(const DatabaseFilePorts& ports, const QString& path);
 
 // Brings the schema to "1.1" by "DBVERSION". A failure shows its plain box (procedure UpdateDatabase
 // of Module GlobalValues); start-up goes on. A file of a newer version is left untouched (the
 // opening refuses it). False only for a file held by another program, after its box (text 1103),
 // which beforeRefusal precedes (start-up takes its splash away there).
-bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRefusal = {});
+bool UpdateDatabase(const DatabaseFilePorts& ports, const std::function<void()>& beforeRefusal = {});
 
 // Writes "APPVERSION" once the network is open: a file that was refused is left as it was. Not for
 // a "DBVERSION" that is no number (the upgrade reported it) or is newer. A failure shows the plain
 // box of UpdateDatabase. The stamp is the open network's own write (it does not stop its next save).
-void StampAppVersion(AppServices& services);
+void StampAppVersion(const DatabaseFilePorts& ports);
 
 // The box of a database file that cannot be used: text N, a blank line and the detail (the file's
 // path and the reason), with the critical icon and the title text 1102.
-void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail);
+void ShowDatabaseRefusal(const DatabaseFilePorts& ports, int text, const QString& detail);
 
 // Where a network refused its database file is kept: beside it, the first free name of
 // "DareV-kept.mdb", "DareV-kept-2.mdb", ... (a file or a link there, even to nothing, takes it).
@@ -85,13 +86,13 @@ QString keptNetworkPath();
 // folder that cannot take it is named with the reason (text 1714), offering another folder. The
 // database file is left as it was. Any other failure, or one of a network read only in part, is
 // raised and leaves the file as it was. True once saved.
-bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox = {});
+bool saveNetwork(const DatabaseFilePorts& ports, const std::function<void()>& beforeBox = {});
 
 // Opens the database file at path into network under the progress window (title 1412, the records
 // read of the total, text 1413; no Cancel). At start-up there is no main window yet: the window
 // has no owner, and the splash stays. Raises what the opening raises; the caller checks
 // LoadedInPart() and LoadProblem() after it.
-void openNetwork(const AppServices& services, zam::cSystem& network, const QString& path);
+void openNetwork(const DatabaseFilePorts& ports, zam::cSystem& network, const QString& path);
 
 // The upgrade loop: true when the version text reached "1.1". Raises what the steps raise.
 bool AutoUpgrade(const QString& path, QString& version);
@@ -102,7 +103,7 @@ QString SetDatabaseVersion(const QString& path, const QString& version);
 
 // Why the file at path is no whole database of this program, in the user's words: empty (text 1717)
 // or not whole (text 1718); empty when it is whole (zam::db::wholeDatabaseProblem).
-QString damageInWords(const AppServices& services, const QString& path);
+QString damageInWords(const DatabaseFilePorts& ports, const QString& path);
 
 // Copies the database to its backup at exit (DbFileLife::backUpAtExit). The earlier backup is replaced
 // only by a complete copy that is a whole database of this program of a version it opens (it opens,
@@ -113,7 +114,7 @@ QString damageInWords(const AppServices& services, const QString& path);
 // held by another program's write (2121),
 // or a backup that cannot be written (1909, 1910) leaves the backup as it was, and a box (title 1704)
 // says so in words and where the backup is (text 1703; 1716 when there is none).
-void DatabaseBackup(AppServices& services);
+void DatabaseBackup(const DatabaseFilePorts& ports);
 
 // Removes from the database's folder what the checked writes of the database file, its kept copies
 // and its backup left behind when cut short: the hidden files of their unfinished names

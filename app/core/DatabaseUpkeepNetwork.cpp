@@ -4,11 +4,12 @@
 // where it can still be read.
 #include "DatabaseUpkeep.h"
 
-#include "AppServices.h"
 #include "CheckedFile.h"
 #include "DatabaseLock.h"
 #include "DbFileLife.h"
 #include "LongWork.h"
+#include "MessageBoxes.h"
+#include "TextProvider.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/DbFileCheck.h"
@@ -61,15 +62,15 @@ const QString kSaveSource = QStringLiteral("DatabaseUpkeep.saveNetwork");
 constexpr qint64 kSpareRoom = qint64(1) << 20;
 
 // The network's save and opening cannot stop half-way: no Cancel.
-LongWorkSpec workSpec(const AppServices& services, int title, int stage)
+LongWorkSpec workSpec(const DatabaseFilePorts& ports, int title, int stage)
 {
-    return {services.T(title), {services.T(stage)}, Cancel::NotAllowed};
+    return {ports.T(title), {ports.T(stage)}, Cancel::NotAllowed};
 }
 
-zam::cSystem& openNetworkOf(const AppServices& services)
+zam::cSystem& openNetworkOf(const DatabaseFilePorts& ports)
 {
-    if (!services.system) zam::raise(zam::errObjectNotSet, kSaveSource, QStringLiteral("No network is open."));
-    return *services.system;
+    if (!ports.system) zam::raise(zam::errObjectNotSet, kSaveSource, QStringLiteral("No network is open."));
+    return *ports.system;
 }
 
 QString native(const QString& path)
@@ -117,14 +118,14 @@ QString keptPathIn(const QString& folder)
 // through the descriptor that holds it into scratch while it is still a whole database; else the
 // file at path when it is whole and holds the same network (its system's number and name). Empty
 // when neither can be read.
-QString historySource(const AppServices& services, const QString& path, const QTemporaryDir& scratch)
+QString historySource(const DatabaseFilePorts& ports, const QString& path, const QTemporaryDir& scratch)
 {
-    if (services.databaseLock && scratch.isValid()) {
+    if (ports.databaseLock && scratch.isValid()) {
         const QString read = scratch.filePath(QStringLiteral("read.mdb"));
-        if (services.databaseLock->copyTo(read) && zam::db::wholeDatabaseProblem(read).isEmpty()) return read;
+        if (ports.databaseLock->copyTo(read) && zam::db::wholeDatabaseProblem(read).isEmpty()) return read;
     }
-    if (!services.system || !zam::db::wholeDatabaseProblem(path).isEmpty()) return {};
-    const zam::db::StoredSystem mine{services.system->SystemID(), services.system->SystemName()};
+    if (!ports.system || !zam::db::wholeDatabaseProblem(path).isEmpty()) return {};
+    const zam::db::StoredSystem mine{ports.system->SystemID(), ports.system->SystemName()};
     return zam::db::storedSystem(path) == mine ? path : QString();
 }
 
@@ -141,41 +142,41 @@ public:
 
 // Why the copy written at `written` must not be kept: it opens as a whole database of this version
 // and holds the open network, or the words of what is wrong.
-QString keptCopyProblem(const AppServices& services, const QString& written)
+QString keptCopyProblem(const DatabaseFilePorts& ports, const QString& written)
 {
     const Condition c = DbFileLife::examine(written, DbFileLife::Depth::Whole);
-    if (c != Condition::Whole) return DbFileLife::conditionInWords(services, c, written);
-    const zam::db::StoredSystem mine{services.system->SystemID(), services.system->SystemName()};
-    return zam::db::storedSystem(written) == mine ? QString() : services.T(kNotTheNetwork);
+    if (c != Condition::Whole) return DbFileLife::conditionInWords(ports, c, written);
+    const zam::db::StoredSystem mine{ports.system->SystemID(), ports.system->SystemName()};
+    return zam::db::storedSystem(written) == mine ? QString() : ports.T(kNotTheNetwork);
 }
 
 // Saves the open network into a new file at target, with the stored watering where it can be read,
 // under the progress window; answers whether the watering went with it. The database library writes
 // the checked write's hidden file, which is checked and then given the name, never replacing a file.
-bool keepNetworkAt(const AppServices& services, const QString& target)
+bool keepNetworkAt(const DatabaseFilePorts& ports, const QString& target)
 {
-    zam::cSystem& network = openNetworkOf(services);
+    zam::cSystem& network = openNetworkOf(ports);
     const QTemporaryDir scratch;
     QString history;
     CheckedFile copy(target,
                      CheckedFile::Options{std::nullopt, CheckedFile::Place::NewNameOnly,
-                                          [&](const QString& written) { return keptCopyProblem(services, written); }});
+                                          [&](const QString& written) { return keptCopyProblem(ports, written); }});
     // The file read is looked at under the progress window too: a large one takes a moment to copy.
-    services.longWork->run(workSpec(services, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
-        history = historySource(services, databasePath(), scratch);
+    ports.longWork->run(workSpec(ports, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
+        history = historySource(ports, databasePath(), scratch);
         if (!copy.open()) throw KeptCopyFailure(target, copy.failure());
         network.SaveCopyInto(copy.temporaryPath(), &progress, history);
-        if (services.keptCopyWritten) services.keptCopyWritten(copy.temporaryPath());
+        if (ports.keptCopyWritten) ports.keptCopyWritten(copy.temporaryPath());
         if (!copy.commit()) throw KeptCopyFailure(target, copy.failure());
     });
     return !history.isEmpty();
 }
 
 // A folder the user chooses for the new file; empty when none was chosen.
-QString chosenTarget(const AppServices& services)
+QString chosenTarget(const DatabaseFilePorts& ports)
 {
-    if (!services.chooseFolder) return {};
-    const QString folder = services.chooseFolder(services.T(kChooseFolder), QDir::homePath());
+    if (!ports.chooseFolder) return {};
+    const QString folder = ports.chooseFolder(ports.T(kChooseFolder), QDir::homePath());
     return folder.isEmpty() ? QString() : keptPathIn(folder);
 }
 
@@ -192,14 +193,14 @@ std::optional<WriteFailure> keptCopyFailure(const zam::ZamError& error, const QS
 // Keeps the network at target, offering another folder for as long as a folder refuses the file and
 // the user wants to go on (the table's way at the kept copy); the box then says where it went. A name
 // taken meanwhile is passed over for the next free one. A failure that is not the folder's is raised.
-void keepNetwork(const AppServices& services, QString target, int keptText)
+void keepNetwork(const DatabaseFilePorts& ports, QString target, int keptText)
 {
     while (!target.isEmpty()) {
         try {
-            const bool withHistory = keepNetworkAt(services, target);
-            services.boxes->msgBox(services.T(keptText).arg(native(target)) + QStringLiteral("\n\n") +
-                                       services.T(withHistory ? kWithHistory : kNoHistory),
-                                   MessageBoxes::OkOnly, MessageBoxes::Information, services.T(kKeptTitle));
+            const bool withHistory = keepNetworkAt(ports, target);
+            ports.boxes->msgBox(ports.T(keptText).arg(native(target)) + QStringLiteral("\n\n") +
+                                    ports.T(withHistory ? kWithHistory : kNoHistory),
+                                MessageBoxes::OkOnly, MessageBoxes::Information, ports.T(kKeptTitle));
             return;
         } catch (const zam::ZamError& e) {
             const QString folder = QFileInfo(target).absolutePath();
@@ -212,47 +213,47 @@ void keepNetwork(const AppServices& services, QString target, int keptText)
                 continue;
             }
             if (r.action != Action::OfferFolder) throw;
-            if (services.boxes->msgBox(
-                    services.T(r.text).arg(native(folder), writeFailureReason(*services.texts, *failure)),
-                    MessageBoxes::YesNo, MessageBoxes::Exclamation, services.T(kRefusedTitle)) != MessageBoxes::Yes)
+            if (ports.boxes->msgBox(ports.T(r.text).arg(native(folder), writeFailureReason(*ports.texts, *failure)),
+                                    MessageBoxes::YesNo, MessageBoxes::Exclamation,
+                                    ports.T(kRefusedTitle)) != MessageBoxes::Yes)
                 return;
         }
-        target = chosenTarget(services);
+        target = chosenTarget(ports);
     }
 }
 
 // The way out of a save that could not write the database file: `what` says why, then the offer to
 // keep the network in a new file beside the database file (`besideOffer`, naming it) when its
 // folder can take one, else in a folder the user chooses. Yes keeps it there (keptText says where).
-void offerKeptCopy(const AppServices& services, const QString& what, int besideOffer, int keptText)
+void offerKeptCopy(const DatabaseFilePorts& ports, const QString& what, int besideOffer, int keptText)
 {
     const QString folder = QFileInfo(databasePath()).absolutePath();
     const bool beside = folderRefusal(folder) == 0;
     const QString kept = beside ? keptNetworkPath() : QString();
-    const QString offer = beside ? services.T(besideOffer).arg(native(kept)) : services.T(kFolderOffer);
-    if (services.boxes->msgBox(what + QStringLiteral("\n\n") + offer, MessageBoxes::YesNo, MessageBoxes::Exclamation,
-                               services.T(kRefusedTitle)) != MessageBoxes::Yes)
+    const QString offer = beside ? ports.T(besideOffer).arg(native(kept)) : ports.T(kFolderOffer);
+    if (ports.boxes->msgBox(what + QStringLiteral("\n\n") + offer, MessageBoxes::YesNo, MessageBoxes::Exclamation,
+                            ports.T(kRefusedTitle)) != MessageBoxes::Yes)
         return;
-    keepNetwork(services, beside ? kept : chosenTarget(services), keptText);
+    keepNetwork(ports, beside ? kept : chosenTarget(ports), keptText);
 }
 
 // The settings' record of the network in the database file at path, so that a later start tells the
 // file's folder moved away from a first start.
-void recordNetwork(const AppServices& services, const zam::cSystem& network, const QString& path)
+void recordNetwork(const DatabaseFilePorts& ports, const zam::cSystem& network, const QString& path)
 {
     const auto controllers = network.Controllers();
-    DbFileLife::recordOpened(services, {path, network.SystemName(), controllers ? int(controllers->count()) : 0});
+    DbFileLife::recordOpened(ports, {path, network.SystemName(), controllers ? int(controllers->count()) : 0});
 }
 
 // The save into the database file under the progress window; raises what it raises.
-void saveUnderProgress(const AppServices& services, zam::cSystem& network, const QString& path)
+void saveUnderProgress(const DatabaseFilePorts& ports, zam::cSystem& network, const QString& path)
 {
-    services.longWork->run(workSpec(services, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
+    ports.longWork->run(workSpec(ports, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
         if (!network.SaveDB(path, &progress))
             zam::raise(zam::errDatabase, kSaveSource, QStringLiteral("The database was not saved"));
         // The settings' record of the file saved, on the same worker: its write syncs the settings
         // file to the disk, which the window must not wait on.
-        recordNetwork(services, network, path);
+        recordNetwork(ports, network, path);
     });
 }
 
@@ -260,50 +261,50 @@ void saveUnderProgress(const AppServices& services, zam::cSystem& network, const
 // wait): said in words (text), with the way on: Yes tries again, No keeps the network in a new file
 // (beside the database where its folder can take one, else in a folder the user chooses), Cancel
 // goes back with every change. Answers whether to try again.
-bool offerRetryOrKeep(const AppServices& services, int text, const QString& path)
+bool offerRetryOrKeep(const DatabaseFilePorts& ports, int text, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const bool beside = folderRefusal(folder) == 0;
     const QString kept = beside ? keptNetworkPath() : QString();
-    const QString what = services.T(text).arg(native(path)) + QStringLiteral("\n\n") +
-                         (beside ? services.T(kKeepBeside).arg(native(kept)) : services.T(kKeepInFolder));
+    const QString what = ports.T(text).arg(native(path)) + QStringLiteral("\n\n") +
+                         (beside ? ports.T(kKeepBeside).arg(native(kept)) : ports.T(kKeepInFolder));
     const int answer =
-        services.boxes->msgBox(what, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, services.T(kRefusedTitle));
+        ports.boxes->msgBox(what, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, ports.T(kRefusedTitle));
     if (answer == MessageBoxes::Yes) return true;
-    if (answer == MessageBoxes::No) keepNetwork(services, beside ? kept : chosenTarget(services), kNetworkKept);
+    if (answer == MessageBoxes::No) keepNetwork(ports, beside ? kept : chosenTarget(ports), kNetworkKept);
     return false;
 }
 
 // The words of a save the table stopped: its text with the path (the folder, when the folder is
 // gone) and, where the text has a place for them, the words of what stands at the name.
-QString saveStoppedText(const AppServices& services, int text, Condition c, const QString& path)
+QString saveStoppedText(const DatabaseFilePorts& ports, int text, Condition c, const QString& path)
 {
-    const QString t = services.T(text);
+    const QString t = ports.T(text);
     if (c == Condition::NoFolder) return t.arg(native(QFileInfo(path).absolutePath()));
     if (!t.contains(QLatin1String("%2"))) return t.arg(native(path));
-    const QString words = DbFileLife::conditionInWords(services, c, path);
-    return t.arg(native(path), words.isEmpty() ? services.T(kNotWholeWords) : words);
+    const QString words = DbFileLife::conditionInWords(ports, c, path);
+    return t.arg(native(path), words.isEmpty() ? ports.T(kNotWholeWords) : words);
 }
 
 // What the user sees of a save stopped at condition c (the table's row at the save), and the way
 // on. Answers whether to try the save again.
-bool answerStoppedSave(const AppServices& services, Condition c, const QString& path)
+bool answerStoppedSave(const DatabaseFilePorts& ports, Condition c, const QString& path)
 {
     const DbFileLife::Reaction r = DbFileLife::reaction(c, Moment::Save);
-    if (r.action == Action::OfferRetry) return offerRetryOrKeep(services, r.text, path);
+    if (r.action == Action::OfferRetry) return offerRetryOrKeep(ports, r.text, path);
     // The name of the copy is the first free one now; the copy itself never takes a name that was
     // taken since.
     if (c == Condition::ChangedInPlace || c == Condition::OtherNetwork)
-        offerKeptCopy(services, services.T(r.text) + QStringLiteral("\n\n") + native(path), kKeepOffer, kKept);
+        offerKeptCopy(ports, ports.T(r.text) + QStringLiteral("\n\n") + native(path), kKeepOffer, kKept);
     else
-        offerKeptCopy(services, saveStoppedText(services, r.text, c, path), kBesideOffer, kNetworkKept);
+        offerKeptCopy(ports, saveStoppedText(ports, r.text, c, path), kBesideOffer, kNetworkKept);
     return false;
 }
 
 // What a save into the file at path found: what stands at its name before the save (nothing but a
 // regular file is handed to the database library: it would wait for ever on a named pipe), or what
 // the save's failure met. Whole: the save went through.
-Condition trySave(const AppServices& services, zam::cSystem& network, const QString& path)
+Condition trySave(const DatabaseFilePorts& ports, zam::cSystem& network, const QString& path)
 {
     Condition before = DbFileLife::examine(path, DbFileLife::Depth::Kind);
     if (before == Condition::Missing && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
@@ -312,11 +313,11 @@ Condition trySave(const AppServices& services, zam::cSystem& network, const QStr
         // A network read only in part is kept nowhere: it would stand for the whole one.
         if (network.LoadedInPart())
             zam::raise(zam::errDatabase, kSaveSource,
-                       native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(services, before, path));
+                       native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(ports, before, path));
         return before;
     }
     try {
-        saveUnderProgress(services, network, path);
+        saveUnderProgress(ports, network, path);
         return Condition::Whole;
     } catch (const zam::ZamError& e) {
         const bool full = folderRefusal(QFileInfo(path).absolutePath(), e.description()) == ENOSPC;
@@ -337,31 +338,31 @@ QString keptNetworkPath()
     return keptPathIn(QFileInfo(databasePath()).absolutePath());
 }
 
-bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox)
+bool saveNetwork(const DatabaseFilePorts& ports, const std::function<void()>& beforeBox)
 {
-    zam::cSystem& network = openNetworkOf(services);
+    zam::cSystem& network = openNetworkOf(ports);
     const QString path = databasePath();
     for (bool boxShown = false;; boxShown = true) {
-        const Condition c = trySave(services, network, path);
+        const Condition c = trySave(ports, network, path);
         if (c == Condition::Whole) return true;
         // The file was left as it was: the network in memory is the only whole copy of the changes.
         if (beforeBox && !boxShown) beforeBox();
-        if (!answerStoppedSave(services, c, path)) return false;
+        if (!answerStoppedSave(ports, c, path)) return false;
     }
 }
 
-void openNetwork(const AppServices& services, zam::cSystem& network, const QString& path)
+void openNetwork(const DatabaseFilePorts& ports, zam::cSystem& network, const QString& path)
 {
     // Only a file is handed to the database library: it would wait for ever on a named pipe.
     if (const DbFileLife::Condition found = DbFileLife::examine(path, DbFileLife::Depth::Kind);
         DbFileLife::reaction(found, DbFileLife::Moment::Open).action == DbFileLife::Action::Refuse)
         zam::raise(75, QStringLiteral("DatabaseUpkeep.openNetwork"),
-                   native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(services, found, path));
+                   native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(ports, found, path));
     // The settings' record of the file opened is written by the opening's worker too: the start writes
     // nothing on the window's thread.
-    services.longWork->run(workSpec(services, kOpenTitle, kOpenStage), [&](zam::WorkProgress& progress) {
+    ports.longWork->run(workSpec(ports, kOpenTitle, kOpenStage), [&](zam::WorkProgress& progress) {
         network.OpenDB(path, &progress);
-        if (!network.LoadedInPart() && network.LoadProblem().number() == 0) recordNetwork(services, network, path);
+        if (!network.LoadedInPart() && network.LoadProblem().number() == 0) recordNetwork(ports, network, path);
     });
 }
 

@@ -1,18 +1,20 @@
 #include "DbFileLife.h"
 
-#include "AppServices.h"
+#include "CommLog.h"
 #include "DatabaseUpkeep.h"
 #include "Labels.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
 #include "SettingsMgr.h"
 #include "StandardBoxes.h"
+#include "TextProvider.h"
 
 #include "zamcore/DbFileCheck.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/SettingsStore.h"
 #include "zamplatform/ZamError.h"
 
 #include <QDir>
@@ -342,20 +344,20 @@ QString storedVersion(const QString& path)
     }
 }
 
-bool ask(AppServices& services, const QString& text)
+bool ask(const DatabaseFilePorts& ports, const QString& text)
 {
-    return services.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, services.T(kMissingTitle)) ==
+    return ports.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, ports.T(kMissingTitle)) ==
            MessageBoxes::Yes;
 }
 
-void refuseAtStart(AppServices& services, const Reaction& r, Condition c, const QString& path,
+void refuseAtStart(const DatabaseFilePorts& ports, const Reaction& r, Condition c, const QString& path,
                    const std::function<void()>& hideSplash)
 {
     if (hideSplash) hideSplash();
-    const QString words = conditionInWords(services, c, path);
-    services.boxes->msgBox(services.T(r.text) + QStringLiteral("\n\n") + native(path) +
-                               (words.isEmpty() ? QString() : QLatin1Char('\n') + words),
-                           MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
+    const QString words = conditionInWords(ports, c, path);
+    ports.boxes->msgBox(ports.T(r.text) + QStringLiteral("\n\n") + native(path) +
+                            (words.isEmpty() ? QString() : QLatin1Char('\n') + words),
+                        MessageBoxes::OkOnly, MessageBoxes::Critical, ports.T(kNotOpenedTitle));
 }
 
 // Copies the regular file at source into file, never waiting on it; 0 or the errno of a failed
@@ -404,20 +406,20 @@ Condition examine(const QString& path, Depth depth)
     return problem.contains(QLatin1String(" lacks the tables ")) ? C::Foreign : C::Damaged;
 }
 
-QString conditionInWords(const AppServices& services, Condition condition, const QString& path)
+QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, const QString& path)
 {
     switch (condition) {
-    case C::Empty: return services.T(kEmptyWords);
+    case C::Empty: return ports.T(kEmptyWords);
     case C::Cut:
-    case C::Damaged: return services.T(kNotWholeWords);
-    case C::Foreign: return services.T(kForeignWords);
-    case C::NewerVersion: return services.T(kNewerWords).arg(storedVersion(path), zam::db::Schema::version());
-    case C::UnknownVersion: return services.T(kUnknownWords).arg(storedVersion(path));
-    case C::Pipe: return services.T(kPipeWords);
-    case C::Device: return services.T(kDeviceWords);
-    case C::Folder: return services.T(kFolderWords);
-    case C::DanglingLink: return services.T(kLinkWords);
-    case C::Unreadable: return services.T(kUnreadableWords);
+    case C::Damaged: return ports.T(kNotWholeWords);
+    case C::Foreign: return ports.T(kForeignWords);
+    case C::NewerVersion: return ports.T(kNewerWords).arg(storedVersion(path), zam::db::Schema::version());
+    case C::UnknownVersion: return ports.T(kUnknownWords).arg(storedVersion(path));
+    case C::Pipe: return ports.T(kPipeWords);
+    case C::Device: return ports.T(kDeviceWords);
+    case C::Folder: return ports.T(kFolderWords);
+    case C::DanglingLink: return ports.T(kLinkWords);
+    case C::Unreadable: return ports.T(kUnreadableWords);
     default: return {};
     }
 }
@@ -425,7 +427,7 @@ QString conditionInWords(const AppServices& services, Condition condition, const
 namespace {
 
 // Puts the whole database at source in the database file's place; source stays as it is.
-bool putInPlace(AppServices& services, const QString& source)
+bool putInPlace(const DatabaseFilePorts& ports, const QString& source)
 {
     const QString db = DatabaseUpkeep::databasePath();
     QDir().mkpath(QFileInfo(db).absolutePath());
@@ -433,37 +435,36 @@ bool putInPlace(AppServices& services, const QString& source)
     // every later opening, and the start would then offer nothing else. A large file takes a while to
     // copy and to look at whole: under the progress window.
     std::optional<WriteFailure> failure;
-    services.longWork->run({services.T(kOpenTitle), {services.T(kLookingWhole)}, Cancel::NotAllowed},
-                           [&](zam::WorkProgress&) {
-                               failure = copyChecked(source, db, 0600, [&](const QString& written) {
-                                   const Condition c = examine(written, Depth::Whole);
-                                   return c == C::Whole ? QString() : conditionInWords(services, c, source);
-                               });
-                           });
+    ports.longWork->run({ports.T(kOpenTitle), {ports.T(kLookingWhole)}, Cancel::NotAllowed}, [&](zam::WorkProgress&) {
+        failure = copyChecked(source, db, 0600, [&](const QString& written) {
+            const Condition c = examine(written, Depth::Whole);
+            return c == C::Whole ? QString() : conditionInWords(ports, c, source);
+        });
+    });
     if (!failure) return true;
     // The table's row of the write's failure at the start (a full disk, another refusal); a copy that
     // failed its check is said by the same text, with the words of what is wrong.
     const Condition c = writeFailureCondition(*failure);
     const Reaction r = reaction(c == C::DiskFull ? c : C::WriteFailed, M::Start);
-    services.boxes->msgBox(services.T(r.text).arg(native(source), writeFailureReason(*services.texts, *failure)),
-                           MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
+    ports.boxes->msgBox(ports.T(r.text).arg(native(source), writeFailureReason(*ports.texts, *failure)),
+                        MessageBoxes::OkOnly, MessageBoxes::Critical, ports.T(kNotOpenedTitle));
     return false;
 }
 
 // A new database from the template, said only where the template is missing or cannot be copied.
 // chosen: the user chose it over the backup or a kept copy standing beside it.
-bool fromTemplate(AppServices& services, const std::function<void()>& hideSplash, bool chosen)
+bool fromTemplate(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash, bool chosen)
 {
     const QString tpl = DatabaseUpkeep::templatePath();
     if (examine(tpl, Depth::Kind) != C::Whole) {
         if (hideSplash) hideSplash();
         // The colon after the text is the language's own (French sets a no-break space before it).
-        ShowPlainBox(services, labelled(*services.texts, services.T(662),
-                                        QStringLiteral("[") + native(tpl) + QStringLiteral("]") + services.T(663)));
+        ShowPlainBox(*ports.boxes, labelled(*ports.texts, ports.T(662),
+                                            QStringLiteral("[") + native(tpl) + QStringLiteral("]") + ports.T(663)));
         return false;
     }
-    if (!putInPlace(services, tpl)) return false;
-    services.databaseFromTemplate = chosen;
+    if (!putInPlace(ports, tpl)) return false;
+    ports.databaseFromTemplate = chosen;
     return true;
 }
 
@@ -487,14 +488,13 @@ QStringList keptCopies(bool* anyStands)
 }
 
 // The box of a database folder moved away: what is missing, what was opened there, and the offer.
-int askMovedAway(AppServices& services, const OpenedRecord& last)
+int askMovedAway(const DatabaseFilePorts& ports, const OpenedRecord& last)
 {
-    const QString text = services.T(reaction(C::MovedAway, M::Start).text)
+    const QString text = ports.T(reaction(C::MovedAway, M::Start).text)
                              .arg(native(DatabaseUpkeep::databasePath()),
-                                  services.T(kLastNetwork).arg(last.systemName, QString::number(last.controllers))) +
-                         QStringLiteral("\n\n") + services.T(kOfferSearch);
-    return services.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation,
-                                  services.T(kMissingTitle));
+                                  ports.T(kLastNetwork).arg(last.systemName, QString::number(last.controllers))) +
+                         QStringLiteral("\n\n") + ports.T(kOfferSearch);
+    return ports.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, ports.T(kMissingTitle));
 }
 
 // The nearest folder on the database's way that is still there: where the search starts.
@@ -508,35 +508,34 @@ QString nearestFolder(const QString& path)
 // The file the user looked for, put in the database's place when it is a database this version opens
 // (the start's look and the opening check it again); a file it is not is said, and the box comes
 // back. Empty when the user chose no file.
-std::optional<bool> lookForFile(AppServices& services)
+std::optional<bool> lookForFile(const DatabaseFilePorts& ports)
 {
     const QString db = DatabaseUpkeep::databasePath();
-    const QString chosen = services.chooseDatabaseFile
-                               ? services.chooseDatabaseFile(services.T(kSearchTitle), nearestFolder(db))
-                               : QString();
+    const QString chosen =
+        ports.chooseDatabaseFile ? ports.chooseDatabaseFile(ports.T(kSearchTitle), nearestFolder(db)) : QString();
     if (chosen.isEmpty()) return std::nullopt;
     if (const Condition c = examine(chosen, Depth::Version); c != C::Whole) {
-        const QString words = conditionInWords(services, c, chosen);
-        services.boxes->msgBox(services.T(kNotUsable).arg(native(chosen)) +
-                                   (words.isEmpty() ? QString() : QLatin1Char('\n') + words),
-                               MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(kNotOpenedTitle));
+        const QString words = conditionInWords(ports, c, chosen);
+        ports.boxes->msgBox(ports.T(kNotUsable).arg(native(chosen)) +
+                                (words.isEmpty() ? QString() : QLatin1Char('\n') + words),
+                            MessageBoxes::OkOnly, MessageBoxes::Critical, ports.T(kNotOpenedTitle));
         return std::nullopt;
     }
-    return putInPlace(services, chosen);
+    return putInPlace(ports, chosen);
 }
 
 // A start without the database file nor anything beside it, where a network was opened before: the
 // box says so and offers to look for the file, an empty network, or to end. Nothing is written
 // before the user's answer, and nothing at all when the start ends.
-bool whenMovedAway(AppServices& services, const std::function<void()>& hideSplash, const OpenedRecord& last)
+bool whenMovedAway(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash, const OpenedRecord& last)
 {
     if (hideSplash) hideSplash();
     for (;;) {
-        switch (askMovedAway(services, last)) {
+        switch (askMovedAway(ports, last)) {
         case MessageBoxes::Yes:
-            if (const std::optional<bool> found = lookForFile(services)) return *found;
+            if (const std::optional<bool> found = lookForFile(ports)) return *found;
             break;
-        case MessageBoxes::No: return fromTemplate(services, hideSplash, true);
+        case MessageBoxes::No: return fromTemplate(ports, hideSplash, true);
         default: return false;
         }
     }
@@ -552,70 +551,69 @@ bool sameFile(const QString& recorded, const QString& path)
 // A start without the database file: silent at a first start (nothing to go back to beside it, and
 // no network opened there before); otherwise the box says the file is missing and offers the backup,
 // then the newest kept copy, then an empty network. No to all ends the start with nothing changed.
-bool whenMissing(AppServices& services, const std::function<void()>& hideSplash)
+bool whenMissing(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash)
 {
     const QString db = DatabaseUpkeep::databasePath();
     const QString backup = DatabaseUpkeep::backupPath();
     bool stands = examine(backup, Depth::Kind) != C::Missing;
     const QStringList kept = keptCopies(&stands);
     if (!stands) {
-        if (const std::optional<OpenedRecord> last = lastOpened(services); last && sameFile(last->path, db))
-            return whenMovedAway(services, hideSplash, *last);
-        return fromTemplate(services, hideSplash, false);
+        if (const std::optional<OpenedRecord> last = lastOpened(ports); last && sameFile(last->path, db))
+            return whenMovedAway(ports, hideSplash, *last);
+        return fromTemplate(ports, hideSplash, false);
     }
     if (hideSplash) hideSplash();
-    const QString missing = services.T(reaction(C::Missing, M::Start).text).arg(native(db)) + QStringLiteral("\n\n");
-    if (examine(backup, Depth::Version) == C::Whole &&
-        ask(services, missing + services.T(kOfferBackup).arg(native(backup))))
-        return putInPlace(services, backup);
-    if (!kept.isEmpty() && ask(services, missing + services.T(kOfferKept).arg(native(kept.constFirst()))))
-        return putInPlace(services, kept.constFirst());
-    if (!ask(services, missing + services.T(kOfferEmpty))) return false;
-    return fromTemplate(services, hideSplash, true);
+    const QString missing = ports.T(reaction(C::Missing, M::Start).text).arg(native(db)) + QStringLiteral("\n\n");
+    if (examine(backup, Depth::Version) == C::Whole && ask(ports, missing + ports.T(kOfferBackup).arg(native(backup))))
+        return putInPlace(ports, backup);
+    if (!kept.isEmpty() && ask(ports, missing + ports.T(kOfferKept).arg(native(kept.constFirst()))))
+        return putInPlace(ports, kept.constFirst());
+    if (!ask(ports, missing + ports.T(kOfferEmpty))) return false;
+    return fromTemplate(ports, hideSplash, true);
 }
 
 } // namespace
 
-bool atStart(AppServices& services, const std::function<void()>& hideSplash)
+bool atStart(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash)
 {
     const QString db = DatabaseUpkeep::databasePath();
     Condition c = examine(db, Depth::Kind);
     if (c == C::Missing) {
-        if (!whenMissing(services, hideSplash)) return false;
+        if (!whenMissing(ports, hideSplash)) return false;
         c = examine(db, Depth::Kind);
     }
     if (reaction(c, M::Start).action == A::Refuse) {
-        refuseAtStart(services, reaction(c, M::Start), c, db, hideSplash);
+        refuseAtStart(ports, reaction(c, M::Start), c, db, hideSplash);
         return false;
     }
     // A file this run may not write is not worked on: every change made to it would be lost.
-    if (const QString problem = DatabaseUpkeep::writeProblem(db, services.texts.get()); !problem.isEmpty()) {
+    if (const QString problem = DatabaseUpkeep::writeProblem(db, ports.texts.get()); !problem.isEmpty()) {
         if (hideSplash) hideSplash();
-        DatabaseUpkeep::ShowDatabaseRefusal(services, reaction(C::ReadOnly, M::Start).text,
+        DatabaseUpkeep::ShowDatabaseRefusal(ports, reaction(C::ReadOnly, M::Start).text,
                                             native(db) + QLatin1Char('\n') + problem);
         return false;
     }
     // The file is the run's before anything writes into it, or even reads it whole.
-    if (!DatabaseUpkeep::holdDatabase(services, db)) c = C::Locked;
+    if (!DatabaseUpkeep::holdDatabase(ports, db)) c = C::Locked;
     // The header and the version, before the upgrade writes anything into the file.
     if (c != C::Locked) c = examine(db, Depth::Version);
     if (const Reaction r = reaction(c, M::Start); r.action == A::Refuse) {
-        refuseAtStart(services, r, c, db, hideSplash);
+        refuseAtStart(ports, r, c, db, hideSplash);
         return false;
     }
     // No other run works on this folder now: what a copy or a printout cut short left in it goes.
-    if (const int removed = DatabaseUpkeep::removeLeftoverCopies(); removed > 0 && services.commLog)
-        services.commLog->WriteCommLog(QStringLiteral("Unfinished copies of the network removed: %1").arg(removed));
-    if (const int removed = DatabaseUpkeep::removeLeftoverSpools(); removed > 0 && services.commLog)
-        services.commLog->WriteCommLog(QStringLiteral("Spool files of unfinished printouts removed: %1").arg(removed));
-    return DatabaseUpkeep::UpdateDatabase(services, hideSplash);
+    if (const int removed = DatabaseUpkeep::removeLeftoverCopies(); removed > 0 && ports.commLog)
+        ports.commLog->WriteCommLog(QStringLiteral("Unfinished copies of the network removed: %1").arg(removed));
+    if (const int removed = DatabaseUpkeep::removeLeftoverSpools(); removed > 0 && ports.commLog)
+        ports.commLog->WriteCommLog(QStringLiteral("Spool files of unfinished printouts removed: %1").arg(removed));
+    return DatabaseUpkeep::UpdateDatabase(ports, hideSplash);
 }
 
-std::optional<OpenedRecord> lastOpened(const AppServices& services)
+std::optional<OpenedRecord> lastOpened(const DatabaseFilePorts& ports)
 {
-    if (!services.settings) return std::nullopt;
+    if (!ports.settings) return std::nullopt;
     const auto read = [&](Setting setting) {
-        return services.settings->readWhole(zam::SettingsStore::kSettingsKey, settingName(setting));
+        return ports.settings->readWhole(zam::SettingsStore::kSettingsKey, settingName(setting));
     };
     const zam::SettingsStore::WholeValue path = read(Setting::LastDatabase);
     if (!path.readable || path.text.trimmed().isEmpty()) return std::nullopt;
@@ -623,10 +621,10 @@ std::optional<OpenedRecord> lastOpened(const AppServices& services)
                         read(Setting::LastControllerCount).text.trimmed().toInt()};
 }
 
-void recordOpened(const AppServices& services, const OpenedRecord& record)
+void recordOpened(const DatabaseFilePorts& ports, const OpenedRecord& record)
 {
-    if (!services.settings) return;
-    zam::SettingsStore& store = *services.settings;
+    if (!ports.settings) return;
+    zam::SettingsStore& store = *ports.settings;
     const auto write = [&](Setting setting, const QString& value) {
         const QString name = settingName(setting);
         if (store.readWhole(zam::SettingsStore::kSettingsKey, name).text != value)
@@ -637,67 +635,67 @@ void recordOpened(const AppServices& services, const OpenedRecord& record)
     write(Setting::LastControllerCount, QString::number(record.controllers));
 }
 
-bool mayOpen(AppServices& services, const QString& path, const std::function<void()>& hideSplash)
+bool mayOpen(const DatabaseFilePorts& ports, const QString& path, const std::function<void()>& hideSplash)
 {
     const Condition c = examine(path, Depth::Kind);
     const Reaction r = reaction(c, M::Open);
     const bool refused = r.action == A::Refuse;
-    if (refused) refuseAtStart(services, r, c, path, hideSplash);
+    if (refused) refuseAtStart(ports, r, c, path, hideSplash);
     return !refused;
 }
 
-void refuseOpening(AppServices& services, const QString& path, const zam::ZamError& problem)
+void refuseOpening(const DatabaseFilePorts& ports, const QString& path, const zam::ZamError& problem)
 {
     if (problem.number() == zam::errFileInUse) {
-        DatabaseUpkeep::ShowDatabaseRefusal(services, kInUse, native(path));
+        DatabaseUpkeep::ShowDatabaseRefusal(ports, kInUse, native(path));
         return;
     }
     // The database library's words name a value it refused, or what its read of a damaged page met;
     // which one is told by the whole look, read under the progress window (on a large file it takes
     // a while), and only for a file that failed to open.
     Condition found = C::Whole;
-    services.longWork->run({services.T(kOpenTitle), {services.T(kLookingWhole)}, Cancel::NotAllowed},
-                           [&](zam::WorkProgress&) { found = examine(path, Depth::Whole); });
+    ports.longWork->run({ports.T(kOpenTitle), {ports.T(kLookingWhole)}, Cancel::NotAllowed},
+                        [&](zam::WorkProgress&) { found = examine(path, Depth::Whole); });
     if (found != C::Whole && found != C::Locked && found != C::Missing) {
         const Reaction r = reaction(found, M::Open);
-        refuseAtStart(services, r.action == A::Refuse ? r : reaction(C::Damaged, M::Open), found, path, {});
+        refuseAtStart(ports, r.action == A::Refuse ? r : reaction(C::Damaged, M::Open), found, path, {});
         return;
     }
-    DatabaseUpkeep::ShowDatabaseRefusal(services, kCannotUse, native(path) + QLatin1Char('\n') + problem.description());
+    DatabaseUpkeep::ShowDatabaseRefusal(ports, kCannotUse, native(path) + QLatin1Char('\n') + problem.description());
 }
 
 namespace {
 
 // The box of an exit that kept the earlier backup: why, then where the backup is and how to go back
 // to it, or that there is none.
-void showBackupKept(AppServices& services, const QString& why)
+void showBackupKept(const DatabaseFilePorts& ports, const QString& why)
 {
     const QString backup = DatabaseUpkeep::backupPath();
     const QString where =
         QFileInfo(backup).isFile()
-            ? services.T(kKeptAsItWas).arg(native(backup), QFileInfo(DatabaseUpkeep::databasePath()).fileName())
-            : services.T(kNoBackupYet).arg(native(backup));
-    services.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                           services.T(kBackupTitle));
+            ? ports.T(kKeptAsItWas).arg(native(backup), QFileInfo(DatabaseUpkeep::databasePath()).fileName())
+            : ports.T(kNoBackupYet).arg(native(backup));
+    ports.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                        ports.T(kBackupTitle));
 }
 
-void keepBackup(AppServices& services, Condition c, const QString& path, const QString& words)
+void keepBackup(const DatabaseFilePorts& ports, Condition c, const QString& path, const QString& words)
 {
     const Reaction r = reaction(c, M::ExitBackup);
     const int text = r.action == A::KeepBackup ? r.text : kNotWhole;
-    showBackupKept(services, withPathAndWords(services.T(text), path, words));
+    showBackupKept(ports, withPathAndWords(ports.T(text), path, words));
 }
 
 // The name of the network the database file at path holds, when it is not the run's own: neither the
 // open network nor the one last opened or saved there (the settings' record, which an unsaved rename
 // has not reached) carries it. Empty when it is the run's network, when no network is open, or when
 // the file's network cannot be read (the copy's own check then tells).
-QString otherNetworkIn(const AppServices& services, const QString& path)
+QString otherNetworkIn(const DatabaseFilePorts& ports, const QString& path)
 {
-    if (!services.system) return {};
+    if (!ports.system) return {};
     const std::optional<zam::db::StoredSystem> stored = zam::db::storedSystem(path);
-    if (!stored || stored->name == services.system->SystemName()) return {};
-    if (const std::optional<OpenedRecord> last = lastOpened(services);
+    if (!stored || stored->name == ports.system->SystemName()) return {};
+    if (const std::optional<OpenedRecord> last = lastOpened(ports);
         last && sameFile(last->path, path) && last->systemName == stored->name)
         return {};
     return stored->name;
@@ -705,46 +703,45 @@ QString otherNetworkIn(const AppServices& services, const QString& path)
 
 } // namespace
 
-void backUpAtExit(AppServices& services)
+void backUpAtExit(const DatabaseFilePorts& ports)
 {
     const QString db = DatabaseUpkeep::databasePath();
     const QString backup = DatabaseUpkeep::backupPath();
     // Looked at before anything is copied: a pipe is never opened, another program's file of any
     // size is never read past its first bytes.
     if (const Condition c = examine(db, Depth::Version); reaction(c, M::ExitBackup).action == A::KeepBackup) {
-        keepBackup(services, c, db, conditionInWords(services, c, db));
+        keepBackup(ports, c, db, conditionInWords(ports, c, db));
         return;
     }
     // Nor is another network put in the file's place under the run (a copy from elsewhere, a tool that
     // writes the file in place): the backup may hold the only earlier copy of the run's own network.
-    if (const QString other = otherNetworkIn(services, db); !other.isEmpty()) {
-        keepBackup(services, C::OtherNetwork, db, other);
+    if (const QString other = otherNetworkIn(ports, db); !other.isEmpty()) {
+        keepBackup(ports, C::OtherNetwork, db, other);
         return;
     }
     // A network begun from the template in this run never takes the place of one from before.
-    if (services.databaseFromTemplate && examine(backup, Depth::Version) == C::Whole) {
-        showBackupKept(services, services.T(kFromTemplate));
+    if (ports.databaseFromTemplate && examine(backup, Depth::Version) == C::Whole) {
+        showBackupKept(ports, ports.T(kFromTemplate));
         return;
     }
     // A file or a link is replaced; anything else in the backup's place is left as it is.
     if (const Condition place = examine(backup, Depth::Kind);
         place != C::Missing && place != C::Whole && place != C::DanglingLink) {
-        showBackupKept(services,
-                       services.T(kBackupPlace).arg(native(backup), conditionInWords(services, place, backup)));
+        showBackupKept(ports, ports.T(kBackupPlace).arg(native(backup), conditionInWords(ports, place, backup)));
         return;
     }
     Condition damage = C::Whole;
     const std::optional<WriteFailure> failure = copyChecked(db, backup, 0600, [&](const QString& written) {
         // The copy is what becomes the backup: it must be whole and of a version this one opens.
         damage = examine(written, Depth::Whole);
-        return damage == C::Whole ? QString() : conditionInWords(services, damage, written);
+        return damage == C::Whole ? QString() : conditionInWords(ports, damage, written);
     });
     if (!failure) return;
     if (damage != C::Whole) {
-        keepBackup(services, damage, db, failure->refusal);
+        keepBackup(ports, damage, db, failure->refusal);
         return;
     }
-    keepBackup(services, writeFailureCondition(*failure), backup, writeFailureReason(*services.texts, *failure));
+    keepBackup(ports, writeFailureCondition(*failure), backup, writeFailureReason(*ports.texts, *failure));
 }
 
 Condition saveFailureCondition(const QString& path, int errorNumber, bool diskFull)

@@ -33,6 +33,7 @@
 //   (a write's failure in the user's words is CheckedFile's writeFailureReason())
 
 #include "CheckedFile.h"
+#include "DatabaseFilePorts.h"
 
 #include <QString>
 
@@ -44,8 +45,6 @@ class ZamError;
 }
 
 namespace zamo {
-
-struct AppServices;
 
 namespace DbFileLife {
 
@@ -115,13 +114,13 @@ enum class Depth { Kind, Version, Whole };
 Condition examine(const QString& path, Depth depth = Depth::Version);
 
 // The words of a condition found by examine(), for the box: what is there or what is wrong with it.
-QString conditionInWords(const AppServices& services, Condition condition, const QString& path);
+QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, const QString& path);
 
 // The start: the file is there and usable, or made from the template at a first start, or put in
 // place from the backup or the newest kept copy the user chose. False when start-up ends (its box
-// shown, hideSplash called before it). AppServices::databaseFromTemplate tells the exit what the
+// shown, hideSplash called before it). The ports' databaseFromTemplate tells the exit what the
 // run began with.
-bool atStart(AppServices& services, const std::function<void()>& hideSplash = {});
+bool atStart(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash = {});
 
 // What the settings say this program last opened or saved: the database file's path and the network
 // in it (its system's name and its number of controllers). Written at each opening and save of the
@@ -134,30 +133,30 @@ struct OpenedRecord {
 };
 
 // The record the settings hold, or none (a first start, or settings that cannot be read).
-std::optional<OpenedRecord> lastOpened(const AppServices& services);
+std::optional<OpenedRecord> lastOpened(const DatabaseFilePorts& ports);
 
 // Writes the record into the settings (only what changed); a settings store that cannot keep it is
 // left as it is.
-void recordOpened(const AppServices& services, const OpenedRecord& record);
+void recordOpened(const DatabaseFilePorts& ports, const OpenedRecord& record);
 
 // The opening: true when the file at path may be handed to the database library; otherwise the
 // refusal's box is shown (hideSplash before it) and false.
-bool mayOpen(AppServices& services, const QString& path, const std::function<void()>& hideSplash = {});
+bool mayOpen(const DatabaseFilePorts& ports, const QString& path, const std::function<void()>& hideSplash = {});
 
 // The opening's refusal of a network the database library could not read in full (problem: what it
 // raised, or the network's load problem): a file held by another program is said so; otherwise the
 // file is looked at whole under the progress window, and one that is not a whole database of this
 // version is refused with the words of what is wrong (the table's row at the opening); a value the
 // library refused is named in its words.
-void refuseOpening(AppServices& services, const QString& path, const zam::ZamError& problem);
+void refuseOpening(const DatabaseFilePorts& ports, const QString& path, const zam::ZamError& problem);
 
 // The exit's backup of the database file.
-void backUpAtExit(AppServices& services);
+void backUpAtExit(const DatabaseFilePorts& ports);
 
 // The save: true when the database file at path may be saved into; otherwise its box is shown
 // (beforeBox first) with the table's way on, and false. Nothing but a regular file is handed to the
 // database library.
-bool mayBeSaved(const AppServices& services, const QString& path, const std::function<void()>& beforeBox = {});
+bool mayBeSaved(const DatabaseFilePorts& ports, const QString& path, const std::function<void()>& beforeBox = {});
 
 // What a save of the database file at path that failed with the database library's error number
 // found: the file changed in place, held by another writer, gone with or without its folder,

@@ -56,7 +56,12 @@ void ShowInfoBox(AppServices& services, const QString& text)
 
 void ShowPlainBox(AppServices& services, const QString& text)
 {
-    services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::NoIcon, services.boxes->programTitle());
+    ShowPlainBox(*services.boxes, text);
+}
+
+void ShowPlainBox(MessageBoxes& boxes, const QString& text)
+{
+    boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::NoIcon, boxes.programTitle());
 }
 
 QString procedureErrorText(const zam::ZamError& error, const QString& procedure, const TextProvider* texts)

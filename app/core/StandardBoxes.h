@@ -35,6 +35,7 @@ void ShowInfoBox(const StandardBoxPorts& to, const QString& text);
 
 // A plain box: OK button, no icon, the program's title.
 void ShowPlainBox(AppServices& services, const QString& text);
+void ShowPlainBox(MessageBoxes& boxes, const QString& text);
 
 // "Error <number> (<description>) in procedure <procedure>", the shape in which the shell's
 // procedures report a failure they caught ("CheckDatabase of Module GlobalValues", ...). Slots use

@@ -10,7 +10,8 @@
 #include "DialogLogic.h"
 #include "ListPrinter.h"
 
-// The launchers over the run's context, for the synchronization's windows, which still hold it.
+// The run's set and its ports over the run's context (dialogsOf, dialogPortsOf), through which the
+// windows that hold the context reach the launchers below.
 #include "DialogOperations.h"
 
 #include "core/DeviceRef.h"

@@ -54,47 +54,4 @@ void registerDialogOperations(AppServices& services, frmMain& window)
     });
 }
 
-// ---- The launchers on the run's set ----------------------------------------------------------------
-
-void InitCommReport(AppServices& services)
-{
-    InitCommReport(dialogsOf(services));
-}
-void ShowDisplayList(AppServices& services)
-{
-    ShowDisplayList(dialogsOf(services));
-}
-void HideDisplayList(AppServices& services)
-{
-    HideDisplayList(dialogsOf(services));
-}
-int ShowOnOffDialog(AppServices& services, const QString& name)
-{
-    return ShowOnOffDialog(dialogsOf(services), name);
-}
-int ShowProgramSelect(AppServices& services, qint32 controllerID)
-{
-    return ShowProgramSelect(dialogsOf(services), controllerID);
-}
-int ShowStationSelect(AppServices& services, qint32 controllerID, const QString& name, int highestStation)
-{
-    return ShowStationSelect(dialogsOf(services), controllerID, name, highestStation);
-}
-int InputSeasonAdjust(AppServices& services, const QString& name, int value, const SeasonAdjustLimit& limit)
-{
-    return InputSeasonAdjust(dialogsOf(services), name, value, limit);
-}
-int InputRainOffDays(AppServices& services, const QString& name)
-{
-    return InputRainOffDays(dialogsOf(services), name);
-}
-int InputRunTime(AppServices& services, zam::EnumControllerType model)
-{
-    return InputRunTime(dialogsOf(services), model);
-}
-void ShowSyncStatus(AppServices& services, DeviceRef device)
-{
-    ShowSyncStatus(dialogsOf(services), device);
-}
-
 } // namespace zamo

@@ -20,9 +20,10 @@
 
 namespace zamo {
 
-CommandDispatcher::CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens,
-                                     ToolbarMgr& toolbar, MenuMgr& menus)
-    : m_services(services), m_ops(ops), m_screens(screens), m_toolbar(toolbar), m_menus(menus)
+CommandDispatcher::CommandDispatcher(const AppServices& services, const DatabaseFilePorts& databaseFile,
+                                     Operations& ops, ScreenMgr& screens, ToolbarMgr& toolbar, MenuMgr& menus)
+    : m_services(services), m_databaseFile(databaseFile), m_ops(ops), m_screens(screens), m_toolbar(toolbar),
+      m_menus(menus)
 {}
 
 // What a command key does: whether the leave-controller check comes first, and its steps.
@@ -293,7 +294,7 @@ void CommandDispatcher::save()
     // One transaction; on failure the library rolls back and raises, so the save mark and the
     // settings stay as they were. Another program changed the file meanwhile: said in words of its
     // own, with the offer to keep the network in a new file; every edit stays.
-    if (!DatabaseUpkeep::saveNetwork(m_services)) return;
+    if (!DatabaseUpkeep::saveNetwork(m_databaseFile)) return;
     markSaved(*m_services.system, m_services.notifier.get());
     m_ops.run(op::SaveSettings);
 }

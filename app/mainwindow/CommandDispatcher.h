@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenMgr.h"
+#include "core/DatabaseFilePorts.h"
 #include "core/DeviceRef.h"
 
 #include <QHash>
@@ -26,8 +27,9 @@ public:
     // A device for the Programming screen.
     using Device = DeviceRef;
 
-    CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens, ToolbarMgr& toolbar,
-                      MenuMgr& menus);
+    // databaseFile: the run's database file, which the Save command saves the network into.
+    CommandDispatcher(const AppServices& services, const DatabaseFilePorts& databaseFile, Operations& ops,
+                      ScreenMgr& screens, ToolbarMgr& toolbar, MenuMgr& menus);
     // What the commands need of the window itself (its close, status bar and the browser); the
     // window gives itself, tests a fake.
     void setWindow(MainWindowHooks* window) { m_window = window; }
@@ -81,6 +83,7 @@ private:
     qint32 systemID() const;
 
     const AppServices& m_services;
+    DatabaseFilePorts m_databaseFile;
     Operations& m_ops;
     ScreenMgr& m_screens;
     ToolbarMgr& m_toolbar;

@@ -67,15 +67,15 @@ QKeySequence fileMenuShortcut(int index)
 // never worked on (it could not be saved back), so it fails the load as a refused file does.
 class UpkeepNetworkOpener final : public NetworkOpener {
 public:
-    explicit UpkeepNetworkOpener(AppServices& services) : m_services(services) {}
+    explicit UpkeepNetworkOpener(const DatabaseFilePorts& databaseFile) : m_databaseFile(databaseFile) {}
     void openNetwork(zam::cSystem& system, const QString& path) override
     {
-        DatabaseUpkeep::openNetwork(m_services, system, path);
+        DatabaseUpkeep::openNetwork(m_databaseFile, system, path);
         if (system.LoadedInPart()) throw system.LoadProblem();
     }
 
 private:
-    AppServices& m_services;
+    DatabaseFilePorts m_databaseFile;
 };
 } // namespace
 
@@ -199,12 +199,15 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services),
       m_screens(services, {ZAMO_VERSION_MAJOR, ZAMO_VERSION_MINOR, ZAMO_VERSION_PATCH}),
       m_menus(services, m_ops, m_screens), m_toolbar(services, m_ops, m_screens, m_menus),
-      m_dispatcher(services, m_ops, m_screens, m_toolbar, m_menus), m_context{services, m_ops, m_screens, m_toolbar,
-                                                                              m_menus}
+      m_dispatcher(services, databaseFilePortsOf(services), m_ops, m_screens, m_toolbar, m_menus), m_context{services,
+                                                                                                             m_ops,
+                                                                                                             m_screens,
+                                                                                                             m_toolbar,
+                                                                                                             m_menus}
 {
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
-    m_openDatabase = std::make_unique<UpkeepNetworkOpener>(m_services);
+    m_openDatabase = std::make_unique<UpkeepNetworkOpener>(databaseFilePortsOf(m_services));
 
     m_screens.setView(this);
     m_screens.setDispatcher(&m_dispatcher);

@@ -214,14 +214,15 @@ bool MainModule::openNetwork()
     s.settingsMgr->setVerifyMgr(s.verifyMgr);
     // Only a file is opened: a pipe or a folder put in its place since the start's look is refused
     // without waiting on it.
-    if (!withoutWaitCursor([&] { return DbFileLife::mayOpen(s, path, [this] { closeSplash(); }); })) {
+    if (!withoutWaitCursor(
+            [&] { return DbFileLife::mayOpen(databaseFilePortsOf(s), path, [this] { closeSplash(); }); })) {
         s.system.reset();
         return false;
     }
     std::optional<zam::ZamError> refused;
     try {
         // Under the progress window, which has no owner yet: the splash stays.
-        DatabaseUpkeep::openNetwork(s, *s.system, path);
+        DatabaseUpkeep::openNetwork(databaseFilePortsOf(s), *s.system, path);
     } catch (const zam::ZamError& e) {
         // Kept by the model as its load problem, told below (a file refused before the model read it
         // is told the same way).
@@ -236,7 +237,7 @@ bool MainModule::openNetwork()
         if (!QFileInfo::exists(path))
             s.boxes->msgBox(kOpenProblem, MessageBoxes::OkOnly, MessageBoxes::Critical, kOpenProblemTitle);
         else
-            DbFileLife::refuseOpening(s, path, problem);
+            DbFileLife::refuseOpening(databaseFilePortsOf(s), path, problem);
         return 0;
     });
     s.system.reset();
@@ -375,7 +376,7 @@ bool MainModule::startCommLog()
         const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
         closeSplash();
         withoutWaitCursor([&] {
-            DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1700),
+            DatabaseUpkeep::ShowDatabaseRefusal(databaseFilePortsOf(s), textNo(1700),
                                                 problem.startsWith(folder)
                                                     ? problem
                                                     : folder + QLatin1Char('\n') +
@@ -401,7 +402,7 @@ bool MainModule::start(const StartOptions& options)
     if (!startCommLog()) return false;
 
     // A box that ends start-up has the splash and the wait cursor out of its way.
-    if (!DatabaseUpkeep::CheckDatabase(s, [this, &wait] {
+    if (!DatabaseUpkeep::CheckDatabase(databaseFilePortsOf(s), [this, &wait] {
             closeSplash();
             wait.restore();
         })) {
@@ -413,7 +414,7 @@ bool MainModule::start(const StartOptions& options)
 
     showSplashStatus(s.T(1304));
     if (!openNetwork()) return false;
-    DatabaseUpkeep::StampAppVersion(s);
+    DatabaseUpkeep::StampAppVersion(databaseFilePortsOf(s));
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
     if (!m_main) {
         // The factory could not load the window and has said why: the program ends.
@@ -458,7 +459,7 @@ bool saveBeforeExit(AppServices& s, QWidget* mainWindow)
     try {
         // Refused because another program changed the file: said (with the offer to keep the network
         // in a new file) once the exit window is down.
-        if (!DatabaseUpkeep::saveNetwork(s, [&exitWindow] { exitWindow.close(); })) return false;
+        if (!DatabaseUpkeep::saveNetwork(databaseFilePortsOf(s), [&exitWindow] { exitWindow.close(); })) return false;
     } catch (const zam::ZamError& e) {
         // The program stays open with every edit: the user may try again, or leave without saving by
         // answering No.
@@ -486,7 +487,7 @@ ExitAnswer ExitFunction(AppServices& services, QWidget* mainWindow)
     try {
         if (!saveBeforeExit(s, mainWindow)) return ExitAnswer::Stay;
         s.exiting = true;
-        DatabaseUpkeep::DatabaseBackup(s);
+        DatabaseUpkeep::DatabaseBackup(databaseFilePortsOf(s));
     } catch (const zam::ZamError& e) {
         ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction"), s.texts.get()));
     }

@@ -30,32 +30,34 @@ public:
 
     void InitCommReport() override
     {
-        quietly([&] { zamo::InitCommReport(m_services); });
+        quietly([&] { zamo::InitCommReport(dialogs()); });
     }
     void ShowDisplayList() override
     {
-        quietly([&] { zamo::ShowDisplayList(m_services); });
+        quietly([&] { zamo::ShowDisplayList(dialogs()); });
     }
     void HideDisplayList() override
     {
-        quietly([&] { zamo::HideDisplayList(m_services); });
+        quietly([&] { zamo::HideDisplayList(dialogs()); });
     }
-    int ShowOnOffDialog(const QString& name) override { return zamo::ShowOnOffDialog(m_services, name); }
-    int ShowProgramSelect(qint32 controllerID) override { return zamo::ShowProgramSelect(m_services, controllerID); }
+    int ShowOnOffDialog(const QString& name) override { return zamo::ShowOnOffDialog(dialogs(), name); }
+    int ShowProgramSelect(qint32 controllerID) override { return zamo::ShowProgramSelect(dialogs(), controllerID); }
     int ShowStationSelect(qint32 controllerID, const QString& name, int highestStation) override
     {
-        return zamo::ShowStationSelect(m_services, controllerID, name, highestStation);
+        return zamo::ShowStationSelect(dialogs(), controllerID, name, highestStation);
     }
     int InputSeasonAdjust(const QString& name, int value, const SeasonAdjustLimit& limit) override
     {
-        return zamo::InputSeasonAdjust(m_services, name, value, limit);
+        return zamo::InputSeasonAdjust(dialogs(), name, value, limit);
     }
-    int InputRainOffDays(const QString& name) override { return zamo::InputRainOffDays(m_services, name); }
-    int InputRunTime(zam::EnumControllerType model) override { return zamo::InputRunTime(m_services, model); }
+    int InputRainOffDays(const QString& name) override { return zamo::InputRainOffDays(dialogs(), name); }
+    int InputRunTime(zam::EnumControllerType model) override { return zamo::InputRunTime(dialogs(), model); }
 
 private:
-    frmStatusWindow& statusWindow() override { return dialogsOf(m_services).statusWindow(); }
-    void showSyncStatus(DeviceRef device) override { zamo::ShowSyncStatus(m_services, device); }
+    // The run's dialog set, looked up at each use (the start-up may make it after these windows).
+    DialogSet& dialogs() const { return dialogsOf(m_services); }
+    frmStatusWindow& statusWindow() override { return dialogs().statusWindow(); }
+    void showSyncStatus(DeviceRef device) override { zamo::ShowSyncStatus(dialogs(), device); }
 
     AppServices& m_services;
 };

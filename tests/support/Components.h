@@ -74,7 +74,8 @@ struct Components {
     zamo::ScreenMgr screens{ctx.services, {0, 1, 0}};
     zamo::MenuMgr menus{ctx.services, ops, screens};
     zamo::ToolbarMgr toolbar{ctx.services, ops, screens, menus};
-    zamo::CommandDispatcher dispatcher{ctx.services, ops, screens, toolbar, menus};
+    zamo::CommandDispatcher dispatcher{ctx.services, zamo::databaseFilePortsOf(ctx.services), ops, screens, toolbar,
+                                       menus};
     FakeToolbarView view;
     OpRecorder rec;
     FakeMainWindow fakeWindow;

@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 
 #include "core/AppServices.h"
+#include "core/DatabaseFilePorts.h"
 #include "core/PasswordMgr.h"
 #include "core/ResourceTexts.h"
 #include "core/SecurityStore.h"
@@ -203,6 +204,8 @@ struct CoreServices : SettingsParts {
     // The ports of reading and writing the settings as the run gives them (a test may have put
     // other stores into the context).
     zamo::RegistryPorts registry() { return zamo::registryPortsOf(services); }
+    // The database file's ports over the context's slots (what a test puts there is read at each use).
+    zamo::DatabaseFilePorts databaseFile() { return zamo::databaseFilePortsOf(services); }
 
     zamo::AppServices services;
 };

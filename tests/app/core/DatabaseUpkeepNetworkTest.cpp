@@ -164,7 +164,7 @@ TEST_F(NetworkFile, aRefusedSave_keepsTheNetworkInANewFileBesideTheDatabase)
         for (const QString& name : {QStringLiteral("DareV-kept.mdb"), QStringLiteral("DareV-kept-2.mdb")}) {
             c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(kept(name)), MessageBoxes::Yes);
             c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(kept(name)), MessageBoxes::Ok);
-            EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+            EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
             c.boxes->verify();
             const auto& shown = c.boxes->shown();
             ASSERT_GE(shown.size(), 2u);
@@ -245,7 +245,7 @@ TEST_F(NetworkFile, aSaveThatCannotWriteTheFile_keepsTheNetworkAndItsReadableHis
         SCOPED_TRACE(loss.name);
         TearDown();
         SetUp();
-        ASSERT_TRUE(Upkeep::holdDatabase(c.services, db()));
+        ASSERT_TRUE(Upkeep::holdDatabase(c.databaseFile(), db()));
         const QTemporaryDir chosen;
         QStringList asked;
         c.services.chooseFolder = [&](const QString& title, const QString&) {
@@ -259,7 +259,7 @@ TEST_F(NetworkFile, aSaveThatCannotWriteTheFile_keepsTheNetworkAndItsReadableHis
         c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(loss.said).section(QStringLiteral("%1"), 0, 0),
                                MessageBoxes::Yes);
         c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
-        EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+        EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
         c.boxes->verify();
         readOnly.reset();
         ASSERT_EQ(c.boxes->shown().size(), before + 2);
@@ -304,7 +304,7 @@ TEST_F(NetworkFile, aSaveThatCannotWriteTheFile_keepsTheNetworkAndItsReadableHis
 // the new file is then made in the one that takes it.
 TEST_F(NetworkFile, aFolderThatRefusesTheNewFile_isNamedWithWhy_andAnotherIsOffered)
 {
-    ASSERT_TRUE(Upkeep::holdDatabase(c.services, db()));
+    ASSERT_TRUE(Upkeep::holdDatabase(c.databaseFile(), db()));
     const QTemporaryDir refusing;
     const QTemporaryDir taking;
     const zamtest::Unwritable locked(refusing.path());
@@ -319,7 +319,7 @@ TEST_F(NetworkFile, aFolderThatRefusesTheNewFile_isNamedWithWhy_andAnotherIsOffe
     c.boxes->expectBox(BoxKind::Standard, 1710, MessageBoxes::Yes);
     c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(refusing.path()), MessageBoxes::Yes);
     c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
-    EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+    EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
     c.boxes->verify();
     ASSERT_EQ(c.boxes->shown().size(), 3u);
     const zamtest::ShownBox& refused = c.boxes->shown()[1];
@@ -358,7 +358,7 @@ TEST_F(NetworkFile, aVacuumByAnotherTool_refusesTheSave_sayingTheFileWasRewritte
         const std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(language);
         c.services.texts = texts;
         c.boxes->expectBoxText(BoxKind::Standard, texts->text(1230), MessageBoxes::No);
-        EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+        EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
         c.boxes->verify();
         EXPECT_TRUE(texts->text(1230).contains(QString::fromUtf8(words)));
         EXPECT_TRUE(edited().saveDirty());
@@ -395,7 +395,7 @@ TEST_F(NetworkFile, save_underTheProgressWindow_countsItsRecordsFromNoneToAll)
         }
         return false;
     });
-    EXPECT_TRUE(Upkeep::saveNetwork(c.services));
+    EXPECT_TRUE(Upkeep::saveNetwork(c.databaseFile()));
     EXPECT_EQ(held, 2);
     // Frames before the save had counted its records show no total yet.
     std::erase_if(frames, [](const zamo::LongWorkFrame& f) { return f.percent < 0; });
@@ -435,7 +435,7 @@ TEST_F(NetworkFile, open_underTheProgressWindow)
         return false;
     });
     zam::cSystem opened;
-    Upkeep::openNetwork(c.services, opened, db());
+    Upkeep::openNetwork(c.databaseFile(), opened, db());
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().title, QStringLiteral("Opening the Network"));
     EXPECT_FALSE(frames.front().canCancel);
@@ -517,7 +517,7 @@ TEST_F(NetworkFile, aSaveWhileAnotherProgramHoldsTheFile_saysSo_offersToTryAgain
             c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1711).section(QStringLiteral("%1"), 0, 0),
                                    MessageBoxes::Ok);
         }
-        EXPECT_EQ(Upkeep::saveNetwork(c.services), k.saved);
+        EXPECT_EQ(Upkeep::saveNetwork(c.databaseFile()), k.saved);
         c.boxes->verify();
         const zamtest::ShownBox& held = c.boxes->shown().front();
         EXPECT_EQ(held.buttonsOrStyle, MessageBoxes::YesNoCancel);
@@ -560,7 +560,7 @@ TEST_F(NetworkFile, aSaveOntoAFullDisk_saysSo_keepsTheFile_andKeepsTheNetworkEls
     c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1942).arg(QDir::toNativeSeparators(db())),
                            MessageBoxes::Yes);
     c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
-    EXPECT_FALSE(Upkeep::saveNetwork(c.services));
+    EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
     c.boxes->verify();
     ASSERT_EQ(c.boxes->shown().size(), 2u);
     const zamtest::ShownBox& full = c.boxes->shown().front();

@@ -77,13 +77,13 @@ TEST_F(DatabaseUpkeepTest, templateOnly_isCopied_andUpgraded)
 {
     zam::db::Schema::createTemplate(Upkeep::templatePath());
     bool splashHidden = false;
-    EXPECT_TRUE(Upkeep::CheckDatabase(c.services, [&] { splashHidden = true; }));
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.databaseFile(), [&] { splashHidden = true; }));
     EXPECT_FALSE(splashHidden);
     EXPECT_TRUE(QFile::exists(Upkeep::databasePath()));
     EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
     // The program's version is written once the network has opened (a refused file stays as it was).
     EXPECT_EQ(value(QStringLiteral("APPVERSION")), QStringLiteral("<none>"));
-    Upkeep::StampAppVersion(c.services);
+    Upkeep::StampAppVersion(c.databaseFile());
     EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
     EXPECT_TRUE(c.boxes->shown().empty());
 }
@@ -96,7 +96,7 @@ TEST_F(DatabaseUpkeepTest, neitherFile_showsTheTemplateBox_andMakesNoDatabase)
                                QDir::toNativeSeparators(Upkeep::templatePath()) +
                                QStringLiteral("] Please contact Brevik Field Service."),
                            zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(Upkeep::CheckDatabase(c.services, [&] { splashHidden = true; }));
+    EXPECT_FALSE(Upkeep::CheckDatabase(c.databaseFile(), [&] { splashHidden = true; }));
     c.boxes->verify();
     EXPECT_TRUE(splashHidden);
     EXPECT_EQ(c.boxes->shown().size(), 1u); // no upgrade box: nothing is upgraded
@@ -111,7 +111,7 @@ TEST_F(DatabaseUpkeepTest, neitherFile_inFrench_setsTheColonAfterANoBreakSpace)
     const QString text = c.services.T(662) + QStringLiteral("\u00A0: [") +
                          QDir::toNativeSeparators(Upkeep::templatePath()) + QStringLiteral("]") + c.services.T(663);
     c.boxes->expectBoxText(BoxKind::Standard, text, zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(Upkeep::CheckDatabase(c.services));
+    EXPECT_FALSE(Upkeep::CheckDatabase(c.databaseFile()));
     c.boxes->verify();
     ASSERT_EQ(c.boxes->shown().size(), 1u);
     EXPECT_EQ(c.boxes->shown()[0].text, text);
@@ -140,9 +140,9 @@ TEST_F(DatabaseUpkeepTest, upgradeTable)
                               : tc.words == 1906 ? c.texts->text(1906).arg(QLatin1String(tc.stored))
                                                  : QString();
         if (tc.words) c.boxes->expectBoxText(BoxKind::Standard, words, zamo::MessageBoxes::Ok);
-        EXPECT_EQ(Upkeep::CheckDatabase(c.services), tc.words == 0) << tc.stored;
+        EXPECT_EQ(Upkeep::CheckDatabase(c.databaseFile()), tc.words == 0) << tc.stored;
         c.services.databaseLock.reset();
-        if (tc.words == 0) Upkeep::StampAppVersion(c.services);
+        if (tc.words == 0) Upkeep::StampAppVersion(c.databaseFile());
         c.boxes->verify();
         if (tc.words) {
             EXPECT_TRUE(c.boxes->shown().back().text.startsWith(c.texts->text(1101)));
@@ -157,7 +157,7 @@ TEST_F(DatabaseUpkeepTest, upgradeTable)
 TEST_F(DatabaseUpkeepTest, noVersion_createsANumberedHistoryTable_andDropsWaterWindows)
 {
     makeOld(QString());
-    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
     const QString db = Upkeep::databasePath();
     EXPECT_EQ(zamtest::rows(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'WaterWindows'")),
               QStringList{QStringLiteral("0")});
@@ -171,8 +171,8 @@ TEST_F(DatabaseUpkeepTest, noVersion_createsANumberedHistoryTable_andDropsWaterW
 TEST_F(DatabaseUpkeepTest, atCurrentVersion_onlyAppVersionChanges)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
-    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
-    Upkeep::StampAppVersion(c.services);
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
+    Upkeep::StampAppVersion(c.databaseFile());
     EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
     EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
 }
@@ -194,7 +194,7 @@ TEST_F(DatabaseUpkeepTest, readOnlyDatabase_endsStartUpWithWhatToDo_andWritesNot
         bool splashHidden = false;
         const size_t shownBefore = c.boxes->shown().size();
         c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1414), zamo::MessageBoxes::Ok);
-        EXPECT_FALSE(Upkeep::CheckDatabase(c.services, [&] { splashHidden = true; }));
+        EXPECT_FALSE(Upkeep::CheckDatabase(c.databaseFile(), [&] { splashHidden = true; }));
         c.boxes->verify();
         ASSERT_EQ(c.boxes->shown().size(), shownBefore + 1); // the one box, no upgrade's after it
         const zamtest::ShownBox& box = c.boxes->shown().back();
@@ -225,7 +225,7 @@ TEST_F(DatabaseUpkeepTest, stamps_ofTheOpenNetwork_doNotStopItsSave)
     const Stamp stamps[] = {
         [this](zam::cSystem* network, const zam::cController&) {
             if (network) c.services.system = std::shared_ptr<zam::cSystem>(network, [](zam::cSystem*) {});
-            Upkeep::StampAppVersion(c.services);
+            Upkeep::StampAppVersion(c.databaseFile());
             c.services.system.reset();
         },
         [](zam::cSystem* network, const zam::cController&) {
@@ -299,7 +299,7 @@ TEST_F(DatabaseUpkeepTest, versionStamp_writtenOnlyWhereMissing_andOnlyAsLongWor
 {
     const QString db = Upkeep::databasePath();
     zam::db::Schema::createTemplate(db);
-    ASSERT_TRUE(Upkeep::CheckDatabase(c.services));
+    ASSERT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
     auto work = std::make_shared<WatchedLongWork>();
     c.services.longWork = work;
     struct Case {
@@ -318,7 +318,7 @@ TEST_F(DatabaseUpkeepTest, versionStamp_writtenOnlyWhereMissing_andOnlyAsLongWor
         work->titles.clear();
         work->countsAtStart.clear();
         const quint32 before = changeCountOf(db);
-        Upkeep::StampAppVersion(c.services);
+        Upkeep::StampAppVersion(c.databaseFile());
         EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
         EXPECT_EQ(changeCountOf(db) != before, tc.written);
         if (tc.written) {
@@ -357,13 +357,13 @@ TEST_F(DatabaseUpkeepTest, recordOfTheNetwork_isWrittenWithinTheOpeningsAndTheSa
 {
     const QString db = Upkeep::databasePath();
     zam::db::Schema::createTemplate(db);
-    ASSERT_TRUE(Upkeep::CheckDatabase(c.services));
+    ASSERT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
     auto work = std::make_shared<RecordWatchingLongWork>();
     work->settings = c.services.settings;
     c.services.longWork = work;
     const QString file = QDir::cleanPath(QFileInfo(db).absoluteFilePath());
     const auto network = std::make_shared<zam::cSystem>();
-    Upkeep::openNetwork(c.services, *network, db);
+    Upkeep::openNetwork(c.databaseFile(), *network, db);
     EXPECT_EQ(work->atStart, QStringList{QString()});
     EXPECT_EQ(work->atEnd, QStringList{file});
 
@@ -371,7 +371,7 @@ TEST_F(DatabaseUpkeepTest, recordOfTheNetwork_isWrittenWithinTheOpeningsAndTheSa
     work->atStart.clear();
     work->atEnd.clear();
     c.services.system = network;
-    ASSERT_TRUE(Upkeep::saveNetwork(c.services));
+    ASSERT_TRUE(Upkeep::saveNetwork(c.databaseFile()));
     ASSERT_FALSE(work->atEnd.isEmpty());
     EXPECT_EQ(work->atStart.constFirst(), QString());
     EXPECT_EQ(work->atEnd.constLast(), file);
@@ -387,7 +387,7 @@ TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old backup");
     }
-    Upkeep::DatabaseBackup(c.services);
+    Upkeep::DatabaseBackup(c.databaseFile());
     QFile a(Upkeep::databasePath()), b(Upkeep::backupPath());
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -454,7 +454,7 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
                 ASSERT_TRUE(built.SaveDB(db));
             }
             if (earlierBackup) {
-                Upkeep::DatabaseBackup(c.services);
+                Upkeep::DatabaseBackup(c.databaseFile());
                 ASSERT_EQ(bytes(backup), bytes(db));
             }
             const QByteArray good = bytes(backup);
@@ -462,7 +462,7 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
             const size_t before = c.boxes->shown().size();
             if (k.reason != 0)
                 c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(db), zamo::MessageBoxes::Ok);
-            Upkeep::DatabaseBackup(c.services);
+            Upkeep::DatabaseBackup(c.databaseFile());
             c.boxes->verify();
             EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral(".partial")));
             if (k.reason == 0) {
@@ -524,7 +524,7 @@ TEST_F(DatabaseUpkeepTest, start_removesWhatCopiesCutShortLeft_andNothingElse)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
         f.write("x");
     }
-    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
     for (const QString& name : leftovers) EXPECT_FALSE(QFileInfo::exists(data.filePath(name))) << name.toStdString();
     for (const QString& name : others) EXPECT_TRUE(QFileInfo::exists(data.filePath(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(Upkeep::databasePath()));
@@ -537,7 +537,7 @@ TEST_F(DatabaseUpkeepTest, backup_whosePlaceIsAFolder_saysSoInWords)
     zam::db::Schema::createTemplate(Upkeep::databasePath());
     ASSERT_TRUE(QDir().mkpath(Upkeep::backupPath() + QStringLiteral("/inside")));
     c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1915), zamo::MessageBoxes::Ok);
-    Upkeep::DatabaseBackup(c.services);
+    Upkeep::DatabaseBackup(c.databaseFile());
     c.boxes->verify();
     EXPECT_FALSE(c.boxes->shown().back().text.contains(QStringLiteral("Error 75")));
     EXPECT_EQ(c.boxes->shown().back().title, c.texts->text(1704));
@@ -585,7 +585,7 @@ TEST_F(DatabaseUpkeepTest, templateBesideTheExecutable_servesAProgramFolderWitho
     QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
 
     EXPECT_EQ(Upkeep::templatePath(), tpl);
-    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
     EXPECT_TRUE(QFile::exists(Upkeep::databasePath()));
     EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
 

@@ -408,7 +408,7 @@ void startMoment(const Row& row)
     const std::optional<QByteArray> before = bytesAt(db());
     const std::optional<QByteArray> earlier = bytesAt(backup());
     if (row.start->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.start->text), MessageBoxes::Ok);
-    const bool goesOn = withinTime<bool>([&] { return Upkeep::CheckDatabase(c.services); }, db());
+    const bool goesOn = withinTime<bool>([&] { return Upkeep::CheckDatabase(c.databaseFile()); }, db());
     EXPECT_EQ(goesOn, row.start->goesOn);
     expectBox(c, *row.start, 0);
     EXPECT_EQ(bytesAt(db()), before);
@@ -427,16 +427,16 @@ void openMoment(const Row& row)
     if (row.open->text) c.boxes->expectBoxText(BoxKind::Standard, lead(c, row.open->text), MessageBoxes::Ok);
     const bool opened = withinTime<bool>(
         [&] {
-            if (!Life::mayOpen(c.services, db())) return false;
+            if (!Life::mayOpen(c.databaseFile(), db())) return false;
             zam::cSystem network;
             try {
-                Upkeep::openNetwork(c.services, network, db());
+                Upkeep::openNetwork(c.databaseFile(), network, db());
             } catch (const zam::ZamError& e) {
-                Life::refuseOpening(c.services, db(), e);
+                Life::refuseOpening(c.databaseFile(), db(), e);
                 return false;
             }
             if (!network.LoadedInPart() && network.LoadProblem().number() == 0) return true;
-            Life::refuseOpening(c.services, db(), network.LoadProblem());
+            Life::refuseOpening(c.databaseFile(), db(), network.LoadProblem());
             return false;
         },
         db());
@@ -462,7 +462,7 @@ void exitMoment(const Row& row)
         [&] {
             std::optional<FileSizeLimit> limit;
             if (row.sizeLimit) limit.emplace(row.sizeLimit);
-            Upkeep::DatabaseBackup(c.services);
+            Upkeep::DatabaseBackup(c.databaseFile());
             return 0;
         },
         db());
@@ -492,7 +492,7 @@ void saveMoment(const Row& row)
         [&] {
             std::optional<FileSizeLimit> limit;
             if (row.sizeLimit) limit.emplace(row.sizeLimit);
-            return Upkeep::saveNetwork(c.services);
+            return Upkeep::saveNetwork(c.databaseFile());
         },
         db());
     EXPECT_EQ(saved, row.save->goesOn);
@@ -631,7 +631,7 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
     for (size_t i = 0; i < tc.answers.size(); ++i)
         c.boxes->expectBoxText(BoxKind::Standard, lead(c, texts[i]), tc.answers[i]);
     if (restoreFails) c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1912), MessageBoxes::Ok);
-    EXPECT_EQ(Upkeep::CheckDatabase(c.services), tc.starts);
+    EXPECT_EQ(Upkeep::CheckDatabase(c.databaseFile()), tc.starts);
     c.boxes->verify();
     ASSERT_EQ(c.boxes->shown().size(), tc.answers.size() + (restoreFails ? 1 : 0));
     for (size_t i = 0; i < tc.answers.size(); ++i) {
@@ -670,7 +670,7 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
     c.services.databaseLock.reset();
     const bool keepsBackup = becomes == "template" && tc.backup;
     if (keepsBackup) c.boxes->expectBox(BoxKind::Standard, 1907, MessageBoxes::Ok);
-    Upkeep::DatabaseBackup(c.services);
+    Upkeep::DatabaseBackup(c.databaseFile());
     c.boxes->verify();
     EXPECT_EQ(bytesAt(backup()), keepsBackup ? earlierBackup : bytesAt(db()));
 }
@@ -748,7 +748,7 @@ QString recorded(const CoreServices& c, const char* name)
 int openAsTheProgram(CoreServices& c)
 {
     zam::cSystem network;
-    Upkeep::openNetwork(c.services, network, db());
+    Upkeep::openNetwork(c.databaseFile(), network, db());
     return int(network.Controllers()->count());
 }
 
@@ -808,7 +808,7 @@ TEST_P(DbFileLifeMovedAway, start_tellsAFolderMovedAway_fromAFirstStart)
     };
     expectMovedAwayBoxes(c, tc);
     const std::string becomes = tc.becomes;
-    EXPECT_EQ(Upkeep::CheckDatabase(c.services), !becomes.empty());
+    EXPECT_EQ(Upkeep::CheckDatabase(c.databaseFile()), !becomes.empty());
     c.boxes->verify();
     EXPECT_EQ(searched, tc.chosen.size());
     for (const zamtest::ShownBox& box : c.boxes->shown()) {
@@ -941,7 +941,7 @@ TEST(DbFileLifeCleanUp, start_removesThePrintoutsLeftoverSpools_byTheirExactName
     for (const QString& name : ours + users) writeBytes(home.filePath(name), "x");
     ASSERT_TRUE(home.mkpath(QStringLiteral(".summary-folder.spool")));
     CoreServices c;
-    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
     c.boxes->verify();
     c.services.databaseLock.reset();
     for (const QString& name : ours) EXPECT_FALSE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
@@ -1048,7 +1048,7 @@ TEST_P(DbFileLifeKeptCopy, keptCopy_takesAFreeName_orSaysWhy_nothingLeft)
         [&] {
             std::optional<FileSizeLimit> limit;
             if (tc.sizeLimit) limit.emplace(tc.sizeLimit);
-            return Upkeep::saveNetwork(c.services);
+            return Upkeep::saveNetwork(c.databaseFile());
         },
         kept()));
     c.boxes->verify();
