@@ -275,12 +275,13 @@ double heldEvents(const cSystem& system)
 
 // What stays of a run once its results window closed, let go of holder by holder after the figures
 // were taken (ZAMO_BENCH_BREAKDOWN=1): the allocator's bytes in use each let go of, as counters
-// freed_<holder>_MiB; the list's text is shared by the manager, the window and the network, so it
-// shows where the last of them lets go (the network's list). The large blocks the run carved stay
+// freed_<holder>_MiB; the list's text is packed, one copy shared by the manager and the window
+// (the network keeps none), so it shows where both let go. The large blocks the run carved stay
 // counted apart (bulk_chunks_left, 32 MiB each, not among the allocator's bytes).
 void breakDownWhatStays(benchmark::State& state, zamo::AppServices& services, zamo::VerificationWindows& windows)
 {
-    state.counters["list_text_chars"] = double(services.verifyMgr->LastVerificationXML().size());
+    state.counters["list_text_chars"] = double(services.verifyMgr->lastVerificationList().length());
+    state.counters["list_packed_MiB"] = double(services.verifyMgr->lastVerificationList().packedBytes()) / (1 << 20);
     double last = heapUsedMiB();
     const auto freed = [&](const std::string& holder) {
         zamo::giveBackFreeMemory();

@@ -28,7 +28,7 @@ void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> row
     presenting([&] {
         m_rows = std::move(rows);
         m_countAside.reset();
-        m_listText.clear(); // the rows given are no longer those of an earlier text
+        m_listText = zam::PackedText(); // the rows given are no longer those of an earlier text
         m_filter = zam::ViolationFilter::all();
         if (m_manager) m_manager->setTotalViolations(totalViolations());
     });
@@ -48,9 +48,9 @@ std::optional<zam::ViolationRows> VerResultsPresenter::setRowsAside()
     return std::exchange(m_rows, std::nullopt);
 }
 
-zam::ViolationRows VerResultsPresenter::readRowsBack(const QString& listText)
+zam::ViolationRows VerResultsPresenter::readRowsBack(const zam::PackedText& listText)
 {
-    std::optional<zam::ViolationRows> rows = zam::ViolationList::fromXml(listText);
+    std::optional<zam::ViolationRows> rows = zam::ViolationList::fromXml(listText.unpack());
     return rows ? std::move(*rows) : zam::ViolationRows();
 }
 
@@ -66,7 +66,7 @@ void VerResultsPresenter::putRowsBack(zam::ViolationRows rows)
 void VerResultsPresenter::setXMLViolationList(const QString& xml)
 {
     setViolationRows(zam::ViolationList::fromXml(xml));
-    m_listText = xml;
+    m_listText = zam::PackedText::pack(xml);
 }
 
 const zam::ViolationRows& VerResultsPresenter::allRows() const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "zamcore/PackedText.h"
 #include "zamcore/ViolationFilter.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zam {
@@ -88,18 +90,18 @@ public:
     // The list taken out whole (none without a list), for a window that goes: the presenter then
     // keeps no list and publishes nothing; the view shows nothing it held (nothing is shown).
     std::optional<zam::ViolationRows> takeViolationRows();
-    // The run's list as its text, the one its rows were read from (shared with the verification
-    // manager's last list, so that keeping it costs nothing more): what the rows are read back from.
-    // Rows given without it (setViolationRows) have none until it is set.
-    void setListText(const QString& xml) { m_listText = xml; }
-    const QString& listText() const { return m_listText; }
-    void letGoOfListText() { m_listText = QString(); }
+    // The run's list as its text, packed, the one its rows were read from (shared with the
+    // verification manager's last list, so that keeping it costs nothing more): what the rows are
+    // read back from. Rows given without it (setViolationRows) have none until it is set.
+    void setListText(zam::PackedText list) { m_listText = std::move(list); }
+    const zam::PackedText& listText() const { return m_listText; }
+    void letGoOfListText() { m_listText = zam::PackedText(); }
     // The rows taken out for as long as the window that shows them is closed (none without a list,
     // or without its text to read them back from): the filter, the choices and the number of
     // violations stay, and nothing is shown meanwhile. putRowsBack gives the same rows back (read
     // again from the list's text: readRowsBack) and shows them through the filter in force.
     std::optional<zam::ViolationRows> setRowsAside();
-    static zam::ViolationRows readRowsBack(const QString& listText);
+    static zam::ViolationRows readRowsBack(const zam::PackedText& listText);
     void putRowsBack(zam::ViolationRows rows);
     bool rowsAside() const { return m_countAside.has_value(); }
     bool hasList() const { return m_rows.has_value() || rowsAside(); }
@@ -156,7 +158,7 @@ private:
     std::optional<zam::ViolationRows> m_rows;
     // The number of violations of the rows set aside (none while the rows are here).
     std::optional<qint32> m_countAside;
-    QString m_listText;
+    zam::PackedText m_listText;
     zam::ViolationFilter m_filter;
     zam::DateTime m_verificationDay;
     int m_days = 0;

@@ -308,9 +308,13 @@ void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
     // the windows take the same rows straight from the sites and controllers it was written from.
     progress.setStage(days * kStagesPerDay, 0);
     if (!found.verified) return;
-    // Written as the run's last: the room a next list would be written in goes with it.
-    found.xml = target->lastViolations();
-    if (!found.xml.isEmpty()) found.rows = zam::mergedViolationRows(*target->Sites(), *target->Controllers());
+    // Written as the run's last: the room a next list would be written in goes with it, and so does
+    // the text itself once packed (a whole network's is hundreds of megabytes, read again only when
+    // the results window shows again, from the packed text).
+    const QString xml = target->lastViolations();
+    if (xml.isEmpty()) return;
+    found.rows = zam::mergedViolationRows(*target->Sites(), *target->Controllers());
+    found.list = zam::PackedText::pack(xml);
 }
 
 namespace {
@@ -370,8 +374,8 @@ void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam
                                 bool automatic, Found& found)
 {
     zam::CVerifyMgr& mgr = *m_ports.verifyMgr;
-    mgr.setLastVerificationXML(found.xml);
-    RunResult result{start, days, std::move(found.rows), std::move(found.systemChart), found.xml};
+    mgr.setLastVerificationList(found.list);
+    RunResult result{start, days, std::move(found.rows), std::move(found.systemChart), found.list};
     mgr.setTotalViolations(result.totalViolations());
     m_view.showResults(std::move(result), !automatic);
     m_view.showStatusWindow(target);

@@ -12,6 +12,7 @@
 #include "core/ReleaseAside.h"
 #include "core/VerifyMode.h"
 
+#include "zamcore/PackedText.h"
 #include "zamcore/ViolationList.h"
 #include "zamplatform/DateTime.h"
 
@@ -47,9 +48,9 @@ struct RunResult {
     // and the rows while the run still held them; none where it showed a notice or an error, which
     // the window then draws and shows itself.
     std::shared_ptr<ScheduleChartModel> systemChart;
-    // The list as its text, the verification manager's last list (the rows read from it are the
-    // same): what the results window reads its rows back from once it let them go.
-    QString listText;
+    // The list as its text, packed: the verification manager's last list (the rows read from it are
+    // the same), what the results window reads its rows back from once it let them go.
+    zam::PackedText listText;
 
     qint32 totalViolations() const { return rows ? qint32(rows->size()) : 0; }
 };
@@ -144,7 +145,7 @@ private:
     // What the days found, built aside while they run and handed over once they are done.
     struct Found {
         bool verified = false; // a day had events in it
-        QString xml;
+        zam::PackedText list;
         std::optional<zam::ViolationRows> rows;
         std::shared_ptr<ScheduleChartModel> systemChart;
     };

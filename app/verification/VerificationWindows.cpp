@@ -96,14 +96,19 @@ void VerificationWindows::showAndLetGo()
     // Closed: what the run made its results from (the network's events and violations, read by
     // nothing once the rows and the list are made), the chart the window showed and the list's rows
     // go aside with the free room of the heaps, so that the memory only the results held goes back
-    // to the system. The choices stay, and the list as its text, which the verification manager
-    // keeps as its last list anyway.
+    // to the system. The choices stay, and the list as its packed text, which the verification
+    // manager keeps as its last list anyway.
     struct Closed {
         std::unique_ptr<frmVerResults::Held> window;
         verification::VerifySetupModel::TakenResults network;
     };
     auto closed = std::make_unique<Closed>();
-    if (m_ports.run.system) closed->network = verification::VerifySetupModel::takeResults(*m_ports.run.system);
+    if (m_ports.run.system) {
+        // A whole network's are the events of thousands of programs, taken one program at a time: as
+        // long work, as the run made them, so that the close does not hold the window's thread.
+        zam::cSystem& system = *m_ports.run.system;
+        asLongWork([&] { closed->network = verification::VerifySetupModel::takeResults(system); });
+    }
     closed->window = m_results->takeClosed();
     m_release.release(std::move(closed));
 }
@@ -113,15 +118,18 @@ void VerificationWindows::readRowsBack()
     if (!m_results->rowsToReadBack()) return;
     // A whole network's list takes a while to read: as long work, as the run wrote it.
     zam::ViolationRows rows;
-    const QString text = m_results->listText();
-    const auto read = [&](zam::WorkProgress&) { rows = verification::VerResultsPresenter::readRowsBack(text); };
-    if (m_ports.longWork && m_ports.run.texts) {
-        m_ports.longWork->run({T(kResultsTitle), {}, Cancel::NotAllowed}, read);
-    } else {
-        zam::WorkProgress here;
-        read(here);
-    }
+    const zam::PackedText text = m_results->listText();
+    asLongWork([&] { rows = verification::VerResultsPresenter::readRowsBack(text); });
     m_results->putRowsBack(std::move(rows));
+}
+
+void VerificationWindows::asLongWork(const std::function<void()>& work)
+{
+    if (m_ports.longWork && m_ports.run.texts) {
+        m_ports.longWork->run({T(kResultsTitle), {}, Cancel::NotAllowed}, [&](zam::WorkProgress&) { work(); });
+    } else {
+        work();
+    }
 }
 
 void VerificationWindows::redrawLetGo()

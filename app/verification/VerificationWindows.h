@@ -10,6 +10,7 @@
 #include "core/ReleaseAside.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,9 @@ private:
     void readRowsBack();
     // Draws again the report whose chart was let go, before the window shows again.
     void redrawLetGo();
+    // Work with the network or a whole network's list, under the run's title as long work where
+    // the program has it (no stop: it leaves nothing half done), here otherwise.
+    void asLongWork(const std::function<void()>& work);
 
     // Text N of the run's texts.
     QString T(int number) const;

@@ -88,9 +88,9 @@ public:
     // violations stay; before the window shows again its rows are read back (rowsToReadBack,
     // putRowsBack), then its report is drawn again.
     std::unique_ptr<Held> takeClosed();
-    // The run's list as its text, the one its rows were read from (shared with the manager's).
-    void setListText(const QString& xml) { m_presenter.setListText(xml); }
-    const QString& listText() const { return m_presenter.listText(); }
+    // The run's list as its text, packed, the one its rows were read from (shared with the manager's).
+    void setListText(const zam::PackedText& list) { m_presenter.setListText(list); }
+    const zam::PackedText& listText() const { return m_presenter.listText(); }
     bool rowsToReadBack() const { return m_presenter.rowsAside(); }
     void putRowsBack(zam::ViolationRows rows);
     // The report whose chart was taken, to be drawn again; none when the chart is still there.

@@ -553,11 +553,14 @@ QString cSystem::Violations()
 QString cSystem::lastViolations()
 {
     ViolationListBuild(*this).write();
-    letGoOfViolationsRoom();
-    // Held by the network alone here (a list a caller still holds is never written into): made
+    // Handed out whole: the next run clears what it was written from before it writes its own, so
+    // nothing of it serves a next list, and a whole network's is hundreds of megabytes.
+    QString list = std::exchange(m_violations, QString());
+    cSystem::ClearViolationData(); // where its rows lay, and the rooms
+    // Held by the caller alone here (a list a caller still holds is never written into): made
     // smaller in place. Were it shared, it keeps its room rather than be copied.
-    if (m_violations.isDetached()) m_violations.squeeze();
-    return m_violations;
+    if (list.isDetached()) list.squeeze();
+    return list;
 }
 
 // The predicted-event buffer.

@@ -5,11 +5,13 @@
 #endif
 
 #include "zamcore/OpaqueRef.h"
+#include "zamcore/PackedText.h"
 
 #include <QString>
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace zam {
 
@@ -31,8 +33,13 @@ public:
     // Empties the six sets (flow by controller, site, system, then the non-water ones).
     void ClearViolationDics();
 
-    const QString& LastVerificationXML() const { return m_lastVerificationXML; }
-    void setLastVerificationXML(const QString& v) { m_lastVerificationXML = v; }
+    // The last run's list as its text. Kept packed: a whole network's is hundreds of megabytes, read
+    // again only when the results window shows again, and packed it takes a few dozen.
+    QString LastVerificationXML() const { return m_lastList.unpack(); }
+    void setLastVerificationXML(const QString& v) { m_lastList = PackedText::pack(v); }
+    // The same as it is kept, to be shared (packed on the run's thread, read by the results window).
+    const PackedText& lastVerificationList() const { return m_lastList; }
+    void setLastVerificationList(PackedText list) { m_lastList = std::move(list); }
     bool RunningAuto() const { return m_runningAuto; }
     void setRunningAuto(bool v) { m_runningAuto = v; }
     qint32 TotalViolations() const { return m_totalViolations; }
@@ -92,7 +99,7 @@ public:
     void setRunForSynch(bool v) { m_runForSynch = v; }
 
 private:
-    QString m_lastVerificationXML;
+    PackedText m_lastList;
     bool m_runningAuto = false;
     qint32 m_totalViolations = 0;
     bool m_hasViolations = false;

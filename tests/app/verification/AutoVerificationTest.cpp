@@ -4,6 +4,7 @@
 // automatic run and shown after a run by hand.
 #include "DialogFixture.h"
 #include "FakeMainWindow.h"
+#include "NotingLongWork.h"
 #include "WateringIntoAWindow.h"
 
 #include "core/ResourceTexts.h"
@@ -315,7 +316,7 @@ TEST_F(AutoVerification, byHand_closedResultsLetGoOfTheirRows_andShowTheSameRows
     EXPECT_EQ(results()->presenter().violationRows(), nullptr);
     EXPECT_EQ(results()->presenter().totalViolations(), 2);
     EXPECT_TRUE(results()->rowsToReadBack());
-    EXPECT_EQ(results()->listText(), mgr().LastVerificationXML());
+    EXPECT_TRUE(results()->listText().sharesWith(mgr().lastVerificationList()));
     EXPECT_TRUE(ops.run(op::HasVerResults));
 
     onShow(QStringLiteral("frmVerResults"), noteRows);
@@ -383,6 +384,48 @@ TEST_F(AutoVerification, byHand_eachRunsEventsAndViolationsGoWhenItsResultsClose
     }
     // Nor does the network keep the first run's list once the second's is written.
     EXPECT_TRUE(shown[1].firstListDetached);
+}
+
+// A run by hand: as its results window closes, the run's predicted events (a whole network's are
+// thousands of programs' events, taken one program at a time) are taken out of the network as long
+// work under the run's title, not on the window's thread between two turns of its loop.
+TEST_F(AutoVerification, byHand_closedResults_takeTheRunsEventsOutAsLongWork)
+{
+    withProgramTexts();
+    mgr().setRunningAuto(false);
+    struct Noting : zamtest::NotingLongWork {
+        std::function<qint64()> heldEvents;
+        QStringList titles;
+        std::vector<qint64> before, after;
+        void begun(const zamo::LongWorkSpec& spec) override
+        {
+            titles << spec.title;
+            before.push_back(heldEvents());
+        }
+        void ended() override { after.push_back(heldEvents()); }
+    };
+    auto work = std::make_shared<Noting>();
+    work->heldEvents = [this] {
+        qint64 held = 0;
+        for (const auto& controller : *net.system->Controllers())
+            for (const auto& program : *controller->Programs())
+                if (program->Events_prg()) held += program->Events_prg()->count();
+        return held;
+    };
+    services.longWork = work;
+    qint64 heldWhileShown = -1;
+    onShow(QStringLiteral("frmVerResults"), [&](QDialog& d) {
+        heldWhileShown = work->heldEvents();
+        d.hide();
+    });
+    ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
+    runs->windows.release().wait();
+    // The close's (the run's own runs under the long work the runs were made with).
+    ASSERT_EQ(work->titles.size(), 1u);
+    ASSERT_GT(heldWhileShown, 0);
+    EXPECT_EQ(work->titles[0], texts->text(341));
+    EXPECT_EQ(work->before[0], heldWhileShown);
+    EXPECT_EQ(work->after[0], 0);
 }
 
 namespace {

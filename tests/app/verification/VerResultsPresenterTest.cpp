@@ -344,7 +344,7 @@ TEST_F(VerResultsPresenterTest, rowsSetAside_keepTheCountFilterAndChoices_andSho
     EXPECT_EQ(results.reportKind(), kSiteReport);
     EXPECT_EQ(view.rows.size(), shownBefore); // nothing shown while the window is closed
 
-    EXPECT_EQ(results.listText(), zam::ViolationList::toXml(sevenRows()));
+    EXPECT_EQ(results.listText().unpack(), zam::ViolationList::toXml(sevenRows()));
     results.putRowsBack(VerResultsPresenter::readRowsBack(results.listText()));
     EXPECT_FALSE(results.rowsAside());
     ASSERT_NE(results.violationRows(), nullptr);
@@ -393,5 +393,5 @@ TEST(VerResultsPresenterMemory, rowsSetAsideAndLetGo_giveTheirMemoryBack_theText
     }
     EXPECT_LT(zamtest::residentMiB(), shown - rowsMiB / 2);
     EXPECT_EQ(results.totalViolations(), 200000);
-    EXPECT_EQ(results.listText(), text);
+    EXPECT_EQ(results.listText().unpack(), text);
 }

@@ -197,16 +197,21 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(mgr().VerStatus().toInt(), 1);
 }
 
-// The published list is all the run keeps of its text: no room beside it for a next list, which
-// only the next run writes (a whole network's list was given hundreds of megabytes more).
-TEST_F(Runs, publishedList_keepsNoRoomBesideItsText)
+// The published list is all the run keeps of its text, packed, one copy for the manager and the
+// results: no room beside it for a next list, which only the next run writes, and no text in the
+// network (a whole network's list was hundreds of megabytes, with as much again of room).
+TEST_F(Runs, publishedList_isOnePackedCopy_sharedWithTheResults)
 {
     runner.runIfDue(false);
     ASSERT_EQ(view.results.size(), 1u);
-    const QString& list = mgr().LastVerificationXML();
-    ASSERT_FALSE(list.isEmpty());
-    EXPECT_EQ(view.results[0].listText, list);
-    EXPECT_LE(list.capacity(), list.size() + 64);
+    const zam::PackedText& kept = mgr().lastVerificationList();
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(view.results[0].listText.sharesWith(kept));
+    const QString list = mgr().LastVerificationXML();
+    EXPECT_EQ(list.size(), kept.length());
+    EXPECT_EQ(zam::ViolationList::fromXml(list), view.results[0].rows);
+    // Written again from the network's violations, the list is the same text.
+    EXPECT_EQ(system->Violations(), list);
 }
 
 // An automatic run opens no set-up dialog, but starts as one would: everything it would list takes

@@ -562,7 +562,7 @@ TEST(SystemTest, violations_letGo_growInTheirOwnRoom_andMatchTheListWrittenFromS
 }
 
 // A run's last list keeps no room to grow in, nor the list before it, also when written again while
-// a caller still holds the last one.
+// a caller still holds the last one; the network keeps no copy of it (the caller's is the only one).
 TEST(SystemTest, lastViolations_keepNoRoomToGrow_andMatchTheListWrittenFromScratch)
 {
     for (const unsigned threads : {1u, 3u}) {
@@ -573,9 +573,11 @@ TEST(SystemTest, lastViolations_keepNoRoomToGrow_andMatchTheListWrittenFromScrat
         net.v.add(*net.controllers[3], true);
         const QString last = net.sys.lastViolations();
         EXPECT_EQ(last, net.v.expected());
+        EXPECT_TRUE(last.isDetached());
         EXPECT_LE(last.capacity(), last.size() + 64);
         const QString again = net.sys.lastViolations(); // written again while the last is held
         EXPECT_EQ(again, last);
+        EXPECT_TRUE(again.isDetached());
         EXPECT_LE(again.capacity(), again.size() + 64);
     }
 }
