@@ -96,77 +96,84 @@ int PredictedMonth::run(Prediction& prediction, const std::function<bool(const z
     return int(days.size());
 }
 
+namespace {
+// A day the month does not mark: no event ends after it.
+constexpr qint64 kNotMarked = std::numeric_limits<qint64>::max();
+} // namespace
+
+// The Month view's visitor: each controller's mark of each day.
+struct PredictedMonth::MarkKeeper : zam::PredictedDays::Visitor {
+    PredictedMonth& month;
+    qint64 firstDay = 0, lastDay = 0;
+    // The controller of the last event: a day's events come controller by controller.
+    const zam::cController* lastController = nullptr;
+    Controller* kept = nullptr;
+    // The controller of the last event and two days from spanBegin (in linear seconds) with
+    // their marks, null where a day is not marked: a program's events come one after the other,
+    // a station's runs of the day next to its runs after midnight, so most events find their day
+    // here without working it out again.
+    const zam::cController* spanController = nullptr;
+    qint64 spanBegin = 0;
+    std::array<Mark*, 2> dayMarks{};
+    // Where an event must end after, as the calendar counts it, to take each day's mark: the
+    // mark's end; the lowest value while the day has none, the highest where the day is not
+    // marked. One comparison then passes over most events.
+    std::array<qint64, 2> bounds{kNotMarked, kNotMarked};
+    explicit MarkKeeper(PredictedMonth& m) : month(m) {}
+    void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
+    {
+        // The seconds as handed over; an event given without them (kSecondsNotKept, the lowest
+        // value) lies far outside any span and takes the slow step too. That step is a call of
+        // its own, so that this path takes its few steps alone, with no register to save.
+        const qint64 start = e.linearStart;
+        const quint64 into = quint64(start) - quint64(spanBegin);
+        if (&c != spanController || into >= quint64(2 * kSecondsPerDay)) return enterSpan(c, e);
+        take(into >= quint64(kSecondsPerDay) ? 1 : 0, e, start);
+    }
+    // The calendar counts a run at most half a minute longer than its seconds: one that could
+    // not end after the day's mark even so leaves it as it is, its minutes not worked out (a
+    // whole network's month is hundreds of millions of events).
+    void take(size_t day, const zam::PredictedEvent& e, qint64 start)
+    {
+        qint64& bound = bounds[day];
+        if (start + std::max<qint64>(e.duration, 0) + 30 <= bound) return;
+        const qint64 end = start + calendarMinutes(e.duration) * 60;
+        if (end <= bound) return;
+        *dayMarks[day] = {e.startTime, e.duration, true, end};
+        bound = end;
+    }
+    [[gnu::noinline]] void enterSpan(const zam::cController& c, const zam::PredictedEvent& e)
+    {
+        const qint64 start = e.startSeconds();
+        const quint64 into = quint64(start) - quint64(spanBegin);
+        if (&c == spanController && into < quint64(2 * kSecondsPerDay))
+            return take(into >= quint64(kSecondsPerDay) ? 1 : 0, e, start);
+        const qint64 day = linearDayOf(start);
+        spanController = &c;
+        spanBegin = day * kSecondsPerDay;
+        for (size_t k = 0; k < 2; ++k) {
+            dayMarks[k] = nullptr;
+            bounds[k] = kNotMarked;
+            // The day before the first predicted day carries its runs past midnight: its own
+            // events are not the period's, neither listed nor marked.
+            if (day + qint64(k) < firstDay) continue;
+            if (&c != lastController) {
+                lastController = &c;
+                kept = &month.m_controllers[c.ControllerID()];
+            }
+            dayMarks[k] = month.dayMark(*kept, day + qint64(k));
+            if (dayMarks[k]) bounds[k] = dayMarks[k]->set ? dayMarks[k]->end : std::numeric_limits<qint64>::min();
+        }
+        take(0, e, start);
+    }
+};
+
 // The Month view's keeper: the marks of every controller predicted.
 int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& included, zam::DateTime today,
                             zam::WorkProgress* progress)
 {
     m_firstDay = m_month.first().dayNumber();
-    constexpr qint64 kNotMarked = std::numeric_limits<qint64>::max();
-    struct Marks : zam::PredictedDays::Visitor {
-        PredictedMonth& month;
-        qint64 firstDay = 0, lastDay = 0;
-        // The controller of the last event: a day's events come controller by controller.
-        const zam::cController* lastController = nullptr;
-        Controller* kept = nullptr;
-        // The controller of the last event and two days from spanBegin (in linear seconds) with
-        // their marks, null where a day is not marked: a program's events come one after the other,
-        // a station's runs of the day next to its runs after midnight, so most events find their day
-        // here without working it out again.
-        const zam::cController* spanController = nullptr;
-        qint64 spanBegin = 0;
-        std::array<Mark*, 2> dayMarks{};
-        // Where an event must end after, as the calendar counts it, to take each day's mark: the
-        // mark's end; the lowest value while the day has none, the highest where the day is not
-        // marked. One comparison then passes over most events.
-        std::array<qint64, 2> bounds{kNotMarked, kNotMarked};
-        explicit Marks(PredictedMonth& m) : month(m) {}
-        void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
-        {
-            // The seconds as handed over; an event given without them (kSecondsNotKept, the lowest
-            // value) lies far outside any span and takes the slow step too. That step is a call of
-            // its own, so that this path takes its few steps alone, with no register to save.
-            const qint64 start = e.linearStart;
-            const quint64 into = quint64(start) - quint64(spanBegin);
-            if (&c != spanController || into >= quint64(2 * kSecondsPerDay)) return enterSpan(c, e);
-            take(into >= quint64(kSecondsPerDay) ? 1 : 0, e, start);
-        }
-        // The calendar counts a run at most half a minute longer than its seconds: one that could
-        // not end after the day's mark even so leaves it as it is, its minutes not worked out (a
-        // whole network's month is hundreds of millions of events).
-        void take(size_t day, const zam::PredictedEvent& e, qint64 start)
-        {
-            qint64& bound = bounds[day];
-            if (start + std::max<qint64>(e.duration, 0) + 30 <= bound) return;
-            const qint64 end = start + calendarMinutes(e.duration) * 60;
-            if (end <= bound) return;
-            *dayMarks[day] = {e.startTime, e.duration, true, end};
-            bound = end;
-        }
-        [[gnu::noinline]] void enterSpan(const zam::cController& c, const zam::PredictedEvent& e)
-        {
-            const qint64 start = e.startSeconds();
-            const quint64 into = quint64(start) - quint64(spanBegin);
-            if (&c == spanController && into < quint64(2 * kSecondsPerDay))
-                return take(into >= quint64(kSecondsPerDay) ? 1 : 0, e, start);
-            const qint64 day = linearDayOf(start);
-            spanController = &c;
-            spanBegin = day * kSecondsPerDay;
-            for (size_t k = 0; k < 2; ++k) {
-                dayMarks[k] = nullptr;
-                bounds[k] = kNotMarked;
-                // The day before the first predicted day carries its runs past midnight: its own
-                // events are not the period's, neither listed nor marked.
-                if (day + qint64(k) < firstDay) continue;
-                if (&c != lastController) {
-                    lastController = &c;
-                    kept = &month.m_controllers[c.ControllerID()];
-                }
-                dayMarks[k] = month.dayMark(*kept, day + qint64(k));
-                if (dayMarks[k]) bounds[k] = dayMarks[k]->set ? dayMarks[k]->end : std::numeric_limits<qint64>::min();
-            }
-            take(0, e, start);
-        }
-    } marks(*this);
+    MarkKeeper marks(*this);
     // Every included controller starts afresh, also one that waters on none of the days (the
     // prediction asks about each controller once, before its first day).
     const auto start = [&](const zam::cController& c) {

@@ -111,6 +111,7 @@ public:
     static constexpr qint64 kBytesPerListedRow = qint64(sizeof(WateringRecord)) + 4;
 
 private:
+    struct MarkKeeper;
     struct RowKeeper;
     // Marks the event that starts at startSeconds (linear), on startDay (the day of those seconds).
     void mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds, qint64 startDay) const;
