@@ -555,13 +555,20 @@ TEST_F(UnderTheProgressWindow, inFrench_theWindowSaysTheDayAndTheControllersInFr
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().title, services.T(341)); // "Program Verification" in French
     const qint32 controllerCount = zam::cVerFunctions::PredictedControllerCount(*net.system);
+    // The day's second line counts its controllers as they are predicted, then its replay's starts and
+    // ends: a frame may catch either, as the machine's speed has it, and each reads in French.
     bool daySeen = false;
     for (const auto& f : frames)
         if (f.caption.startsWith(QStringLiteral("Vérification du jour 2 sur 3\n"))) {
             daySeen = true;
-            const QString controllers = f.caption.section(QLatin1Char('\n'), 1);
-            EXPECT_TRUE(controllers.startsWith(QStringLiteral("Programmateurs\u00A0: ")) &&
-                        controllers.endsWith(QStringLiteral(" sur ") + QString::number(controllerCount)))
+            const QString second = f.caption.section(QLatin1Char('\n'), 1);
+            if (second.startsWith(QStringLiteral("Rejeu de la journée\u00A0: "))) {
+                EXPECT_TRUE(second.contains(QStringLiteral(" débuts et fins d'arrosage sur\u00A0")))
+                    << f.caption.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(second.startsWith(QStringLiteral("Programmateurs\u00A0: ")) &&
+                        second.endsWith(QStringLiteral(" sur ") + QString::number(controllerCount)))
                 << f.caption.toStdString();
         }
     EXPECT_TRUE(daySeen);
