@@ -69,12 +69,18 @@ QString keyOf(const QTreeWidgetItem* item)
     return item ? item->data(0, kKeyRole).toString() : QString();
 }
 
+// How far the tree indents a row of that depth (a decorated root indents its top level too).
+int nodeIndentation(const QTreeWidget& tree, int depth)
+{
+    const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
+    return tree.indentation() * (depth + rootLevel);
+}
+
 // The width an item's name takes in the tree's column as the tree lays it out: its text and icon,
 // indented for its depth.
 int nodeItemWidth(const QTreeWidget& tree, QTreeWidgetItem* item, int depth)
 {
-    const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
-    return tree.sizeHintForIndex(tree.indexFromItem(item)).width() + tree.indentation() * (depth + rootLevel);
+    return tree.sizeHintForIndex(tree.indexFromItem(item)).width() + nodeIndentation(tree, depth);
 }
 
 int depthOf(const QTreeWidgetItem* item)
@@ -112,7 +118,6 @@ int widestNodeWidth(const QTreeWidget& tree, std::vector<TreeNameSample>& sample
         for (int c = 0; c < item->childCount(); ++c) visit(item->child(c), depth + 1);
     };
     for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i), 0);
-    const int rootLevel = tree.rootIsDecorated() ? 1 : 0;
     int widest = 0;
     samples.clear();
     for (size_t depth = 0; depth < depths.size(); ++depth) {
@@ -120,7 +125,7 @@ int widestNodeWidth(const QTreeWidget& tree, std::vector<TreeNameSample>& sample
         const auto measured = items.begin() + std::ptrdiff_t(std::min(kMeasuredPerDepth, items.size()));
         std::partial_sort(items.begin(), measured, items.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
-        const int indentation = tree.indentation() * (int(depth) + rootLevel);
+        const int indentation = nodeIndentation(tree, int(depth));
         for (auto it = items.begin(); it != measured; ++it) {
             const QString text = it->second->text(kNames);
             const int row = tree.sizeHintForIndex(tree.indexFromItem(it->second)).width();
@@ -735,12 +740,13 @@ void ProgrammingScreen::treeEdited(const ProgramTreeEdit& edit)
     int widest = 0;
     for (int k = edit.first; k < edit.first + edit.inserted; ++k)
         widest = std::max(widest, widthOf(m_items[size_t(k)]));
-    if (wrapped) m_tree->setWordWrap(true);
+    // Measured anew, the column decides whether the names wrap (fitNamesToTree); otherwise they wrap
+    // again as they did.
     if ((narrowed && widest < m_nameColumn) || widest > m_nameColumn ||
-        (wrapped && widest > m_tree->viewport()->width())) {
-        if (wrapped) m_tree->setWordWrap(false);
+        (wrapped && widest > m_tree->viewport()->width()))
         fitTreeColumn(widestNodeWidth(*m_tree, m_nameSamples));
-    }
+    else if (wrapped)
+        m_tree->setWordWrap(true);
 }
 
 // The item of the node at that index, made and placed among its siblings as the nodes order them.

@@ -1,6 +1,7 @@
 #include "ui/ocxInputDevice.h"
 
 #include "core/TextProvider.h"
+#include "ui/DialogParts.h"
 #include "ui/Twips.h"
 
 #include "zamplatform/ZamError.h"
@@ -14,6 +15,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zamo {
 
@@ -208,12 +211,28 @@ void ocxInputDevice::exitFocus()
     arrangeControls();
 }
 
+// The spinner's width beside the box, half the control's at most.
+int ocxInputDevice::spinnerWidth() const
+{
+    return std::max(ui::px(this, kSpinnerWidthTwips), 14);
+}
+
+int ocxInputDevice::widthToShow(const QStringList& values) const
+{
+    int widest = 0;
+    for (const QString& value : values) widest = std::max(widest, ui::lineWidthFor(m_txtValue, value));
+    // Beside the spinner the box keeps the control's width less the spinner's (or half the control's,
+    // where that is less than the spinner's: the box is then wider than the spinner, so wider than the
+    // value needs).
+    return widest + spinnerWidth();
+}
+
 void ocxInputDevice::arrangeControls()
 {
     const QRect all = rect();
     m_cmbComboValue->setGeometry(all);
     if (m_hasFocus && m_deviceType == 0) {
-        const int spinner = std::min(all.width() / 2, std::max(ui::px(this, kSpinnerWidthTwips), 14));
+        const int spinner = std::min(all.width() / 2, spinnerWidth());
         m_txtValue->setGeometry(0, 0, all.width() - spinner, all.height());
         m_udsScroll->setGeometry(all.width() - spinner, 0, spinner, all.height());
     } else {

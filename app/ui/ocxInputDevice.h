@@ -17,6 +17,7 @@
 // that selects from code and does not want its handler to run guards the handler itself.
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -61,6 +62,11 @@ public:
     bool spinnerShown() const;
     bool listShown() const;
 
+    // The control's width at which each of the values shows whole in the value box (type 0), beside
+    // the spinner as well while the control has the focus: a narrower box scrolls a value's head out
+    // of sight.
+    int widthToShow(const QStringList& values) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -78,6 +84,7 @@ private:
     void enterFocus();
     void exitFocus();
     void arrangeControls();
+    int spinnerWidth() const;
     void spin(int direction);
 
     QLineEdit* m_txtValue;

@@ -18,10 +18,12 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTableView>
@@ -352,6 +354,27 @@ inline void listEntriesThatDoNotFit(QWidget& w, QStringList& out)
     }
 }
 
+// Each text field whose text with its cursor is wider than the line it draws in, so that it shows the
+// text scrolled, its head out of sight (QLineEdit keeps the cursor, at the end once a text is set, in
+// sight). The line as QLineEdit paints it: the style's contents rect less the field's text margins and
+// its own 2 px a side.
+inline void fieldTextsThatDoNotFit(QWidget& w, QStringList& out)
+{
+    constexpr int kFieldMargin = 2;
+    for (QLineEdit* f : w.findChildren<QLineEdit*>()) {
+        if (!shown(f, w) || f->text().isEmpty() || f->echoMode() != QLineEdit::Normal) continue;
+        QStyleOptionFrame option;
+        option.initFrom(f);
+        option.lineWidth = f->hasFrame() ? f->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, f) : 0;
+        const QRect contents = f->style()->subElementRect(QStyle::SE_LineEditContents, &option, f);
+        const QMargins margins = f->textMargins();
+        const int room = contents.width() - margins.left() - margins.right() - 2 * kFieldMargin;
+        const int need = f->fontMetrics().horizontalAdvance(f->text()) + 1;
+        if (need > room)
+            out << QStringLiteral("field %1 \"%2\" (%3 px in %4)").arg(f->objectName(), f->text()).arg(need).arg(room);
+    }
+}
+
 // A line of a caption that holds a number and no word ("2)", "01"): the number broke away from the
 // word it belongs to ("Version 2", "Station number: 01").
 inline bool numberAlone(const QString& line)
@@ -412,6 +435,7 @@ inline QStringList textsThatDoNotFit(QWidget& w)
     detail::tabsThatDoNotFit(w, out);
     detail::headersThatDoNotFit(w, out);
     detail::listEntriesThatDoNotFit(w, out);
+    detail::fieldTextsThatDoNotFit(w, out);
     detail::cellsThatDoNotFit(w, out);
     detail::paintedTextsThatDoNotFit(w, out);
     detail::numbersAloneOnALine(w, out);

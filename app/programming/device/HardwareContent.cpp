@@ -231,6 +231,10 @@ SystemHardwareFill fillSystemHardware(const zam::cSystem& system, const TextProv
                {TextField::ProffFax, system.SpecialistFax()}};
     f.syncPeriod = system.SyncPeriod();
     f.syncPeriodText = GlobalValues::GetSyncPeriodName(texts, f.syncPeriod);
+    // The periods the field steps through, from the first round to it again.
+    int period = 0;
+    do f.syncPeriodTexts << GlobalValues::GetSyncPeriodName(texts, period);
+    while ((period = steppedSyncPeriod(period, +1)) != 0);
     f.syncStartText = zam::Regional::longTime(system.SyncStartTime().timePart());
     f.murnPort = portOption(system.BaseUnitPort());
     f.modemPort = portOption(system.ModemPort());

@@ -103,6 +103,7 @@ struct SystemHardwareFill {
     int modemPort = -1;
     int syncPeriod = 0;
     QString syncPeriodText;
+    QStringList syncPeriodTexts; // every period's name: the field keeps room for the widest
     QString syncStartText;
     bool verifyOn = false;
     int daysToVerify = 0;

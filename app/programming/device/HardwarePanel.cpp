@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,8 @@ namespace zamo::programming {
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+// The synchronization period field's width in the design (twips).
+constexpr int kSyncPeriodWidth = 2400;
 
 bool isEnter(const QKeyEvent* key)
 {
@@ -254,7 +257,7 @@ void HardwarePanel::buildSyncRow(QGroupBox* comm, QVBoxLayout* commColumn)
     s->addSpacing(ui::px(this, 240));
     s->addWidget(label("lblSystemSyncPeriod", syncRow, true), 1);
     m_txtSystemSyncPeriod = new ocxInputDevice(syncRow, "txtSystemSyncPeriod");
-    m_txtSystemSyncPeriod->setFixedWidth(ui::px(this, 2400));
+    m_txtSystemSyncPeriod->setFixedWidth(ui::px(this, kSyncPeriodWidth));
     s->addWidget(m_txtSystemSyncPeriod);
     connect(m_txtSystemSyncStartTime, &ocxInputDevice::UpClick, this,
             [this] { guarded("txtSystemSyncStartTime_UpClick", [&] { m_mgr->StepSyncStartTime(+1); }); });
@@ -520,6 +523,9 @@ void HardwarePanel::showSystem(const SystemHardwareFill& fill)
         for (QAbstractButton* b : group->buttons()) b->setEnabled(fill.admin);
     for (const auto& [field, text] : fill.texts) setFieldText(field, text);
     m_txtSystemSyncPeriod->setText(fill.syncPeriodText);
+    // The design's width, or wider where a period's name in the language needs it.
+    m_txtSystemSyncPeriod->setFixedWidth(
+        std::max(ui::px(this, kSyncPeriodWidth), m_txtSystemSyncPeriod->widthToShow(fill.syncPeriodTexts)));
     m_txtSystemSyncStartTime->setText(fill.syncStartText);
     selectOption(m_murnPorts, fill.murnPort);
     selectOption(m_modemPorts, fill.modemPort);

@@ -975,6 +975,13 @@ TEST(ScheduleTiles, contentPerScheduleType)
     p.setMonday(false);
     p.setThursday(false);
     EXPECT_EQ(tileContentOf(p, QStringLiteral("A"), *texts).nextDate, QStringLiteral("None"));
+    // None agrees with the caption's noun, the next watering: feminine in German and Italian,
+    // masculine in French and Spanish.
+    const char* const nones[] = {"None", "Aucun", "Nessuna", "Keine", "Ninguno"};
+    for (int language = 0; language < 5; ++language)
+        EXPECT_EQ(tileContentOf(p, QStringLiteral("A"), *zamo::createTextProvider(language)).nextDate,
+                  QString::fromUtf8(nones[language]))
+            << language;
     p.setScheduleType(zam::even_st);
     EXPECT_EQ(tileContentOf(p, QStringLiteral("A"), *texts).scheduleText, QStringLiteral("Even"));
     p.setScheduleType(zam::odd_st);

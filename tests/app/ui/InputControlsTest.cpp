@@ -1,6 +1,7 @@
 // The numeric input control and the multi-value entry: one event per step, the spinner and the list
 // only while focused, the list's selection from code, the entry's value and its change event.
 
+#include "CaptionsFit.h"
 #include "ScriptedBoxes.h"
 
 #include "core/ResourceTexts.h"
@@ -132,6 +133,31 @@ TEST(ocxInputDevice, spinnerOnlyWhileFocused_disabledShowsNothing)
     h.ocx->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_FALSE(h.ocx->spinnerShown());
+}
+
+// At the width it asks for, each value shows whole in the box, beside the spinner too; a pixel less
+// scrolls the widest while the spinner shows.
+TEST(ocxInputDevice, widthToShow_showsEachValueWhole_besideTheSpinnerToo)
+{
+    Host h;
+    const QStringList values{QStringLiteral("No sync"), QStringLiteral("Nessuna sincronizzazione"),
+                             QStringLiteral("Synchronisierung alle 24 Stunden"), QStringLiteral("1")};
+    const int width = h.ocx->widthToShow(values);
+    const auto cutShowing = [&h](const QString& value, bool focused) {
+        h.ocx->setText(value);
+        (focused ? static_cast<QWidget*>(h.ocx) : h.after)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(h.ocx->spinnerShown(), focused);
+        return zamtest::textsThatDoNotFit(h.window);
+    };
+    h.ocx->setFixedWidth(width);
+    for (const QString& value : values)
+        for (const bool focused : {false, true}) {
+            SCOPED_TRACE(value.toStdString() + (focused ? " beside the spinner" : ""));
+            EXPECT_EQ(cutShowing(value, focused), QStringList());
+        }
+    h.ocx->setFixedWidth(width - 1);
+    EXPECT_EQ(cutShowing(values[2], true).size(), 1);
 }
 
 TEST(ocxInputDevice, leastSize_andTheListKindIsOneListHigh)
