@@ -173,6 +173,12 @@ public:
             startTime.m_Predicted.reset();
     }
 
+    // Gives the slot its record of what the prediction sets where it has none yet; an empty record
+    // reads as nothing predicted (see makePredictedStartRecords).
+    static void makePredictedStartRecord(cStartTime& startTime) { startTime.predicted(); }
+    // Where the slot's record lies; null while it has none.
+    static const void* predictedStartRecord(const cStartTime& startTime) { return startTime.m_Predicted.get(); }
+
     static void applyPredictedStartTimes(cProgram& program) { program.ApplyPredictedStartTimes(); }
     static void applyPredictedStart(cProgram& program, const cStartTime& startTime, DateTime waterDay)
     {

@@ -39,6 +39,26 @@ void cVerFunctions::SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrP
     zam::SetPredictedStartTimes(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust);
 }
 
+namespace {
+
+// A slot's predicted start is a small record of its own, made when a prediction first sets it. Made
+// on the prediction's threads, among the hundreds of megabytes of what those threads make and let
+// go, the records of a whole network (some 320,000) would keep a page of each thread's heap
+// resident here and there long after the rest went: some 100 MB of a maximal network. They are made
+// here instead, on the calling thread, one after the other, before the threads start.
+void makePredictedStartRecords(const std::vector<cController*>& list)
+{
+    for (cController* c : list) {
+        const auto& programs = c->Programs();
+        if (!programs) continue;
+        for (const auto& program : *programs)
+            if (program->hasStartTimes())
+                for (const auto& slot : *program->StartTimes()) ModelInternals::makePredictedStartRecord(*slot);
+    }
+}
+
+} // namespace
+
 void cVerFunctions::SetAllPredictedStartTimes(const std::shared_ptr<Controllers>& ptrControllers, qint32 lParam,
                                               DateTime fromDate, qint16 SeasonalAdjust, unsigned threads)
 {
@@ -50,6 +70,7 @@ void cVerFunctions::SetAllPredictedStartTimes(const std::shared_ptr<Controllers>
     constexpr size_t kControllersPerThread = 256;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const size_t parts = std::clamp<size_t>(list.size() / kControllersPerThread, 1, threads);
+    if (parts > 1) makePredictedStartRecords(list);
     struct Failure {
         size_t index = std::numeric_limits<size_t>::max();
         std::exception_ptr error;
@@ -450,6 +471,7 @@ void cVerFunctions::PredictControllersOn(const std::vector<cController*>& list, 
         predictInTurn(list, day, m_progress);
         return;
     }
+    makePredictedStartRecords(list);
     PredictionPreview preview(list, day, counted, m_progress);
     if (preview.sharesWrites()) {
         predictInTurn(list, day, m_progress);

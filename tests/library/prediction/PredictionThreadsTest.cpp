@@ -10,6 +10,8 @@
 #include "zamplatform/ZamError.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -346,4 +348,46 @@ TEST(PredictionThreads, eventsFiledOnThreads_comeFromLargeBlocks_thatGoWithTheEv
         EXPECT_GT(system->Controllers()->TotalEventCount(), 4 * 40 * 150);
     }
     EXPECT_EQ(bulk::chunksHeld(), before);
+}
+
+// The slots' predicted starts of a prediction on threads are records made together, on the calling
+// thread: made on the threads, each among what its thread makes and lets go, they lay in the
+// threads' heaps and kept pages of them resident long after the rest of the run went.
+TEST(PredictionThreads, predictedStartsOfAThreadedPrediction_lieTogether)
+{
+    const struct Case {
+        const char* name;
+        int controllers; // per site, of 4
+        bool verify;     // a day's verification, else the next predicted starts of all controllers
+    } cases[] = {{"verification", 40, true}, {"all predicted starts", 160, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto system = makeNetwork(4, c.controllers, Oddity::None);
+        randomSource()->reseed(4242);
+        cVerFunctions engine;
+        engine.setThreadCount(4);
+        if (c.verify) {
+            QString list;
+            engine.Verify(system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
+                          std::make_shared<CVerifyMgr>());
+        } else {
+            engine.SetAllPredictedStartTimes(system->Controllers(), 2, day(0), 100, 4);
+        }
+        std::uintptr_t lowest = std::numeric_limits<std::uintptr_t>::max();
+        std::uintptr_t highest = 0;
+        int predicted = 0;
+        for (const auto& controller : *system->Controllers())
+            for (const auto& p : *controller->Programs())
+                for (const auto& slot : *p->StartTimes()) {
+                    if (!slot->hasPredictedStart()) continue;
+                    ++predicted;
+                    const auto at = reinterpret_cast<std::uintptr_t>(ModelInternals::predictedStartRecord(*slot));
+                    ASSERT_NE(at, 0u);
+                    lowest = std::min(lowest, at);
+                    highest = std::max(highest, at);
+                }
+        ASSERT_GT(predicted, 4 * c.controllers);
+        // A thread's heap lies apart from any other's, by 64 MiB at least.
+        EXPECT_LT(highest - lowest, std::uintptr_t(64) << 20) << predicted << " records";
+    }
 }
