@@ -356,6 +356,8 @@ private:
             heading.text = T(m_layout.settingHeadings[h].text);
             // Cycle and soak keep the chart's narrow columns: a long word steps its font down.
             heading.shrinkToFit = h > 0;
+            // ... and both of them at one size, the size the longer word needed.
+            heading.fitGroup = h > 0 ? 1 : 0;
         }
     }
 

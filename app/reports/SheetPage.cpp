@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zamo {
 
@@ -301,14 +302,32 @@ void SheetPage::paint(PrinterSurface& out) const
         if (s.visible) paintShape(out, s);
     for (const auto& [name, g] : m_grids)
         if (g.visible) paintGrid(out, g);
-    for (const auto& [name, l] : m_labels) {
-        if (!l.visible) continue;
+    const auto labelStyleOf = [&style](const SheetLabel& l) {
         PrinterSurface::TextStyle labelStyle = style;
         labelStyle.bold = l.bold;
         if (l.fontSize > 0) labelStyle.fontSize = l.fontSize;
+        return labelStyle;
+    };
+    // The size each group of headings is printed at: the smallest any of its labels needed.
+    std::map<int, double> groupSizes;
+    for (const auto& [name, l] : m_labels) {
+        if (!l.visible || !l.shrinkToFit || l.fitGroup == 0) continue;
+        PrinterSurface::TextStyle labelStyle = labelStyleOf(l);
+        out.setStyle(labelStyle);
+        shrunkToFit(out, QRectF(l.rect), l.text, labelStyle);
+        const auto [at, added] = groupSizes.try_emplace(l.fitGroup, labelStyle.fontSize);
+        if (!added) at->second = std::min(at->second, labelStyle.fontSize);
+    }
+    for (const auto& [name, l] : m_labels) {
+        if (!l.visible) continue;
+        PrinterSurface::TextStyle labelStyle = labelStyleOf(l);
         out.setStyle(labelStyle);
         QRectF box(l.rect);
         if (l.shrinkToFit) box = shrunkToFit(out, box, l.text, labelStyle);
+        if (l.shrinkToFit && l.fitGroup != 0) {
+            labelStyle.fontSize = groupSizes.at(l.fitGroup);
+            out.setStyle(labelStyle);
+        }
         if (l.autoSize) {
             const double width = out.TextWidth(l.text);
             box.setSize(QSizeF(l.maxWidth > 0 ? std::min<double>(width, l.maxWidth) : width, out.TextHeight(l.text)));

@@ -38,6 +38,9 @@ struct SheetLabel {
     // at either end, and a text wider than what is left is printed in a smaller font (down to
     // kSmallestShrunkFont), so that neighbours never run together and the words stay whole.
     bool shrinkToFit = false;
+    // Labels shrunk to fit that stand in one heading row share a group (0: none): each of them is
+    // printed at the smallest size any of them needed, so that no heading stands out smaller.
+    int fitGroup = 0;
 };
 
 struct SheetShape {

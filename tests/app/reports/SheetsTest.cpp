@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 using namespace zamo;
 using zamtest::ConfigNetwork;
 
@@ -161,6 +164,45 @@ TEST_F(SheetsTest, programSheet_captionAndMasterValveColumns_growToTheirTexts)
         EXPECT_EQ(p.findLabel(SheetPage::item("lblProgramID", 0))->rect.left() - run.rect.left(),
                   1440 - 45 + c.captionGrowth);
     }
+}
+
+// A surface whose texts grow with the font: 70 twips a character at the sheet's 8 points.
+class ScaledSurface : public RecordingSurface {
+public:
+    using RecordingSurface::RecordingSurface;
+    double TextWidth(const QString& text) const override
+    {
+        return 70.0 * double(text.size()) * style().fontSize / kSheetFontSize;
+    }
+};
+
+// The cycle's and the soak's headings stand in one row under their one unit: in every language they
+// are printed at one size, the size the longer word needed to fit its narrow column, and no smaller.
+TEST_F(SheetsTest, programSheet_cycleAndSoakHeadings_printedAtOneSize_inEveryLanguage)
+{
+    bool shrunk = false;
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(languageCode(language).toStdString());
+        const auto t = createTextProvider(language);
+        const SheetPage p = VoskSheet({*net.system, *t, language}, 101, kPageWidth, kPageHeight).front();
+        const SheetLabel& cycle = *p.findLabel(QStringLiteral("lblCycleTime"));
+        const SheetLabel& soak = *p.findLabel(QStringLiteral("lblSoakTime"));
+        ScaledSurface out(kPageWidth, kPageHeight, 240);
+        p.paint(out);
+        std::map<QString, double> sizes;
+        for (const RecordingSurface::Item& item : out.texts())
+            if (item.text == cycle.text || item.text == soak.text) sizes[item.text] = item.fontSize;
+        ASSERT_EQ(sizes.size(), 2U) << cycle.text.toStdString() << " / " << soak.text.toStdString();
+        EXPECT_EQ(sizes[cycle.text], sizes[soak.text]) << cycle.text.toStdString() << " / " << soak.text.toStdString();
+        // The size the longer word needs in the column less 60 twips at either end, to a quarter point.
+        const int longest = int(std::max(cycle.text.size(), soak.text.size()));
+        const double room = cycle.rect.width() - 120.0;
+        const double needed = std::min(kSheetFontSize, std::floor(kSheetFontSize * room / (70.0 * longest) * 4) / 4);
+        EXPECT_DOUBLE_EQ(sizes[soak.text], std::max(kSmallestShrunkFont, needed));
+        shrunk = shrunk || needed < kSheetFontSize;
+    }
+    // German "Sickerzeit" at least needs a smaller font than the sheet's.
+    EXPECT_TRUE(shrunk);
 }
 
 // A start time on paper has the Scheduling tab's form in every time format the program takes.
