@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
@@ -319,6 +320,28 @@ inline void cellsThatDoNotFit(QWidget& w, QStringList& out)
     }
 }
 
+// A list of rows, one under the other, shows the rows it has room for whole: the last row in sight ends
+// inside the viewport (its bottom edge may be the viewport's), not cut by the list's lower edge.
+inline void listRowsCutAtTheBottom(QWidget& w, QStringList& out)
+{
+    for (QListView* v : w.findChildren<QListView*>()) {
+        if (!readView(v, w) || v->viewMode() != QListView::ListMode || v->flow() != QListView::TopToBottom) continue;
+        const QRect sight = v->viewport()->rect();
+        const QAbstractItemModel* m = v->model();
+        for (int r = 0; r < m->rowCount(v->rootIndex()); ++r) {
+            const QModelIndex i = m->index(r, v->modelColumn(), v->rootIndex());
+            const QRect row = v->visualRect(i);
+            if (v->isRowHidden(r) || row.isEmpty() || row.top() > sight.bottom() || row.bottom() <= sight.bottom())
+                continue;
+            if (row.top() < sight.top()) continue;
+            out << QStringLiteral("row \"%1\" of %2 cut at its bottom (%3 of %4 px in sight)")
+                       .arg(i.data(Qt::DisplayRole).toString(), v->objectName())
+                       .arg(sight.bottom() + 1 - row.top())
+                       .arg(row.height());
+        }
+    }
+}
+
 inline void paintedTextsThatDoNotFit(QWidget& w, QStringList& out)
 {
     for (QWidget* c : w.findChildren<QWidget*>()) {
@@ -437,6 +460,7 @@ inline QStringList textsThatDoNotFit(QWidget& w)
     detail::listEntriesThatDoNotFit(w, out);
     detail::fieldTextsThatDoNotFit(w, out);
     detail::cellsThatDoNotFit(w, out);
+    detail::listRowsCutAtTheBottom(w, out);
     detail::paintedTextsThatDoNotFit(w, out);
     detail::numbersAloneOnALine(w, out);
     return out;

@@ -8,6 +8,7 @@
 #include "ui/Guard.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
+#include "ui/WholeRowsList.h"
 #include "ui/ocxInputDevice.h"
 
 #include <QCheckBox>
@@ -178,9 +179,15 @@ void ControllerPanel::buildStationFrame()
 {
     QGroupBox* frame = m_hardware.stationFrame();
     auto* g = grid(frame);
+    // Half the usual margin under the check box: with it a new controller's eight stations show whole
+    // in the list under Nimbus Sans too (two pixels more than the usual margin leaves).
+    QMargins margins = g->contentsMargins();
+    margins.setBottom(ui::px(frame, 45));
+    g->setContentsMargins(margins);
     m_lblStationNumberOfStations = label("lblStationNumberOfStations", frame);
     g->addWidget(m_lblStationNumberOfStations, 0, 0, 1, 3);
-    m_lstStationList = new QListWidget(frame);
+    // Its rows whole or out of sight: a taller font leaves the last one below the edge, not cut by it.
+    m_lstStationList = new ui::WholeRowsList(frame);
     m_lstStationList->setObjectName(QStringLiteral("lstStationList"));
     m_lstStationList->setMinimumWidth(ui::px(frame, 1300));
     // No wider than the design's: the labels beside it keep their room under a wider font.

@@ -7,6 +7,7 @@
 #include "core/ResourceTexts.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
+#include "ui/WholeRowsList.h"
 #include "ui/ocxInputDevice.h"
 
 #include "zamplatform/Regional.h"
@@ -17,7 +18,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -343,4 +346,38 @@ TEST_F(MultiEntryTest, regionalDecimalSign)
         EXPECT_EQ(e.text(), QStringLiteral("3,25"));
     }
     EXPECT_EQ(MultiEntry::formatValue(1234567), QStringLiteral("1234567"));
+}
+
+// A list laid out lower than its rows need: a plain list cuts the last row in sight at its lower edge,
+// the whole-rows list shows as many rows whole as it has room for, the rest below its scroll bar's end.
+TEST(WholeRowsList, aListLowerThanItsRowsShowsOnlyWholeRows)
+{
+    const QStringList rows = {QStringLiteral("(01) Station 01"), QStringLiteral("(02) Station 02"),
+                              QStringLiteral("(03) Station 03"), QStringLiteral("(04) Station 04"),
+                              QStringLiteral("(05) Station 05"), QStringLiteral("(06) Station 06"),
+                              QStringLiteral("(07) Station 07"), QStringLiteral("(08) Station 08")};
+    for (const int halfRows : {5, 9, 13}) {
+        SCOPED_TRACE(halfRows);
+        QWidget window;
+        auto* plain = new QListWidget(&window);
+        plain->setObjectName(QStringLiteral("plain"));
+        auto* whole = new zamo::ui::WholeRowsList(&window);
+        whole->setObjectName(QStringLiteral("whole"));
+        plain->addItems(rows);
+        whole->addItems(rows);
+        const int row = whole->sizeHintForRow(0);
+        ASSERT_GT(row, 0);
+        // Two and a half, four and a half, six and a half rows high between the frames.
+        plain->setGeometry(0, 0, 200, halfRows * row / 2 + 2 * plain->frameWidth());
+        whole->setGeometry(210, 0, 200, halfRows * row / 2 + 2 * whole->frameWidth());
+        window.resize(420, plain->height());
+        window.show();
+        QApplication::processEvents();
+        QStringList cut;
+        zamtest::detail::listRowsCutAtTheBottom(window, cut);
+        ASSERT_EQ(cut.size(), 1) << cut.join(u'|').toStdString();
+        EXPECT_TRUE(cut.front().contains(QLatin1String("of plain"))) << cut.front().toStdString();
+        EXPECT_EQ(whole->viewport()->height(), halfRows / 2 * row);
+        EXPECT_TRUE(whole->verticalScrollBar()->isVisible());
+    }
 }
