@@ -146,6 +146,25 @@ void paintGrid(PrinterSurface& out, const SheetGrid& g)
     }
 }
 
+// A frame: its border with a gap in its top line where the caption stands.
+void paintFrame(PrinterSurface& out, const SheetFrame& f)
+{
+    const QRectF r(f.rect);
+    // A caption longer than the frame's top line is cut to it.
+    const QString caption =
+        elidedText(out, f.caption, std::max(0.0, r.width() - 2 * (kFrameCaptionLeft + kFrameCaptionPad)));
+    const double captionHeight = out.TextHeight(caption);
+    const double captionWidth = caption.isEmpty() ? 0.0 : out.TextWidth(caption) + 2 * kFrameCaptionPad;
+    const double top = r.top() + captionHeight / 2.0;
+    out.Line(r.left(), top, r.left() + kFrameCaptionLeft, top);
+    out.Line(std::min(r.right(), r.left() + kFrameCaptionLeft + captionWidth), top, r.right(), top);
+    out.Line(r.right(), top, r.right(), r.bottom());
+    out.Line(r.right(), r.bottom(), r.left(), r.bottom());
+    out.Line(r.left(), r.bottom(), r.left(), top);
+    paintText(out, QRectF(r.left() + kFrameCaptionLeft + kFrameCaptionPad, r.top(), captionWidth, captionHeight),
+              caption, SheetAlign::LeftCentre);
+}
+
 } // namespace
 
 int centredOffset(double outer, double inner)
@@ -280,24 +299,8 @@ void SheetPage::paint(PrinterSurface& out) const
     PrinterSurface::TextStyle style = outer;
     style.fontSize = kSheetFontSize;
     out.setStyle(style);
-    for (const auto& [name, f] : m_frames) {
-        if (!f.visible) continue;
-        // The border with a gap in its top line where the caption stands.
-        const QRectF r(f.rect);
-        // A caption longer than the frame's top line is cut to it.
-        const QString caption =
-            elidedText(out, f.caption, std::max(0.0, r.width() - 2 * (kFrameCaptionLeft + kFrameCaptionPad)));
-        const double captionHeight = out.TextHeight(caption);
-        const double captionWidth = caption.isEmpty() ? 0.0 : out.TextWidth(caption) + 2 * kFrameCaptionPad;
-        const double top = r.top() + captionHeight / 2.0;
-        out.Line(r.left(), top, r.left() + kFrameCaptionLeft, top);
-        out.Line(std::min(r.right(), r.left() + kFrameCaptionLeft + captionWidth), top, r.right(), top);
-        out.Line(r.right(), top, r.right(), r.bottom());
-        out.Line(r.right(), r.bottom(), r.left(), r.bottom());
-        out.Line(r.left(), r.bottom(), r.left(), top);
-        paintText(out, QRectF(r.left() + kFrameCaptionLeft + kFrameCaptionPad, r.top(), captionWidth, captionHeight),
-                  caption, SheetAlign::LeftCentre);
-    }
+    for (const auto& [name, f] : m_frames)
+        if (f.visible) paintFrame(out, f);
     for (const auto& [name, s] : m_shapes)
         if (s.visible) paintShape(out, s);
     for (const auto& [name, g] : m_grids)
