@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -562,6 +563,12 @@ TEST_F(UnderTheProgressWindow, inFrench_theWindowSaysTheDayAndTheControllersInFr
         if (f.caption.startsWith(QStringLiteral("Vérification du jour 2 sur 3\n"))) {
             daySeen = true;
             const QString second = f.caption.section(QLatin1Char('\n'), 1);
+            // Or, between the two, the sorting of the day's waterings for its replay.
+            if (second.startsWith(services.T(2290).section(QStringLiteral("%1"), 0, 0))) {
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d+ sur \\d+$")).match(second).hasMatch())
+                    << f.caption.toStdString();
+                continue;
+            }
             if (second.startsWith(QStringLiteral("Rejeu de la journée\u00A0: "))) {
                 EXPECT_TRUE(second.contains(QStringLiteral(" débuts et fins d'arrosage sur\u00A0")))
                     << f.caption.toStdString();
