@@ -564,8 +564,8 @@ TEST_F(UnderTheProgressWindow, inFrench_theWindowSaysTheDayAndTheControllersInFr
             daySeen = true;
             const QString second = f.caption.section(QLatin1Char('\n'), 1);
             // Or, between the two, the sorting of the day's waterings for its replay.
-            if (second.startsWith(services.T(2290).section(QStringLiteral("%1"), 0, 0))) {
-                EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d+ sur \\d+$")).match(second).hasMatch())
+            if (second.startsWith(QStringLiteral("Classement des arrosages du jour pour le rejeu\u00A0: "))) {
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d+\u00A0sur\u00A0\\d+$")).match(second).hasMatch())
                     << f.caption.toStdString();
                 continue;
             }
