@@ -10,26 +10,37 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-serialport-dev l
           mold)
 # mold: the linker CI's builds use (--linker mold).
 # --style: also the style tools CI's first stage runs (.ci/style).
-# libclang-14-dev and llvm-14-dev: the headers .ci/style builds its clang-tidy plugin against
-# (tools/tidyscope), those of the clang and LLVM clang-tidy runs on.
-[ "${1:-}" = "--style" ] && packages+=(clang-format clang-tidy libclang-14-dev llvm-14-dev git python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The headers .ci/style builds its clang-tidy plugin against (tools/tidyscope) are those of the clang
+# and LLVM the installed clang-tidy runs on (libclang-N-dev, llvm-N-dev: 14 on Debian 12); they are
+# installed once clang-tidy is, for its own version (tidy_llvm_version below).
+style=0
+[ "${1:-}" = "--style" ] && { style=1; packages+=(clang-format clang-tidy git python3); }
+install_missing() {
+  missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  # sudo drops the environment, so the variable is passed through env.
-  as_root=(sudo)
-else
-  echo "Zamo needs these Debian packages: ${missing[*]}" >&2
-  echo "This user is not root and sudo is not available: install them as root with" >&2
-  echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
-  echo "and run this command again." >&2
-  exit 1
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    # sudo drops the environment, so the variable is passed through env.
+    as_root=(sudo)
+  else
+    echo "Zamo needs these Debian packages: ${missing[*]}" >&2
+    echo "This user is not root and sudo is not available: install them as root with" >&2
+    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "and run this command again." >&2
+    exit 1
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+if [ "$style" -eq 1 ]; then
+  # The LLVM major version of the installed clang-tidy ("Debian LLVM version 14.0.6" on Debian 12).
+  tidy_llvm_version=$(clang-tidy --version | sed -n 's/.*LLVM version \([0-9]*\).*/\1/p' | head -n 1)
+  install_missing "libclang-${tidy_llvm_version}-dev" "llvm-${tidy_llvm_version}-dev"
 fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -12,7 +12,8 @@
 // system headers' declarations (bugprone-forward-declaration-namespace) still has the classes it
 // compares walked.
 //
-// Built by .ci/style against the installed clang (libclang-14-dev); no target of the tree links it.
+// Built by .ci/style against the clang of the installed clang-tidy (libclang-N-dev; written for
+// clang-tidy 14's interface, Debian 12's); no target of the tree links it.
 #include <clang/AST/ASTConsumer.h>
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
