@@ -65,10 +65,12 @@ struct AppServices {
     std::shared_ptr<zam::cSystem> system;
     // The database file held for the run, from start-up's check of the file on (DatabaseLock.h).
     std::shared_ptr<DatabaseLock> databaseLock;
-    // The run began with an empty network the user chose over the backup or a kept copy when the
-    // database file was missing (DbFileLife::atStart): its exit does not copy it over a backup that
-    // holds the network from before.
+    // The run began with an empty network made from the template (DbFileLife::atStart): its exit
+    // never copies it over any file at the backup's name.
     bool databaseFromTemplate = false;
+    // The new file a save that could not write the database file kept the network in during this run
+    // (the last one); empty when none was. The exit's box names it.
+    QString networkKeptIn;
     // The one verification engine, kept to the end.
     std::shared_ptr<zam::cVerFunctions> verFunctions;
     // The communication report's rows and failure marks (commReportOf).

@@ -20,6 +20,7 @@ DatabaseFilePorts databaseFilePortsOf(AppServices& services)
             .system = s.system,
             .databaseLock = s.databaseLock,
             .databaseFromTemplate = s.databaseFromTemplate,
+            .networkKeptIn = s.networkKeptIn,
             .chooseFolder = s.chooseFolder,
             .chooseDatabaseFile = s.chooseDatabaseFile,
             .keptCopyWritten = s.keptCopyWritten};

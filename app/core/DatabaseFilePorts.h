@@ -22,9 +22,9 @@ class TextProvider;
 // the run: the settings the last opened network is recorded in, the texts and boxes the user reads,
 // the log, the progress window's runner, the open network, and the seams that ask for a folder or a
 // file. The slots are read at each use (the start-up fills some of them after the check of the
-// file), and the two the start-up writes, the lock held on the file and whether the run began from
-// the template, are written into their slots. The run's are made by databaseFilePortsOf
-// (AppServices.h).
+// file), and the three the run writes, the lock held on the file, whether the run began from the
+// template and where a save kept the network in a new file, are written into their slots. The run's are made by
+// databaseFilePortsOf (AppServices.h).
 struct DatabaseFilePorts {
     using Chooser = std::function<QString(const QString& title, const QString& startFolder)>;
 
@@ -36,6 +36,7 @@ struct DatabaseFilePorts {
     const std::shared_ptr<zam::cSystem>& system;
     std::shared_ptr<DatabaseLock>& databaseLock;
     bool& databaseFromTemplate;
+    QString& networkKeptIn;
     const Chooser& chooseFolder;
     const Chooser& chooseDatabaseFile;
     // Called with the hidden file a kept copy was written into, before it is checked (tests only).

@@ -107,8 +107,11 @@ QString damageInWords(const DatabaseFilePorts& ports, const QString& path);
 
 // Copies the database to its backup at exit (DbFileLife::backUpAtExit). The earlier backup is replaced
 // only by a complete copy that is a whole database of this program of a version it opens (it opens,
-// holds every table, and passes the database library's quick check), and never by an empty network
-// the run began from the template when the backup holds one. The file is looked at before it is
+// holds every table, and passes the database library's quick check) and holds the network the run
+// opened or saved whole (its identity; by name for a file that has none: another network, text
+// 2129); never by an empty network the run began from the template, whatever stands at the backup's
+// name (text 1907); and with no network open, not at all. Where a save kept the network in a new file
+// during the run, the box names that file (text 2348). The file is looked at before it is
 // copied (a pipe is never opened, another program's file never read whole); a database file that is
 // gone (text 1702), not whole (1701), of a version this program cannot open (1913), no file (1908),
 // held by another program's write (2121),

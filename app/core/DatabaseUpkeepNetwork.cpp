@@ -198,6 +198,8 @@ void keepNetwork(const DatabaseFilePorts& ports, QString target, int keptText)
     while (!target.isEmpty()) {
         try {
             const bool withHistory = keepNetworkAt(ports, target);
+            // The exit's box names it: it holds the latest work, not the backup.
+            ports.networkKeptIn = target;
             ports.boxes->msgBox(ports.T(keptText).arg(native(target)) + QStringLiteral("\n\n") +
                                     ports.T(withHistory ? kWithHistory : kNoHistory),
                                 MessageBoxes::OkOnly, MessageBoxes::Information, ports.T(kKeptTitle));

@@ -14,9 +14,11 @@
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
 #include "zamplatform/ZamError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +74,9 @@ constexpr int kLinkWords = 1918;     // "It is a link to a file that is not ther
 constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
 constexpr int kUnreadableWords = 1921; // "Your user account may not read it."
 constexpr int kOtherAtExit = 2129; // "The database file now holds another network, “%2”, ... did not copy it ...: %1"
+constexpr int kNotOffered = 2346;   // "Zamo does not offer its backup ...: %1 %2"
+constexpr int kSavedAt = 2347;      // "Last saved: %1"
+constexpr int kKeptThisRun = 2348;  // "... your latest changes in a new file ...: %1 ... under the name %2 ..."
 constexpr int kHeldAtExit = 2121;   // "Another program is writing to the database file ... did not copy it ...: %1"
 constexpr int kMovedAway = 2122;    // "The database file is missing, and nothing stands beside it ...: %1 ... %2 ..."
 constexpr int kLastNetwork = 2123;  // "the network “%1” (controllers: %2)"
@@ -451,9 +457,24 @@ bool putInPlace(const DatabaseFilePorts& ports, const QString& source)
     return false;
 }
 
+// Draws the new network in the database file at path an identity of its own: every network made
+// from the template would otherwise carry the template's. Where it cannot be written, the network
+// keeps the template's until its first save, and the log says so.
+void giveOwnIdentity(const DatabaseFilePorts& ports, const QString& path)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        ops.SetSystemValue(QString::fromLatin1(zam::db::kNetworkIdentityKey), zam::db::newNetworkIdentity());
+    } catch (const zam::ZamError& e) {
+        if (ports.commLog)
+            ports.commLog->WriteCommLog(QStringLiteral("The new network's identity was not written: ") +
+                                        e.description());
+    }
+}
+
 // A new database from the template, said only where the template is missing or cannot be copied.
-// chosen: the user chose it over the backup or a kept copy standing beside it.
-bool fromTemplate(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash, bool chosen)
+bool fromTemplate(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash)
 {
     const QString tpl = DatabaseUpkeep::templatePath();
     if (examine(tpl, Depth::Kind) != C::Whole) {
@@ -464,26 +485,55 @@ bool fromTemplate(const DatabaseFilePorts& ports, const std::function<void()>& h
         return false;
     }
     if (!putInPlace(ports, tpl)) return false;
-    ports.databaseFromTemplate = chosen;
+    giveOwnIdentity(ports, DatabaseUpkeep::databasePath());
+    ports.databaseFromTemplate = true;
     return true;
 }
 
+// When the network in the database file at path was last saved: the time the save stored in it,
+// else the file's own time of change (a file of an earlier version, which stores none); none where
+// neither can be read.
+std::optional<zam::DateTime> lastSaved(const QString& path)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        const QDateTime stored = QDateTime::fromString(
+            ops.GetSystemValue(QString::fromLatin1(zam::db::kLastSavedKey)).trimmed(), Qt::ISODate);
+        if (stored.isValid()) return zam::DateTime::fromQDateTime(stored);
+    } catch (const zam::ZamError&) {
+        // Read as a file below.
+    }
+    const QFileInfo file(path);
+    if (!file.isFile()) return std::nullopt;
+    return zam::DateTime::fromQDateTime(file.lastModified());
+}
+
+// Whether a was saved after b: a time known is later than none.
+bool savedAfter(const std::optional<zam::DateTime>& a, const std::optional<zam::DateTime>& b)
+{
+    return a && (!b || *b < *a);
+}
+
 // The kept copies of the network beside the database ("DareV-kept.mdb", "DareV-kept-2.mdb", ...)
-// that this version opens, the newest first; and whether any file stands at such a name.
+// that this version opens, the one saved last first; and whether any file stands at such a name.
 QStringList keptCopies(bool* anyStands)
 {
     const QFileInfo database(DatabaseUpkeep::databasePath());
     const QRegularExpression kept(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(database.completeBaseName()) + QStringLiteral("-kept(-[0-9]+)?") +
         QRegularExpression::escape(database.suffix().isEmpty() ? QString() : QLatin1Char('.') + database.suffix())));
-    QFileInfoList usable;
-    for (const QFileInfo& entry : database.dir().entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time)) {
+    std::vector<std::pair<QString, std::optional<zam::DateTime>>> usable;
+    for (const QFileInfo& entry : database.dir().entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         if (!kept.match(entry.fileName()).hasMatch()) continue;
         if (anyStands) *anyStands = true;
-        if (examine(entry.absoluteFilePath(), Depth::Version) == C::Whole) usable << entry;
+        const QString path = entry.absoluteFilePath();
+        if (examine(path, Depth::Version) == C::Whole) usable.emplace_back(path, lastSaved(path));
     }
+    std::stable_sort(usable.begin(), usable.end(),
+                     [](const auto& a, const auto& b) { return savedAfter(a.second, b.second); });
     QStringList out;
-    for (const QFileInfo& entry : usable) out << entry.absoluteFilePath();
+    for (const auto& entry : usable) out << entry.first;
     return out;
 }
 
@@ -535,7 +585,7 @@ bool whenMovedAway(const DatabaseFilePorts& ports, const std::function<void()>& 
         case MessageBoxes::Yes:
             if (const std::optional<bool> found = lookForFile(ports)) return *found;
             break;
-        case MessageBoxes::No: return fromTemplate(ports, hideSplash, true);
+        case MessageBoxes::No: return fromTemplate(ports, hideSplash);
         default: return false;
         }
     }
@@ -548,9 +598,38 @@ bool sameFile(const QString& recorded, const QString& path)
                                       QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// What the start offers in the missing file's place: a whole database of this version, with the words
+// of its offer and when its network was last saved.
+struct Offer {
+    QString path;
+    int text = 0;
+    std::optional<zam::DateTime> saved;
+};
+
+// The backup (when whole) and the newest kept copy, the network saved last first, each with the time
+// of its last save; the backup first where that cannot tell them apart.
+std::vector<Offer> offersOf(const QString& backup, bool backupWhole, const QStringList& kept)
+{
+    std::vector<Offer> out;
+    if (backupWhole) out.push_back({backup, kOfferBackup, lastSaved(backup)});
+    if (!kept.isEmpty()) out.push_back({kept.constFirst(), kOfferKept, lastSaved(kept.constFirst())});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Offer& a, const Offer& b) { return savedAfter(a.saved, b.saved); });
+    return out;
+}
+
+// The question of one offer: the file, when its network was last saved, and whether to open it.
+bool askOffer(const DatabaseFilePorts& ports, const QString& lead, const Offer& offer)
+{
+    QString where = native(offer.path);
+    if (offer.saved) where += QLatin1Char('\n') + ports.T(kSavedAt).arg(zam::Regional::toText(*offer.saved));
+    return ask(ports, lead + ports.T(offer.text).arg(where));
+}
+
 // A start without the database file: silent at a first start (nothing to go back to beside it, and
-// no network opened there before); otherwise the box says the file is missing and offers the backup,
-// then the newest kept copy, then an empty network. No to all ends the start with nothing changed.
+// no network opened there before); otherwise the box says the file is missing and offers the backup
+// and the newest kept copy, the one saved last first, then an empty network; a backup it does not
+// offer is named with the reason. No to all ends the start with nothing changed.
 bool whenMissing(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash)
 {
     const QString db = DatabaseUpkeep::databasePath();
@@ -560,16 +639,18 @@ bool whenMissing(const DatabaseFilePorts& ports, const std::function<void()>& hi
     if (!stands) {
         if (const std::optional<OpenedRecord> last = lastOpened(ports); last && sameFile(last->path, db))
             return whenMovedAway(ports, hideSplash, *last);
-        return fromTemplate(ports, hideSplash, false);
+        return fromTemplate(ports, hideSplash);
     }
     if (hideSplash) hideSplash();
-    const QString missing = ports.T(reaction(C::Missing, M::Start).text).arg(native(db)) + QStringLiteral("\n\n");
-    if (examine(backup, Depth::Version) == C::Whole && ask(ports, missing + ports.T(kOfferBackup).arg(native(backup))))
-        return putInPlace(ports, backup);
-    if (!kept.isEmpty() && ask(ports, missing + ports.T(kOfferKept).arg(native(kept.constFirst()))))
-        return putInPlace(ports, kept.constFirst());
-    if (!ask(ports, missing + ports.T(kOfferEmpty))) return false;
-    return fromTemplate(ports, hideSplash, true);
+    QString lead = ports.T(reaction(C::Missing, M::Start).text).arg(native(db)) + QStringLiteral("\n\n");
+    const Condition found = examine(backup, Depth::Version);
+    if (found != C::Whole && found != C::Missing)
+        lead +=
+            ports.T(kNotOffered).arg(native(backup), conditionInWords(ports, found, backup)) + QStringLiteral("\n\n");
+    for (const Offer& offer : offersOf(backup, found == C::Whole, kept))
+        if (askOffer(ports, lead, offer)) return putInPlace(ports, offer.path);
+    if (!ask(ports, lead + ports.T(kOfferEmpty))) return false;
+    return fromTemplate(ports, hideSplash);
 }
 
 } // namespace
@@ -666,13 +747,28 @@ void refuseOpening(const DatabaseFilePorts& ports, const QString& path, const za
 
 namespace {
 
-// The box of an exit that kept the earlier backup: why, then where the backup is and how to go back
-// to it, or that there is none.
+// The new file a save kept the network in during this run, while it is still there: it holds the
+// latest work, which neither the database file nor the backup does. Empty when there is none.
+QString keptThisRun(const DatabaseFilePorts& ports)
+{
+    return !ports.networkKeptIn.isEmpty() && QFileInfo(ports.networkKeptIn).isFile() ? ports.networkKeptIn : QString();
+}
+
+// Where the latest work is and how to go on with it: the new file this run kept the network in.
+QString keptThisRunInWords(const DatabaseFilePorts& ports, const QString& kept)
+{
+    return ports.T(kKeptThisRun).arg(native(kept), QFileInfo(DatabaseUpkeep::databasePath()).fileName());
+}
+
+// The box of an exit that kept the earlier backup: why, then where the latest work is: the new file
+// this run kept the network in, else the backup and how to go back to it, or that there is none.
 void showBackupKept(const DatabaseFilePorts& ports, const QString& why)
 {
     const QString backup = DatabaseUpkeep::backupPath();
+    const QString kept = keptThisRun(ports);
     const QString where =
-        QFileInfo(backup).isFile()
+        !kept.isEmpty() ? keptThisRunInWords(ports, kept)
+        : QFileInfo(backup).isFile()
             ? ports.T(kKeptAsItWas).arg(native(backup), QFileInfo(DatabaseUpkeep::databasePath()).fileName())
             : ports.T(kNoBackupYet).arg(native(backup));
     ports.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
@@ -686,19 +782,58 @@ void keepBackup(const DatabaseFilePorts& ports, Condition c, const QString& path
     showBackupKept(ports, withPathAndWords(ports.T(text), path, words));
 }
 
-// The name of the network the database file at path holds, when it is not the run's own: neither the
-// open network nor the one last opened or saved there (the settings' record, which an unsaved rename
-// has not reached) carries it. Empty when it is the run's network, when no network is open, or when
-// the file's network cannot be read (the copy's own check then tells).
+// The identity the database file at path stores; empty when it has none or cannot be read.
+QString storedIdentity(const QString& path)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        return ops.GetSystemValue(QString::fromLatin1(zam::db::kNetworkIdentityKey)).trimmed();
+    } catch (const zam::ZamError&) {
+        return {};
+    }
+}
+
+// The name of the network the database file at path holds, when it is not the open network: another
+// identity than the network's (another network of the same name too). A file that stores none and
+// a network read from such a file are told by name: neither the open network nor the one last
+// opened or saved there (the settings' record, which an unsaved rename has not reached) carries the
+// file's. Empty when it is the run's network, or when the file's network cannot be read (the copy's
+// own check then tells).
 QString otherNetworkIn(const DatabaseFilePorts& ports, const QString& path)
 {
-    if (!ports.system) return {};
     const std::optional<zam::db::StoredSystem> stored = zam::db::storedSystem(path);
-    if (!stored || stored->name == ports.system->SystemName()) return {};
+    if (!stored) return {};
+    const QString theirs = storedIdentity(path);
+    const QString& mine = ports.system->NetworkIdentity();
+    if (!theirs.isEmpty() || !mine.isEmpty()) return theirs == mine ? QString() : stored->name;
+    if (stored->name == ports.system->SystemName()) return {};
     if (const std::optional<OpenedRecord> last = lastOpened(ports);
         last && sameFile(last->path, path) && last->systemName == stored->name)
         return {};
     return stored->name;
+}
+
+// Why the database file may not replace the backup at this exit, said in its box; false when it may:
+// only the network the user opened whole in this run, or saved whole, and never a network begun empty
+// in this run over any file at the backup's name.
+bool keepsBackupForTheNetwork(const DatabaseFilePorts& ports, const QString& db, const QString& backup)
+{
+    // No network read whole in this run: nothing the user worked on is in the file.
+    if (!ports.system || ports.system->LoadedInPart()) return true;
+    // Nor is another network put in the file's place under the run (a copy from elsewhere, a tool that
+    // writes the file in place): the backup may hold the only earlier copy of the run's own network.
+    if (const QString other = otherNetworkIn(ports, db); !other.isEmpty()) {
+        keepBackup(ports, C::OtherNetwork, db, other);
+        return true;
+    }
+    // Whatever stands there: a backup this version could not offer at the start may be the only copy
+    // of a network a newer version, or a repair, can still read.
+    if (ports.databaseFromTemplate && examine(backup, Depth::Kind) != C::Missing) {
+        showBackupKept(ports, ports.T(kFromTemplate));
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -713,17 +848,7 @@ void backUpAtExit(const DatabaseFilePorts& ports)
         keepBackup(ports, c, db, conditionInWords(ports, c, db));
         return;
     }
-    // Nor is another network put in the file's place under the run (a copy from elsewhere, a tool that
-    // writes the file in place): the backup may hold the only earlier copy of the run's own network.
-    if (const QString other = otherNetworkIn(ports, db); !other.isEmpty()) {
-        keepBackup(ports, C::OtherNetwork, db, other);
-        return;
-    }
-    // A network begun from the template in this run never takes the place of one from before.
-    if (ports.databaseFromTemplate && examine(backup, Depth::Version) == C::Whole) {
-        showBackupKept(ports, ports.T(kFromTemplate));
-        return;
-    }
+    if (keepsBackupForTheNetwork(ports, db, backup)) return;
     // A file or a link is replaced; anything else in the backup's place is left as it is.
     if (const Condition place = examine(backup, Depth::Kind);
         place != C::Missing && place != C::Whole && place != C::DanglingLink) {
@@ -736,7 +861,13 @@ void backUpAtExit(const DatabaseFilePorts& ports)
         damage = examine(written, Depth::Whole);
         return damage == C::Whole ? QString() : conditionInWords(ports, damage, written);
     });
-    if (!failure) return;
+    if (!failure) {
+        // The backup now holds the database file, but the latest work is in the new file.
+        if (const QString kept = keptThisRun(ports); !kept.isEmpty())
+            ports.boxes->msgBox(keptThisRunInWords(ports, kept), MessageBoxes::OkOnly, MessageBoxes::Information,
+                                ports.T(kBackupTitle));
+        return;
+    }
     if (damage != C::Whole) {
         keepBackup(ports, damage, db, failure->refusal);
         return;

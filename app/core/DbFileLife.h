@@ -11,8 +11,10 @@
 //   examine()        what is at a path. Never opens anything but a regular file, and opens that
 //                    without waiting (a named pipe put at the name since the look cannot hold it).
 //   reaction()       the table: the action and the text of the box for a condition at a moment.
-//   atStart()        the start (DatabaseUpkeep::CheckDatabase): a missing file offers the backup or
-//                    the newest kept copy before an empty network; with nothing beside it where a
+//   atStart()        the start (DatabaseUpkeep::CheckDatabase): a missing file offers the backup and
+//                    the newest kept copy, the network saved last first and each with the time of its
+//                    last save, before an empty network (a backup not offered is said with the reason);
+//                    a new network gets an identity of its own; with nothing beside it where a
 //                    network was opened before (lastOpened()), the box offers to look for the file;
 //                    a file this version cannot read is refused in words before anything is written
 //                    to it.
@@ -23,7 +25,8 @@
 //   saveFailureCondition()  the save (DatabaseUpkeep::saveNetwork, which looks at the name with
 //                    examine() before the save): what a failed save found, as the table's condition.
 //   backUpAtExit()   the exit's backup (DatabaseUpkeep::DatabaseBackup): checked before it is copied
-//                    (a file that holds another network than the run's is not copied either),
+//                    (only the network opened or saved whole in this run is copied: not one of another
+//                    identity, and never a network begun empty over any file at the backup's name),
 //                    copied through a descriptor that never waits, checked again, put in place in
 //                    one step; every failure said in words, the earlier backup kept.
 //   copyChecked()    a regular file copied through the checked write, the copy checked before it
@@ -118,8 +121,8 @@ QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, co
 
 // The start: the file is there and usable, or made from the template at a first start, or put in
 // place from the backup or the newest kept copy the user chose. False when start-up ends (its box
-// shown, hideSplash called before it). The ports' databaseFromTemplate tells the exit what the
-// run began with.
+// shown, hideSplash called before it). The ports' databaseFromTemplate tells the exit that the run
+// began with an empty network (which gets an identity of its own).
 bool atStart(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash = {});
 
 // What the settings say this program last opened or saved: the database file's path and the network
@@ -150,7 +153,8 @@ bool mayOpen(const DatabaseFilePorts& ports, const QString& path, const std::fun
 // library refused is named in its words.
 void refuseOpening(const DatabaseFilePorts& ports, const QString& path, const zam::ZamError& problem);
 
-// The exit's backup of the database file.
+// The exit's backup of the database file. Where a save kept the network in a new file during the run
+// (the ports' networkKeptIn), the exit's box names that file, which holds the latest work.
 void backUpAtExit(const DatabaseFilePorts& ports);
 
 // The save: true when the database file at path may be saved into; otherwise its box is shown

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace zam::db::Schema {
 
@@ -167,6 +168,7 @@ void fillTemplate(Connection& c)
 {
     Statement version(c, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES (?, ?)"));
     version.bind(0, QStringLiteral("DBVERSION")).bind(1, Schema::version()).exec();
+    version.bind(0, QString::fromLatin1(kNetworkIdentityKey)).bind(1, newNetworkIdentity()).exec();
 
     // The system a new user starts from: ID 1, the first ID of the table; never synchronized
     // (the date-time value 0).
@@ -200,3 +202,12 @@ void createTemplateIn(const QString& emptyFile)
 }
 
 } // namespace zam::db::Schema
+
+namespace zam::db {
+
+QString newNetworkIdentity()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace zam::db

@@ -8,6 +8,7 @@
 #include "DbTables.h"
 #include "ModelStore.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/DbSchema.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
@@ -83,6 +84,7 @@ void Loader::NewSystemRow()
 // The water's cost and its unit size, where the file has any system values.
 void Loader::LoadSystemValues()
 {
+    m_sys.setNetworkIdentity(QString());
     db::Statement count(m_cn, QStringLiteral("SELECT count(*) FROM SystemValues"));
     if (db::readInt64(count.scalar(), "SystemValues") <= 0) return;
     db::Statement q(m_cn,
@@ -97,6 +99,9 @@ void Loader::LoadSystemValues()
     q.reset();
     q.bind(0, QStringLiteral("WaterCostUnitSize")).exec();
     m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q, unit) : 0);
+    q.reset();
+    q.bind(0, QString::fromLatin1(db::kNetworkIdentityKey)).exec();
+    if (q.next()) m_sys.setNetworkIdentity(q.value(0).toString().trimmed());
 }
 
 Table<WindowRow, qint64>& Loader::windows()

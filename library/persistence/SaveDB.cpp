@@ -19,6 +19,7 @@
 #include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
+#include "zamplatform/DateTime.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -28,6 +29,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -382,6 +384,11 @@ void SaveSystemData(const cSystem& system, Connection& cn)
     Statement value(cn, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES (?, ?)"));
     value.bind(0, QStringLiteral("WaterCost")).bind(1, singleText(system.WaterCost())).exec();
     value.bind(0, QStringLiteral("WaterCostUnitSize")).bind(1, QString::number(system.WaterCostUnitSize())).exec();
+    if (!system.NetworkIdentity().isEmpty())
+        value.bind(0, QString::fromLatin1(kNetworkIdentityKey)).bind(1, system.NetworkIdentity()).exec();
+    value.bind(0, QString::fromLatin1(kLastSavedKey))
+        .bind(1, DateTime::now().toQDateTime().toString(Qt::ISODate))
+        .exec();
 
     cn.exec(QStringLiteral("DELETE FROM NonWaterWindows"));
     addWindows(system.NonWaterBlocks().get(), cn);
@@ -586,6 +593,10 @@ bool cSystem::SaveDB(const QString& fileName, WorkProgress* progress)
     std::vector<Trim> trims;
     db::FileState before;
     qint32 saves = 0;
+    // A file without an identity gets one with its first save; the network takes it only once saved.
+    const QString identity = NetworkIdentity();
+    if (identity.isEmpty()) setNetworkIdentity(db::newNetworkIdentity());
+    auto keepIdentity = qScopeGuard([&] { setNetworkIdentity(identity); });
     db::withSource(kSource, [&] {
         DateValues dates;
         checkModel(*this, dates);
@@ -606,6 +617,7 @@ bool cSystem::SaveDB(const QString& fileName, WorkProgress* progress)
         db::setSaveCount(cn, saves);
         tx.commit();
     });
+    keepIdentity.dismiss();
     db::FileTie::saved(*this, before, saves);
     for (const Trim& t : trims) {
         while (t.runTimes->count() > t.keep) t.runTimes->Remove(t.runTimes->count());

@@ -1,5 +1,6 @@
 // Makes the template database a new user starts from: every table of the current schema, the schema
-// version and one system with its default settings, no sites.
+// version, a network identity drawn for it (a new network begun from it draws its own) and one system
+// with its default settings, no sites.
 //
 //   zamo_maketemplate <output file>
 //

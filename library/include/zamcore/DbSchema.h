@@ -37,9 +37,9 @@ const QStringList& statements();
 void create(Connection& connection);
 
 // Makes the template a new user starts from at `path` (which must not exist yet): the tables, the
-// schema version, and one system with the default settings (named "Zamo Central", ports and period
-// 0, synchronization at 7:00 PM, never synchronized) and no sites. Raises on any failure and then
-// leaves no file behind.
+// schema version, an identity drawn for it, and one system with the default settings (named "Zamo Central", ports and
+// period 0, synchronization at 7:00 PM, never synchronized) and no sites. Raises on any failure and then leaves no file
+// behind.
 void createTemplate(const QString& path);
 // The same in the empty file at emptyFile, which its caller made (and removes on failure).
 void createTemplateIn(const QString& emptyFile);
@@ -48,5 +48,16 @@ void createTemplateIn(const QString& emptyFile);
 void createEmpty(const QString& path);
 
 } // namespace Schema
+
+// Two system values the program keeps beside the schema version. "NETWORKID": the network's own
+// identity, made when the network is made (the template, a new network begun from it, or the first
+// save of a file that has none) and kept by every save and copy, so that another network of the same
+// name is never taken for it. "LASTSAVED": when this program last saved the network into the file
+// (ISO 8601, local time). A version that does not know them passes over their rows.
+inline constexpr char kNetworkIdentityKey[] = "NETWORKID";
+inline constexpr char kLastSavedKey[] = "LASTSAVED";
+
+// A new identity, drawn at random (a UUID without braces).
+QString newNetworkIdentity();
 
 } // namespace zam::db

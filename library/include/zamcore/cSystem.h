@@ -80,6 +80,11 @@ public:
     qint32 WaterCostUnitSize() const { return m_WaterCostUnitSize; }
     void setWaterCostUnitSize(qint32 v) { m_WaterCostUnitSize = v; }
 
+    // The network's own identity as its file holds it (db::kNetworkIdentityKey); empty for a network
+    // read from a file that has none, until its first save gives it one. Its copies carry it.
+    const QString& NetworkIdentity() const { return m_NetworkIdentity; }
+    void setNetworkIdentity(const QString& v) { m_NetworkIdentity = v; }
+
     // The predicted-event buffer: the record at the cursor, and navigation. With no records the
     // field reads and finds raise the index error 9.
     qint32 PredEventID() const;
@@ -314,6 +319,7 @@ private:
     quint64 m_changes = 0;
     float m_WaterCost = 0.0f;
     qint32 m_WaterCostUnitSize = 0;
+    QString m_NetworkIdentity;
     qint16 m_SyncCMDType = CMDStandard;
     bool m_LoadedInPart = false;
     std::optional<ZamError> m_LoadProblem;

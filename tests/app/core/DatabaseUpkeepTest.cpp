@@ -40,6 +40,13 @@ protected:
     }
     void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
 
+    // The run's network, read whole from the database file: what the exit copies over the backup.
+    void openTheNetwork()
+    {
+        c.services.system = std::make_shared<zam::cSystem>();
+        ASSERT_TRUE(c.services.system->OpenDB(Upkeep::databasePath()));
+    }
+
     static QString value(const QString& key)
     {
         zam::SystemDbOps ops;
@@ -382,6 +389,7 @@ TEST_F(DatabaseUpkeepTest, recordOfTheNetwork_isWrittenWithinTheOpeningsAndTheSa
 TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
+    openTheNetwork();
     {
         QFile old(Upkeep::backupPath());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -453,6 +461,7 @@ TEST_F(DatabaseUpkeepTest, backup_isReplacedOnlyByAWholeDatabase)
                 zamfixture::buildNetwork(built, zamfixture::NetworkSize{2, 2, 3, 1, 1, 1, 1});
                 ASSERT_TRUE(built.SaveDB(db));
             }
+            openTheNetwork();
             if (earlierBackup) {
                 Upkeep::DatabaseBackup(c.databaseFile());
                 ASSERT_EQ(bytes(backup), bytes(db));
@@ -535,6 +544,7 @@ TEST_F(DatabaseUpkeepTest, start_removesWhatCopiesCutShortLeft_andNothingElse)
 TEST_F(DatabaseUpkeepTest, backup_whosePlaceIsAFolder_saysSoInWords)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
+    openTheNetwork();
     ASSERT_TRUE(QDir().mkpath(Upkeep::backupPath() + QStringLiteral("/inside")));
     c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1915), zamo::MessageBoxes::Ok);
     Upkeep::DatabaseBackup(c.databaseFile());

@@ -20,9 +20,12 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/DbFileCheck.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/SystemDbOps.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
+#include "zamplatform/Regional.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +76,14 @@ std::optional<QByteArray> bytesAt(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     return f.readAll();
+}
+
+// The network identity the database file at path stores (empty: none).
+QString storedIdentity(const QString& path)
+{
+    zam::SystemDbOps ops;
+    ops.Initialize(path);
+    return ops.GetSystemValue(QString::fromLatin1(zam::db::kNetworkIdentityKey));
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -149,8 +160,21 @@ bool mountSmallDisk(const QString& folder)
     return g_disks.back()->mounted();
 }
 
+// When the network in each staged file was last saved: the backup first, then the database, then
+// the kept copy (the one saved last).
+const QDateTime kBackupSaved(QDate(2001, 5, 1), QTime(8, 0));
+const QDateTime kDatabaseSaved(QDate(2001, 5, 2), QTime(9, 30));
+const QDateTime kKeptSaved(QDate(2001, 5, 3), QTime(17, 45));
+
+void setLastSaved(const QString& path, const QDateTime& when)
+{
+    zamtest::exec(path, QStringLiteral("UPDATE SystemValues SET ItemValue = ? WHERE ItemKey = 'LASTSAVED'"),
+                  {when.toString(Qt::ISODate)});
+}
+
 // The files of the folder before a moment: a template, a database of 2 sites, a backup of 1 site
-// (what the exit made last time), and with a kept copy where the row asks for one.
+// (what the exit made last time), and with a kept copy where the row asks for one; each network is
+// of its own, saved at its time above.
 // With onSmallDisk, the folder is a small disk of its own (filled up by the row).
 void stageFolder(bool withKept, bool onSmallDisk = false)
 {
@@ -161,8 +185,13 @@ void stageFolder(bool withKept, bool onSmallDisk = false)
         GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
     zam::db::Schema::createTemplate(Upkeep::templatePath());
     saveNetwork(backup(), 1, QStringLiteral("Backed up"));
+    setLastSaved(backup(), kBackupSaved);
     saveNetwork(db(), 2, QStringLiteral("Worked on"));
-    if (withKept) saveNetwork(kept(), 3, QStringLiteral("Kept"));
+    setLastSaved(db(), kDatabaseSaved);
+    if (withKept) {
+        saveNetwork(kept(), 3, QStringLiteral("Kept"));
+        setLastSaved(kept(), kKeptSaved);
+    }
 }
 
 void cutTo(const QString& path, qint64 size)
@@ -286,6 +315,10 @@ const Row kRows[] = {
     // exit keeps the backup, which may hold the only earlier copy of the run's own network.
     {"anotherNetworksDatabase", [] { saveNetwork(db(), 4, QStringLiteral("Another network")); }, Condition::Whole,
      Expect{}, Expect{}, Expect{false, 2129, 0, {QStringLiteral("Another network")}}, 0, saveStopped(1230)},
+    // Another network of the same name (every network begun from the template has one) is told by its
+    // own identity.
+    {"anotherNetworkOfTheSameName", [] { saveNetwork(db(), 4, QStringLiteral("Worked on")); }, Condition::Whole,
+     Expect{}, Expect{}, Expect{false, 2129, 0, {QStringLiteral("Worked on")}}, 0, saveStopped(1230)},
     {"newerVersion", [] { setVersion(db(), "77.0"); }, Condition::NewerVersion,
      Expect{false, 1101, 1905, {QStringLiteral("77.0"), QStringLiteral("1.1")}}, std::nullopt,
      Expect{false, 1913, 1905, {QStringLiteral("77.0")}}, 0, saveStopped(1230)},
@@ -549,18 +582,31 @@ struct MissingCase {
     const char* name;
     bool backup;              // the backup stands beside it
     bool kept;                // a kept copy stands beside it
-    std::vector<int> answers; // to the boxes in turn: the backup's offer, the kept copy's, the empty network's
+    std::vector<int> answers; // to the boxes in turn: the offers, the network saved last first, then the empty one
     const char* becomes;      // what stands in the database's place afterwards: "backup", "kept", "template", ""
     bool starts;
-    bool diskFull = false;      // the folder is a small disk, full: the copy chosen cannot be put in place
-    bool backupDamaged = false; // the backup is damaged deep inside: it must not take the place
+    bool diskFull = false;        // the folder is a small disk, full: the copy chosen cannot be put in place
+    bool backupDamaged = false;   // the backup is damaged deep inside: it must not take the place
+    bool backupSavedLast = false; // the backup's network was saved after the kept copy's
 };
 
 const MissingCase kMissing[] = {
     {"firstStart_templateWithoutAWord", false, false, {}, "template", true},
     {"backupStands_opensTheBackup", true, false, {MessageBoxes::Yes}, "backup", true},
     {"keptCopyStands_opensTheKeptCopy", false, true, {MessageBoxes::Yes}, "kept", true},
-    {"both_noToTheBackup_opensTheKeptCopy", true, true, {MessageBoxes::No, MessageBoxes::Yes}, "kept", true},
+    // Both: the network saved last is offered first, the other after No.
+    {"both_keptCopySavedLast_offeredFirst", true, true, {MessageBoxes::Yes}, "kept", true},
+    {"both_noToTheKeptCopy_opensTheBackup", true, true, {MessageBoxes::No, MessageBoxes::Yes}, "backup", true},
+    {"both_backupSavedLast_offeredFirst", true, true, {MessageBoxes::Yes}, "backup", true, false, false, true},
+    {"both_backupSavedLast_noToIt_opensTheKeptCopy",
+     true,
+     true,
+     {MessageBoxes::No, MessageBoxes::Yes},
+     "kept",
+     true,
+     false,
+     false,
+     true},
     {"backupStands_emptyNetworkChosen", true, false, {MessageBoxes::No, MessageBoxes::Yes}, "template", true},
     {"both_noToEverything_endsWithNothingChanged",
      true,
@@ -580,7 +626,7 @@ const MissingCase kMissing[] = {
      true},
     // A backup damaged past the pages the start reads is looked at whole before it takes the place:
     // said in words, nothing changed, so that the next start offers it, or the kept copy, again.
-    {"backupDamaged_saysWhy_nothingChanged", true, true, {MessageBoxes::Yes}, "", false, false, true},
+    {"backupDamaged_saysWhy_nothingChanged", true, true, {MessageBoxes::No, MessageBoxes::Yes}, "", false, false, true},
 };
 
 void PrintTo(const MissingCase& tc, std::ostream* os)
@@ -616,6 +662,7 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
         ASSERT_TRUE(QFile::remove(backup()));
     }
     ASSERT_TRUE(QFile::remove(db()));
+    if (tc.backupSavedLast) setLastSaved(backup(), kKeptSaved.addDays(1));
     if (tc.diskFull) {
         ASSERT_TRUE(g_disks.back()->fillLeaving(0));
     }
@@ -624,9 +671,11 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
     const std::optional<QByteArray> earlierBackup = bytesAt(backup());
     const std::optional<QByteArray> keptCopy = bytesAt(kept());
     CoreServices c;
+    // The offers, the network saved last first, then the empty network.
     std::vector<int> texts;
-    if (tc.backup) texts.push_back(1901);
+    if (tc.backup && tc.backupSavedLast) texts.push_back(1901);
     if (tc.kept) texts.push_back(1902);
+    if (tc.backup && !tc.backupSavedLast) texts.push_back(1901);
     texts.push_back(1903);
     for (size_t i = 0; i < tc.answers.size(); ++i)
         c.boxes->expectBoxText(BoxKind::Standard, lead(c, texts[i]), tc.answers[i]);
@@ -638,13 +687,19 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
         const zamtest::ShownBox& box = c.boxes->shown()[i];
         EXPECT_TRUE(box.text.startsWith(c.texts->text(1900).arg(QDir::toNativeSeparators(db()))));
         EXPECT_EQ(box.title, c.texts->text(1904));
+        // Each offer says when its network was last saved.
+        if (texts[i] == 1903) continue;
+        const QDateTime saved = texts[i] == 1902     ? kKeptSaved
+                                : tc.backupSavedLast ? kKeptSaved.addDays(1)
+                                                     : kBackupSaved;
+        const QString when = c.texts->text(2347).arg(zam::Regional::toText(zam::DateTime::fromQDateTime(saved)));
+        EXPECT_TRUE(box.text.contains(when)) << box.text.toStdString();
     }
     // The failed restore's box names the file that could not be put in place and says why.
     if (restoreFails) {
         const QString& text = c.boxes->shown().back().text;
-        const QString offered = tc.answers.back() == MessageBoxes::Yes && tc.answers.size() == 1
-                                    ? (tc.backup ? backup() : kept())
-                                    : Upkeep::templatePath();
+        const int chosen = texts[tc.answers.size() - 1];
+        const QString offered = chosen == 1901 ? backup() : chosen == 1902 ? kept() : Upkeep::templatePath();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(offered))) << text.toStdString();
         EXPECT_TRUE(text.contains(c.texts->text(tc.diskFull ? 1475 : 1718))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Error "))) << text.toStdString();
@@ -659,15 +714,21 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
         return;
     }
     const QString from = becomes == "backup" ? backup() : becomes == "kept" ? kept() : Upkeep::templatePath();
-    if (becomes != "template")
+    if (becomes != "template") {
         EXPECT_EQ(bytesAt(db()), bytesAt(from));
-    else
+    } else {
         EXPECT_EQ(zamtest::rows(db(), QStringLiteral("SELECT count(*) FROM Locations")),
                   QStringList{QStringLiteral("0")});
-    EXPECT_EQ(c.services.databaseFromTemplate, becomes == "template" && !tc.answers.empty());
+        // A network of its own, not the template's.
+        EXPECT_NE(storedIdentity(db()), storedIdentity(Upkeep::templatePath()));
+        EXPECT_FALSE(storedIdentity(db()).isEmpty());
+    }
+    EXPECT_EQ(c.services.databaseFromTemplate, becomes == "template");
 
-    // The exit: an empty network begun in this run never replaces a backup that holds one.
+    // The exit of the run that opened it: an empty network begun in this run never replaces a backup.
     c.services.databaseLock.reset();
+    c.services.system = std::make_shared<zam::cSystem>();
+    ASSERT_TRUE(c.services.system->OpenDB(db()));
     const bool keepsBackup = becomes == "template" && tc.backup;
     if (keepsBackup) c.boxes->expectBox(BoxKind::Standard, 1907, MessageBoxes::Ok);
     Upkeep::DatabaseBackup(c.databaseFile());
@@ -676,6 +737,134 @@ TEST_P(DbFileLifeMissing, start_offersWhatStandsBesideIt_andExitKeepsTheBackup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeMissing, ::testing::ValuesIn(kMissing), missingName);
+
+// ---- a backup the start does not offer -----------------------------------------------------------
+
+namespace {
+
+struct NotOfferedCase {
+    const char* name;
+    std::function<void()> spoil; // what befell the backup
+    int words;                   // the words of what is wrong with it, in the start's box
+    QStringList also = {};
+    bool savedBeforeExit = false; // the user saved the empty network before the exit
+};
+
+const NotOfferedCase kNotOffered[] = {
+    {"newerVersion", [] { setVersion(backup(), "77.0"); }, 1905, {QStringLiteral("77.0")}},
+    {"cutToHalf", [] { cutTo(backup(), QFileInfo(backup()).size() / 2); }, 1718},
+    {"headerPageOverwritten",
+     [] {
+         QFile f(backup());
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.write(QByteArray(4096, '\x5a'));
+     },
+     1919},
+    {"valuesPageOverwritten", [] { zamtest::overwriteFirstPageOf(backup(), QStringLiteral("SystemValues")); }, 1718},
+    {"versionThatIsNoNumber", [] { setVersion(backup(), "abc"); }, 1906, {QStringLiteral("abc")}},
+    {"versionThatIsNoNumber_emptyNetworkSaved", [] { setVersion(backup(), "abc"); }, 1906, {}, true},
+};
+
+void PrintTo(const NotOfferedCase& tc, std::ostream* os)
+{
+    *os << tc.name;
+}
+
+std::string notOfferedName(const ::testing::TestParamInfo<NotOfferedCase>& info)
+{
+    return info.param.name;
+}
+
+class DbFileLifeBackupNotOffered : public ::testing::TestWithParam<NotOfferedCase> {
+protected:
+    void TearDown() override
+    {
+        releaseHolds();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
+};
+
+} // namespace
+
+// A backup the start cannot offer is named in its box with the reason; the empty network begun
+// instead never takes its place at the exit, whatever the backup holds, saved or not.
+TEST_P(DbFileLifeBackupNotOffered, start_saysWhy_andExitLeavesTheBackup)
+{
+    const NotOfferedCase& tc = GetParam();
+    stageFolder(false);
+    ASSERT_TRUE(QFile::remove(db()));
+    tc.spoil();
+    const std::optional<QByteArray> earlierBackup = bytesAt(backup());
+    CoreServices c;
+    c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1903), MessageBoxes::Yes);
+    ASSERT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
+    c.boxes->verify();
+    ASSERT_EQ(c.boxes->shown().size(), 1u);
+    const QString& text = c.boxes->shown().front().text;
+    EXPECT_TRUE(text.contains(c.texts->text(2346).arg(QDir::toNativeSeparators(backup()), QString())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(lead(c, tc.words))) << text.toStdString();
+    for (const QString& word : tc.also) EXPECT_TRUE(text.contains(word)) << word.toStdString();
+    EXPECT_TRUE(c.services.databaseFromTemplate);
+
+    c.services.databaseLock.reset();
+    c.services.system = std::make_shared<zam::cSystem>();
+    ASSERT_TRUE(c.services.system->OpenDB(db()));
+    if (tc.savedBeforeExit) {
+        c.services.system->setSystemName(QStringLiteral("Begun empty"));
+        ASSERT_TRUE(Upkeep::saveNetwork(c.databaseFile()));
+    }
+    c.boxes->expectBox(BoxKind::Standard, 1907, MessageBoxes::Ok);
+    Upkeep::DatabaseBackup(c.databaseFile());
+    c.boxes->verify();
+    EXPECT_EQ(bytesAt(backup()), earlierBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeBackupNotOffered, ::testing::ValuesIn(kNotOffered), notOfferedName);
+
+// ---- the network kept in a new file ----------------------------------------------------------------
+
+// The database file deleted under the run, the network kept in a new file by the save: the exit's
+// box names that file (not the older backup), and the next start offers it first, with the time of
+// its save.
+TEST(DbFileLifeKeptCopy, exitNamesTheKeptCopy_andTheNextStartOffersItFirst)
+{
+    stageFolder(false);
+    const std::optional<QByteArray> earlierBackup = bytesAt(backup());
+    {
+        CoreServices c;
+        c.services.system = std::make_shared<zam::cSystem>();
+        ASSERT_TRUE(c.services.system->OpenDB(db()));
+        c.services.system->setSystemName(QStringLiteral("Latest work"));
+        c.services.system->setsaveDirty(true);
+        ASSERT_TRUE(QFile::remove(db()));
+        c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1705), MessageBoxes::Yes);
+        c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1711), MessageBoxes::Ok);
+        EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
+        c.boxes->verify();
+        ASSERT_EQ(zam::db::storedSystem(kept())->name, QStringLiteral("Latest work"));
+
+        c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1702), MessageBoxes::Ok);
+        Upkeep::DatabaseBackup(c.databaseFile());
+        c.boxes->verify();
+        const QString& text = c.boxes->shown().back().text;
+        EXPECT_TRUE(text.contains(lead(c, 2348))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(kept()))) << text.toStdString();
+        EXPECT_FALSE(text.contains(lead(c, 1703))) << text.toStdString();
+        EXPECT_EQ(bytesAt(backup()), earlierBackup);
+    }
+    CoreServices next;
+    next.boxes->expectBoxText(BoxKind::Standard, lead(next, 1902), MessageBoxes::Yes);
+    ASSERT_TRUE(Upkeep::CheckDatabase(next.databaseFile()));
+    next.boxes->verify();
+    const QString& offer = next.boxes->shown().front().text;
+    EXPECT_TRUE(offer.contains(QDir::toNativeSeparators(kept()))) << offer.toStdString();
+    EXPECT_TRUE(offer.contains(lead(next, 2347))) << offer.toStdString();
+    EXPECT_EQ(bytesAt(db()), bytesAt(kept()));
+    next.services.databaseLock.reset();
+    releaseHolds();
+    QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+}
 
 // ---- a start without the database folder -----------------------------------------------------------
 
@@ -835,7 +1024,8 @@ TEST_P(DbFileLifeMovedAway, start_tellsAFolderMovedAway_fromAFirstStart)
     else
         EXPECT_EQ(zamtest::rows(db(), QStringLiteral("SELECT count(*) FROM Locations")),
                   QStringList{QStringLiteral("0")});
-    EXPECT_EQ(c.services.databaseFromTemplate, becomes == "template" && !tc.answers.empty());
+    // Begun empty, at a first start too: the exit never copies it over a file at the backup's name.
+    EXPECT_EQ(c.services.databaseFromTemplate, becomes == "template");
     // The opening records what it opened and where: the next start tells this folder moved away.
     const int controllers = openAsTheProgram(c);
     EXPECT_EQ(recorded(c, "LastDatabase"), QDir::cleanPath(db()));

@@ -6,8 +6,10 @@
 
 #include "DbSqliteApi.h"
 #include "zamcore/SystemDbOps.h"
+#include "zamplatform/Clock.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -115,9 +117,12 @@ TEST_F(SaveDBTest, Save_KeepsTheVersionAndHistory_EmptiesEvents_ReplacesOtherVal
     buildNetwork(sys, NetworkSize{1, 1, 2, 1, 2, 0, 0});
     sys.SaveDB(m_path);
 
-    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT ItemKey, ItemValue FROM SystemValues ORDER BY ItemKey")),
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT ItemKey, ItemValue FROM SystemValues WHERE ItemKey NOT IN "
+                                          "('NETWORKID', 'LASTSAVED') ORDER BY ItemKey")),
               (QStringList{QStringLiteral("DBVERSION|1.1"), QStringLiteral("WaterCost|12.75"),
                            QStringLiteral("WaterCostUnitSize|1000")}));
+    // Beside them, the file's own marks: the network's identity and the time of the save.
+    EXPECT_EQ(count(m_path, QStringLiteral("SystemValues")), 5);
     EXPECT_EQ(count(m_path, QStringLiteral("Events")), 0);
     EXPECT_EQ(rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents")), history);
     SystemDbOps ops;
@@ -387,4 +392,87 @@ TEST_F(SaveDBTest, SaveOverAnotherProgramsSave_IsRefused_WhateverPathLeadsToTheF
         ASSERT_TRUE(check.OpenDB(m_path));
         EXPECT_EQ(check.SystemName(), QStringLiteral("Saved after reading"));
     }
+}
+
+// ---- the network's identity and the time of its last save, kept in the file -----------------------
+
+namespace {
+
+QString storedValue(const QString& path, const char* key)
+{
+    SystemDbOps ops;
+    ops.Initialize(path);
+    return ops.GetSystemValue(QString::fromLatin1(key));
+}
+
+} // namespace
+
+// Every template made is a network of its own, and so is every file a network is first saved into.
+TEST_F(SaveDBTest, NetworkIdentity_EachTemplateDrawsItsOwn)
+{
+    const QString other = m_dir.filePath(QStringLiteral("other.mdb"));
+    db::Schema::createTemplate(other);
+    const QString first = storedValue(m_path, db::kNetworkIdentityKey);
+    EXPECT_EQ(first.size(), 36) << first.toStdString();
+    EXPECT_NE(storedValue(other, db::kNetworkIdentityKey), first);
+
+    cSystem opened;
+    ASSERT_TRUE(opened.OpenDB(m_path));
+    EXPECT_EQ(opened.NetworkIdentity(), first);
+}
+
+// A file of an earlier version has no identity: the network read from it has none until its first
+// save gives it one, which every later save, a reading and a copy keep.
+TEST_F(SaveDBTest, NetworkIdentity_AFileWithoutOne_GetsOneAtItsFirstSave_AndKeepsIt)
+{
+    {
+        cSystem built;
+        buildNetwork(built, NetworkSize{});
+        ASSERT_TRUE(built.SaveDB(m_path));
+    }
+    zamtest::exec(m_path, QStringLiteral("DELETE FROM SystemValues WHERE ItemKey = 'NETWORKID'"));
+    cSystem sys;
+    ASSERT_TRUE(sys.OpenDB(m_path));
+    EXPECT_TRUE(sys.NetworkIdentity().isEmpty());
+
+    ASSERT_TRUE(sys.SaveDB(m_path));
+    const QString given = sys.NetworkIdentity();
+    EXPECT_FALSE(given.isEmpty());
+    EXPECT_EQ(storedValue(m_path, db::kNetworkIdentityKey), given);
+    ASSERT_TRUE(sys.SaveDB(m_path));
+    EXPECT_EQ(storedValue(m_path, db::kNetworkIdentityKey), given);
+
+    cSystem reread;
+    ASSERT_TRUE(reread.OpenDB(m_path));
+    EXPECT_EQ(reread.NetworkIdentity(), given);
+    const QString copy = m_dir.filePath(QStringLiteral("DareV-kept.mdb"));
+    ASSERT_TRUE(reread.SaveCopyDB(copy));
+    EXPECT_EQ(storedValue(copy, db::kNetworkIdentityKey), given);
+}
+
+// A save that fails leaves the network without the identity it would have given the file.
+TEST_F(SaveDBTest, NetworkIdentity_AFailedFirstSave_GivesNone)
+{
+    cSystem sys;
+    buildNetwork(sys, NetworkSize{});
+    sys.Notes()->Item(2)->setNoteID(sys.Notes()->Item(1)->NoteID());
+    EXPECT_EQ(errorOf([&] { sys.SaveDB(m_path); }).number(), errDatabase);
+    EXPECT_TRUE(sys.NetworkIdentity().isEmpty());
+}
+
+// Each save, and each copy, stores when it was made: the time a start shows beside a file it offers.
+TEST_F(SaveDBTest, LastSaved_IsTheTimeOfEachSaveAndCopy)
+{
+    const auto clock = std::make_shared<FixedClock>(DateTime::fromParts(2024, 5, 6, 7, 8, 9));
+    setClock(clock);
+    const auto unpin = qScopeGuard([] { setClock(nullptr); });
+    cSystem sys;
+    buildNetwork(sys, NetworkSize{});
+    ASSERT_TRUE(sys.SaveDB(m_path));
+    EXPECT_EQ(storedValue(m_path, db::kLastSavedKey), QStringLiteral("2024-05-06T07:08:09"));
+    clock->advanceSeconds(3600);
+    const QString copy = m_dir.filePath(QStringLiteral("DareV-kept.mdb"));
+    ASSERT_TRUE(sys.SaveCopyDB(copy));
+    EXPECT_EQ(storedValue(copy, db::kLastSavedKey), QStringLiteral("2024-05-06T08:08:09"));
+    EXPECT_EQ(storedValue(m_path, db::kLastSavedKey), QStringLiteral("2024-05-06T07:08:09"));
 }

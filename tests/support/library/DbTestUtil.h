@@ -128,13 +128,19 @@ inline void overwriteFirstPageOf(const QString& path, const QString& table)
         throw zam::ZamError(-1, QStringLiteral("overwriteFirstPageOf"), QStringLiteral("could not damage ") + path);
 }
 
-// The whole content of a file, table by table, in row order.
+// The whole content of a file, table by table, in row order: the network and what the file stores
+// beside it, but for the file's own marks that every save draws anew or carries from the model (the
+// network's identity and the time of the last save), which the tests of those marks read themselves.
 inline QStringList dump(const QString& path)
 {
     QStringList out;
     for (const QString& t : allTables()) {
         out << QStringLiteral("== ") + t;
-        out << rows(path, QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" ORDER BY rowid"));
+        const QString marks = t == QLatin1String("SystemValues") ? QStringLiteral(" WHERE ItemKey NOT IN ('%1', '%2')")
+                                                                       .arg(QLatin1String(zam::db::kNetworkIdentityKey),
+                                                                            QLatin1String(zam::db::kLastSavedKey))
+                                                                 : QString();
+        out << rows(path, QStringLiteral("SELECT * FROM ") + t + marks + QStringLiteral(" ORDER BY rowid"));
     }
     return out;
 }
