@@ -90,7 +90,6 @@ bool resolve(const QSqlDatabase& db, Api& api, const char*& why)
     get(api.db_config, "sqlite3_db_config");
     why = "the driver's module does not hold the SQLite entry points";
     if (!ok) return false;
-
     // The same definition as the process's global scope, where it has one.
     why = "another SQLite library comes first in the process";
     if (void* global = dlsym(RTLD_DEFAULT, "sqlite3_prepare_v2");
