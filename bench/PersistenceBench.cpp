@@ -562,7 +562,7 @@ void BM_BackupMaximal(benchmark::State& state)
             state.SkipWithError("the file could not be copied");
             break;
         }
-        if (state.range(0) == 1 && !db::wholeDatabaseProblem(copy).isEmpty()) {
+        if (state.range(0) == 1 && db::wholeDatabaseProblem(copy)) {
             state.SkipWithError("the copy is not a whole database");
             break;
         }

@@ -18,6 +18,28 @@ namespace {
 // which it takes whatever the size of the file.
 constexpr off_t kLockByte = off_t(0x50000000);
 
+// Copies what the descriptor from holds into out, read at offsets (the descriptor's own position
+// is nobody's business but the lock's); 0 or the errno of the failed read or write.
+int copyDescriptor(int from, int out)
+{
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, buffer.data() + done, size_t(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            // A write that takes nothing, with no error, is a disk with no room left.
+            if (n == 0) return ENOSPC;
+            done += n;
+        }
+        at += got;
+    }
+}
+
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -71,26 +93,28 @@ bool DatabaseLock::holds(const QString& path) const
            mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
-bool DatabaseLock::copyTo(const QString& target, QString* problem) const
+bool DatabaseLock::copyTo(const QString& target, QString* problem, int* error) const
 {
-    const auto fail = [problem](const QString& why) {
+    const auto fail = [&](int code, const QString& why) {
         if (problem) *problem = why;
+        if (error) *error = code;
         return false;
     };
-    if (m_fd < 0) return fail(m_problem);
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(out.errorString());
-    // Read at offsets: the descriptor's own position is nobody's business but the lock's.
-    std::vector<char> buffer(std::size_t(1) << 20);
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(m_fd, buffer.data(), buffer.size(), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail(systemReason(errno));
-        if (got == 0) break;
-        if (out.write(buffer.data(), got) != got) return fail(out.errorString());
-        at += got;
+    if (m_fd < 0) return fail(0, m_problem);
+    const QByteArray name = QFile::encodeName(target);
+    // A new file only, owner-only while it holds the network (a scratch copy, never a link followed).
+    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) return fail(errno, systemReason(errno));
+    const int code = copyDescriptor(m_fd, out);
+    if (::close(out) != 0 && code == 0) {
+        const int closing = errno;
+        ::unlink(name.constData());
+        return fail(closing, systemReason(closing));
     }
-    if (!out.flush()) return fail(out.errorString());
+    if (code != 0) {
+        ::unlink(name.constData());
+        return fail(code, systemReason(code));
+    }
     return true;
 }
 

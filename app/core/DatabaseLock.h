@@ -33,8 +33,9 @@ public:
     bool holds(const QString& path) const;
     // Copies the file this lock holds, as it now is, into a new file at target, read through the
     // lock's own descriptor: the file the run opened, even once deleted, moved or replaced at its
-    // path. False with the reason in *problem when the lock holds nothing or a step fails.
-    bool copyTo(const QString& target, QString* problem = nullptr) const;
+    // path. False with the reason in *problem, and the system's error number in *error (0 when the
+    // lock holds nothing), when a step fails; nothing is then left at target.
+    bool copyTo(const QString& target, QString* problem = nullptr, int* error = nullptr) const;
 
 private:
     DatabaseLock() = default;

@@ -102,22 +102,36 @@ bool CheckDatabase(const DatabaseFilePorts& ports, const std::function<void()>& 
     return DbFileLife::atStart(ports, hideSplash);
 }
 
+namespace {
+
+// The system's refusal of a write to where by this run's own user: EROFS, EACCES or EPERM; 0 when it
+// allows it or refuses for another reason (the opening tells that). Asked of the system: no
+// descriptor of the file is opened, since closing one would drop the locks the database library
+// holds on it in this process.
+int refusalAt(const QString& where)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(where).constData(), W_OK, AT_EACCESS) == 0) return 0;
+    return errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
+}
+
+} // namespace
+
+int writeRefusal(const QString& path)
+{
+    if (const int refusal = refusalAt(path); refusal != 0) return refusal;
+    return refusalAt(QFileInfo(path).absolutePath());
+}
+
 QString writeProblem(const QString& path, const TextProvider* texts)
 {
-    // Asked of the system for this run's own user: no descriptor of the file is opened, since
-    // closing one would drop the locks the database library holds on it in this process.
-    const auto refused = [](const QString& where) -> std::optional<QString> {
-        if (::faccessat(AT_FDCWD, QFile::encodeName(where).constData(), W_OK, AT_EACCESS) == 0) return std::nullopt;
-        if (errno != EACCES && errno != EPERM && errno != EROFS) return std::nullopt; // the opening tells
-        return QString::fromLocal8Bit(std::strerror(errno));
-    };
-    if (const auto why = refused(path)) return *why;
+    if (const int refusal = refusalAt(path); refusal != 0) return QString::fromLocal8Bit(std::strerror(refusal));
     const QString folder = QFileInfo(path).absolutePath();
+    const int refusal = refusalAt(folder);
+    if (refusal == 0) return {};
+    const QString why = QString::fromLocal8Bit(std::strerror(refusal));
     // The folder before why, joined as the box's language joins a label to its value.
-    if (const auto why = refused(folder))
-        return texts ? labelled(*texts, QDir::toNativeSeparators(folder), *why)
-                     : QDir::toNativeSeparators(folder) + QStringLiteral(": ") + *why;
-    return {};
+    return texts ? labelled(*texts, QDir::toNativeSeparators(folder), why)
+                 : QDir::toNativeSeparators(folder) + QStringLiteral(": ") + why;
 }
 
 bool holdDatabase(const DatabaseFilePorts& ports, const QString& path)
@@ -254,7 +268,7 @@ QString SetDatabaseVersion(const QString& path, const QString& version)
 
 QString damageInWords(const DatabaseFilePorts& ports, const QString& path)
 {
-    if (zam::db::wholeDatabaseProblem(path).isEmpty()) return {};
+    if (!zam::db::wholeDatabaseProblem(path)) return {};
     return ports.T(QFileInfo(path).size() == 0 ? 1717 : 1718);
 }
 

@@ -37,13 +37,18 @@ QString backupPath();
 // of a version this program cannot read is said as it is (text 1101 with the path and what is
 // wrong) and left alone: false. So is a file another program holds (text 1103), whether that
 // program is in the middle of writing it or holds it for its run (holdDatabase), and a file this run
-// may not write (text 1414 with the path and why: writeProblem).
+// may not write (text 1414 on a disk that can only be read, 2235 where its user is not allowed, each
+// with the path and why: writeProblem).
 bool CheckDatabase(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash = {});
 
 // Why this run cannot write the database file at path: the file is read-only to it, or its folder
 // is (the database library makes its journal beside the file at every write; the folder and why,
 // joined by the colon of the texts' language where texts are given). Empty when it can.
 QString writeProblem(const QString& path, const TextProvider* texts = nullptr);
+
+// How the system refuses this run a write to the database file at path or its folder: EROFS (a disk
+// that can only be read), EACCES or EPERM (its user is not allowed); 0 when it does not.
+int writeRefusal(const QString& path);
 
 // Holds the database file at path for the run (the ports' databaseLock), before anything writes
 // into it. False when another program holds the same file, whatever path leads to it. A file that
@@ -81,7 +86,9 @@ QString keptNetworkPath();
 // or, where the database's folder cannot take one, in a folder the user chooses (1710), said by
 // 1711; another program's write holds it (its lock outlasted the wait: 1941 with Yes, the save tried
 // again, No, the network kept in a new file, beside the database, 1943, or in a chosen folder, 1944,
-// and Cancel). The kept copy is written by the checked write (core/CheckedFile.h) under a hidden
+// and Cancel). The stored watering goes with it from a scratch copy of the file this run read, made in
+// the database's own folder (where that copy cannot be made, the box says why: text 2237). The kept
+// copy is written by the checked write (core/CheckedFile.h) under a hidden
 // name, checked (it opens whole and holds the network) and only then given a name no file has; a
 // folder that cannot take it is named with the reason (text 1714), offering another folder. The
 // database file is left as it was. Any other failure, or one of a network read only in part, is
@@ -120,7 +127,9 @@ QString damageInWords(const DatabaseFilePorts& ports, const QString& path);
 void DatabaseBackup(const DatabaseFilePorts& ports);
 
 // Removes from the database's folder what the checked writes of the database file, its kept copies
-// and its backup left behind when cut short: the hidden files of their unfinished names
+// and its backup, and the scratch copy of the database file a kept copy reads the stored watering
+// from (".DareV.mdb.<random>.partial" too), left behind when cut short: the hidden files of their
+// unfinished names
 // (CheckedFile::temporaryNamePattern: ".DareV.mdb.<random>.partial", ".DareV-kept.mdb.<random>.partial"
 // and ".DareV-kept-2.mdb.<random>.partial", each also with "-journal", "-wal" or "-shm", and
 // ".VIdA.cdb.<random>.partial"), matched whole, and nothing else. Answers how

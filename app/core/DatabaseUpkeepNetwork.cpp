@@ -19,7 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -37,19 +37,21 @@ using Moment = DbFileLife::Moment;
 using Action = DbFileLife::Action;
 
 // Text numbers of the progress windows and of the network kept in a new file.
-constexpr int kSaveTitle = 1410;     // "Saving the Network"
-constexpr int kSaveStage = 1411;     // "%1 of %2 records written"
-constexpr int kOpenTitle = 1412;     // "Opening the Network"
-constexpr int kOpenStage = 1413;     // "%1 of %2 records read"
-constexpr int kKeepOffer = 1415;     // "... keep your changes in a new file beside the database file ... %1 ..."
-constexpr int kKept = 1416;          // "Your changes were saved into the new file: %1 ..."
-constexpr int kKeptTitle = 1417;     // "Changes Saved in a New File"
-constexpr int kRefusedTitle = 1231;  // "Database Not Saved"
-constexpr int kBesideOffer = 1709;   // "Zamo can keep the network in a new file beside the database file: %1 ..."
-constexpr int kFolderOffer = 1710;   // "... in a new file in a folder you choose. Choose a folder now?"
-constexpr int kNetworkKept = 1711;   // "The network was saved into the new file: %1"
-constexpr int kWithHistory = 1712;   // "The new file also holds the watering history ..."
-constexpr int kNoHistory = 1713;     // "The new file holds the network without its stored watering ..."
+constexpr int kSaveTitle = 1410;    // "Saving the Network"
+constexpr int kSaveStage = 1411;    // "%1 of %2 records written"
+constexpr int kOpenTitle = 1412;    // "Opening the Network"
+constexpr int kOpenStage = 1413;    // "%1 of %2 records read"
+constexpr int kKeepOffer = 1415;    // "... keep your changes in a new file beside the database file ... %1 ..."
+constexpr int kKept = 1416;         // "Your changes were saved into the new file: %1 ..."
+constexpr int kKeptTitle = 1417;    // "Changes Saved in a New File"
+constexpr int kRefusedTitle = 1231; // "Database Not Saved"
+constexpr int kBesideOffer = 1709;  // "Zamo can keep the network in a new file beside the database file: %1 ..."
+constexpr int kFolderOffer = 1710;  // "... in a new file in a folder you choose. Choose a folder now?"
+constexpr int kNetworkKept = 1711;  // "The network was saved into the new file: %1"
+constexpr int kWithHistory = 1712;  // "The new file also holds the watering history ..."
+constexpr int kNoHistory = 1713;    // "The new file holds the network without its stored watering ..."
+constexpr int kNoHistoryCopy =
+    2237; // "... the watering history could not be copied in the database file's folder ... %1"
 constexpr int kChooseFolder = 1715;  // "Choose a Folder for the New File"
 constexpr int kKeepBeside = 1943;    // "No keeps your network in a new file beside the database file: %1"
 constexpr int kKeepInFolder = 1944;  // "No keeps your network in a new file in a folder you choose."
@@ -114,19 +116,60 @@ QString keptPathIn(const QString& folder)
     }
 }
 
-// The database file whose stored watering the kept copy carries: the file this run read, copied
-// through the descriptor that holds it into scratch while it is still a whole database; else the
-// file at path when it is whole and holds the same network (its system's number and name). Empty
-// when neither can be read.
-QString historySource(const DatabaseFilePorts& ports, const QString& path, const QTemporaryDir& scratch)
-{
-    if (ports.databaseLock && scratch.isValid()) {
-        const QString read = scratch.filePath(QStringLiteral("read.mdb"));
-        if (ports.databaseLock->copyTo(read) && zam::db::wholeDatabaseProblem(read).isEmpty()) return read;
+// A scratch copy of the database file, in the database's own folder under a hidden name of the kind
+// the start's clean-up removes there (removeLeftoverCopies) should the run end before this does; in
+// the kept copy's folder only where the database's is gone. Never in the system's temporary folder,
+// which may be small or full, and which nothing of the program cleans.
+class ScratchCopy {
+public:
+    explicit ScratchCopy(const QString& keptCopy)
+    {
+        const QFileInfo database(databasePath());
+        const QDir folder = database.dir().exists() ? database.dir() : QFileInfo(keptCopy).dir();
+        m_path = folder.filePath(
+            QStringLiteral(".%1.%2.partial")
+                .arg(database.fileName(), QString::number(QRandomGenerator::global()->generate64(), 36)));
     }
-    if (!ports.system || !zam::db::wholeDatabaseProblem(path).isEmpty()) return {};
+    ~ScratchCopy()
+    {
+        // With what the database library may have made beside it while reading it.
+        QFile::remove(m_path + QStringLiteral("-journal"));
+        QFile::remove(m_path);
+    }
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// The database file whose stored watering the kept copy carries, or none; and where none, why the
+// file this run read could not be copied for it (none: it could not be read).
+struct HistorySource {
+    QString path;
+    std::optional<WriteFailure> copyFailure;
+};
+
+// The file this run read, copied through the descriptor that holds it into scratch while it is still
+// a whole database; else the file at path when it is whole and holds the same network (its system's
+// number and name).
+HistorySource historySource(const DatabaseFilePorts& ports, const QString& path, const ScratchCopy& scratch)
+{
+    HistorySource source;
+    if (ports.databaseLock) {
+        int error = 0;
+        if (ports.databaseLock->copyTo(scratch.path(), nullptr, &error)) {
+            if (!zam::db::wholeDatabaseProblem(scratch.path())) return {scratch.path(), std::nullopt};
+        } else if (error != 0) {
+            source.copyFailure =
+                WriteFailure{error, QString::fromLocal8Bit(std::strerror(error)), WriteTarget::File, QString()};
+        }
+    }
+    if (!ports.system || zam::db::wholeDatabaseProblem(path)) return source;
     const zam::db::StoredSystem mine{ports.system->SystemID(), ports.system->SystemName()};
-    return zam::db::storedSystem(path) == mine ? path : QString();
+    if (zam::db::storedSystem(path) == mine) return {path, std::nullopt};
+    return source;
 }
 
 // A kept copy that could not be written where it was to go, with the checked write's failure.
@@ -151,13 +194,14 @@ QString keptCopyProblem(const DatabaseFilePorts& ports, const QString& written)
 }
 
 // Saves the open network into a new file at target, with the stored watering where it can be read,
-// under the progress window; answers whether the watering went with it. The database library writes
-// the checked write's hidden file, which is checked and then given the name, never replacing a file.
-bool keepNetworkAt(const DatabaseFilePorts& ports, const QString& target)
+// under the progress window; answers where the watering came from (none: it did not go with it). The
+// database library writes the checked write's hidden file, which is checked and then given the name,
+// never replacing a file.
+HistorySource keepNetworkAt(const DatabaseFilePorts& ports, const QString& target)
 {
     zam::cSystem& network = openNetworkOf(ports);
-    const QTemporaryDir scratch;
-    QString history;
+    const ScratchCopy scratch(target);
+    HistorySource history;
     CheckedFile copy(target,
                      CheckedFile::Options{std::nullopt, CheckedFile::Place::NewNameOnly,
                                           [&](const QString& written) { return keptCopyProblem(ports, written); }});
@@ -165,11 +209,19 @@ bool keepNetworkAt(const DatabaseFilePorts& ports, const QString& target)
     ports.longWork->run(workSpec(ports, kSaveTitle, kSaveStage), [&](zam::WorkProgress& progress) {
         history = historySource(ports, databasePath(), scratch);
         if (!copy.open()) throw KeptCopyFailure(target, copy.failure());
-        network.SaveCopyInto(copy.temporaryPath(), &progress, history);
+        network.SaveCopyInto(copy.temporaryPath(), &progress, history.path);
         if (ports.keptCopyWritten) ports.keptCopyWritten(copy.temporaryPath());
         if (!copy.commit()) throw KeptCopyFailure(target, copy.failure());
     });
-    return !history.isEmpty();
+    return history;
+}
+
+// What the box of a kept copy says of the stored watering: carried, or why not.
+QString historyInWords(const DatabaseFilePorts& ports, const HistorySource& history)
+{
+    if (!history.path.isEmpty()) return ports.T(kWithHistory);
+    if (history.copyFailure) return ports.T(kNoHistoryCopy).arg(writeFailureReason(*ports.texts, *history.copyFailure));
+    return ports.T(kNoHistory);
 }
 
 // A folder the user chooses for the new file; empty when none was chosen.
@@ -197,11 +249,11 @@ void keepNetwork(const DatabaseFilePorts& ports, QString target, int keptText)
 {
     while (!target.isEmpty()) {
         try {
-            const bool withHistory = keepNetworkAt(ports, target);
+            const HistorySource history = keepNetworkAt(ports, target);
             // The exit's box names it: it holds the latest work, not the backup.
             ports.networkKeptIn = target;
             ports.boxes->msgBox(ports.T(keptText).arg(native(target)) + QStringLiteral("\n\n") +
-                                    ports.T(withHistory ? kWithHistory : kNoHistory),
+                                    historyInWords(ports, history),
                                 MessageBoxes::OkOnly, MessageBoxes::Information, ports.T(kKeptTitle));
             return;
         } catch (const zam::ZamError& e) {

@@ -72,7 +72,13 @@ constexpr int kPipeWords = 1916;     // "It is a named pipe or a socket, not a f
 constexpr int kDeviceWords = 1917;   // "It is a device, not a file."
 constexpr int kLinkWords = 1918;     // "It is a link to a file that is not there."
 constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
-constexpr int kUnreadableWords = 1921; // "Your user account may not read it."
+constexpr int kUnreadableWords = 1921;     // "Your user account may not read it."
+constexpr int kForeignObjectsWords = 2231; // "The file holds objects that Zamo never puts ... (%1): ..."
+constexpr int kTriggersWord = 2232;        // "triggers"
+constexpr int kViewsWord = 2233;           // "views"
+constexpr int kVirtualTablesWord = 2234;   // "virtual tables"
+constexpr int kDenied = 2235;     // "Zamo cannot write to the database file: your user account is not allowed ..."
+constexpr int kSaveDenied = 2236; // "The database file cannot be written: your user account ... %1 ..."
 constexpr int kOtherAtExit = 2129; // "The database file now holds another network, “%2”, ... did not copy it ...: %1"
 constexpr int kNotOffered = 2346;   // "Zamo does not offer its backup ...: %1 %2"
 constexpr int kSavedAt = 2347;      // "Last saved: %1"
@@ -124,6 +130,7 @@ constexpr Row kTable[] = {
     {C::Empty, M::Start, A::Refuse, kCannotUse},
     {C::Cut, M::Start, A::Refuse, kCannotUse},
     {C::Foreign, M::Start, A::Refuse, kCannotUse},
+    {C::ForeignObjects, M::Start, A::Refuse, kCannotUse},
     {C::NewerVersion, M::Start, A::Refuse, kCannotUse},
     {C::UnknownVersion, M::Start, A::Refuse, kCannotUse},
     {C::Pipe, M::Start, A::Refuse, kCannotUse},
@@ -132,6 +139,7 @@ constexpr Row kTable[] = {
     {C::DanglingLink, M::Start, A::Refuse, kCannotUse},
     {C::Unreadable, M::Start, A::Refuse, kCannotUse},
     {C::ReadOnly, M::Start, A::Refuse, kReadOnly},
+    {C::Denied, M::Start, A::Refuse, kDenied},
     {C::Locked, M::Start, A::Refuse, kInUse},
     // The start reads the header and the version: damage there is refused at once; damage deeper in
     // the file is found by the opening, which then looks at the file whole.
@@ -147,6 +155,7 @@ constexpr Row kTable[] = {
     {C::Empty, M::Open, A::Refuse, kCannotUse},
     {C::Cut, M::Open, A::Refuse, kCannotUse},
     {C::Foreign, M::Open, A::Refuse, kCannotUse},
+    {C::ForeignObjects, M::Open, A::Refuse, kCannotUse},
     {C::NewerVersion, M::Open, A::Refuse, kCannotUse},
     {C::UnknownVersion, M::Open, A::Refuse, kCannotUse},
     {C::Pipe, M::Open, A::Refuse, kCannotUse},
@@ -165,11 +174,13 @@ constexpr Row kTable[] = {
     {C::Cut, M::Save, A::OfferKeptCopy, kSaveNotWhole},
     {C::Damaged, M::Save, A::OfferKeptCopy, kSaveNotWhole},
     {C::Foreign, M::Save, A::OfferKeptCopy, kSaveNotWhole},
+    {C::ForeignObjects, M::Save, A::OfferKeptCopy, kSaveNotWhole},
     {C::Pipe, M::Save, A::OfferKeptCopy, kSaveNotWhole},
     {C::Device, M::Save, A::OfferKeptCopy, kSaveNotWhole},
     {C::Folder, M::Save, A::OfferKeptCopy, kSaveNotWhole},
     {C::Unreadable, M::Save, A::OfferKeptCopy, kSaveReadOnly},
     {C::ReadOnly, M::Save, A::OfferKeptCopy, kSaveReadOnly},
+    {C::Denied, M::Save, A::OfferKeptCopy, kSaveDenied},
     {C::DiskFull, M::Save, A::OfferKeptCopy, kSaveDiskFull},
     {C::Locked, M::Save, A::OfferRetry, kSaveHeld},
     {C::ChangedInPlace, M::Save, A::OfferKeptCopy, kChangedInPlace},
@@ -185,6 +196,7 @@ constexpr Row kTable[] = {
     {C::DanglingLink, M::KeptCopy, A::NewName, 0},
     {C::NoFolder, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
     {C::ReadOnly, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
+    {C::Denied, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
     {C::DiskFull, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
     {C::Damaged, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
     {C::WriteFailed, M::KeptCopy, A::OfferFolder, kKeptFolderFailed},
@@ -195,6 +207,7 @@ constexpr Row kTable[] = {
     {C::Cut, M::ExitBackup, A::KeepBackup, kNotWhole},
     {C::Damaged, M::ExitBackup, A::KeepBackup, kNotWhole},
     {C::Foreign, M::ExitBackup, A::KeepBackup, kNotWhole},
+    {C::ForeignObjects, M::ExitBackup, A::KeepBackup, kNotWhole},
     {C::NewerVersion, M::ExitBackup, A::KeepBackup, kCannotOpen},
     {C::UnknownVersion, M::ExitBackup, A::KeepBackup, kCannotOpen},
     {C::Pipe, M::ExitBackup, A::KeepBackup, kNoFileToCopy},
@@ -204,6 +217,7 @@ constexpr Row kTable[] = {
     {C::Unreadable, M::ExitBackup, A::KeepBackup, kUnreadable},
     {C::DiskFull, M::ExitBackup, A::KeepBackup, kBackupFailed},
     {C::ReadOnly, M::ExitBackup, A::KeepBackup, kBackupFailed},
+    {C::Denied, M::ExitBackup, A::KeepBackup, kBackupFailed},
     {C::WriteFailed, M::ExitBackup, A::KeepBackup, kBackupFailed},
     {C::NoFolder, M::ExitBackup, A::KeepBackup, kBackupFailed},
     {C::Locked, M::ExitBackup, A::KeepBackup, kHeldAtExit},
@@ -219,6 +233,7 @@ constexpr Row kTable[] = {
     {C::Device, M::Export, A::RefuseTarget, kPipeTarget},
     {C::NoFolder, M::Export, A::KeepOldFile, kExportFailed},
     {C::ReadOnly, M::Export, A::KeepOldFile, kExportFailed},
+    {C::Denied, M::Export, A::KeepOldFile, kExportFailed},
     {C::DiskFull, M::Export, A::KeepOldFile, kExportFailed},
     {C::WriteFailed, M::Export, A::KeepOldFile, kExportFailed},
 
@@ -230,6 +245,7 @@ constexpr Row kTable[] = {
     {C::Device, M::Printout, A::RefuseTarget, kPipeTarget},
     {C::NoFolder, M::Printout, A::KeepOldFile, kPrintoutFailed},
     {C::ReadOnly, M::Printout, A::KeepOldFile, kPrintoutFailed},
+    {C::Denied, M::Printout, A::KeepOldFile, kPrintoutFailed},
     {C::DiskFull, M::Printout, A::KeepOldFile, kPrintoutFailed},
     {C::WriteFailed, M::Printout, A::KeepOldFile, kPrintoutFailed},
 };
@@ -339,6 +355,34 @@ Condition versionCondition(const QString& path)
     return number ? C::Whole : C::UnknownVersion;
 }
 
+// What the whole look at a database found, as the table's condition.
+Condition wholeCondition(const zam::db::FileProblem& problem)
+{
+    using Kind = zam::db::FileProblem::Kind;
+    switch (problem.kind) {
+    case Kind::None: return C::Whole;
+    case Kind::LacksTables: return C::Foreign;
+    case Kind::ForeignObjects: return C::ForeignObjects;
+    case Kind::NotOpened: return problem.errorNumber == zam::errFileInUse ? C::Locked : C::Damaged;
+    case Kind::Damaged: break;
+    }
+    return C::Damaged;
+}
+
+// The kinds of what the program never makes that the file at path holds, in words.
+QString foreignObjectsInWords(const DatabaseFilePorts& ports, const QString& path)
+{
+    QStringList words;
+    for (const zam::db::SchemaKind kind : zam::db::foreignSchemaKinds(path)) {
+        switch (kind) {
+        case zam::db::SchemaKind::Trigger: words << ports.T(kTriggersWord); break;
+        case zam::db::SchemaKind::View: words << ports.T(kViewsWord); break;
+        case zam::db::SchemaKind::VirtualTable: words << ports.T(kVirtualTablesWord); break;
+        }
+    }
+    return ports.T(kForeignObjectsWords).arg(words.join(QStringLiteral(", ")));
+}
+
 QString storedVersion(const QString& path)
 {
     try {
@@ -405,11 +449,11 @@ Condition examine(const QString& path, Depth depth)
         found = headerCondition(fd.get());
     }
     if (found != C::Whole) return found;
+    // Before anything of it is read: a file holding what the program never makes is not worked on.
+    if (!zam::db::foreignSchemaKinds(path).empty()) return C::ForeignObjects;
     found = versionCondition(path);
     if (found != C::Whole || depth == Depth::Version) return found;
-    const QString problem = zam::db::wholeDatabaseProblem(path);
-    if (problem.isEmpty()) return C::Whole;
-    return problem.contains(QLatin1String(" lacks the tables ")) ? C::Foreign : C::Damaged;
+    return wholeCondition(zam::db::wholeDatabaseProblem(path));
 }
 
 QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, const QString& path)
@@ -419,6 +463,7 @@ QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, co
     case C::Cut:
     case C::Damaged: return ports.T(kNotWholeWords);
     case C::Foreign: return ports.T(kForeignWords);
+    case C::ForeignObjects: return foreignObjectsInWords(ports, path);
     case C::NewerVersion: return ports.T(kNewerWords).arg(storedVersion(path), zam::db::Schema::version());
     case C::UnknownVersion: return ports.T(kUnknownWords).arg(storedVersion(path));
     case C::Pipe: return ports.T(kPipeWords);
@@ -442,7 +487,7 @@ bool putInPlace(const DatabaseFilePorts& ports, const QString& source)
     // copy and to look at whole: under the progress window.
     std::optional<WriteFailure> failure;
     ports.longWork->run({ports.T(kOpenTitle), {ports.T(kLookingWhole)}, Cancel::NotAllowed}, [&](zam::WorkProgress&) {
-        failure = copyChecked(source, db, 0600, [&](const QString& written) {
+        failure = copyChecked(source, db, std::nullopt, [&](const QString& written) {
             const Condition c = examine(written, Depth::Whole);
             return c == C::Whole ? QString() : conditionInWords(ports, c, source);
         });
@@ -670,7 +715,8 @@ bool atStart(const DatabaseFilePorts& ports, const std::function<void()>& hideSp
     // A file this run may not write is not worked on: every change made to it would be lost.
     if (const QString problem = DatabaseUpkeep::writeProblem(db, ports.texts.get()); !problem.isEmpty()) {
         if (hideSplash) hideSplash();
-        DatabaseUpkeep::ShowDatabaseRefusal(ports, reaction(C::ReadOnly, M::Start).text,
+        const Condition refused = DatabaseUpkeep::writeRefusal(db) == EROFS ? C::ReadOnly : C::Denied;
+        DatabaseUpkeep::ShowDatabaseRefusal(ports, reaction(refused, M::Start).text,
                                             native(db) + QLatin1Char('\n') + problem);
         return false;
     }
@@ -856,7 +902,7 @@ void backUpAtExit(const DatabaseFilePorts& ports)
         return;
     }
     Condition damage = C::Whole;
-    const std::optional<WriteFailure> failure = copyChecked(db, backup, 0600, [&](const QString& written) {
+    const std::optional<WriteFailure> failure = copyChecked(db, backup, std::nullopt, [&](const QString& written) {
         // The copy is what becomes the backup: it must be whole and of a version this one opens.
         damage = examine(written, Depth::Whole);
         return damage == C::Whole ? QString() : conditionInWords(ports, damage, written);
@@ -882,7 +928,8 @@ Condition saveFailureCondition(const QString& path, int errorNumber, bool diskFu
     const QFileInfo file(path);
     if (!QFileInfo(file.absolutePath()).isDir()) return C::NoFolder;
     if (const Condition kind = examine(path, Depth::Kind); kind != C::Whole) return kind;
-    if (!DatabaseUpkeep::writeProblem(path).isEmpty()) return C::ReadOnly;
+    if (const int refusal = DatabaseUpkeep::writeRefusal(path); refusal != 0)
+        return refusal == EROFS ? C::ReadOnly : C::Denied;
     switch (const Condition found = examine(path, Depth::Whole); found) {
     case C::Whole:
     case C::Locked:
@@ -908,7 +955,7 @@ Condition writeFailureCondition(const WriteFailure& failure)
     case EDQUOT:
     case EFBIG: return C::DiskFull;
     case EACCES:
-    case EPERM:
+    case EPERM: return C::Denied;
     case EROFS: return C::ReadOnly;
     case ENOENT:
     case ENOTDIR: return C::NoFolder;
@@ -923,7 +970,7 @@ int failedWriteText(const WriteFailure& failure, Moment moment)
     return reaction(C::WriteFailed, moment).text;
 }
 
-std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, unsigned mode,
+std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, std::optional<unsigned> mode,
                                         const CheckedFile::Check& check)
 {
     CheckedFile file(target, CheckedFile::Options{mode, CheckedFile::Place::Replace, check});

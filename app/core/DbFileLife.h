@@ -61,6 +61,8 @@ enum class Condition {
     Cut,            // a database file shorter than its own header says
     Damaged,        // a database whose pages or indexes fail the database library's check
     Foreign,        // another program's file, or a database without this program's tables
+    ForeignObjects, // a database holding what this program never makes (triggers, views, virtual tables):
+                    // code or reads of another's making, which the program never runs
     OtherNetwork,   // a whole database of another network than the open one (found by the save)
     NewerVersion,   // written by a newer version: "DBVERSION" above the one this version reads
     UnknownVersion, // "DBVERSION" is no version number
@@ -69,7 +71,8 @@ enum class Condition {
     Folder,         // a folder
     DanglingLink,   // a symbolic link to nothing (a link to a regular file is that file)
     Unreadable,     // a regular file this run may not read
-    ReadOnly,       // this run may not write the file or its folder (found by the moment)
+    ReadOnly,       // the file or its folder is on a disk that can only be read (found by the moment)
+    Denied,         // this run's user may not write the file or its folder (found by the moment)
     DiskFull,       // the disk cannot take the write (found by the moment)
     Locked,         // another program holds the file (found by the moment)
     ChangedInPlace, // another program saved into the file since this run's last save (found by the save)
@@ -178,9 +181,10 @@ Condition writeFailureCondition(const WriteFailure& failure);
 int failedWriteText(const WriteFailure& failure, Moment moment);
 
 // Copies the regular file at source to target through the checked write (mode: the copy's
-// permissions); check looks at the copy before it takes target's place. The failure, or none. The
-// source is opened without waiting and never followed past a link at its name.
-std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, unsigned mode,
+// permissions; none: those of the file it replaces, or for a new file what the user's mask allows,
+// as for every other program's files); check looks at the copy before it takes target's place. The failure, or none.
+// The source is opened without waiting and never followed past a link at its name.
+std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, std::optional<unsigned> mode,
                                         const CheckedFile::Check& check);
 
 } // namespace DbFileLife

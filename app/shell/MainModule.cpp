@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <cerrno>
 #include <optional>
 
 namespace zamo {
@@ -368,15 +369,17 @@ bool MainModule::startCommLog()
     });
     QString error;
     if (!startedOnWorker(s, *log, &error)) {
-        // A program folder this run may only read: said as the read-only database is, naming the
-        // folder, and start-up ends before anything is written.
+        // A program folder this run may only read: said as the read-only database is (on a disk that
+        // can only be read, or where the user is not allowed to write), naming the folder, and
+        // start-up ends before anything is written.
         const QString problem = DatabaseUpkeep::writeProblem(path, s.texts.get());
+        const int text = DatabaseUpkeep::writeRefusal(path) == EROFS ? textNo(1700) : textNo(2238);
         if (problem.isEmpty())
             zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
         const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
         closeSplash();
         withoutWaitCursor([&] {
-            DatabaseUpkeep::ShowDatabaseRefusal(databaseFilePortsOf(s), textNo(1700),
+            DatabaseUpkeep::ShowDatabaseRefusal(databaseFilePortsOf(s), text,
                                                 problem.startsWith(folder)
                                                     ? problem
                                                     : folder + QLatin1Char('\n') +

@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 
 #include <sys/stat.h>
@@ -12,6 +14,8 @@
 namespace zam::db {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcConnection, "zamo.db.connection")
 
 QString nextConnectionName()
 {
@@ -49,6 +53,16 @@ QString kindOfNonFile(const QString& path)
     return QStringLiteral("a device");
 }
 
+// Said once per process: a file's triggers and views could then run on its connections, and only
+// the refusal of a schema holding them keeps them away.
+void logUnguarded()
+{
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+        qCWarning(lcConnection, "the SQLite library's connection settings cannot be reached: a database file's "
+                                "triggers and views are refused, not switched off");
+}
+
 QString errorText(const QSqlError& error)
 {
     QString text = error.databaseText();
@@ -61,11 +75,14 @@ QString errorText(const QSqlError& error)
 
 } // namespace
 
-Connection::Connection(const QString& path, const QString& source, Mode mode)
-    : m_path(path), m_source(source), m_name(nextConnectionName())
+namespace {
+
+// Refuses, before a connection is made, what is at path when the mode does not take it.
+void refuseByMode(const QString& path, const QString& source, Connection::Mode mode)
 {
+    using Mode = Connection::Mode;
     const QFileInfo info(path);
-    if (mode == Mode::Existing) {
+    if (mode == Mode::Existing || mode == Mode::Inspect) {
         if (path.isEmpty() || !info.exists())
             raise(errDatabase, source, QStringLiteral("Could not find file '%1'.").arg(path));
         if (!info.isFile())
@@ -78,7 +95,59 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
     } else if (info.exists()) {
         raise(errDatabase, source, QStringLiteral("The file '%1' already exists.").arg(path));
     }
+}
 
+// The first failure of the statements that tell a database from anything else (the first read of
+// the schema) and set the connection up; none when all ran.
+QSqlError firstFailure(QSqlDatabase& db)
+{
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) return probe.lastError();
+    for (const char* setting : kConnectionSettings) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(setting))) return q.lastError();
+    }
+    return {};
+}
+
+// Sets kFileCodeGuards on the open connection; false where the library's settings cannot be
+// reached (the refusal of a schema holding what the program never makes then stands alone).
+bool guardAgainstFileCode(const QSqlDatabase& db)
+{
+    const sqlite::DbConfig config = sqlite::dbConfig(db);
+    sqlite::sqlite3* handle = sqlite::handle(db);
+    if (!config || !handle) return false;
+    bool ok = true;
+    for (const FileCodeGuard& guard : kFileCodeGuards)
+        ok = config(handle, guard.option, guard.value, static_cast<int*>(nullptr)) == sqlite::OK && ok;
+    return ok;
+}
+
+} // namespace
+
+std::vector<SchemaKind> foreignSchemaKinds(QSqlDatabase& db)
+{
+    // Virtual tables are the tables without pages of their own.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    std::vector<SchemaKind> kinds;
+    if (!q.exec(QStringLiteral("SELECT DISTINCT type FROM sqlite_master WHERE type IN ('trigger', 'view') "
+                               "OR (type = 'table' AND rootpage = 0)")))
+        return kinds;
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        kinds.push_back(type == QLatin1String("trigger") ? SchemaKind::Trigger
+                        : type == QLatin1String("view")  ? SchemaKind::View
+                                                         : SchemaKind::VirtualTable);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
+Connection::Connection(const QString& path, const QString& source, Mode mode)
+    : m_path(path), m_source(source), m_name(nextConnectionName())
+{
+    refuseByMode(path, source, mode);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     if (!m_db.isValid()) {
         m_db = QSqlDatabase();
@@ -93,31 +162,25 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
         QSqlDatabase::removeDatabase(m_name);
         raise(errDatabase, source, QStringLiteral("Could not open '%1': %2").arg(path, text));
     }
-
     // The driver opens any file; the first read of the schema is what tells a database from
     // anything else, and a file another program holds from one that is no database.
-    QSqlError failure;
-    {
-        QSqlQuery probe(m_db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next())
-            failure = probe.lastError();
+    const QSqlError failure = firstFailure(m_db);
+    const bool guarded = !failure.isValid() && guardAgainstFileCode(m_db);
+    const bool foreign = !failure.isValid() && mode != Mode::Inspect && !foreignSchemaKinds(m_db).empty();
+    if (!failure.isValid() && !foreign) {
+        if (!guarded) logUnguarded();
+        return;
     }
-    if (!failure.isValid()) {
-        for (const char* setting : kConnectionSettings) {
-            QSqlQuery q(m_db);
-            if (!q.exec(QString::fromLatin1(setting))) {
-                failure = q.lastError();
-                break;
-            }
-        }
-    }
-    if (failure.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        if (isBusy(failure)) raiseInUse(source, path, errorText(failure));
-        raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
-    }
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    if (foreign)
+        raise(errDatabase, source,
+              QStringLiteral("The file '%1' holds triggers, views or virtual tables, which this program never "
+                             "makes.")
+                  .arg(path));
+    if (isBusy(failure)) raiseInUse(source, path, errorText(failure));
+    raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
 }
 
 Connection::~Connection()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbSqliteApi.h"
+#include "zamcore/DbFileCheck.h"
 #include "zamcore/LibraryErrors.h"
 
 #include <QByteArrayView>
@@ -11,6 +12,7 @@
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zam::db {
 
@@ -31,10 +33,30 @@ inline constexpr const char* kConnectionSettings[] = {
     "PRAGMA temp_store = MEMORY",
 };
 
+// What a connection allows the file's own schema (sqlite3_db_config): nothing a file brings may run
+// against the user's data or be taken for the program's own tables. Defensive: the schema cannot be
+// written around the library's checks (writable_schema, page writes); not trusted: functions and
+// virtual tables named in the schema run only where harmless; triggers and views of the file are not
+// used at all (the program makes neither).
+struct FileCodeGuard {
+    int option;
+    int value;
+};
+inline constexpr FileCodeGuard kFileCodeGuards[] = {
+    {SQLITE_DBCONFIG_DEFENSIVE, 1},
+    {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+    {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+    {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+};
+
 // One connection to the database file, alive for one operation. Every operation of the library
 // opens its own, under a name no other connection uses, and closes and removes it before it
 // returns, so no connection outlives a call. Queries made on it must be gone before it is.
 class Statement;
+
+// The kinds of schema objects (zamcore/DbFileCheck.h) an open connection's file holds that this
+// program never makes: those kinds an open connection's file holds, each once; none when its schema cannot be read.
+std::vector<SchemaKind> foreignSchemaKinds(QSqlDatabase& db);
 
 class Connection {
 public:
@@ -42,12 +64,17 @@ public:
         Existing,  // the file must exist and be a database; it is never created
         CreateNew, // the file must not exist; an empty database is made there
         EmptyFile, // the file must be an empty file (one its caller made); a database is made in it
+        Inspect,   // as Existing, but a schema holding what this program never makes is not refused: for
+                   // a look at what the file holds (foreignSchemaKinds), never for reading its data
     };
 
     // Opens the file at path. Refuses (error errDatabase, with `source`) a missing file, a folder or
     // anything else that is no file (saying what it is), an empty file and a file that is not a
     // database: the driver would otherwise make a new empty database in its place. A file another
     // program holds past the wait for it is errFileInUse, here and in every statement run on it.
+    // Nothing a file brings runs on a connection (kFileCodeGuards), and a file whose schema holds
+    // triggers, views or virtual tables, which this program never makes, is refused too (errDatabase),
+    // but for Mode::Inspect.
     Connection(const QString& path, const QString& source, Mode mode = Mode::Existing);
     ~Connection();
     Connection(const Connection&) = delete;

@@ -29,36 +29,89 @@ QStringList schemaTables()
 
 } // namespace
 
-QString wholeDatabaseProblem(const QString& path)
+namespace {
+
+FileProblem problemOf(FileProblem::Kind kind, const QString& path, const QString& description)
 {
+    FileProblem p;
+    p.kind = kind;
+    p.path = path;
+    p.description = description;
+    return p;
+}
+
+// The schema's tables the file lacks, by name.
+QStringList missingTables(Connection& cn)
+{
+    QSet<QString> present;
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        while (q.next()) present.insert(q.value(0).toString().toLower());
+    QStringList missing;
+    for (const QString& name : schemaTables())
+        if (!present.contains(name.toLower())) missing << name;
+    return missing;
+}
+
+// What the quick check found: it reads every page and index entry but not the order of the indexes'
+// keys (what a file cut short, overwritten in part or emptied of its pages shows). Empty when it
+// found nothing wrong.
+QStringList quickCheckFindings(Connection& cn)
+{
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) return {q.lastError().text()};
+    QStringList found;
+    while (q.next()) found << q.value(0).toString();
+    return found == QStringList{QStringLiteral("ok")} ? QStringList() : found;
+}
+
+} // namespace
+
+FileProblem wholeDatabaseProblem(const QString& path)
+{
+    using Kind = FileProblem::Kind;
     try {
-        Connection cn(path, kSource);
-        QSet<QString> present;
-        {
-            QSqlQuery q(cn.database());
-            q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-                return q.lastError().text();
-            while (q.next()) present.insert(q.value(0).toString().toLower());
+        Connection cn(path, kSource, Connection::Mode::Inspect);
+        if (std::vector<SchemaKind> kinds = foreignSchemaKinds(cn.database()); !kinds.empty()) {
+            FileProblem p = problemOf(
+                Kind::ForeignObjects, path,
+                QStringLiteral("The file '%1' holds triggers, views or virtual tables, which this program never makes.")
+                    .arg(path));
+            p.kinds = std::move(kinds);
+            return p;
         }
-        QStringList missing;
-        for (const QString& name : schemaTables())
-            if (!present.contains(name.toLower())) missing << name;
-        if (!missing.isEmpty())
-            return QStringLiteral("The file '%1' lacks the tables %2.").arg(path, missing.join(QStringLiteral(", ")));
-        // The quick check reads every page and index entry but not the order of the indexes' keys:
-        // what a file cut short, overwritten in part or emptied of its pages shows.
-        QSqlQuery q(cn.database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("PRAGMA quick_check"))) return q.lastError().text();
-        QStringList found;
-        while (q.next()) found << q.value(0).toString();
-        if (found != QStringList{QStringLiteral("ok")})
-            return QStringLiteral("The file '%1' is damaged: %2").arg(path, found.join(QStringLiteral("; ")));
+        if (const QStringList missing = missingTables(cn); !missing.isEmpty()) {
+            FileProblem p = problemOf(
+                Kind::LacksTables, path,
+                QStringLiteral("The file '%1' lacks the tables %2.").arg(path, missing.join(QStringLiteral(", "))));
+            p.values = missing;
+            return p;
+        }
+        if (const QStringList found = quickCheckFindings(cn); !found.isEmpty()) {
+            FileProblem p =
+                problemOf(Kind::Damaged, path,
+                          QStringLiteral("The file '%1' is damaged: %2").arg(path, found.join(QStringLiteral("; "))));
+            p.values = found;
+            return p;
+        }
     } catch (const ZamError& e) {
-        return e.description();
+        FileProblem p = problemOf(Kind::NotOpened, path, e.description());
+        p.errorNumber = e.number();
+        return p;
     }
     return {};
+}
+
+std::vector<SchemaKind> foreignSchemaKinds(const QString& path)
+{
+    try {
+        Connection cn(path, kSource, Connection::Mode::Inspect);
+        return foreignSchemaKinds(cn.database());
+    } catch (const ZamError&) {
+        return {};
+    }
 }
 
 std::optional<StoredSystem> storedSystem(const QString& path)

@@ -87,9 +87,9 @@ bool resolve(const QSqlDatabase& db, Api& api, const char*& why)
     get(api.value_double, "sqlite3_value_double");
     get(api.errmsg, "sqlite3_errmsg");
     get(api.file_control, "sqlite3_file_control");
+    get(api.db_config, "sqlite3_db_config");
     why = "the driver's module does not hold the SQLite entry points";
     if (!ok) return false;
-
     // The same definition as the process's global scope, where it has one.
     why = "another SQLite library comes first in the process";
     if (void* global = dlsym(RTLD_DEFAULT, "sqlite3_prepare_v2");
@@ -165,6 +165,13 @@ FileControl fileControl(const QSqlDatabase& db)
     if (!handle(db)) return nullptr;
     const Resolved* r = resolved(db);
     return r && r->ok ? r->api.file_control : nullptr;
+}
+
+DbConfig dbConfig(const QSqlDatabase& db)
+{
+    if (!handle(db)) return nullptr;
+    const Resolved* r = resolved(db);
+    return r && r->ok ? r->api.db_config : nullptr;
 }
 
 bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& sourceId)

@@ -69,6 +69,7 @@ struct Api {
     decltype(&::sqlite3_value_double) value_double;
     decltype(&::sqlite3_errmsg) errmsg;
     decltype(&::sqlite3_file_control) file_control;
+    decltype(&::sqlite3_db_config) db_config;
 };
 
 // The entry points for an open connection of Qt's SQLite driver, or null.
@@ -81,6 +82,11 @@ sqlite3* handle(const QSqlDatabase& db);
 // file's header through it is no statement. Null where the entry points cannot be reached.
 using FileControl = decltype(&::sqlite3_file_control);
 FileControl fileControl(const QSqlDatabase& db);
+
+// The library's settings of a connection (sqlite3_db_config), taken as fileControl is: what a
+// connection allows a file's own schema to do. Null where the entry points cannot be reached.
+using DbConfig = decltype(&::sqlite3_db_config);
+DbConfig dbConfig(const QSqlDatabase& db);
 
 // Whether entry points of a library that reports this version number (3.40.1 is 3040001) and
 // source id may serve the connections of db's driver: the driver's own library, asked through the

@@ -37,6 +37,13 @@ public:
     QString path() const { return m_path; }
     QString filePath(const QString& name) const { return QDir(m_path).filePath(name); }
 
+    // Makes the disk one that can only be read (what stands on it stays); false where it cannot be.
+    bool makeReadOnly()
+    {
+        return m_mounted &&
+               ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
     // Room left for the files' data.
     qint64 room() const
     {

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -194,7 +195,7 @@ TEST_F(NetworkFile, aRefusedSave_keepsTheNetworkInANewFileBesideTheDatabase)
 
 // What may happen to the database file under the program while the network in memory is the only
 // whole copy: deleted, emptied, cut short, replaced by what is no database, its folder moved away, or
-// made read-only. The save then says in words what became of the file and offers the same way out
+// taken from this user. The save then says in words what became of the file and offers the same way out
 // as a save another program's change refused: the network in a new file beside the database when
 // its folder can take one, else in a folder the user chooses. The new file opens, holds the network
 // with its edits, and the stored watering wherever the file this run read can still be read (through
@@ -234,12 +235,12 @@ TEST_F(NetworkFile, aSaveThatCannotWriteTheFile_keepsTheNetworkAndItsReadableHis
              ASSERT_TRUE(QDir().rename(QFileInfo(path).absolutePath(), moved));
          },
          1706, false, true},
-        {"made read-only",
+        {"taken from this user",
          [&](const QString& path) {
              readOnly = std::make_unique<zamtest::Unwritable>(path);
              if (!readOnly->made()) GTEST_SKIP() << "writing cannot be taken away from this process";
          },
-         1708, true, true},
+         2236, true, true},
     };
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.name);
@@ -574,5 +575,129 @@ TEST_F(NetworkFile, aSaveOntoAFullDisk_saysSo_keepsTheFile_andKeepsTheNetworkEls
     zamfixture::expectSameNetwork(edited(), keptNetwork);
     EXPECT_EQ(history(target), storedHistory());
     EXPECT_TRUE(edited().saveDirty());
+    c.services.databaseLock.reset();
+}
+
+namespace {
+
+// The system's temporary folder set to path for as long as it lives.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const QString& path)
+        : m_was(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolderAt()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_was);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+private:
+    QByteArray m_was;
+    bool m_had;
+};
+
+QStringList hiddenIn(const QString& folder)
+{
+    QStringList hidden;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(QLatin1Char('.'))) hidden << name;
+    return hidden;
+}
+
+} // namespace
+
+// The file this run read is gone from its place; the stored watering goes with the kept copy from a
+// copy of what the run holds, made in the database's own folder: a system's temporary folder that
+// cannot take it (full, or not there) loses nothing, and holds nothing of it at any moment. The copy
+// is hidden under a name the start's clean-up removes, should the run end before it is let go.
+TEST_F(NetworkFile, aKeptCopysHistory_isCopiedInTheDatabasesFolder_neverInTheSystemsTemporaryFolder)
+{
+    const QTemporaryDir watched;
+    const QString gone = watched.path() + QStringLiteral("/not-there");
+    for (const QString& temporary : {watched.path(), gone}) {
+        SCOPED_TRACE(temporary.toStdString());
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Upkeep::holdDatabase(c.databaseFile(), db()));
+        const TemporaryFolderAt scratchElsewhere(temporary);
+        QStringList inTemporary;
+        QStringList inDatabaseFolder;
+        c.services.keptCopyWritten = [&](const QString&) {
+            inTemporary = QDir(watched.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            inDatabaseFolder = hiddenIn(QFileInfo(db()).absolutePath());
+        };
+        ASSERT_TRUE(QFile::remove(db()));
+        const QString target = kept(QStringLiteral("DareV-kept.mdb"));
+        c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1705).section(QStringLiteral("%1"), 0, 0),
+                               MessageBoxes::Yes);
+        c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
+        EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
+        c.boxes->verify();
+        ASSERT_FALSE(c.boxes->shown().empty());
+        EXPECT_TRUE(c.boxes->shown().back().text.contains(c.texts->text(1712)))
+            << c.boxes->shown().back().text.toStdString();
+        EXPECT_EQ(history(target), storedHistory());
+
+        EXPECT_TRUE(inTemporary.isEmpty()) << inTemporary.join(QLatin1Char(' ')).toStdString();
+        const QRegularExpression scratchName(QStringLiteral("^\\.DareV\\.mdb\\.[0-9a-z]+\\.partial$"));
+        const QStringList scratch = inDatabaseFolder.filter(scratchName);
+        ASSERT_EQ(scratch.size(), 1) << inDatabaseFolder.join(QLatin1Char(' ')).toStdString();
+        const QString left = kept(scratch.front());
+        EXPECT_FALSE(QFileInfo::exists(left));
+        // What a run ended by force would leave there goes at the next start.
+        {
+            QFile leftover(left);
+            ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+            leftover.write("a copy of the network");
+        }
+        c.services.databaseLock.reset();
+        EXPECT_GE(Upkeep::removeLeftoverCopies(), 1);
+        EXPECT_FALSE(QFileInfo::exists(left));
+        c.services.keptCopyWritten = nullptr;
+    }
+}
+
+// Where the database's folder cannot take the copy of the file this run read and the file at its
+// place is no longer the network's, the box of the kept copy says the stored watering could not be
+// carried, and why: the reason of the disk, not a fault of the database file.
+TEST_F(NetworkFile, aKeptCopyWithoutItsHistory_saysTheTrueReason)
+{
+    TearDown();
+    const QString data = QFileInfo(db()).absolutePath();
+    QDir().mkpath(data);
+    zamtest::SmallDisk disk(data, 4 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
+    SetUp();
+    ASSERT_TRUE(Upkeep::holdDatabase(c.databaseFile(), db()));
+    {
+        QFile text(db() + QStringLiteral(".txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Site notes\n");
+    }
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(db() + QStringLiteral(".txt")).constData(), QFile::encodeName(db()).constData()),
+        0);
+    ASSERT_TRUE(disk.fillLeaving(0));
+    const QTemporaryDir chosen;
+    c.services.chooseFolder = [&](const QString&, const QString&) { return chosen.path(); };
+    const QString target = QDir(chosen.path()).filePath(QStringLiteral("DareV-kept.mdb"));
+    c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1707).section(QStringLiteral("%1"), 0, 0),
+                           MessageBoxes::Yes);
+    c.boxes->expectBoxText(BoxKind::Standard, QDir::toNativeSeparators(target), MessageBoxes::Ok);
+    EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
+    c.boxes->verify();
+    ASSERT_FALSE(c.boxes->shown().empty());
+    const QString done = c.boxes->shown().back().text;
+    EXPECT_TRUE(done.contains(c.texts->text(2237).arg(c.texts->text(1475)))) << done.toStdString();
+    EXPECT_FALSE(done.contains(c.texts->text(1713))) << done.toStdString();
+    EXPECT_TRUE(history(target).isEmpty());
+    EXPECT_TRUE(hiddenIn(data).isEmpty()) << hiddenIn(data).join(QLatin1Char(' ')).toStdString();
     c.services.databaseLock.reset();
 }

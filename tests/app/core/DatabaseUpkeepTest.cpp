@@ -24,6 +24,9 @@
 #include <functional>
 #include <vector>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 using zamtest::BoxKind;
 using zamtest::CoreServices;
 using zamtest::Unwritable;
@@ -187,7 +190,9 @@ TEST_F(DatabaseUpkeepTest, atCurrentVersion_onlyAppVersionChanges)
 // A database this run may only read (the file, or its folder where the journal of every write is
 // made) is not worked on: start-up ends with the box of a file that cannot be used, saying that it is
 // read-only and what to do, instead of the upgrade's error box, and nothing is written to the file.
-TEST_F(DatabaseUpkeepTest, readOnlyDatabase_endsStartUpWithWhatToDo_andWritesNothing)
+// A file or folder this run's user may not write (by its mode, or for the superuser by the immutable
+// attribute) is said as such: the user is not allowed, not that the disk can only be read.
+TEST_F(DatabaseUpkeepTest, databaseTheUserMayNotWrite_endsStartUpSayingSo_andWritesNothing)
 {
     const QString db = Upkeep::databasePath();
     for (const QString& locked : {db, QFileInfo(db).absolutePath()}) {
@@ -200,7 +205,7 @@ TEST_F(DatabaseUpkeepTest, readOnlyDatabase_endsStartUpWithWhatToDo_andWritesNot
             GTEST_SKIP() << "writing cannot be taken away from this process on " << locked.toStdString();
         bool splashHidden = false;
         const size_t shownBefore = c.boxes->shown().size();
-        c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1414), zamo::MessageBoxes::Ok);
+        c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(2235), zamo::MessageBoxes::Ok);
         EXPECT_FALSE(Upkeep::CheckDatabase(c.databaseFile(), [&] { splashHidden = true; }));
         c.boxes->verify();
         ASSERT_EQ(c.boxes->shown().size(), shownBefore + 1); // the one box, no upgrade's after it
@@ -212,6 +217,9 @@ TEST_F(DatabaseUpkeepTest, readOnlyDatabase_endsStartUpWithWhatToDo_andWritesNot
         EXPECT_TRUE(splashHidden);
         EXPECT_EQ(zamtest::dump(db), before);
         EXPECT_EQ(Upkeep::writeProblem(db).isEmpty(), false);
+        EXPECT_NE(Upkeep::writeRefusal(db), 0);
+        EXPECT_NE(Upkeep::writeRefusal(db), EROFS);
+        EXPECT_FALSE(box.text.contains(c.texts->text(1414).section(QLatin1Char(':'), 1, 1)));
         // A folder it may not write is named before why, by the colon of the box's language.
         if (locked != db) {
             const auto french = zamo::createTextProvider(1);
@@ -601,4 +609,62 @@ TEST_F(DatabaseUpkeepTest, templateBesideTheExecutable_servesAProgramFolderWitho
 
     QFile::remove(tpl);
     if (!hadFolder) QDir(besideExe).removeRecursively();
+}
+
+namespace {
+
+// The process's file mode mask set to mask for as long as it lives.
+class MaskAs {
+public:
+    explicit MaskAs(mode_t mask) : m_was(::umask(mask)) {}
+    ~MaskAs() { ::umask(m_was); }
+    MaskAs(const MaskAs&) = delete;
+    MaskAs& operator=(const MaskAs&) = delete;
+
+private:
+    mode_t m_was;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(07777);
+}
+
+} // namespace
+
+// The files the program makes take the user's mask, as every other program's files do: the database
+// made from the template (whatever the template's own mode), the database put back from the backup,
+// and a first backup. A backup that replaces an earlier one keeps that one's mode.
+TEST_F(DatabaseUpkeepTest, filesMade_takeTheUsersMask_andAReplacedBackupKeepsItsMode)
+{
+    struct Case {
+        mode_t mask;
+        mode_t made;
+    };
+    for (const Case& m : {Case{022, 0644}, Case{027, 0640}, Case{077, 0600}}) {
+        SCOPED_TRACE(testing::Message() << "mask " << std::oct << m.mask);
+        TearDown();
+        SetUp();
+        const MaskAs mask(m.mask);
+        zam::db::Schema::createTemplate(Upkeep::templatePath());
+        ASSERT_EQ(::chmod(QFile::encodeName(Upkeep::templatePath()).constData(), 0666), 0);
+        ASSERT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
+        c.services.databaseLock.reset();
+        EXPECT_EQ(modeOf(Upkeep::databasePath()), m.made) << "made from the template";
+
+        Upkeep::DatabaseBackup(c.databaseFile());
+        EXPECT_EQ(modeOf(Upkeep::backupPath()), m.made) << "a first backup";
+        ASSERT_EQ(::chmod(QFile::encodeName(Upkeep::backupPath()).constData(), 0604), 0);
+        Upkeep::DatabaseBackup(c.databaseFile());
+        EXPECT_EQ(modeOf(Upkeep::backupPath()), mode_t(0604)) << "a backup replaced";
+
+        ASSERT_TRUE(QFile::remove(Upkeep::databasePath()));
+        c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1901).section(QStringLiteral("%1"), 0, 0),
+                               zamo::MessageBoxes::Yes);
+        ASSERT_TRUE(Upkeep::CheckDatabase(c.databaseFile()));
+        c.boxes->verify();
+        c.services.databaseLock.reset();
+        EXPECT_EQ(modeOf(Upkeep::databasePath()), m.made) << "put back from the backup";
+    }
 }

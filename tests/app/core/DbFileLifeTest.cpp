@@ -368,14 +368,44 @@ const Row kRows[] = {
          ASSERT_TRUE(g_writer->held());
      },
      std::nullopt, Expect{false, 1103}, std::nullopt, Expect{false, 2121}, 0, saveStopped(1941)},
-    // Made read-only (by its mode, or for the superuser by the immutable attribute): the start
-    // refuses to work on it, the save keeps nothing in it, the backup is copied from it.
-    {"readOnly",
+    // Taken from this run's user (by its mode, or for the superuser by the immutable attribute): the
+    // start refuses to work on it and the save keeps nothing in it, each saying the user may not
+    // write it; the backup is copied from it.
+    {"notAllowed",
      [] {
          g_unwritable = std::make_unique<zamtest::Unwritable>(db());
          if (!g_unwritable->made()) GTEST_SKIP() << "writing cannot be taken away from this process";
      },
-     Condition::Whole, Expect{false, 1414}, std::nullopt, Expect{}, 0, saveStopped(1708)},
+     Condition::Whole, Expect{false, 2235}, std::nullopt, Expect{}, 0, saveStopped(2236)},
+    // On a disk that can only be read: said as such, the earlier backup kept.
+    {"readOnlyDisk",
+     [] {
+         if (!g_disks.back()->makeReadOnly()) GTEST_SKIP() << "the small disk cannot be made read-only here";
+     },
+     Condition::Whole, Expect{false, 1414}, std::nullopt, Expect{false, 1909, 1477}, 0, saveStopped(1708), true},
+    // What the program never makes, put into the file by another program or a person: code that would
+    // run against the stored watering at the next save, a view in a table's place. Refused in words
+    // at every moment; nothing of it runs, and the earlier backup stays.
+    {"triggersPutInTheFile",
+     [] {
+         ASSERT_TRUE(zamtest::execAsAnotherProgram(
+             db(),
+             {QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON Systems BEGIN DELETE FROM HistoricalEvents; END"),
+              QStringLiteral("CREATE TRIGGER wipeToo AFTER INSERT ON SystemValues BEGIN "
+                             "DELETE FROM HistoricalEvents; END")}));
+     },
+     Condition::ForeignObjects, Expect{false, 1101, 2231, {QStringLiteral("(triggers)")}},
+     Expect{false, 1101, 2231, {QStringLiteral("(triggers)")}}, Expect{false, 1701, 2231}, 0,
+     Expect{false, 1707, 2231, {QStringLiteral("(triggers)")}}},
+    {"viewInATablesPlace",
+     [] {
+         ASSERT_TRUE(
+             zamtest::execAsAnotherProgram(db(), {QStringLiteral("DROP TABLE Notes"),
+                                                  QStringLiteral("CREATE VIEW Notes AS SELECT * FROM Controllers")}));
+     },
+     Condition::ForeignObjects, Expect{false, 1101, 2231, {QStringLiteral("(views)")}},
+     Expect{false, 1101, 2231, {QStringLiteral("(views)")}}, Expect{false, 1701, 2231}, 0,
+     Expect{false, 1707, 2231, {QStringLiteral("(views)")}}},
     // The whole folder moved away: the start tells it from a first start by the settings' record
     // (DbFileLifeMovedAway); under a run, the save says so.
     {"folderMovedAway", [] { ASSERT_TRUE(QDir().rename(QFileInfo(db()).absolutePath(), movedData())); },
@@ -1051,25 +1081,25 @@ TEST(DbFileLifeReactions, everyConditionEachMomentMeets_hasItsAnswer)
         M moment;
         std::vector<C> conditions;
     };
-    const std::vector<C> atTheName = {C::Whole, C::Missing, C::Empty,  C::Cut,          C::Foreign,
+    const std::vector<C> atTheName = {C::Whole, C::Missing, C::Empty,  C::Cut,          C::Foreign,   C::ForeignObjects,
                                       C::Pipe,  C::Device,  C::Folder, C::DanglingLink, C::Unreadable};
     const auto plus = [](std::vector<C> a, const std::vector<C>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const std::vector<C> written = {C::Missing,      C::Whole,    C::Folder,   C::Pipe,     C::Device,
-                                    C::DanglingLink, C::NoFolder, C::ReadOnly, C::DiskFull, C::WriteFailed};
+    const std::vector<C> written = {C::Missing,  C::Whole,    C::Folder, C::Pipe,     C::Device,     C::DanglingLink,
+                                    C::NoFolder, C::ReadOnly, C::Denied, C::DiskFull, C::WriteFailed};
     const Meets meets[] = {
         {M::Start, plus(atTheName, {C::MovedAway, C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly,
-                                    C::Locked, C::DiskFull, C::WriteFailed})},
+                                    C::Denied, C::Locked, C::DiskFull, C::WriteFailed})},
         {M::Open,
-         {C::Whole, C::Damaged, C::Empty, C::Cut, C::Foreign, C::NewerVersion, C::UnknownVersion, C::Pipe, C::Device,
-          C::Folder, C::DanglingLink, C::Locked}},
-        {M::Save, plus(atTheName, {C::Damaged, C::NoFolder, C::ReadOnly, C::DiskFull, C::Locked, C::ChangedInPlace,
-                                   C::OtherNetwork})},
+         {C::Whole, C::Damaged, C::Empty, C::Cut, C::Foreign, C::ForeignObjects, C::NewerVersion, C::UnknownVersion,
+          C::Pipe, C::Device, C::Folder, C::DanglingLink, C::Locked}},
+        {M::Save, plus(atTheName, {C::Damaged, C::NoFolder, C::ReadOnly, C::Denied, C::DiskFull, C::Locked,
+                                   C::ChangedInPlace, C::OtherNetwork})},
         {M::KeptCopy, plus(written, {C::Damaged})},
-        {M::ExitBackup, plus(atTheName, {C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly, C::DiskFull,
-                                         C::Locked, C::NoFolder, C::WriteFailed, C::OtherNetwork})},
+        {M::ExitBackup, plus(atTheName, {C::Damaged, C::NewerVersion, C::UnknownVersion, C::ReadOnly, C::Denied,
+                                         C::DiskFull, C::Locked, C::NoFolder, C::WriteFailed, C::OtherNetwork})},
         {M::Export, written},
         {M::Printout, written},
     };
@@ -1307,13 +1337,13 @@ const WriteCase kWrites[] = {
      0, Condition::Pipe, false},
     {"noFolder", [](const QString& f) { return f + QStringLiteral("/gone/out.pdf"); }, 0, Condition::NoFolder, false},
     {"diskFullOverAnOldFile", oldFileIn, rlim_t(1024), Condition::DiskFull, false},
-    {"readOnlyFolder",
+    {"folderNotAllowed",
      [](const QString& f) {
          const QString path = oldFileIn(f);
          g_unwritable = std::make_unique<zamtest::Unwritable>(f);
          return path;
      },
-     0, Condition::ReadOnly, false},
+     0, Condition::Denied, false},
 };
 
 void PrintTo(const WriteCase& tc, std::ostream* os)

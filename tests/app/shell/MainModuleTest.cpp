@@ -253,9 +253,10 @@ TEST_F(MainModuleTest, unreadableDatabase_saysSo_andEnds)
     EXPECT_EQ(module.mainWindow(), nullptr);
 }
 
-// A program folder this run may only read (not only its Data folder): start-up ends with the box of
-// a read-only database, naming the folder, before anything is written; never the error of the log.
-TEST_F(MainModuleTest, readOnlyProgramFolder_endsStartUpWithTheReadOnlyBox_namingTheFolder)
+// A program folder this run's user may not write (not only its Data folder): start-up ends with the
+// box that says so, naming the folder, before anything is written; never the error of the log, and
+// never that the folder is read-only.
+TEST_F(MainModuleTest, programFolderTheUserMayNotWrite_endsStartUpSayingSo_namingTheFolder)
 {
     const QString db = Upkeep::databasePath();
     zam::db::Schema::createTemplate(db);
@@ -263,7 +264,7 @@ TEST_F(MainModuleTest, readOnlyProgramFolder_endsStartUpWithTheReadOnlyBox_namin
     const QString folder = zam::ProgramFolder::path();
     const zamtest::Unwritable readOnly(folder);
     if (!readOnly.made()) GTEST_SKIP() << "writing cannot be taken away from this process on the program folder";
-    c.boxes->expectBox(BoxKind::Standard, 1700, MessageBoxes::Ok);
+    c.boxes->expectBox(BoxKind::Standard, 2238, MessageBoxes::Ok);
     zamo::MainModule module(c.services);
     EXPECT_FALSE(module.Main(options));
     c.boxes->verify();

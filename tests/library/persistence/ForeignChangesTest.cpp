@@ -331,7 +331,7 @@ TEST_F(ForeignChanges, saveCopy_carriesTheHistoryOfTheFileGiven_wholeOrNotAtAll)
     const QString withHistory = m_dir.filePath(QStringLiteral("with.mdb"));
     ASSERT_TRUE(m_a.SaveCopyDB(withHistory, nullptr, m_path));
     EXPECT_EQ(rows(withHistory, history), stored);
-    EXPECT_TRUE(db::wholeDatabaseProblem(withHistory).isEmpty());
+    EXPECT_FALSE(db::wholeDatabaseProblem(withHistory));
     cSystem reread;
     ASSERT_TRUE(reread.OpenDB(withHistory));
     expectSameNetwork(m_a, reread);
@@ -345,7 +345,7 @@ TEST_F(ForeignChanges, saveCopy_carriesTheHistoryOfTheFileGiven_wholeOrNotAtAll)
     const QString foreign = m_dir.filePath(QStringLiteral("foreign.db"));
     db::Schema::createEmpty(foreign);
     zamtest::exec(foreign, QStringLiteral("DROP TABLE HistoricalEvents"));
-    EXPECT_FALSE(db::wholeDatabaseProblem(foreign).isEmpty());
+    EXPECT_EQ(db::wholeDatabaseProblem(foreign).kind, db::FileProblem::Kind::LacksTables);
     const QString target = m_dir.filePath(QStringLiteral("without.mdb"));
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_EQ(errorOf([&] { m_a.SaveCopyDB(target, nullptr, foreign); }).number(), errDatabase);

@@ -224,12 +224,15 @@ TEST_F(HistoricalStoreTest, FailedSave_LeavesTheHistoryAsItWas)
     addRow(1, 11, kToday.addDays(-32), kToday.addDays(-32).addSeconds(3600), 60, 1);
     addRow(1, 11, kToday, kToday.addSeconds(3600), 60, 1);
     const QStringList before = rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID"));
-    // A summary that cannot be written: the table refuses any row once this trigger is in place.
-    exec(m_path, QStringLiteral("CREATE TRIGGER NoNewRows BEFORE INSERT ON HistoricalEvents BEGIN "
-                                "SELECT RAISE(ABORT, 'history is read-only'); END"));
+    // A summary that cannot be written: a trigger another program put in the file, which the library
+    // neither runs nor writes beside.
+    ASSERT_TRUE(zamtest::execAsAnotherProgram(
+        m_path, {QStringLiteral("CREATE TRIGGER NoNewRows BEFORE INSERT ON HistoricalEvents BEGIN "
+                                "SELECT RAISE(ABORT, 'history is read-only'); END")}));
     const ZamError e = errorOf([&] { m_sys.SaveHistoricalEvents(m_path); });
     EXPECT_EQ(e.number(), errDatabase);
     EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveHistoricalEvents"));
+    ASSERT_TRUE(zamtest::execAsAnotherProgram(m_path, {QStringLiteral("DROP TRIGGER NoNewRows")}));
     EXPECT_EQ(rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID")), before);
 }
 

@@ -8,6 +8,8 @@
 #include "zamplatform/ZamError.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -51,6 +53,23 @@ inline void exec(const QString& path, const QString& sql, std::initializer_list<
     int i = 0;
     for (const QVariant& v : values) q.bind(i++, v);
     q.exec();
+}
+
+// Runs statements on the file as another program's client of the database would: a connection of its
+// own, without this program's settings or refusals (what a tool or a person puts into the file).
+inline bool execAsAnotherProgram(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("another-program");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString& sql : statements) ok = ok && QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 // Every row of the rows a query gives, each as one text ("a|b|<null>").
