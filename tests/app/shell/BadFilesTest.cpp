@@ -587,6 +587,22 @@ const Case kCases[] = {
          s.c.services.passwords->CheckLogin(*s.c.services.texts, *s.c.services.boxes, QStringLiteral("GARDEN"));
          EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::Privilege::Administrator);
      }},
+    // The settings an earlier run wrote are in place and the password file is gone: no built-in
+    // password is written, and nobody becomes administrator until the administrator makes it anew.
+    {"passwordFileGoneAfterAnEarlierRun_normalLevelAndABox_noFileMade",
+     [](StartCase& s) {
+         ASSERT_TRUE(zamo::RegistryMgr::WriteSettingsValues(s.c.registry()));
+         ASSERT_TRUE(QFile::remove(s.securityPath()));
+     },
+     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("has run here before")}}},
+     true,
+     kUser,
+     {kLog, kDb},
+     [](StartCase& s) {
+         loginIsRefused(s);
+         EXPECT_FALSE(s.c.services.passwords->IsPasswordBypassed());
+         EXPECT_EQ(entryAt(s.securityPath()).kind, '?');
+     }},
     {"noSettingsFile_repairLeavesThePasswordFileAlone",
      [](StartCase& s) { ASSERT_TRUE(QFile::remove(s.iniPath())); },
      {{0, {kRegistryWarning}}},
