@@ -517,6 +517,38 @@ const Case kCases[] = {
      {kLog},
      {},
      true},
+    // A name of five million characters (another program's writing): refused in words at the opening,
+    // before any window lays it out, as a value out of range is.
+    {"networkNameOfFiveMillionCharacters_refusedInWords_nothingWritten",
+     [](StartCase& s) {
+         s.network();
+         s.sql(QStringLiteral("UPDATE Systems SET SystemName = 'Valley' || replace(hex(zeroblob(2500000)), '0', 'x')"));
+     },
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("5000006"), QStringLiteral("\u2068Valleyxxxx")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
+    {"siteNameOf256Characters_refusedInWords",
+     [](StartCase& s) {
+         s.network();
+         s.sql(QStringLiteral("UPDATE Locations SET LocationName = replace(hex(zeroblob(128)), '0', 'N')"));
+     },
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("256")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
+    {"siteNameOf255Characters_opens",
+     [](StartCase& s) {
+         s.network();
+         s.sql(QStringLiteral("UPDATE Locations SET LocationName = substr(replace(hex(zeroblob(128)), '0', 'N'), 2)"));
+     },
+     {},
+     true,
+     kUser,
+     {kLog, kDb},
+     {}},
     {"folderInTheDatabasesPlace_saysWhatIsThere",
      [](StartCase& s) {
          QFile::remove(s.db());

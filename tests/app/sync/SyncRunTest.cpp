@@ -282,8 +282,9 @@ TEST_F(SyncRunTest, controllerSeasonAdjust_pastTheImage_isRefusedBeforeAnythingI
         windows.answers = {k.percent};
         if (k.sent != 0) {
             boxes->expectBoxText(zamtest::BoxKind::Standard,
-                                 QStringLiteral("Controller (0%1) %2 cannot take a season adjust of %3 %: the run "
-                                                "time of station (01) Station 1 in program A would be sent as %4 min, "
+                                 QStringLiteral("Controller \u2068(0%1) %2\u2069 cannot take a season adjust of %3 %: "
+                                                "the run time of station \u2068(01) Station 1\u2069 in program A would "
+                                                "be sent as %4 min, "
                                                 "longer than the controller holds (%5 min).")
                                      .arg(k.localID)
                                      .arg(c->ControllerName())
@@ -312,7 +313,8 @@ TEST_F(SyncRunTest, siteSeasonAdjust_pastOneControllersImage_isRefused_andNothin
     program->RunTimes()->Add(1201, 1, program->ProgramID(), 1344, -1);
     boxes->expectBox(BoxKind::Standard, 810, BoxAnswer::Ok);
     windows.answers = {120};
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Controller (03) Back Lawn cannot take a season adjust"),
+    boxes->expectBoxText(BoxKind::Standard,
+                         QStringLiteral("Controller \u2068(03) Back Lawn\u2069 cannot take a season adjust"),
                          BoxAnswer::Ok);
     commands->SyncSiteSeasonAdjust(1);
     boxes->verify();
