@@ -1,4 +1,5 @@
 #include "core/AppServices.h"
+#include "core/SecurityStore.h"
 #include "mainwindow/Icons.h"
 #include "program/ProgramMemory.h"
 #include "program/ProgramWiring.h"
@@ -61,6 +62,11 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--password-digest") == 0) {
         QTextStream in(stdin), out(stdout), err(stderr);
         return zamo::MainModule::passwordDigestCommand(in, out, err);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--new-password-file") == 0) {
+        QTextStream in(stdin), out(stdout), err(stderr);
+        zamo::SecurityStore security(zamo::SecurityStore::defaultPath());
+        return zamo::MainModule::newPasswordFileCommand(security, in, out, err);
     }
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);

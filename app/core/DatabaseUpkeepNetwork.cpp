@@ -3,6 +3,7 @@
 // it, or it is gone, damaged or read-only): the network kept in a new file, with the stored watering
 // where it can still be read.
 #include "DatabaseUpkeep.h"
+#include "TextLimits.h"
 
 #include "CheckedFile.h"
 #include "DatabaseLock.h"
@@ -416,7 +417,13 @@ void openNetwork(const DatabaseFilePorts& ports, zam::cSystem& network, const QS
     // nothing on the window's thread.
     ports.longWork->run(workSpec(ports, kOpenTitle, kOpenStage), [&](zam::WorkProgress& progress) {
         network.OpenDB(path, &progress);
-        if (!network.LoadedInPart() && network.LoadProblem().number() == 0) recordNetwork(ports, network, path);
+        if (network.LoadedInPart() || network.LoadProblem().number() != 0) return;
+        // A text far longer than any field takes is refused as the values out of range are, before
+        // anything shows it (or the settings record it).
+        if (const auto overlong = firstOverlongText(network))
+            zam::raise(zam::errValueRefused, QStringLiteral("DatabaseUpkeep.openNetwork"),
+                       overlongTextWords(*overlong, *ports.texts));
+        recordNetwork(ports, network, path);
     });
 }
 

@@ -17,6 +17,10 @@ QString labelled(const TextProvider& texts, const QString& label, const QString&
 // A percentage by the one rule of the language (text 2254): "45%" in English and Italian, "45 %" with
 // a no-break space in French, German and Spanish.
 QString percentText(const TextProvider& texts, const QString& number);
+// Text of the user's own (a name, a path) set inside a sentence of the program, isolated from it
+// between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE (U+2068, U+2069): a right-to-left letter
+// or mark in a name then orders only the name, never the words around it.
+QString isolated(const QString& userText);
 // A text of the table, or English's where the table has no such text (a box shown before the start-up
 // has read the texts, or a test's small table).
 QString textOr(const TextProvider* texts, int number, const QString& english);

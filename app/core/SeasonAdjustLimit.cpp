@@ -2,6 +2,7 @@
 
 #include "core/ControllerModels.h"
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/SeasonAdjust.h"
@@ -35,8 +36,8 @@ std::optional<QString> SeasonAdjustLimit::refusal(int percent, const TextProvide
     for (const auto& c : m_controllers) {
         const std::optional<RunPastImage> past = runPastImage(*c, percent);
         if (!past) continue;
-        return texts.text(2100).arg(QString::number(percent), deviceLabel(c->LocalID(), c->ControllerName()),
-                                    past->station, past->program, QString::number(past->minutes),
+        return texts.text(2100).arg(QString::number(percent), isolated(deviceLabel(c->LocalID(), c->ControllerName())),
+                                    isolated(past->station), past->program, QString::number(past->minutes),
                                     QString::number(sentRunMinutesMost(c->ControllerType())));
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "SettingsMgr.h"
 
 #include "AppServices.h"
+#include "Labels.h"
 #include "PasswordMgr.h"
 #include "PrivateFile.h"
 #include "ProgramVersion.h"
@@ -272,6 +273,25 @@ bool WriteSettingsValues(const RegistryPorts& ports)
     return ok;
 }
 
+QString MissingPasswordFileReason(const QString& path, const TextProvider* texts)
+{
+    return QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+           textOr(texts, kMissingPasswordFileText,
+                  QStringLiteral("It is missing, although the settings show that Zamo has run here before. The "
+                                 "manual (Messages) says how an administrator makes it anew."));
+}
+
+bool SettingsShowAnEarlierRun(const zam::SettingsStore& store)
+{
+    // An installation may give the language, the web address, the baud rate and the ports' devices;
+    // these values only the program itself writes (every start that makes the files writes them).
+    for (const Setting setting : {Setting::VerifyMode, Setting::DaysToVerify, Setting::DateFormat, Setting::TimeFormat,
+                                  Setting::SortMode, Setting::WaterFlow, Setting::ToolbarText, Setting::LastDatabase}) {
+        if (store.contains(kSettings, settingName(setting))) return true;
+    }
+    return false;
+}
+
 bool LoadSettings(const RegistryPorts& ports)
 {
     const SecurityStore::Found security = ports.security.load();
@@ -281,6 +301,13 @@ bool LoadSettings(const RegistryPorts& ports)
     if (security.state == SecurityStore::Found::Absent && !settings) {
         // A new user's first start: no installer made the keys, so the defaults are written now.
         RepairRegistry(ports);
+        return false;
+    }
+    if (security.state == SecurityStore::Found::Absent && SettingsShowAnEarlierRun(ports.settings)) {
+        // The program ran here before, so its password file was made then: one gone since is a damaged
+        // set-up, not a new one. Writing the built-in values would let anyone in as administrator.
+        ports.passwords.refuseAdministrator(MissingPasswordFileReason(ports.security.path(), ports.boxes.texts));
+        readSettings(ports);
         return false;
     }
     if (security.state == SecurityStore::Found::Absent || !settings) {
@@ -294,7 +321,10 @@ bool LoadSettings(const RegistryPorts& ports)
 
 bool SaveSettings(const RegistryPorts& ports)
 {
-    if (!SecurityKeyExists(ports) || !SettingsKeyExists(ports)) {
+    // A password file refused at the start (missing after an earlier run, say) is the administrator's
+    // to repair: the settings are written without it, and without a word on each save.
+    const bool securityKept = SecurityKeyExists(ports) || ports.passwords.administratorRefused();
+    if (!securityKept || !SettingsKeyExists(ports)) {
         ShowWarningBox(ports.boxes, kSaveProblem);
         return false;
     }

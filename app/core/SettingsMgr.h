@@ -21,6 +21,7 @@ namespace zamo {
 class PasswordMgr;
 class SecurityStore;
 class SettingsMgr;
+class TextProvider;
 
 // The values of the program's own settings (the "Settings" key of the settings store). Their stored
 // names are written only in SettingsMgr.cpp; everything else reads and writes them through
@@ -142,12 +143,22 @@ namespace RegistryMgr {
 // Reads every setting. A value that is missing, empty or not a number, and a language outside 0 to
 // 4, keeps its current value. When one of the two stores lacks its values (a damaged set-up), warns,
 // repairs and gives false; when both lack them (the first start of a new user), writes the defaults
-// quietly and gives false. A password file that is there but cannot be used (SecurityStore::load)
-// refuses the administrator for the run (PasswordMgr::refuseAdministrator) and is never rewritten.
+// quietly and gives false. A password file that is there but cannot be used (SecurityStore::load),
+// or one that is missing where the settings show an earlier run, refuses the administrator for the
+// run (PasswordMgr::refuseAdministrator) and is neither written nor made: its built-in values would
+// let anyone in.
 bool LoadSettings(const RegistryPorts& ports);
 // The language index the settings keep (0 to 4), read without writing anything; 0 when none is
 // stored or the stored one is none of the five.
 int StoredLanguage(const zam::SettingsStore& store);
+// Whether the settings hold a value only a run of the program writes: the program ran here before
+// and made its password file then (an installation may give the language and a few others alone).
+bool SettingsShowAnEarlierRun(const zam::SettingsStore& store);
+// Why the administrator is refused when the password file is missing after an earlier run: its path,
+// a line end and the reason, in the words of texts (English while none are loaded).
+QString MissingPasswordFileReason(const QString& path, const TextProvider* texts);
+inline constexpr int kMissingPasswordFileText = 1625;
+
 // The password part of LoadSettings alone (when the settings file itself cannot be used); a
 // missing password file is made as at a first start.
 void LoadSecurity(const RegistryPorts& ports);

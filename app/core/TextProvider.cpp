@@ -36,6 +36,11 @@ QString labelled(const TextProvider& texts, const QString& label, const QString&
     return colonLabel(texts, label) + QLatin1Char(' ') + value;
 }
 
+QString isolated(const QString& userText)
+{
+    return QChar(0x2068) + userText + QChar(0x2069);
+}
+
 QString textOr(const TextProvider* texts, int number, const QString& english)
 {
     return texts && texts->has(number) ? texts->text(number) : english;

@@ -74,10 +74,18 @@ bool HubSender::sendBuffer(SendKind kind, const clsIF* ifc)
         m_line.controls().setTimerInterval(1000);
         m_line.controls().setTimerEnabled(false);
         const std::optional<QByteArray> copy = workingCopy(kind, ifc);
-        if (!copy || !m_modem.connectIfNeeded()) return false;
+        m_failure = Failure::Other;
+        if (!copy) return false;
+        if (!m_modem.connectIfNeeded()) {
+            m_failure = Failure::NotConnected;
+            return false;
+        }
         if (!sendFrames(kind, *copy)) return false;
-        return kind != SendKind::ProgramPackets || sendEndOfTransmission();
+        if (kind == SendKind::ProgramPackets && !sendEndOfTransmission()) return false;
+        m_failure = Failure::None;
+        return true;
     } catch (...) {
+        m_failure = Failure::Other;
         return false;
     }
 }
@@ -103,17 +111,20 @@ bool HubSender::sendFrames(SendKind kind, const QByteArray& copy)
             break;
         case Answer::Nak:
             sent -= frameLength;
+            m_failure = Failure::Refused;
             if (++refusals > kMaxRefusals) return false;
             break;
         case Answer::Can:
             position = 0;
             sent = 0;
+            m_failure = Failure::Restarted;
             // A hub that keeps asking for a restart fails the buffer after a few.
             if (++restarts > kMaxRestarts) return false;
             break;
-        case Answer::Silent:
-        case Answer::Cancelled: return false;
+        case Answer::Silent: m_failure = Failure::NoAnswer; return false;
+        case Answer::Cancelled: m_failure = Failure::Cancelled; return false;
         }
+        m_failure = Failure::Other;
     }
     return true;
 }
@@ -170,6 +181,9 @@ bool HubSender::sendEndOfTransmission()
     m_line.controls().setTimerInterval(1000);
     m_line.controls().setTimerEnabled(true);
     int ticks = 0;
+    // No reply at all within the ticks is a hub that stopped answering; replies that never
+    // acknowledge leave the transmission unclosed.
+    m_failure = Failure::NoAnswer;
     for (;;) {
         m_line.sendControlByte(lb::kEOT);
         for (;;) {
@@ -180,6 +194,7 @@ bool HubSender::sendEndOfTransmission()
             const QByteArray reply = m_line.readInput();
             if (reply.isEmpty()) continue;
             m_line.dumpInput(QStringLiteral("Send_and_HandleEOT"), reply);
+            m_failure = Failure::NotClosed;
             if (static_cast<std::uint8_t>(reply.at(0)) == lb::kACK) return true;
             break; // anything else: EOT again, within the same ten ticks
         }
@@ -207,10 +222,16 @@ void HubSender::afterFailedAttempt(bool hangUp)
 
 bool HubSender::sendWithRetries(SendKind kind, const clsIF* ifc, int attempts, Retrying retrying)
 {
+    m_attempts = 0;
+    m_failure = Failure::None;
     try {
         for (int attempt = 0; attempt < attempts; ++attempt) {
             m_line.pump();
-            if (!beforeAttempt(retrying.cancel)) return false;
+            if (!beforeAttempt(retrying.cancel)) {
+                m_failure = Failure::Cancelled;
+                return false;
+            }
+            ++m_attempts;
             if (sendBuffer(kind, ifc)) return true;
             if (m_modem.cannotConnect()) break; // another attempt would meet the same refusal
             afterFailedAttempt(retrying.hangUpAfterFailure);

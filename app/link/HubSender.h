@@ -45,6 +45,21 @@ public:
     // missing interface fails every attempt of the interface's buffers.
     bool sendWithRetries(SendKind kind, const clsIF* ifc, int attempts, Retrying retrying);
 
+    // Why the last attempt of the last send failed (None after a success), and how many attempts
+    // that send made: what a report tells the user.
+    enum class Failure {
+        None,
+        NoAnswer,     // the hub answered nothing within the wait (a frame or the closing handshake)
+        Refused,      // more refusals (NAK) than the link tolerates
+        Restarted,    // more restarts (CAN) than the link tolerates
+        NotClosed,    // the closing handshake was answered, but never acknowledged
+        NotConnected, // the line could not be made
+        Cancelled,    // the user cancelled
+        Other,        // a buffer that is no run of whole frames, a send queue that did not drain
+    };
+    Failure lastFailure() const { return m_failure; }
+    int attemptsMade() const { return m_attempts; }
+
     // The hub initialisation frame for the hub address bytes, into the hub command buffer.
     void buildHubInitCommand(std::uint8_t high, std::uint8_t low);
     const std::array<std::uint8_t, 16>& hubCommandBuffer() const { return m_hubCommands; }
@@ -73,6 +88,8 @@ private:
     HubLine& m_line;
     HubModem& m_modem;
     LinkCrc m_crc;
+    Failure m_failure = Failure::None;
+    int m_attempts = 0;
     std::array<std::uint8_t, 16> m_hubCommands{};
     qint16 m_hubCommandLength = 0;
 };

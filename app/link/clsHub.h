@@ -86,6 +86,10 @@ public:
     bool Initialize();
     bool SendProgram(int n);
     bool SendHubCmds(int n);
+    // Why the last of these failed (HubSender::Failure::None after a success) and how many attempts
+    // it made.
+    HubSender::Failure lastSendFailure() const { return m_sender.lastFailure(); }
+    int lastSendAttempts() const { return m_sender.attemptsMade(); }
 
     // Sensor and repair commands.
     void SensorCmd(int n, int sensorNum, int response, int sensorType, int triggerDelay, int shutdownTime);

@@ -130,6 +130,26 @@ int MainModule::passwordDigestCommand(QTextStream& in, QTextStream& out, QTextSt
     return 0;
 }
 
+int MainModule::newPasswordFileCommand(SecurityStore& security, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    const QString path = QDir::toNativeSeparators(security.path());
+    if (security.exists()) {
+        err << "Something is already at " << path << ": move it aside first." << Qt::endl;
+        return 3;
+    }
+    const auto digest = PasswordMgr::digestOfWord(in.readLine().trimmed());
+    if (!digest) {
+        err << "A word of 1 to 13 letters and digits is needed." << Qt::endl;
+        return 2;
+    }
+    if (!security.write({{SecurityStore::kAdmin, *digest}, {SecurityStore::kBypass, PasswordMgr::kBypassOff}})) {
+        err << "The password file could not be written: " << path << Qt::endl;
+        return 1;
+    }
+    out << path << Qt::endl;
+    return 0;
+}
+
 QString MainModule::handOverMessage() const
 {
     // Nothing of this copy's own was loaded: the language is read from the settings as they are,
@@ -337,6 +357,10 @@ void MainModule::loadTexts(const StartOptions& options)
 void MainModule::warnStartProblems(const QString& settingsProblem)
 {
     AppServices& s = m_services;
+    // A password file missing after an earlier run was found before the language was known: its
+    // reason is given again in the user's words.
+    if (s.passwords->administratorRefused() && !s.security->exists())
+        s.passwords->refuseAdministrator(RegistryMgr::MissingPasswordFileReason(s.security->path(), s.texts.get()));
     withoutWaitCursor([&] {
         if (!settingsProblem.isEmpty()) ShowWarningBox(s, s.T(1109) + QStringLiteral("\n\n") + settingsProblem);
         if (s.passwords->administratorRefused())

@@ -19,6 +19,7 @@ namespace zamo {
 struct AppServices;
 class frmBrevikSplash;
 class SingleInstance;
+class SecurityStore;
 
 // Makes the main window once the network is open. The program plugs its real main window in here.
 // A null window means it could not be made (the factory has told the user why): start-up ends.
@@ -66,6 +67,11 @@ public:
     // under Security ("BypassWord" or "DefaultPassword"), so that no word is ever stored in the clear.
     // Gives the process's exit code.
     static int passwordDigestCommand(QTextStream& in, QTextStream& out, QTextStream& err);
+    // "zamo --new-password-file": the repair of a password file gone after an earlier run. Reads a
+    // word from the input and makes the file with it as the administrator password and the password
+    // question on; only where nothing stands at the file's name (a damaged file is moved aside first,
+    // by whoever may). Writes the file's path; gives the process's exit code.
+    static int newPasswordFileCommand(SecurityStore& security, QTextStream& in, QTextStream& out, QTextStream& err);
 
     // Brings the main window to the front, restored from minimised.
     void activateMainWindow();

@@ -186,6 +186,9 @@ private:
     void serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool uploadAlarms);
     bool downloadMarked(const zam::cController& controller, clsHub& hub);
     void afterDownload(const zam::cController& controller, clsHub& hub, bool ok, bool sendSensors);
+    // A controller of a site that has stopped answering: reported as not sent, without a try.
+    void notTried(const zam::cController& controller);
+    QString unansweredText() const;
     void uploadSiteAlarms(clsHub& hub, qint32 k, const QString& label);
     void storeAlarmsOf(zam::cController& controller, const zam::cSite& site, const clsHub& hub, zam::DateTime now);
     std::vector<std::shared_ptr<zam::cController>> controllersOf(const zam::cSite& site) const;
@@ -200,6 +203,9 @@ private:
     StampWriter m_stampWriter;
     bool m_lastRunCancelled = false;
     QString m_servingLabel;
+    // The tries after which the site being served gave no answer at all (0 while it answers): its
+    // other controllers and its alarms are then not tried, each a wait of the link's for nothing.
+    int m_unansweredTries = 0;
 };
 
 } // namespace zamo

@@ -35,6 +35,9 @@ namespace {
 // Attempts of a compile-and-send in the loop over marked sites, and the pause after a failed one.
 constexpr int kDownloadAttempts = 3;
 constexpr int kRetryPauseMs = 1000;
+// "the site interface stopped answering (tries: %1)", and "not tried: %1" of the controllers after.
+constexpr int kUnansweredText = 1626;
+constexpr int kNotTriedText = 1627;
 // A record code that carries no alarm (the hub's own "nothing to report").
 constexpr int kNoAlarmCode = 16;
 constexpr int kSensorBitsFlag = 0x40;
@@ -218,10 +221,24 @@ void SyncMgr::afterDownload(const zam::cController& controller, clsHub& hub, boo
             row(label, 831, sent ? text(832) : text(833), sent);
         }
     } else {
-        row(label, 831, text(834), false); // "Problems with program download"
+        // "Problems with program download", and why when the site stopped answering.
+        row(label, 831, m_unansweredTries > 0 ? text(834) + QStringLiteral(" - ") + unansweredText() : text(834),
+            false);
         log.WriteCommLog(QStringLiteral("Failed download attempt "));
         log.WriteCommLog(QStringLiteral("Time = ") + now);
     }
+}
+
+QString SyncMgr::unansweredText() const
+{
+    return text(kUnansweredText).arg(m_unansweredTries);
+}
+
+void SyncMgr::notTried(const zam::cController& controller)
+{
+    const QString label = deviceLabel(controller.LocalID(), controller.ControllerName());
+    row(label, 831, text(834) + QStringLiteral(" - ") + text(kNotTriedText).arg(unansweredText()), false);
+    m_ports.commLog->WriteCommLog(QStringLiteral("Download not tried: the site stopped answering"));
 }
 
 bool SyncMgr::downloadMarked(const zam::cController& controller, clsHub& hub)
@@ -229,6 +246,7 @@ bool SyncMgr::downloadMarked(const zam::cController& controller, clsHub& hub)
     const qint16 type = m_ports.system->SyncCMDType();
     if (type != zam::CMDFullSync && type != zam::CMDDateAndTime) return true; // nothing to compile
     hub.setRetries(1);
+    int unanswered = 0;
     for (int attempt = 0; attempt < kDownloadAttempts; ++attempt) {
         if (attempt > 0 && cancelled()) return false;
         const CompileResult compiled = type == zam::CMDFullSync
@@ -237,13 +255,22 @@ bool SyncMgr::downloadMarked(const zam::cController& controller, clsHub& hub)
         // An image that did not reach the buffer cannot be sent; compiling again would not change it.
         if (!compiled.handedOver) return false;
         if (hub.SendProgram(controller.LocalID())) return compiled.ok;
-        WaitMilliseconds(kRetryPauseMs);
+        unanswered = hub.lastSendFailure() == HubSender::Failure::NoAnswer ? unanswered + 1 : 0;
+        // Another compile sends the same image: a site that answered none of the tries is not tried
+        // again for this controller, nor waited on after the last try.
+        if (attempt + 1 < kDownloadAttempts) WaitMilliseconds(kRetryPauseMs);
     }
+    if (unanswered == kDownloadAttempts) m_unansweredTries = unanswered;
     return false;
 }
 
 void SyncMgr::uploadSiteAlarms(clsHub& hub, qint32 k, const QString& label)
 {
+    if (m_unansweredTries > 0) {
+        row(label, 820, text(837) + QStringLiteral(" - ") + text(kNotTriedText).arg(unansweredText()), false);
+        hub.setAlarmsRetrieved(false);
+        return;
+    }
     hubMessage(text(835) + QLatin1Char(' ') + label);
     if (hub.DemandAlarms()) {
         put(HubStepCount, k, 3);
@@ -269,6 +296,7 @@ bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub,
     const qint32 k = hub.HubIndex();
     const QString label = deviceLabel(site.LocalID(), site.SiteName());
     m_servingLabel = label;
+    m_unansweredTries = 0;
     CurrentHubIndex = k;
     put(HubSiteIDs, k, site.sitEID());
     put(HubStepCount, k, 0);
@@ -295,9 +323,13 @@ bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub,
                 return false;
             }
             SyncedControllers.push_back(c);
-            controllerMessage(text(829) + QLatin1Char(' ') + deviceLabel(c->LocalID(), c->ControllerName()));
-            const bool ok = downloadMarked(*c, hub);
-            afterDownload(*c, hub, ok, sendSensors);
+            if (m_unansweredTries > 0) {
+                notTried(*c);
+            } else {
+                controllerMessage(text(829) + QLatin1Char(' ') + deviceLabel(c->LocalID(), c->ControllerName()));
+                const bool ok = downloadMarked(*c, hub);
+                afterDownload(*c, hub, ok, sendSensors);
+            }
             c->setMarkedForTransmission(false);
         }
         if (!cancelled() && uploadAlarms) uploadSiteAlarms(hub, k, label);
@@ -342,6 +374,7 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
     if (!site->IsSynched()) {
         const QString label = deviceLabel(site->LocalID(), site->SiteName());
         m_servingLabel = label;
+        m_unansweredTries = 0;
         put(HubStepCount, k, 0);
         hubMessage(text(819) + QLatin1Char(' ') + label);
         controllerMessage(QString());
@@ -359,8 +392,14 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
                 auto c = controllers->find(controllerKey);
                 if (!c || c->LocationID() != site->sitEID()) continue;
                 SyncedControllers.push_back(c);
+                if (m_unansweredTries > 0) {
+                    notTried(*c);
+                    continue;
+                }
                 controllerMessage(text(829) + QLatin1Char(' ') + deviceLabel(c->LocalID(), c->ControllerName()));
                 const bool ok = hub->SendProgram(c->LocalID());
+                if (!ok && hub->lastSendFailure() == HubSender::Failure::NoAnswer)
+                    m_unansweredTries = hub->lastSendAttempts();
                 afterDownload(*c, *hub, ok, sendSensors);
             }
             if (!cancelled() && uploadAlarms) uploadSiteAlarms(*hub, k, label);

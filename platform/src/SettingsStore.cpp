@@ -1,7 +1,9 @@
 #include "zamplatform/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -42,11 +44,14 @@ bool openable(const QString& fileName)
 }
 } // namespace
 
+// The name is worked out as Qt's user-scope INI file would be ("<config>/<organisation>/<application>.ini")
+// rather than asked of a QSettings object: making one reads its files at once, and a named pipe at
+// the name (or at the organisation's shared file beside it) would hold the start for ever.
 IniSettingsStore::IniSettingsStore()
 {
-    const std::lock_guard lock(settingsFileMutex());
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
-    m_fileName = s.fileName();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.config");
+    m_fileName = folder + QLatin1Char('/') + kOrganisation + QLatin1Char('/') + kApplication + QStringLiteral(".ini");
 }
 
 IniSettingsStore::IniSettingsStore(QString fileName) : m_fileName(std::move(fileName))
@@ -86,6 +91,7 @@ SettingsStore::WholeValue SettingsStore::readWhole(const QString& key, const QSt
 SettingsStore::WholeValue IniSettingsStore::readWhole(const QString& key, const QString& valueName) const
 {
     const std::lock_guard lock(settingsFileMutex());
+    if (!openable(m_fileName)) return {};
     QSettings s(m_fileName, QSettings::IniFormat);
     const QString name = key + QLatin1Char('/') + valueName;
     if (!s.contains(name)) return {};

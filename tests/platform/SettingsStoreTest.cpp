@@ -2,8 +2,18 @@
 
 #include "zamplatform/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(SettingsStore, iniFileLivesUnderTheConfigFolder)
 {
@@ -32,4 +42,58 @@ TEST(SettingsStore, valuesRoundTripAsTextAndLongOnesReadEmpty)
     EXPECT_EQ(fresh.readString(QStringLiteral("Settings"), QStringLiteral("Long50")), QString());
     EXPECT_EQ(fresh.readString(QStringLiteral("Security"), QStringLiteral("Language")), QStringLiteral("other"));
     zamtest::clearSettings();
+}
+
+namespace {
+
+// Makes the program's settings store in a child process, with a named pipe at `pipeName` under the
+// configuration folder, and tells whether the child came back. A child still waiting after a
+// generous while is released (the pipe given a writer) and counts as hung.
+bool storeMadeBesidePipe(const QString& pipeName)
+{
+    const QString pipe = zamtest::configFolder() + QLatin1Char('/') + pipeName;
+    QDir().mkpath(QFileInfo(pipe).absolutePath());
+    QFile::remove(pipe);
+    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        zam::IniSettingsStore store;
+        const bool nothing = store.readString(QStringLiteral("Settings"), QStringLiteral("Language")).isEmpty() &&
+                             !store.readWhole(QStringLiteral("Settings"), QStringLiteral("WebSite")).present;
+        ::_exit(nothing ? 0 : 1);
+    }
+    int status = -1;
+    for (int i = 0; i < 600 && ::waitpid(child, &status, WNOHANG) == 0; ++i) QThread::msleep(50);
+    bool returned = true;
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        returned = false;
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    QFile::remove(pipe);
+    return returned && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A named pipe where the settings file (or the organisation's shared file beside its folder) would
+// be is never opened: the store is made and read without waiting for a writer that never comes.
+TEST(SettingsStore, namedPipeAtTheSettingsFile_isNeverWaitedOn)
+{
+    for (const QString& name :
+         {QStringLiteral("Brevik Ruvirevudi/Zamo.ini"), QStringLiteral("Brevik Ruvirevudi.ini")}) {
+        zamtest::clearSettings();
+        EXPECT_TRUE(storeMadeBesidePipe(name)) << name.toStdString();
+    }
+}
+
+// The name worked out without Qt's settings object is the one that object uses.
+TEST(SettingsStore, fileName_isQtsUserScopeFile)
+{
+    zamtest::clearSettings();
+    const QSettings qt(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brevik Ruvirevudi"),
+                       QStringLiteral("Zamo"));
+    EXPECT_EQ(zam::IniSettingsStore().fileName(), qt.fileName());
 }

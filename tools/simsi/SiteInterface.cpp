@@ -70,6 +70,12 @@ void SiteInterface::clearFaults()
     m_faults.clear();
 }
 
+std::size_t SiteInterface::faultsLeft(Trigger trigger) const
+{
+    const auto it = m_faults.find(trigger);
+    return it == m_faults.end() ? 0 : it->second.size();
+}
+
 std::optional<Fault> SiteInterface::takeFault(Trigger t)
 {
     auto it = m_faults.find(t);

@@ -100,6 +100,8 @@ public:
     std::size_t alarmsHeld() const { return m_alarms.size(); }
     void addFault(Trigger trigger, Fault fault, int times = 1);
     void clearFaults();
+    // Faults of the trigger not yet met.
+    std::size_t faultsLeft(Trigger trigger) const;
 
     // ---- memory images per controller local number ----
     // Applies words (nibble address in bits 15..4, value in bits 3..0) to a controller's image.

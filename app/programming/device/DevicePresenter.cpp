@@ -3,6 +3,7 @@
 #include "programming/ProgramContent.h"
 
 #include "core/GlobalValues.h"
+#include "core/Labels.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "mainwindow/Operations.h"
@@ -213,8 +214,10 @@ void DevicePresenter::deleteStations(qint32 controllerID)
     const qint32 held = c->NumberOfStations();
     const int k = m_seams.removeStationsBox ? m_seams.removeStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0) return;
-    const QString question =
-        m_seams.texts->text(1210).arg(held - k + 1).arg(held).arg(deviceLabel(c->LocalID(), c->ControllerName()));
+    const QString question = m_seams.texts->text(1210)
+                                 .arg(held - k + 1)
+                                 .arg(held)
+                                 .arg(isolated(deviceLabel(c->LocalID(), c->ControllerName())));
     if (!confirmDelete(question) || !edit.DeleteStations(controllerID, k).done()) return;
     m_view.showDevice({Level::Controller, controllerID}, QStringLiteral("H"), -1);
 }
@@ -225,8 +228,8 @@ void DevicePresenter::deleteController(qint32 controllerID)
     const auto c = m_ports.system.Controllers()->byID(controllerID);
     const auto site = m_ports.system.Sites()->findByID(c->LocationID());
     const QString question =
-        m_seams.texts->text(1209).arg(deviceLabel(c->LocalID(), c->ControllerName()),
-                                      site ? deviceLabel(site->LocalID(), site->SiteName()) : QString());
+        m_seams.texts->text(1209).arg(isolated(deviceLabel(c->LocalID(), c->ControllerName())),
+                                      site ? isolated(deviceLabel(site->LocalID(), site->SiteName())) : QString());
     if (!confirmDelete(question)) return;
     const DeviceChange gone = editor().DeleteController(controllerID);
     if (gone.done()) m_view.showDevice({Level::Site, gone.id}, QString(), -1);
@@ -236,7 +239,7 @@ void DevicePresenter::deleteSite(qint32 siteID)
 {
     if (!siteID) return;
     const auto site = m_ports.system.Sites()->byID(siteID);
-    if (!confirmDelete(m_seams.texts->text(1208).arg(deviceLabel(site->LocalID(), site->SiteName())))) return;
+    if (!confirmDelete(m_seams.texts->text(1208).arg(isolated(deviceLabel(site->LocalID(), site->SiteName()))))) return;
     const DeviceChange gone = editor().DeleteSite(siteID);
     if (!gone.errors.isEmpty())
         m_seams.boxes->msgBox(gone.errors.join(QLatin1Char('\n')), MessageBoxes::OkOnly, MessageBoxes::Critical,

@@ -57,12 +57,14 @@ TEST_P(SeasonAdjustLimitTable, firstAndLastAreTaken_onePastIsRefusedNamingContro
         return;
     }
     ASSERT_TRUE(refused.has_value()) << c.what;
-    EXPECT_EQ(*refused, QStringLiteral("Controller (02) Front Lawn cannot take a season adjust of %1 %: the run time "
-                                       "of station (01) Bed in program B would be sent as %2 min, longer than the "
-                                       "controller holds (%3 min). Choose a smaller percentage.")
-                            .arg(c.percent)
-                            .arg(c.sentMinutes)
-                            .arg(c.most))
+    EXPECT_EQ(*refused,
+              QStringLiteral("Controller \u2068(02) Front Lawn\u2069 cannot take a season adjust of %1 %: the run "
+                             "time of station \u2068(01) Bed\u2069 in program B would be sent as %2 min, "
+                             "longer than the "
+                             "controller holds (%3 min). Choose a smaller percentage.")
+                  .arg(c.percent)
+                  .arg(c.sentMinutes)
+                  .arg(c.most))
         << c.what;
     // Every language names the same controller, percentage and limit, in its own words.
     for (int language = 1; language <= 4; ++language) {
@@ -105,7 +107,7 @@ TEST(SeasonAdjustLimit, ofSeveralControllers_theFirstThatCannotHoldItIsNamed)
     const auto english = zamo::createTextProvider(0);
     const auto refused = zamo::SeasonAdjustLimit({fits, past}).refusal(110, *english);
     ASSERT_TRUE(refused.has_value());
-    EXPECT_TRUE(refused->startsWith(QStringLiteral("Controller (03) Back Lawn cannot take")));
+    EXPECT_TRUE(refused->startsWith(QStringLiteral("Controller \u2068(03) Back Lawn\u2069 cannot take")));
 }
 
 } // namespace

@@ -120,6 +120,57 @@ TEST(SettingsMgr, missingSecurityValues_warnWithFixedTitle_repairWritesDefaults_
     EXPECT_TRUE(c.services.passwords->IsAdminPassword(QStringLiteral("TORVY")));
 }
 
+// The settings of an earlier run in place and the password file gone: the set-up is damaged, not new.
+// Nothing is written, the administrator is refused for the run and the settings are read as they are.
+TEST(SettingsMgr, missingPasswordFileAfterAnEarlierRun_refusesTheAdministrator_makesNoFile)
+{
+    CoreServices c;
+    writeBoth(c);
+    c.services.settings->writeString(kSettings, QStringLiteral("Language"), QStringLiteral("3"));
+    ASSERT_TRUE(QFile::remove(c.services.security->path()));
+    c.services.settingsMgr->SetDefaultSettings();
+    c.services.passwords->InitPasswords();
+
+    Registry::LoadSettings(c.registry());
+    EXPECT_TRUE(c.boxes->shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(c.services.security->path()));
+    EXPECT_EQ(c.services.settingsMgr->LanguageSetting(), 3);
+    zamo::PasswordMgr& p = *c.services.passwords;
+    EXPECT_TRUE(p.administratorRefused());
+    EXPECT_FALSE(p.IsPasswordBypassed());
+    EXPECT_TRUE(p.refusalReason().contains(QStringLiteral("Zamo-Security.ini")));
+    EXPECT_TRUE(p.refusalReason().contains(QStringLiteral("has run here before")));
+    for (const QString& word : {zamo::PasswordMgr::kDefaultPassword, zamo::PasswordMgr::kDefaultBypassWord}) {
+        c.boxes->expectBox(BoxKind::Standard, 1108, zamo::MessageBoxes::Ok);
+        p.CheckLogin(*c.services.texts, *c.services.boxes, word);
+        c.boxes->verify();
+        EXPECT_EQ(p.UserLevel(), zamo::Privilege::User) << word.toStdString();
+    }
+    // A save while refused writes the settings without a word and leaves the file missing: only the
+    // administrator's repair makes it.
+    const size_t boxesBefore = c.boxes->shown().size();
+    EXPECT_TRUE(Registry::SaveSettings(c.registry()));
+    EXPECT_EQ(c.boxes->shown().size(), boxesBefore);
+    EXPECT_FALSE(QFileInfo::exists(c.services.security->path()));
+}
+
+// Which stored values show that the program ran: those only it writes, not those an installation
+// may give.
+TEST(SettingsMgr, settingsShowAnEarlierRun_byTheValuesOnlyTheProgramWrites)
+{
+    const struct {
+        const char* name;
+        bool ran;
+    } cases[] = {{"Language", false},   {"WebSite", false},     {"BaudRate", false},        {"ComPortDevice1", false},
+                 {"ToolbarText", true}, {"DaysToVerify", true}, {"WaterFlowSetting", true}, {"LastDatabase", true}};
+    for (const auto& tc : cases) {
+        zamo::MemorySettingsStore store;
+        EXPECT_FALSE(Registry::SettingsShowAnEarlierRun(store));
+        store.writeString(kSettings, QLatin1String(tc.name), QStringLiteral("1"));
+        EXPECT_EQ(Registry::SettingsShowAnEarlierRun(store), tc.ran) << tc.name;
+    }
+}
+
 TEST(SettingsMgr, firstStart_writesDefaultsWithoutABox)
 {
     CoreServices c(false);

@@ -130,8 +130,8 @@ TEST(DeviceCommands, deleteOffers_byTabAndLevel)
     } cases[] = {
         {"S", Level::System, "", "Unable to delete System Information"},
         {"H", Level::System, "", "Unable to delete System Information"},
-        {"L", Level::Site, "", "delete the site (01) North with its controllers"},
-        {"H", Level::Site, "", "delete the site (01) North with its controllers"},
+        {"L", Level::Site, "", "delete the site \u2068(01) North\u2069 with its controllers"},
+        {"H", Level::Site, "", "delete the site \u2068(01) North\u2069 with its controllers"},
         {"C", Level::Controller, "delete(2)", nullptr},
         {"Y", Level::Controller, "delete(2)", nullptr},
         {"H", Level::Controller, "delete(3)", nullptr},
@@ -141,7 +141,7 @@ TEST(DeviceCommands, deleteOffers_byTabAndLevel)
         Commands t;
         t.atSite(10);
         if (c.box)
-            t.boxes.expectBoxText(BoxKind::Standard, QLatin1String(c.box),
+            t.boxes.expectBoxText(BoxKind::Standard, QString::fromUtf8(c.box),
                                   c.level == Level::System ? MessageBoxes::Ok : MessageBoxes::No);
         t.mgr->DeleteDevice(c.tab, Commands::deviceAt(c.level));
         EXPECT_EQ(t.asked.join(','), c.offered);
@@ -253,7 +253,8 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     // The count is chosen first; the question names the stations it removes. No: nothing goes.
     t.asked.clear();
     t.stationCount = 4;
-    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("delete the stations 13 to 16 of the controller (02) Lawn"),
+    t.boxes.expectBoxText(BoxKind::Standard,
+                          QStringLiteral("delete the stations 13 to 16 of the controller \u2068(02) Lawn\u2069"),
                           MessageBoxes::No);
     t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "delete(3),removeStations(2,16)");
@@ -283,6 +284,25 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
 }
 
+// A name written right to left, or holding a right-to-left mark, is set apart in the question (first
+// strong isolate ... pop directional isolate): it orders itself, never the words after it.
+TEST(DeviceCommands, deleteQuestion_rightToLeftName_isIsolatedFromTheSentence)
+{
+    const QString names[] = {QStringLiteral("North\u200F"), QStringLiteral("\u05E6\u05E4\u05D5\u05DF"),
+                             QStringLiteral("\u202Eevil")};
+    for (const QString& name : names) {
+        Commands t;
+        t.net.system->Sites()->byID(20)->setSiteName(name);
+        t.atSite(20);
+        t.boxes.expectBoxText(BoxKind::Standard,
+                              QStringLiteral("delete the site \u2068(02) ") + name +
+                                  QStringLiteral("\u2069 with its controllers and all their information?"),
+                              MessageBoxes::No);
+        t.mgr->DeleteDevice("L", t.at);
+        t.boxes.verify();
+    }
+}
+
 TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
 {
     Commands t;
@@ -290,7 +310,8 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     t.deviceChoice = zamo::DeviceChoice::Controller;
     t.boxes.expectBoxText(
         BoxKind::Standard,
-        QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),
+        QStringLiteral("delete the controller \u2068(03) Orchard\u2069 of the site \u2068(02) South\u2069 and all its "
+                       "information?"),
         MessageBoxes::Yes);
     t.mgr->DeleteDevice("C", t.at);
     EXPECT_FALSE(t.net.system->Controllers()->findByID(203));
@@ -299,12 +320,13 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     // No to the question: nothing.
     t.shown.clear();
     t.atSite(20);
-    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("delete the site (02) South with its controllers"),
+    t.boxes.expectBoxText(BoxKind::Standard,
+                          QStringLiteral("delete the site \u2068(02) South\u2069 with its controllers"),
                           MessageBoxes::No);
     t.mgr->DeleteDevice("L", t.at);
     EXPECT_TRUE(t.net.system->Sites()->findByID(20));
 
-    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("the site (02) South"), MessageBoxes::Yes);
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("the site \u2068(02) South\u2069"), MessageBoxes::Yes);
     t.mgr->DeleteDevice("H", t.at);
     EXPECT_FALSE(t.net.system->Sites()->findByID(20));
     EXPECT_FALSE(t.net.system->Controllers()->findByID(201));

@@ -517,6 +517,38 @@ const Case kCases[] = {
      {kLog},
      {},
      true},
+    // A name of five million characters (another program's writing): refused in words at the opening,
+    // before any window lays it out, as a value out of range is.
+    {"networkNameOfFiveMillionCharacters_refusedInWords_nothingWritten",
+     [](StartCase& s) {
+         s.network();
+         s.sql(QStringLiteral("UPDATE Systems SET SystemName = 'Valley' || replace(hex(zeroblob(2500000)), '0', 'x')"));
+     },
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("5000006"), QStringLiteral("\u2068Valleyxxxx")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
+    {"siteNameOf256Characters_refusedInWords",
+     [](StartCase& s) {
+         s.network();
+         s.sql(QStringLiteral("UPDATE Locations SET LocationName = replace(hex(zeroblob(128)), '0', 'N')"));
+     },
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("256")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
+    {"siteNameOf255Characters_opens",
+     [](StartCase& s) {
+         s.network();
+         s.sql(QStringLiteral("UPDATE Locations SET LocationName = substr(replace(hex(zeroblob(128)), '0', 'N'), 2)"));
+     },
+     {},
+     true,
+     kUser,
+     {kLog, kDb},
+     {}},
     {"folderInTheDatabasesPlace_saysWhatIsThere",
      [](StartCase& s) {
          QFile::remove(s.db());
@@ -586,6 +618,22 @@ const Case kCases[] = {
          s.c.boxes->expectBox(BoxKind::Standard, 1008, MessageBoxes::Ok);
          s.c.services.passwords->CheckLogin(*s.c.services.texts, *s.c.services.boxes, QStringLiteral("GARDEN"));
          EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::Privilege::Administrator);
+     }},
+    // The settings an earlier run wrote are in place and the password file is gone: no built-in
+    // password is written, and nobody becomes administrator until the administrator makes it anew.
+    {"passwordFileGoneAfterAnEarlierRun_normalLevelAndABox_noFileMade",
+     [](StartCase& s) {
+         ASSERT_TRUE(zamo::RegistryMgr::WriteSettingsValues(s.c.registry()));
+         ASSERT_TRUE(QFile::remove(s.securityPath()));
+     },
+     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("has run here before")}}},
+     true,
+     kUser,
+     {kLog, kDb},
+     [](StartCase& s) {
+         loginIsRefused(s);
+         EXPECT_FALSE(s.c.services.passwords->IsPasswordBypassed());
+         EXPECT_EQ(entryAt(s.securityPath()).kind, '?');
      }},
     {"noSettingsFile_repairLeavesThePasswordFileAlone",
      [](StartCase& s) { ASSERT_TRUE(QFile::remove(s.iniPath())); },

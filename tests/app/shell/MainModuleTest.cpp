@@ -504,6 +504,42 @@ TEST(MainModule, passwordDigestCommand_givesADigestOfTheWordAsTheLoginTakesIt)
     EXPECT_FALSE(errors.isEmpty());
 }
 
+// The repair of a password file gone after an earlier run: the command makes it with the word as the
+// administrator password and the password question on, and the next start takes it.
+TEST(MainModule, newPasswordFileCommand_makesAFileTheStartTakes_neverReplacesOne)
+{
+    zamtest::CoreServices c;
+    ASSERT_TRUE(zamo::RegistryMgr::WriteSettingsValues(c.registry()));
+    QFile::remove(c.services.security->path());
+    QString input = QStringLiteral("orchard9\n"), output, errors;
+    QTextStream in(&input), out(&output), err(&errors);
+    EXPECT_EQ(zamo::MainModule::newPasswordFileCommand(*c.services.security, in, out, err), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("Zamo-Security.ini")));
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_FALSE(QFileInfo(c.services.security->path()).permissions() & others);
+
+    c.services.passwords->InitPasswords();
+    zamo::RegistryMgr::LoadSettings(c.registry());
+    zamo::PasswordMgr& p = *c.services.passwords;
+    EXPECT_FALSE(p.administratorRefused());
+    EXPECT_FALSE(p.IsPasswordBypassed());
+    EXPECT_TRUE(p.IsAdminPassword(QStringLiteral("ORCHARD9")));
+    EXPECT_FALSE(p.IsAdminPassword(zamo::PasswordMgr::kDefaultPassword));
+
+    // A file already there is never replaced, nor is a word the login could not take written.
+    QString again = QStringLiteral("other1\n");
+    QTextStream againIn(&again);
+    EXPECT_EQ(zamo::MainModule::newPasswordFileCommand(*c.services.security, againIn, out, err), 3);
+    EXPECT_TRUE(zamo::RegistryMgr::LoadSettings(c.registry()));
+    EXPECT_TRUE(c.services.passwords->IsAdminPassword(QStringLiteral("ORCHARD9")));
+    QFile::remove(c.services.security->path());
+    QString bad = QStringLiteral("two words\n");
+    QTextStream badIn(&bad);
+    EXPECT_EQ(zamo::MainModule::newPasswordFileCommand(*c.services.security, badIn, out, err), 2);
+    EXPECT_FALSE(QFileInfo::exists(c.services.security->path()));
+}
+
 TEST_F(MainModuleTest, secondStart_bringsTheRunningMainWindowBack)
 {
     zam::db::Schema::createTemplate(Upkeep::templatePath());

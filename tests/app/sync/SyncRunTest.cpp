@@ -45,6 +45,12 @@ protected:
             if (r.device == device && r.message == T(message) && r.status == status) return true;
         return false;
     }
+    bool hasRowText(const QString& device, const QString& message)
+    {
+        for (const auto& r : rows())
+            if (r.device == device && r.message == message) return true;
+        return false;
+    }
     bool logHas(const QString& text) const
     {
         for (const auto& l : log->lines())
@@ -282,8 +288,9 @@ TEST_F(SyncRunTest, controllerSeasonAdjust_pastTheImage_isRefusedBeforeAnythingI
         windows.answers = {k.percent};
         if (k.sent != 0) {
             boxes->expectBoxText(zamtest::BoxKind::Standard,
-                                 QStringLiteral("Controller (0%1) %2 cannot take a season adjust of %3 %: the run "
-                                                "time of station (01) Station 1 in program A would be sent as %4 min, "
+                                 QStringLiteral("Controller \u2068(0%1) %2\u2069 cannot take a season adjust of %3 %: "
+                                                "the run time of station \u2068(01) Station 1\u2069 in program A would "
+                                                "be sent as %4 min, "
                                                 "longer than the controller holds (%5 min).")
                                      .arg(k.localID)
                                      .arg(c->ControllerName())
@@ -312,7 +319,8 @@ TEST_F(SyncRunTest, siteSeasonAdjust_pastOneControllersImage_isRefused_andNothin
     program->RunTimes()->Add(1201, 1, program->ProgramID(), 1344, -1);
     boxes->expectBox(BoxKind::Standard, 810, BoxAnswer::Ok);
     windows.answers = {120};
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Controller (03) Back Lawn cannot take a season adjust"),
+    boxes->expectBoxText(BoxKind::Standard,
+                         QStringLiteral("Controller \u2068(03) Back Lawn\u2069 cannot take a season adjust"),
                          BoxAnswer::Ok);
     commands->SyncSiteSeasonAdjust(1);
     boxes->verify();
@@ -584,6 +592,69 @@ TEST_F(SyncRunTest, aSiteInterfaceThatRefusesEveryFrame_givesThreeAttemptsAndOne
     // Three compile-and-send attempts, each refused by the interface.
     EXPECT_GE(simWith([](simsi::SiteInterface& s) { return s.framesRefused(); }), 3);
     EXPECT_EQ(transfers(2), 0);
+}
+
+// A site interface that stops answering part-way through the first controller's program: the link's
+// three tries are spent on it once, the report says why in words, and the site's other controllers
+// and its alarms are reported as not tried rather than each waited on in turn.
+TEST_F(SyncRunTest, aSiteThatStopsAnsweringMidTransfer_isTriedOnce_andTheReportSaysWhy)
+{
+    if (IsSkipped()) return;
+    network();
+    constexpr int kSilences = 100;
+    simWith([](simsi::SiteInterface& s) {
+        s.addFault(simsi::Trigger::Frame, simsi::Fault::Pass, 3); // the hub init and two frames go through
+        s.addFault(simsi::Trigger::Frame, simsi::Fault::Silence, kSilences);
+        return 0;
+    });
+    boxes->expectBox(BoxKind::Standard, 811, BoxAnswer::Ok);
+    commands->SyncSiteFull(1);
+
+    const QString unanswered = T(1626).arg(3);
+    const QString notTried = T(1627).arg(unanswered);
+    QStringList downloads;
+    for (const auto& r : rows())
+        if (r.message.startsWith(T(834))) downloads << r.device + QStringLiteral(": ") + r.message;
+    EXPECT_EQ(downloads, (QStringList{QStringLiteral("(02) Front Lawn: ") + T(834) + QStringLiteral(" - ") + unanswered,
+                                      QStringLiteral("(03) Back Lawn: ") + T(834) + QStringLiteral(" - ") + notTried,
+                                      QStringLiteral("(04) Gate: ") + T(834) + QStringLiteral(" - ") + notTried}))
+        << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(hasRowText(site1, T(837) + QStringLiteral(" - ") + notTried));
+    // Three unanswered tries in all: one frame each, the first controller's.
+    EXPECT_EQ(simWith([](simsi::SiteInterface& s) { return s.faultsLeft(simsi::Trigger::Frame); }),
+              std::size_t(kSilences - 3));
+    EXPECT_EQ(simWith([](simsi::SiteInterface& s) { return s.alarmUploadsCompleted(); }), 0);
+    for (int local : {2, 3, 4}) EXPECT_EQ(transfers(local), 0) << local;
+}
+
+namespace {
+class SyncRunFrenchTest : public SyncRunTest {
+protected:
+    void SetUp() override
+    {
+        language = 1;
+        SyncRunTest::SetUp();
+    }
+};
+} // namespace
+
+// The same report in the user's language.
+TEST_F(SyncRunFrenchTest, aSiteThatStopsAnswering_isReportedInFrench)
+{
+    if (IsSkipped()) return;
+    vosk = addController(11, 2, zam::eVoskController, QStringLiteral("Front Lawn"));
+    addStations(*vosk, 100, 4);
+    simWith([](simsi::SiteInterface& s) {
+        s.addFault(simsi::Trigger::Frame, simsi::Fault::Pass, 1);
+        s.addFault(simsi::Trigger::Frame, simsi::Fault::Silence, 100);
+        return 0;
+    });
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_TRUE(hasRowText(QStringLiteral("(02) Front Lawn"),
+                           QStringLiteral("Problèmes lors du transfert du programme - l'interface de site ne répond "
+                                          "plus (essais\u00a0: 3)")))
+        << rowTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SyncRunTest, anErrorInsideARun_endsThroughTheNormalEnd_withAFailRow)
