@@ -7,8 +7,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-serialport-dev libqt6sql6-sqlite
           libqt6opengl6-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
           fonts-dejavu-core fonts-liberation2 qt6-translations-l10n desktop-file-utils
-          mold)
+          mold librapidcheck-dev libfiu-dev fiu-utils)
 # mold: the linker CI's builds use (--linker mold).
+# librapidcheck-dev: generated sequences of what befalls the database file (tests/app/core);
+# libfiu-dev and fiu-utils: system calls failed on purpose under fiu-run (the same tests).
 # --style: also the style tools CI's first stage runs (.ci/style).
 # The headers .ci/style builds its clang-tidy plugin against (tools/tidyscope) are those of the clang
 # and LLVM the installed clang-tidy runs on (libclang-N-dev, llvm-N-dev: 14 on Debian 12); they are

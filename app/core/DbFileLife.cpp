@@ -415,8 +415,12 @@ void refuseAtStart(const DatabaseFilePorts& ports, const Reaction& r, Condition 
 int copyInto(const QString& source, CheckedFile& file)
 {
     Condition found = C::Whole;
-    const Descriptor in(openRegular(source, &found));
-    if (in.get() < 0) return found == C::Missing ? ENOENT : (found == C::Unreadable ? EACCES : EINVAL);
+    const int fd = openRegular(source, &found);
+    // The system's own reason where it refused the open (not only "missing" or "no permission": a
+    // disk error, too many open files); something else than a file at the name is no source.
+    const int refused = fd < 0 && (found == C::Missing || found == C::Unreadable) ? errno : EINVAL;
+    const Descriptor in(fd);
+    if (fd < 0) return refused != 0 ? refused : EINVAL;
     std::array<char, 1 << 16> buffer{};
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());

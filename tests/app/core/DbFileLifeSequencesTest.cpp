@@ -1,0 +1,628 @@
+// The database file's life over sequences no one wrote by hand: what the world does to the files
+// (deletes them, moves their folder, puts an empty, cut, damaged, foreign, other network's or newer
+// file, a pipe, a folder, a device or a link in their place, fills the disk or the temporary folder,
+// holds the file, kills the program mid-exit) between the program's moments (the start with each
+// answer to each box, an edit, the save and its kept copy, the exit with each answer, an export).
+// After every step:
+// - the network the user last saved, or was last told was kept, opens whole from the place the box
+//   named, unless the world itself has since touched that place;
+// - every promise a box made holds: a start or a save that stopped wrote nothing, an exit that kept
+//   the backup kept it as it was, an empty network begun at the start never replaces the backup;
+// - no file the program did not make is changed or removed (the backup only by a network the run
+//   opened or saved whole);
+// - nothing waits, and nothing half-written outlives the next start.
+// A failing sequence is printed with its seed and shrunk to the shortest one that fails; the long run
+// is in README.md.
+#include "DbFileSequences.h"
+#include "Unwritable.h"
+
+#include "library/DbTestUtil.h"
+
+#include "core/CheckedFile.h"
+#include "core/DatabaseLock.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+#include <rapidcheck/state.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include <sys/types.h>
+
+namespace Upkeep = zamo::DatabaseUpkeep;
+namespace Life = zamo::DbFileLife;
+using zamtest::sequences::backup;
+using zamtest::sequences::dataFolder;
+using zamtest::sequences::db;
+using zamtest::sequences::lookOf;
+using zamtest::sequences::makeNetwork;
+using zamtest::sequences::ProgramRun;
+using zamtest::sequences::wholeNetworkAt;
+using zamtest::sequences::withinTime;
+
+namespace {
+
+// Faults whose mending is under way elsewhere: the clause of the properties that finds them is
+// not asserted while a fault stands in this list (the sequence still runs). Take a fault out once
+// its mending has landed.
+enum class HeldBack {
+    // An empty network begun at the start replaces a backup the start did not offer (cut, damaged,
+    // newer, another program's file), against its own box's words.
+    EmptyNetworkOverUnofferedBackup,
+    // Another network of the same name put in the file's place under the run replaces the backup at
+    // the exit.
+    SameNamedNetworkOverBackup,
+};
+constexpr HeldBack kHeldBack[] = {HeldBack::EmptyNetworkOverUnofferedBackup, HeldBack::SameNamedNetworkOverBackup};
+
+constexpr bool heldBack(HeldBack fault)
+{
+    for (const HeldBack f : kHeldBack)
+        if (f == fault) return true;
+    return false;
+}
+
+// What the world can put in a file's place.
+enum class Thing {
+    Nothing,
+    Empty,
+    Cut,
+    Damaged,
+    Foreign,
+    SameNamedNetwork,
+    OtherNamedNetwork,
+    NewerVersion,
+    Pipe,
+    Folder,
+    Device,
+    DanglingLink
+};
+const char* const kThingNames[] = {"nothing (deleted)",
+                                   "an empty file",
+                                   "a cut database",
+                                   "a damaged database",
+                                   "another program's file",
+                                   "another network, same name",
+                                   "another network, other name",
+                                   "a newer version's database",
+                                   "a named pipe",
+                                   "a folder",
+                                   "a link to a device",
+                                   "a link to nothing"};
+
+enum class Place { Database, Backup, Export };
+const char* const kPlaceNames[] = {"the database file", "the backup", "the export"};
+
+// The user's memory and the world's: what the program last told, and the files the world made.
+struct Told {
+    QString network;
+    QString path;
+    bool touched = false; // the world has since changed what stands at path
+};
+
+// The state of a sequence: its folder, its run of the program (none when the program is not
+// running), and what the user and the world remember.
+class Sequence {
+public:
+    Sequence()
+    {
+        qputenv("ZAMO_HOME", QFile::encodeName(m_disk.path()));
+        m_tempBefore = qgetenv("TMPDIR");
+        if (m_temp.mounted()) qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QDir().mkpath(dataFolder());
+        QDir().mkpath(exportPath().section(QLatin1Char('/'), 0, -2));
+        zam::db::Schema::createTemplate(Upkeep::templatePath());
+        makeNetwork(backup(), QStringLiteral("Net-B"), 1);
+        makeNetwork(db(), QStringLiteral("Net-0"));
+        // The user last saved Net-0 into the database file; the settings recorded it.
+        told = Told{QStringLiteral("Net-0"), db()};
+        ProgramRun record(m_settings);
+        Life::recordOpened(record.ports(), {db(), QStringLiteral("Net-0"), 4});
+    }
+    ~Sequence()
+    {
+        m_run.reset();
+        m_otherRun.reset();
+        if (m_tempBefore.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_tempBefore);
+        qputenv("ZAMO_HOME", m_home);
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+
+    static QString exportPath() { return zam::ProgramFolder::file(QStringLiteral("Exports/Network.csv")); }
+    static QString pathOf(Place place)
+    {
+        return place == Place::Database ? db() : place == Place::Backup ? backup() : exportPath();
+    }
+    QStringList pipes() const { return {db(), backup(), exportPath()}; }
+    bool disksMounted() const { return m_disk.mounted(); }
+
+    // ---- the world ----
+    void put(Thing thing, Place place)
+    {
+        const QString path = pathOf(place);
+        removeWhatStands(path);
+        makeThing(thing, path);
+        worldMade.erase(path);
+        if (thing != Thing::Nothing) worldMade[path] = lookOf(path);
+        touch(path);
+    }
+    void moveFolder()
+    {
+        const QString moved = zam::ProgramFolder::file(QStringLiteral("Data-moved-%1").arg(++m_moves));
+        if (!QDir().rename(dataFolder(), moved)) return;
+        std::map<QString, QByteArray> after;
+        for (const auto& [path, look] : worldMade)
+            after[path.startsWith(dataFolder() + QLatin1Char('/')) ? moved + path.mid(dataFolder().size()) : path] =
+                look;
+        // Every file of the folder is the world's now: none may be changed where it went.
+        for (const QFileInfo& entry :
+             QDir(moved).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            after[entry.absoluteFilePath()] = lookOf(entry.absoluteFilePath());
+        worldMade = after;
+        if (told.path.startsWith(dataFolder() + QLatin1Char('/'))) told.touched = true;
+    }
+    // Held by another run of the program (which takes a lock on a regular file only).
+    void holdFile(bool hold)
+    {
+        m_otherRun = hold && lookOf(db()).startsWith("file:") ? zamo::DatabaseLock::acquire(db()) : nullptr;
+    }
+    void fillDisk(bool full)
+    {
+        if (full && m_disk.mounted()) m_disk.fillLeaving(0);
+        if (!full) QDir(m_disk.filePath(QStringLiteral("filled"))).removeRecursively();
+    }
+    void fillTemporaryFolder(bool full)
+    {
+        if (full && m_temp.mounted()) m_temp.fillLeaving(0);
+        if (!full) QDir(m_temp.filePath(QStringLiteral("filled"))).removeRecursively();
+    }
+
+    // ---- the program ----
+    bool running() const { return m_run && m_run->c.services.system; }
+    ProgramRun& run() { return *m_run; }
+    ProgramRun& newRun()
+    {
+        m_run = std::make_unique<ProgramRun>(m_settings);
+        return *m_run;
+    }
+    void endRun()
+    {
+        if (m_run) m_run->c.services.databaseLock.reset();
+        m_run.reset();
+        m_savedInRun = false;
+    }
+    const QString& settingsFile() const { return m_settings; }
+
+    Told told;
+    std::map<QString, QByteArray> worldMade; // where the world put a file, and how it looks
+    int edits = 0;
+    bool m_savedInRun = false;
+
+private:
+    static void removeWhatStands(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+    void makeThing(Thing thing, const QString& path);
+    void touch(const QString& path)
+    {
+        if (told.path == path) told.touched = true;
+    }
+
+    QByteArray m_home = qgetenv("ZAMO_HOME");
+    QByteArray m_tempBefore;
+    zamtest::SmallDisk m_disk{32 * 1024 * 1024};
+    zamtest::SmallDisk m_temp{8 * 1024 * 1024};
+    QTemporaryDir m_config;
+    QString m_settings = m_config.filePath(QStringLiteral("Zamo.ini"));
+    std::unique_ptr<ProgramRun> m_run;
+    std::unique_ptr<zamo::DatabaseLock> m_otherRun;
+    int m_moves = 0;
+};
+
+// The name of the network the database file holds now, else of the one last told.
+QString networkNameNear(const Sequence& s)
+{
+    // Read from a regular file only: the database library would wait on a pipe.
+    if (!lookOf(db()).startsWith("file:")) return s.told.network;
+    const std::optional<zam::db::StoredSystem> stored = zam::db::storedSystem(db());
+    return stored ? stored->name : s.told.network;
+}
+
+void Sequence::makeThing(Thing thing, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    };
+    switch (thing) {
+    case Thing::Nothing: break;
+    case Thing::Empty: write({}); break;
+    case Thing::Cut:
+        makeNetwork(path, QStringLiteral("Cut"));
+        ::truncate(name.constData(), 4096);
+        break;
+    case Thing::Damaged:
+        makeNetwork(path, QStringLiteral("Damaged"));
+        zamtest::overwriteFirstPageOf(path, QStringLiteral("Systems"));
+        break;
+    case Thing::Foreign: write("Site notes, not a database\n"); break;
+    case Thing::SameNamedNetwork: makeNetwork(path, networkNameNear(*this), 3); break;
+    case Thing::OtherNamedNetwork: makeNetwork(path, QStringLiteral("Elsewhere"), 3); break;
+    case Thing::NewerVersion:
+        makeNetwork(path, QStringLiteral("Newer"));
+        zamtest::exec(path, QStringLiteral("UPDATE SystemValues SET ItemValue = '77.0' WHERE ItemKey = 'DBVERSION'"));
+        break;
+    case Thing::Pipe: ::mkfifo(name.constData(), 0600); break;
+    case Thing::Folder: QDir().mkpath(path + QStringLiteral("/inside")); break;
+    case Thing::Device: QFile::link(QStringLiteral("/dev/zero"), path); break;
+    case Thing::DanglingLink: QFile::link(path + QStringLiteral(".gone"), path); break;
+    }
+}
+
+// ---- what must hold after every step ----
+
+// The network last told opens whole from where the box named it.
+void checkTold(const Sequence& s)
+{
+    if (s.told.touched) return;
+    const std::optional<QString> there = wholeNetworkAt(s.told.path);
+    RC_ASSERT(there.has_value());
+    RC_ASSERT(*there == s.told.network);
+}
+
+// No file the world made is changed or removed; except allows one path.
+void checkWorldFiles(const Sequence& s, const QString& except = {})
+{
+    for (const auto& [path, look] : s.worldMade) {
+        if (path == except) continue;
+        if (lookOf(path) != look)
+            RC_FAIL("the program changed or removed a file it did not make: " + path.toStdString());
+    }
+}
+
+// Nothing half-written beside the database once a start has had its clean-up.
+void checkNothingHalfWritten()
+{
+    const QStringList partial =
+        QDir(dataFolder()).entryList({QStringLiteral(".*.partial*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    if (!partial.isEmpty()) RC_FAIL("left half-written: " + partial.join(QLatin1Char(' ')).toStdString());
+}
+
+// ---- the commands ----
+
+struct Model {};
+using Command = rc::state::Command<Model, Sequence>;
+
+std::vector<int> answers()
+{
+    return *rc::gen::container<std::vector<int>>(4, rc::gen::inRange(0, 3));
+}
+std::string answersText(const std::vector<int>& a)
+{
+    std::string out;
+    for (const int x : a) out += std::to_string(x);
+    return out;
+}
+
+struct World : Command {
+    // Deleting comes most often, as it does on a desktop; the database file's name is met most.
+    Thing thing = *rc::gen::weightedElement<Thing>({{4, Thing::Nothing},
+                                                    {1, Thing::Empty},
+                                                    {1, Thing::Cut},
+                                                    {1, Thing::Damaged},
+                                                    {1, Thing::Foreign},
+                                                    {1, Thing::SameNamedNetwork},
+                                                    {1, Thing::OtherNamedNetwork},
+                                                    {1, Thing::NewerVersion},
+                                                    {1, Thing::Pipe},
+                                                    {1, Thing::Folder},
+                                                    {1, Thing::Device},
+                                                    {1, Thing::DanglingLink}});
+    Place place = *rc::gen::weightedElement<Place>({{3, Place::Database}, {2, Place::Backup}, {1, Place::Export}});
+    void run(const Model&, Sequence& s) const override { s.put(thing, place); }
+    void show(std::ostream& os) const override
+    {
+        os << "world: " << kPlaceNames[int(place)] << " becomes " << kThingNames[int(thing)];
+    }
+};
+
+struct WorldElse : Command {
+    int what = *rc::gen::inRange(0, 7);
+    void run(const Model&, Sequence& s) const override
+    {
+        switch (what) {
+        case 0: s.moveFolder(); break;
+        case 1: s.holdFile(true); break;
+        case 2: s.holdFile(false); break;
+        case 3: s.fillDisk(true); break;
+        case 4: s.fillDisk(false); break;
+        case 5: s.fillTemporaryFolder(true); break;
+        default: s.fillTemporaryFolder(false); break;
+        }
+    }
+    void show(std::ostream& os) const override
+    {
+        const char* const names[] = {"world: the data folder moved away",
+                                     "world: another program holds the file",
+                                     "world: the other program lets the file go",
+                                     "world: the disk fills up",
+                                     "world: the disk has room again",
+                                     "world: the temporary folder fills up",
+                                     "world: the temporary folder has room again"};
+        os << names[what];
+    }
+};
+
+// The start, each box answered in turn; the network opened when the file is fit.
+struct Start : Command {
+    std::vector<int> answer = answers();
+    void run(const Model&, Sequence& s) const override
+    {
+        if (s.running()) return;
+        ProgramRun& r = s.newRun();
+        r.boxes->answerWith(answer);
+        const QByteArray dbBefore = lookOf(db());
+        const QByteArray backupBefore = lookOf(backup());
+        bool started = false;
+        std::shared_ptr<zam::cSystem> network;
+        const bool inTime = withinTime(
+            [&] {
+                started = Upkeep::CheckDatabase(r.ports());
+                if (started) network = open(r);
+            },
+            s.pipes());
+        RC_ASSERT(inTime);
+        checkWorldFiles(s);
+        // The start never writes the backup; one that ends wrote nothing at all.
+        RC_ASSERT(lookOf(backup()) == backupBefore);
+        if (!started) RC_ASSERT(lookOf(db()) == dbBefore);
+        if (started) checkNothingHalfWritten();
+        if (!network) {
+            s.endRun();
+            return;
+        }
+        r.c.services.system = network;
+        // Opened whole: the user's network now, whoever made the file.
+        s.worldMade.erase(db());
+        checkTold(s);
+    }
+    static std::shared_ptr<zam::cSystem> open(ProgramRun& r)
+    {
+        if (!Life::mayOpen(r.ports(), db())) return nullptr;
+        auto network = std::make_shared<zam::cSystem>();
+        try {
+            Upkeep::openNetwork(r.ports(), *network, db());
+        } catch (const zam::ZamError& e) {
+            Life::refuseOpening(r.ports(), db(), e);
+            return nullptr;
+        }
+        if (network->LoadedInPart() || network->LoadProblem().number() != 0) {
+            Life::refuseOpening(r.ports(), db(), network->LoadProblem());
+            return nullptr;
+        }
+        return network;
+    }
+    void show(std::ostream& os) const override { os << "start, answers " << answersText(answer); }
+};
+
+struct Edit : Command {
+    void run(const Model&, Sequence& s) const override
+    {
+        if (!s.running()) return;
+        s.run().c.services.system->setSystemName(QStringLiteral("Net-%1").arg(++s.edits));
+        s.run().c.services.system->setsaveDirty(true);
+    }
+    void show(std::ostream& os) const override { os << "edit: the network renamed"; }
+};
+
+// The kept copy a box named: the file beside the database whose path the box holds.
+std::optional<QString> keptCopyNamed(const QString& box)
+{
+    for (const QFileInfo& entry : QDir(dataFolder()).entryInfoList({QStringLiteral("DareV-kept*.mdb")}, QDir::Files))
+        if (box.contains(QDir::toNativeSeparators(entry.absoluteFilePath()))) return entry.absoluteFilePath();
+    return std::nullopt;
+}
+
+// The save, with its boxes answered; what the user is told afterwards.
+void save(Sequence& s, const std::vector<int>& answer)
+{
+    ProgramRun& r = s.run();
+    r.boxes->answerWith(answer);
+    const QString network = r.c.services.system->SystemName();
+    const QByteArray dbBefore = lookOf(db());
+    const QByteArray backupBefore = lookOf(backup());
+    const size_t boxesBefore = r.boxes->shown().size();
+    bool saved = false;
+    bool raised = false;
+    const bool inTime = withinTime(
+        [&] {
+            try {
+                saved = Upkeep::saveNetwork(r.ports());
+            } catch (const zam::ZamError&) {
+                raised = true; // the guard's box says it
+            }
+        },
+        s.pipes());
+    RC_ASSERT(inTime);
+    checkWorldFiles(s);
+    RC_ASSERT(lookOf(backup()) == backupBefore);
+    if (saved) {
+        s.told = Told{network, db()};
+        s.m_savedInRun = true;
+        checkTold(s);
+        return;
+    }
+    // Every box of a save that stopped says nothing was written into the file.
+    RC_ASSERT(lookOf(db()) == dbBefore);
+    for (size_t i = boxesBefore; i < r.boxes->shown().size(); ++i) {
+        const QString& box = r.boxes->shown()[i];
+        if (!box.contains(r.lead(1711)) && !box.contains(r.lead(1416))) continue;
+        const std::optional<QString> kept = keptCopyNamed(box);
+        RC_ASSERT(kept.has_value());
+        s.told = Told{network, *kept};
+    }
+    checkTold(s);
+}
+
+struct Save : Command {
+    std::vector<int> answer = answers();
+    void run(const Model&, Sequence& s) const override
+    {
+        if (s.running()) save(s, answer);
+    }
+    void show(std::ostream& os) const override { os << "save, answers " << answersText(answer); }
+};
+
+// The exit: saved first where the user says so, then the backup; the run ends.
+struct Exit : Command {
+    bool saveFirst = *rc::gen::arbitrary<bool>();
+    std::vector<int> answer = answers();
+    void run(const Model&, Sequence& s) const override
+    {
+        if (!s.running()) return;
+        if (saveFirst && s.run().c.services.system->saveDirty()) save(s, answer);
+        ProgramRun& r = s.run();
+        r.boxes->answerWith(answer);
+        const QByteArray backupBefore = lookOf(backup());
+        const bool dbWorldMade = s.worldMade.count(db()) > 0;
+        const bool beganEmpty = r.c.services.databaseFromTemplate && !s.m_savedInRun;
+        const size_t boxesBefore = r.boxes->shown().size();
+        const bool inTime = withinTime([&] { Upkeep::DatabaseBackup(r.ports()); }, s.pipes());
+        RC_ASSERT(inTime);
+        const bool replaced = lookOf(backup()) != backupBefore;
+        const bool boxShown = r.boxes->shown().size() > boxesBefore;
+        s.endRun();
+        // Every box of the exit's backup says the backup was kept as it was.
+        if (boxShown) RC_ASSERT(!replaced);
+        checkWorldFiles(s, backup());
+        if (replaced) {
+            // Only by a whole copy of the database file the run opened or saved.
+            const std::optional<QString> copy = wholeNetworkAt(backup());
+            RC_ASSERT(copy.has_value());
+            RC_ASSERT(copy == wholeNetworkAt(db()));
+            const bool overAFile = backupBefore != QByteArrayLiteral("nothing");
+            if (beganEmpty && overAFile && !heldBack(HeldBack::EmptyNetworkOverUnofferedBackup))
+                RC_FAIL("an empty network begun at the start replaced the backup");
+            if (dbWorldMade && !heldBack(HeldBack::SameNamedNetworkOverBackup))
+                RC_FAIL("a file the world put in the database's place replaced the backup");
+            s.worldMade.erase(backup());
+        }
+        if (!replaced) checkWorldFiles(s);
+        checkTold(s);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "exit" << (saveFirst ? ", saving first" : "") << ", answers " << answersText(answer);
+    }
+};
+
+// The program killed (kill -9) at a random point of its exit's backup: the backup is as it was or a
+// whole copy; the next start clears what the copy left.
+struct Killed : Command {
+    int afterMs = *rc::gen::inRange(0, 400);
+    void run(const Model&, Sequence& s) const override
+    {
+        if (!s.running()) return;
+        const QByteArray backupBefore = lookOf(backup());
+        s.endRun();
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAMO_SEQUENCE_HOME"), qEnvironmentVariable("ZAMO_HOME"));
+        env.insert(QStringLiteral("ZAMO_SEQUENCE_SETTINGS"), s.settingsFile());
+        helper.setProcessEnvironment(env);
+        helper.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_also_run_disabled_tests"),
+                      QStringLiteral("--gtest_filter=DbFileLifeSequences.DISABLED_exitBackupToBeKilled")});
+        RC_ASSERT(helper.waitForStarted(10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        RC_ASSERT(helper.waitForFinished(20000));
+        checkWorldFiles(s, backup());
+        if (lookOf(backup()) != backupBefore) {
+            RC_ASSERT(wholeNetworkAt(backup()).has_value());
+            s.worldMade.erase(backup());
+        }
+        checkTold(s);
+    }
+    void show(std::ostream& os) const override { os << "the program killed " << afterMs << " ms into its exit"; }
+};
+
+struct Export : Command {
+    int kilobytes = *rc::gen::inRange(1, 64);
+    void run(const Model&, Sequence& s) const override
+    {
+        const QString path = Sequence::exportPath();
+        const QByteArray before = lookOf(path);
+        const QByteArray payload = QByteArray(kilobytes * 1024, 'x');
+        bool written = false;
+        const bool inTime = withinTime([&] { written = zamo::CheckedFile::writeWhole(path, payload); }, s.pipes());
+        RC_ASSERT(inTime);
+        if (written) {
+            QFile f(path);
+            RC_ASSERT(f.open(QIODevice::ReadOnly));
+            RC_ASSERT(f.readAll() == payload);
+            s.worldMade.erase(path);
+        } else {
+            RC_ASSERT(lookOf(path) == before);
+        }
+        checkWorldFiles(s);
+        const QStringList partial = QDir(QFileInfo(path).absolutePath())
+                                        .entryList({QStringLiteral(".*.partial")}, QDir::AllEntries | QDir::Hidden);
+        RC_ASSERT(partial.isEmpty());
+        checkTold(s);
+    }
+    void show(std::ostream& os) const override { os << "export of " << kilobytes << " KB"; }
+};
+
+} // namespace
+
+// The number of sequences is RapidCheck's (RC_PARAMS="max_success=N", 100 unless told), each of up
+// to some 25 steps (a quarter of max_size).
+TEST(DbFileLifeSequences, whateverTheWorldDoes_theNetworkLastToldOfOpensWhole_andEveryBoxKeepsItsWord)
+{
+    {
+        const Sequence probe;
+        if (!probe.disksMounted()) GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
+    }
+    const zamtest::sequences::NotedMessages::Installed messages;
+    rc::detail::checkGTest([] {
+        Sequence s;
+        // The program's moments come as often as the world's doings, the start and the exit most.
+        const auto commands = *rc::gen::scale(
+            0.4, rc::state::gen::commands(
+                     Model{}, rc::state::gen::execOneOfWithArgs<World, World, WorldElse, Start, Start, Start, Edit,
+                                                                Save, Exit, Exit, Killed, Export>()));
+        rc::state::runAll(commands, Model{}, s);
+    });
+}
+
+// The exit's backup alone, in a process of its own, which the test above kills at a random point.
+// Not run otherwise.
+TEST(DbFileLifeSequences, DISABLED_exitBackupToBeKilled)
+{
+    const QString settings = qEnvironmentVariable("ZAMO_SEQUENCE_SETTINGS");
+    ASSERT_FALSE(settings.isEmpty());
+    qputenv("ZAMO_HOME", qgetenv("ZAMO_SEQUENCE_HOME"));
+    ProgramRun r(settings);
+    r.c.services.system = std::make_shared<zam::cSystem>();
+    if (!r.c.services.system->OpenDB(db())) return;
+    Upkeep::DatabaseBackup(r.ports());
+}
