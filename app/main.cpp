@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!screenshot.isEmpty()) saveScreenshotSoon(module, screenshot);
-    // The system's printer is looked up off this thread before the first print command asks for it.
+    // The system's printer is looked up once the window shows, before the first print command asks for it.
     zamo::PrintMgr::services(services).printers->start();
     return QApplication::exec();
 }

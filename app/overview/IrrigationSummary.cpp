@@ -7,6 +7,7 @@
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 #include "reports/PagedPrintout.h"
+#include "reports/Pager.h"
 #include "reports/PrinterSurface.h"
 #include "reports/TextFit.h"
 #include "zamcore/Controllers.h"
@@ -190,12 +191,13 @@ public:
 
     SummaryWriter(PrinterSurface& s, const zam::cSystem& system, const TextProvider& texts, const SummaryOptions& o,
                   int pageTotal, DaySpool* spool = nullptr, SpoolUse use = SpoolUse::None)
-        : m_s(s), m_system(system), m_texts(texts), m_o(o), m_next(o.startDate.datePart()), m_pageTotal(pageTotal),
-          m_spool(spool), m_spoolUse(spool ? use : SpoolUse::None)
+        : m_s(s), m_system(system), m_texts(texts), m_o(o),
+          m_pager(s, linesPerPage(s), [this](int page) { return pageNumberText(T(179), T(682), page, m_pageTotal); }),
+          m_next(o.startDate.datePart()), m_pageTotal(pageTotal), m_spool(spool),
+          m_spoolUse(spool ? use : SpoolUse::None)
     {
         m_width = std::round(s.ScaleWidth());
         m_lineHeight = std::round(s.TextHeight(QStringLiteral("T")));
-        m_lines = qint64(std::round(s.ScaleHeight() - s.ScaleTop())) / qint64(std::max(1.0, m_lineHeight));
         m_wateringText = T(730);
     }
 
@@ -225,10 +227,7 @@ public:
             }
         }
         printDaysUntil(m_o.endDate.dayNumber());
-        fillPage();
-        m_s.Print(QStringLiteral("  "));
-        m_s.Print(pageText());
-        m_s.EndDoc();
+        m_pager.endDocument();
     }
 
     void event(const zam::cController& c, int controllerPosition, const zam::cProgram&, int programPosition,
@@ -320,9 +319,11 @@ private:
             zam::checkCancelled(m_s.progress(), "Print");
             // The day's waterings, by controller and program as the controllers are printed.
             const std::vector<Pending> watering = takeDay(day.dayNumber());
-            // The day's band stands on the page of the first block under it.
-            blockCheck(true, 3 + firstBlockLines(day, watering));
-            dayBand(day);
+            // The day's band stands on the page of the first block under it, and heads every page the
+            // day goes on to.
+            m_pager.clearHeadings(0);
+            m_pager.keep(3 + firstBlockLines(day, watering));
+            m_pager.setHeading(0, [this, day] { dayBand(day); });
             if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms) events(day, watering);
             if (m_o.nonWaterWins) windows(day);
             if (notesShown()) notes(day);
@@ -330,7 +331,12 @@ private:
     }
 
     QString T(int n) const { return m_texts.text(n); }
-    QString pageText() const { return pageNumberText(T(179), T(682), m_page, m_pageTotal); }
+    // The lines a page holds in the surface's font.
+    static int linesPerPage(const PrinterSurface& s)
+    {
+        const double lineHeight = std::round(s.TextHeight(QStringLiteral("T")));
+        return int(qint64(std::round(s.ScaleHeight() - s.ScaleTop())) / qint64(std::max(1.0, lineHeight)));
+    }
 
     void centred(const QString& whole)
     {
@@ -352,38 +358,7 @@ private:
         m_s.Line(m_x0, y + 61, m_x0 + m_width, y + 61);
         m_s.setCurrentX(m_x0);
         m_s.setCurrentY(y);
-        m_count = 3;
-    }
-
-    void fillPage()
-    {
-        while (m_count < m_lines - 3) {
-            m_s.Print(QStringLiteral(" "));
-            ++m_count;
-        }
-    }
-
-    void pageEnd(const QString& spacer)
-    {
-        m_count = 0;
-        m_s.Print(spacer);
-        m_s.Print(pageText());
-        m_s.NewPage();
-        ++m_page;
-    }
-
-    // Before a block of three lines: near the foot the page is filled (day band, events) or ended
-    // at once (windows, notes). keepLines: the lines that must stand on this page with the block's
-    // first, as a row is kept above the foot, so that a heading never ends a page without its row.
-    void blockCheck(bool fill, int keepLines = 1)
-    {
-        if (m_count < m_lines - 6 && m_count + keepLines - 1 < m_lines - 3) return;
-        if (fill) {
-            fillPage();
-            pageEnd(QStringLiteral(" "));
-        } else {
-            pageEnd(QString());
-        }
+        m_pager.setLineCount(3);
     }
 
     void dayBand(DateTime day)
@@ -400,17 +375,24 @@ private:
         centred(T(634) + QStringLiteral("  ") + R::shortDate(day));
         m_s.setCurrentX(x);
         m_s.setFontBold(false);
-        m_count += 3;
+        m_pager.addLines(3);
     }
 
-    // The lines a table's heading takes with the first of its rows (at least as many as a row of
-    // cut fields may take, as many as the first row takes where it is given and takes more), or alone
-    // when the table has none.
-    int headingLines(const QStringList& headings, int columns, bool rows, const std::optional<TableRow>& first = {})
+    // The lines a table's heading takes with the first of its rows, or alone when the table has none.
+    int headingLines(const QStringList& headings, int columns, const std::optional<TableRow>& first)
     {
         m_columnWidth = std::floor(m_width / columns);
         const int firstLines = first ? linesOf(fittedRow(*first).lines) : 0;
-        return 2 + linesOf(fittedHeadings(headings).lines) + (rows ? std::max(kRowLines, firstLines) : 0);
+        return 2 + linesOf(fittedHeadings(headings).lines) + firstLines;
+    }
+    // A table's heading, on the page of its first row, and again at the top of every page its rows go
+    // on to (under the day's band).
+    void tableHeading(const QString& title, const QStringList& headings, int columns,
+                      const std::optional<TableRow>& first)
+    {
+        m_pager.clearHeadings(1);
+        m_pager.keep(headingLines(headings, columns, first));
+        m_pager.setHeading(1, [this, title, headings, columns] { heading(title, headings, columns); });
     }
     QStringList eventHeadings() const { return {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}; }
     QStringList windowHeadings() const { return {T(148), T(143), T(149), T(150), T(283)}; }
@@ -420,9 +402,9 @@ private:
     int firstBlockLines(DateTime day, const std::vector<Pending>& watering)
     {
         if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms)
-            return headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms, firstEventRow(day, watering));
-        if (m_o.nonWaterWins) return headingLines(windowHeadings(), 6, true, firstOf(windowRows(day)));
-        if (notesShown()) return headingLines(noteHeadings(), 5, true, firstOf(noteRows(day)));
+            return headingLines(eventHeadings(), 7, firstEventRow(day, watering));
+        if (m_o.nonWaterWins) return headingLines(windowHeadings(), 6, firstOf(windowRows(day)));
+        if (notesShown()) return headingLines(noteHeadings(), 5, firstOf(noteRows(day)));
         return 0;
     }
 
@@ -444,7 +426,7 @@ private:
         m_s.Line(x, y + 1, x + m_width, y + 1);
         m_s.setCurrentX(x);
         m_s.setCurrentY(y);
-        m_count += 2 + lines;
+        m_pager.addLines(2 + lines);
     }
 
     double fieldRoom(qsizetype k, qsizetype fields) const
@@ -527,9 +509,9 @@ private:
     {
         const Fitted fitted = fittedRow(texts);
         const int lines = linesOf(fitted.lines);
-        if (m_count + lines - 1 >= m_lines - 3) pageEnd(QStringLiteral(" "));
+        m_pager.keep(lines);
         printWrapped(fitted.lines, fitted.fontSizes);
-        m_count += lines;
+        m_pager.addLines(lines);
     }
 
     // The names a watering row of the controller shows, made once a printout.
@@ -632,9 +614,7 @@ private:
 
     void events(DateTime day, const std::vector<Pending>& watering)
     {
-        blockCheck(true,
-                   headingLines(eventHeadings(), 7, !watering.empty() || m_o.alarms, firstEventRow(day, watering)));
-        heading(T(725), eventHeadings(), 7);
+        tableHeading(T(725), eventHeadings(), 7, firstEventRow(day, watering));
         auto next = watering.begin();
         int position = 0;
         for (const auto& c : *m_system.Controllers()) {
@@ -674,8 +654,7 @@ private:
     void windows(DateTime day)
     {
         const std::vector<TableRow> rows = windowRows(day);
-        blockCheck(false, headingLines(windowHeadings(), 6, true, firstOf(rows)));
-        heading(T(320), windowHeadings(), 6);
+        tableHeading(T(320), windowHeadings(), 6, firstOf(rows));
         for (const TableRow& r : rows) row(r);
     }
 
@@ -692,8 +671,7 @@ private:
     void notes(DateTime day)
     {
         const std::vector<TableRow> rows = noteRows(day);
-        blockCheck(false, headingLines(noteHeadings(), 5, true, firstOf(rows)));
-        heading(T(164), noteHeadings(), 5);
+        tableHeading(T(164), noteHeadings(), 5, firstOf(rows));
         for (const TableRow& r : rows) row(r);
     }
 
@@ -701,13 +679,11 @@ private:
     const zam::cSystem& m_system;
     const TextProvider& m_texts;
     const SummaryOptions& m_o;
+    Pager m_pager;
     double m_width = 0;
     double m_lineHeight = 0;
-    qint64 m_lines = 0;
     double m_x0 = 0;
     double m_columnWidth = 0;
-    qint64 m_count = 0;
-    int m_page = 1;
     DateTime m_next;                        // the next day to print
     qint64 m_predictedFrom = 0;             // the first day whose watering is predicted
     std::map<qint64, PendingDay> m_pending; // by day

@@ -39,9 +39,10 @@ SummaryOptions defaultSummaryOptions(int viewMode, zam::DateTime overviewDate);
 // it has one, shows the prediction's count (controllers by days, stage kPredictingStage) while a day
 // is predicted and the pages laid out (stage kPagesStage) while a day is printed, and a stop asked of
 // it ends the printout (errCancelled) between two days or two pages. Pages hold
-// as many lines as fit; a day band or an events heading that would start within six lines of the
-// foot fills the page first, a window or notes heading ends it at once, a heading stands on the page
-// of its first row, and each page ends with "Page n of m". A device's name is printed whole, its row
+// as many lines as fit (Pager): a day's band stands on the page of its first table's heading and first
+// row, a table's heading on the page of its first row; every page a day goes on to begins with its
+// band again, and with the column headings of the table it continues; each page ends with "Page n of
+// m". A device's name is printed whole, its row
 // as tall as the name needs; other fields take at most three lines. The pages are counted by a first
 // pass, which predicts the days and keeps their watering in a temporary file; the second prints
 // from it without predicting again. A failure abandons the document (nothing of it is printed) and is

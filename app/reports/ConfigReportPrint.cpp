@@ -115,23 +115,31 @@ private:
                                            {number(site.WaterFlow())}}));
     }
 
-    // The controller header row: the descriptions under "Description", the models under "Model:".
-    // Returns the lines it took (controllerHeaderLines).
-    int controllerHeaderRow()
+    // The column headings of the controller and station tables, each listed once: the rows printed
+    // are the rows measured. The descriptions stand under "Description", the models under "Model:".
+    std::vector<Cell> controllerHeadings() const
     {
-        return m_page.headingRow({{heading(296)}, {heading(139)}, {heading(937)}, {heading(257)}, {heading(670)}});
+        return {{heading(296)}, {heading(139)}, {heading(937)}, {heading(257)}, {heading(670)}};
     }
-    // Measured in bold, as it is printed.
-    int controllerHeaderLines()
+    std::vector<Cell> stationHeadings() const
+    {
+        return {{heading(727)}, {heading(257)}, {heading(550)}, {heading(450)}, {heading(451)}};
+    }
+    // A row of headings measured in bold, as it is printed.
+    int boldHeadingLines(const std::vector<Cell>& headings)
     {
         m_page.setBold(true);
-        const int lines =
-            m_page.headingRowLines({{heading(296)}, {heading(139)}, {heading(937)}, {heading(257)}, {heading(670)}});
+        const int lines = m_page.headingRowLines(headings);
         m_page.setBold(false);
         return lines;
     }
 
-    // A controller's header row and its row; then an empty line and the station header row.
+    // The controller header row: the lines it took (controllerHeaderLines).
+    int controllerHeaderRow() { return m_page.headingRow(controllerHeadings()); }
+    int controllerHeaderLines() { return boldHeadingLines(controllerHeadings()); }
+
+    // A controller's header row and its row; then an empty line and the station header row, which
+    // heads every page its stations go on to.
     void controllerBlock(const zam::cController& controller)
     {
         m_page.emptyLine();
@@ -140,29 +148,28 @@ private:
         m_page.addLines(1 + controllerHeaderRow());
         m_page.setBold(false);
         m_page.addLines(controllerRow(controller));
-        m_page.emptyLine();
-        m_page.addLines(1 + stationHeaderRow());
+        m_page.pager().setHeading(0, [this] {
+            m_page.emptyLine();
+            m_page.addLines(1 + stationHeaderRow());
+        });
     }
 
-    // A long name or description wraps onto the lines under it: the lines it took.
-    int controllerRow(const zam::cController& controller)
+    std::vector<Cell> controllerCells(const zam::cController& controller) const
     {
-        return m_page.wrappedRow({{deviceLabel(controller.LocalID(), controller.ControllerName())},
-                                  {controller.Desciption()},
-                                  {ControllerTypeCaption(T(), controller.ControllerType())},
-                                  {PrinterSurface::numberText(controller.WaterFlowSingle()).trimmed()},
-                                  {number(controller.NumberOfStations())}});
+        return {{deviceLabel(controller.LocalID(), controller.ControllerName())},
+                {controller.Desciption()},
+                {ControllerTypeCaption(T(), controller.ControllerType())},
+                {PrinterSurface::numberText(controller.WaterFlowSingle()).trimmed()},
+                {number(controller.NumberOfStations())}};
     }
+    // A long name or description wraps onto the lines under it: the lines it took.
+    int controllerRow(const zam::cController& controller) { return m_page.wrappedRow(controllerCells(controller)); }
 
     // The lines a controller's block counts, and the line of its first station row: they stand on one
     // page, so that the station heading never ends a page whose next opens with its rows.
     int blockLines(const zam::cController& controller)
     {
-        const int row = m_page.wrappedRowLines({{deviceLabel(controller.LocalID(), controller.ControllerName())},
-                                                {controller.Desciption()},
-                                                {ControllerTypeCaption(T(), controller.ControllerType())},
-                                                {PrinterSurface::numberText(controller.WaterFlowSingle()).trimmed()},
-                                                {number(controller.NumberOfStations())}});
+        const int row = m_page.wrappedRowLines(controllerCells(controller));
         const bool stations = controller.Stations() && controller.Stations()->count() > 0;
         return 1 + controllerHeaderLines() + row + 1 + stationHeaderLines() + (stations ? 1 : 0);
     }
@@ -171,21 +178,14 @@ private:
     int stationHeaderRow()
     {
         m_page.setBold(true);
-        const int lines =
-            m_page.headingRow({{heading(727)}, {heading(257)}, {heading(550)}, {heading(450)}, {heading(451)}});
+        const int lines = m_page.headingRow(stationHeadings());
         m_page.setBold(false);
         return lines;
     }
-    int stationHeaderLines()
-    {
-        m_page.setBold(true);
-        const int lines =
-            m_page.headingRowLines({{heading(727)}, {heading(257)}, {heading(550)}, {heading(450)}, {heading(451)}});
-        m_page.setBold(false);
-        return lines;
-    }
+    int stationHeaderLines() { return boldHeadingLines(stationHeadings()); }
 
-    // Each station after its page-break test, so a row that follows a break stands whole on the new page.
+    // Each station after its page-break test, so a row that follows a break stands whole on the new
+    // page under the station headings; after the last, the headings end.
     void stationRows(const zam::cController& controller)
     {
         for (const auto& station : *controller.Stations()) {
@@ -196,6 +196,7 @@ private:
                                                {number(station->CycleTime())},
                                                {number(station->SoakTime())}}));
         }
+        m_page.pager().clearHeadings(0);
     }
 
     void siteReport(qint32 sitEID)
@@ -203,8 +204,7 @@ private:
         const auto site = system().Sites()->byID(sitEID);
         m_page.setColumns(5);
         m_page.setBold(true);
-        const std::initializer_list<ReportPageEngine::Cell> headings = {
-            {heading(726).toUpper()}, {heading(139)}, {heading(257)}, {heading(259)}};
+        const std::vector<Cell> headings = {{heading(726).toUpper()}, {heading(139)}, {heading(257)}, {heading(259)}};
         // The band behind the headings, however many lines they take, the empty line and the site's row.
         const int headingLines = m_page.headingRowLines(headings);
         m_page.band(2 + headingLines);
@@ -240,9 +240,10 @@ private:
         // first page breaks earlier than its printed lines alone would need.
         m_page.addLines(controllerRow(*controller) + 1);
         m_page.emptyLine();
-        const int stationHeading = stationHeaderRow();
+        // The station headings head every page the stations go on to.
+        m_page.pager().setHeading(0, [this] { m_page.addLines(stationHeaderRow()); });
         m_page.emptyLine();
-        m_page.addLines(3 + stationHeading);
+        m_page.addLines(3);
         stationRows(*controller);
     }
 

@@ -22,10 +22,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <cmath>
 
@@ -53,21 +55,29 @@ constexpr int kFileTitle = 1582;       // "File Not Written"
 constexpr int kCountingText = 1800;    // "Counting the pages: %1 done"
 constexpr int kMemoryTitle = 1260;     // "Not Enough Memory"
 constexpr int kNotEnoughMemory = 1261; // "There was not enough memory to finish. ..."
+constexpr int kOfferPdfText = 1824;    // "There is no default printer installed. Print to File (PDF) instead? ..."
+constexpr int kPastEndText = 1825;     // "The printout ends at page %3, before the pages chosen, %1 to %2. ..."
+constexpr int kPastEndTitle = 1826;    // "Pages Not in the Printout"
+constexpr int kPagesChosenText = 1827; // "pages %1 to %2"
+constexpr int kCopiesText = 1828;      // "%1 copies"
+constexpr int kTitleWithText = 1829;   // "%1 (%2)": a printout's title with its pages and copies
 
 // Marks the print command in progress (its screen, and whether it previews) for the calls the
 // screen's print entry makes back into this module.
 class CommandScope {
 public:
     CommandScope(PrintServices& print, EnumScreenType screen, bool preview)
-        : m_print(print), m_screen(print.commandScreen), m_preview(print.previewing)
+        : m_print(print), m_screen(print.commandScreen), m_preview(print.previewing), m_pages(print.commandPages)
     {
         print.commandScreen = screen;
         print.previewing = preview;
+        print.commandPages = {};
     }
     ~CommandScope()
     {
         m_print.commandScreen = m_screen;
         m_print.previewing = m_preview;
+        m_print.commandPages = m_pages;
     }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
@@ -76,6 +86,7 @@ private:
     PrintServices& m_print;
     EnumScreenType m_screen;
     bool m_preview;
+    PageChoice m_pages;
 };
 
 // The system's default printer: the seam's answer, else the last look-up's (its paper with it).
@@ -95,13 +106,28 @@ QString systemDefaultPrinter(PrintServices& print)
     return print.printers->current().name;
 }
 
-// The platform's print dialog used as a set-up: a printer or a PDF file, paper and orientation.
+// The copies a dialog would offer, hidden: Qt's dialog has no option that leaves them out.
+void hideCopies(QPrintDialog& dialog)
+{
+    auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+    if (!copies) return;
+    QWidget* group = copies->parentWidget();
+    if (qobject_cast<QGroupBox*>(group))
+        group->hide();
+    else
+        copies->hide();
+}
+
+// The platform's print dialog used as a set-up: a printer or a PDF file, paper and orientation; and
+// for the printout of a print command in progress, its range of pages and copies.
 PrintSetupOutcome runPrintSetupDialog(AppServices& app)
 {
     PrintSetupOutcome outcome;
+    const PrintServices& print = services(app);
+    const bool forPrintout = print.commandScreen != eNoScreen;
     QPrinter printer(QPrinter::HighResolution);
     if (app.printTarget)
-        app.printTarget->proposeTo(printer);
+        app.printTarget->withPageChoice(forPrintout ? print.commandPages : PageChoice()).proposeTo(printer);
     else if (const QString name = systemDefaultPrinter(services(app)); !name.isEmpty())
         currentTarget(app).proposeTo(printer); // the printer's own paper
     else
@@ -111,9 +137,13 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
 
     QPrintDialog dialog(&printer, services(app).dialogParent);
     dialog.setWindowTitle(withoutAccelerator(app.T(738)));
-    // The range of pages, the copies and their order are the printouts' own to make (PageChoice).
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
-                      QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
+    // The range of pages, the copies and their order are the printouts' own to make (PageChoice), and
+    // only a printout about to be made has pages to choose from.
+    QAbstractPrintDialog::PrintDialogOptions options =
+        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
+    if (forPrintout) options |= QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies;
+    dialog.setOptions(options);
+    if (!forPrintout) hideCopies(dialog);
     // A set-up prints nothing: its confirming button is OK, not Print.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(app.T(104));
@@ -185,8 +215,34 @@ bool IsPrinterInstalled(AppServices& app)
     PrintServices& print = services(app);
     // A preview needs no printer.
     if (print.previewing || app.printTarget || !systemDefaultPrinter(print).isEmpty()) return true;
-    app.boxes->msgBox(app.T(736), MessageBoxes::OkOnly, MessageBoxes::Critical, app.T(737));
-    return false;
+    return offerPdfFile(app);
+}
+
+bool offerPdfFile(AppServices& app)
+{
+    if (app.boxes->msgBox(app.T(kOfferPdfText), MessageBoxes::YesNo, MessageBoxes::Question, app.T(737)) !=
+        MessageBoxes::Yes)
+        return false;
+    // As Print Setup would choose it: the file is asked for as each printout goes to it.
+    app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(QString(), currentTarget(app).layout()));
+    return true;
+}
+
+QString printoutTitle(const AppServices& app, const QString& title, const PageChoice& choice)
+{
+    const QString chosen = pageChoiceText(app, choice);
+    return chosen.isEmpty() ? title : app.T(kTitleWithText).arg(title, chosen);
+}
+
+QString pageChoiceText(const AppServices& app, const PageChoice& choice)
+{
+    QStringList parts;
+    if (choice.fromPage > 0 || choice.toPage > 0)
+        parts << app.T(kPagesChosenText)
+                     .arg(std::max(choice.fromPage, 1))
+                     .arg(choice.toPage > 0 ? QString::number(choice.toPage) : QStringLiteral("\u2026"));
+    if (choice.copies > 1) parts << app.T(kCopiesText).arg(choice.copies);
+    return parts.join(QStringLiteral(", "));
 }
 
 bool ShowPrintSetup(AppServices& app)
@@ -203,8 +259,12 @@ bool ShowPrintSetup(AppServices& app)
         app.boxes->msgBox(app.T(739), MessageBoxes::OkOnly, MessageBoxes::Critical, app.T(740));
         return false;
     }
-    // The choice holds for this run; the system's default printer stays as it is.
-    if (outcome.errorNumber == 0 && outcome.chosen) app.printTarget = std::make_shared<PrintTarget>(*outcome.chosen);
+    // The printer, paper and orientation hold for this run (the system's default printer stays as it is);
+    // a range of pages and copies for the printout of the command in progress alone.
+    if (outcome.errorNumber == 0 && outcome.chosen) {
+        app.printTarget = std::make_shared<PrintTarget>(outcome.chosen->withPageChoice({}));
+        if (print.commandScreen != eNoScreen) print.commandPages = outcome.chosen->pageChoice();
+    }
     return true;
 }
 
@@ -256,9 +316,15 @@ QString proposedPdfPath(AppServices& app, const QString& documentName)
 
 std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documentName)
 {
-    const PrintTarget target = currentTarget(app);
-    if (target.kind() != PrintTarget::Kind::PdfFile) return target;
     PrintServices& print = services(app);
+    PrintTarget target = currentTarget(app);
+    // No printer at all: a PDF file is offered at once.
+    if (target.kind() == PrintTarget::Kind::Printer && target.printerName().isEmpty()) {
+        if (!offerPdfFile(app)) return std::nullopt;
+        target = currentTarget(app);
+    }
+    target = target.withPageChoice(print.commandPages);
+    if (target.kind() != PrintTarget::Kind::PdfFile) return target;
     QString proposed = proposedPdfPath(app, documentName);
     for (;;) {
         const QString chosen = print.askPdfFile ? print.askPdfFile(app, proposed) : askPdfFileDialog(app, proposed);
@@ -276,15 +342,41 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
                     .arg(QFileInfo(chosen).fileName()),
                 MessageBoxes::YesNo, MessageBoxes::Exclamation, app.T(1306)) == MessageBoxes::Yes;
         if (replace) {
-            const PrintTarget file = PrintTarget::pdfFile(chosen, target.layout()).withPageChoice(target.pageChoice());
+            const PrintTarget file = PrintTarget::pdfFile(chosen, target.layout());
             app.printTarget = std::make_shared<PrintTarget>(file); // the folder used last
-            return file;
+            return file.withPageChoice(target.pageChoice());
         }
         proposed = chosen;
     }
 }
 
 namespace {
+
+// Runs a printout onto its target. When the pages chosen for it begin past its end, says so and asks:
+// Yes prints all its pages (the copies and order as chosen), No prints nothing (false).
+bool askingPastEnd(AppServices& app, const PrintTarget& target, const std::function<bool(const PrintTarget&)>& run)
+{
+    try {
+        return run(target);
+    } catch (const PagesPastEnd& e) {
+        const PageChoice& chosen = e.choice();
+        const QString text = app.T(kPastEndText)
+                                 .arg(QString::number(std::max(chosen.fromPage, 1)),
+                                      chosen.toPage > 0 ? QString::number(chosen.toPage) : QStringLiteral("\u2026"),
+                                      QString::number(e.pageCount()));
+        if (app.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, app.T(kPastEndTitle)) !=
+            MessageBoxes::Yes)
+            return false;
+        PageChoice whole = chosen;
+        whole.fromPage = 0;
+        whole.toPage = 0;
+        return run(target.withPageChoice(whole));
+    }
+}
+
+// A printout's work under the progress window. The work asks Qt's print support for its printer's
+// page on the worker: meanwhile the printer look-up waits, so that only one thread asks at a time.
+LongWorkEnd printoutLongWork(AppServices& app, const QString& title, const LongWork::Work& work);
 
 // Prints a preview's printout on the target printouts go to now, on the page the preview shows: a
 // PDF file is asked for first. runLongWork runs the printout onto the target; false when the user
@@ -296,7 +388,7 @@ bool printFromPreview(AppServices& app, const QString& documentName, const QPage
     if (!chosen) return false;
     const PrintTarget target = chosen->withLayout(layout);
     bool printed = false;
-    tellPrintFailures(app, target, [&] { printed = runLongWork(target); });
+    tellPrintFailures(app, target, [&] { printed = askingPastEnd(app, target, runLongWork); });
     return printed;
 }
 
@@ -341,7 +433,7 @@ void previewHere(AppServices& app, const PrintJob& job, const QString& documentN
 }
 
 // The progress window of a printout: its title, the stages of its pages, and Cancel.
-LongWorkSpec printoutWork(AppServices& app, const QString& title)
+LongWorkSpec printoutWork(const AppServices& app, const QString& title)
 {
     LongWorkSpec spec;
     spec.title = title;
@@ -351,6 +443,12 @@ LongWorkSpec printoutWork(AppServices& app, const QString& title)
     spec.stages[PrinterSurface::kCountingStage] = app.T(kCountingText);
     spec.cancel = Cancel::Allowed;
     return spec;
+}
+
+LongWorkEnd printoutLongWork(AppServices& app, const QString& title, const LongWork::Work& work)
+{
+    const PrinterLookup::Hold hold(*services(app).printers);
+    return need(app.longWork, "PrintMgr").run(printoutWork(app, title), work);
 }
 
 } // namespace
@@ -378,11 +476,16 @@ bool runAsLongWork(AppServices& app, const QString& title, const PrintTarget& ta
     const BusyScope busy(*app.busy, QStringLiteral("printout"));
     // The printout's font is loaded here, on this thread, before the work takes it up.
     printoutFontFamily();
-    return tellPrintFailures(app, target, [&] {
-        need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
-            runOnTarget(target, job, &progress);
+    bool printed = false;
+    const bool told = !tellPrintFailures(app, target, [&] {
+        printed = askingPastEnd(app, target, [&](const PrintTarget& onTarget) {
+            // The window names the pages and copies chosen for this printout.
+            printoutLongWork(app, printoutTitle(app, title, onTarget.pageChoice()),
+                             [&](zam::WorkProgress& progress) { runOnTarget(onTarget, job, &progress); });
+            return true;
         });
     });
+    return printed && !told;
 }
 
 namespace {
@@ -399,10 +502,8 @@ public:
     {
         const PrintTarget turned = PrintTarget::preview(currentTarget(m_app)).withLayout(layout);
         std::optional<RecordedPages> pages;
-        const LongWorkEnd end =
-            need(m_app.longWork, "PrintMgr").run(printoutWork(m_app, m_title), [&](zam::WorkProgress& progress) {
-                pages.emplace(recordPages(turned, m_job, &progress));
-            });
+        const LongWorkEnd end = printoutLongWork(
+            m_app, m_title, [&](zam::WorkProgress& progress) { pages.emplace(recordPages(turned, m_job, &progress)); });
         if (end == LongWorkEnd::Cancelled) pages.reset();
         return pages;
     }
@@ -410,9 +511,8 @@ public:
     {
         return printFromPreview(m_app, m_title, layout, [&](const PrintTarget& target) {
             const LongWorkEnd end =
-                need(m_app.longWork, "PrintMgr").run(printoutWork(m_app, m_title), [&](zam::WorkProgress& progress) {
-                    runOnTarget(target, m_job, &progress);
-                });
+                printoutLongWork(m_app, printoutTitle(m_app, m_title, target.pageChoice()),
+                                 [&](zam::WorkProgress& progress) { runOnTarget(target, m_job, &progress); });
             return end == LongWorkEnd::Done;
         });
     }
@@ -432,10 +532,8 @@ bool previewAsLongWork(AppServices& app, const QString& title, const PrintJob& j
     const PrintTarget preview = PrintTarget::preview(currentTarget(app));
     return tellPrintFailures(app, preview, [&] {
         std::optional<RecordedPages> pages;
-        const LongWorkEnd end =
-            need(app.longWork, "PrintMgr").run(printoutWork(app, title), [&](zam::WorkProgress& progress) {
-                pages.emplace(recordPages(preview, job, &progress));
-            });
+        const LongWorkEnd end = printoutLongWork(
+            app, title, [&](zam::WorkProgress& progress) { pages.emplace(recordPages(preview, job, &progress)); });
         if (end == LongWorkEnd::Cancelled || !pages) return;
         LongWorkActions actions(app, title, job);
         ui::ServicesModal modal(app);
@@ -520,7 +618,14 @@ std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const Q
     if (services(app).previewing) return [&app, job, documentName] { previewHere(app, job, documentName); };
     const std::optional<PrintTarget> target = chooseTarget(app, documentName);
     if (!target) return {};
-    return [&app, target = *target, job] { tellPrintFailures(app, target, [&] { runOnTarget(target, job); }); };
+    return [&app, target = *target, job] {
+        tellPrintFailures(app, target, [&] {
+            askingPastEnd(app, target, [&](const PrintTarget& onTarget) {
+                runOnTarget(onTarget, job);
+                return true;
+            });
+        });
+    };
 }
 
 void StartScreenPrintJob(AppServices& app)
@@ -565,6 +670,11 @@ void StartScreenPrintJob(AppServices& app)
 }
 
 } // namespace PrintMgr
+
+QString PrintOptionsOfRun::chosenForPrintout() const
+{
+    return PrintMgr::pageChoiceText(m_app, PrintMgr::services(m_app).commandPages);
+}
 
 PrintOptionsPorts PrintOptionsOfRun::ports()
 {

@@ -84,6 +84,9 @@ public:
     // State of the print command in progress.
     EnumScreenType commandScreen = eNoScreen;
     bool previewing = false;
+    // The pages and copies chosen for the printout of the command in progress, in Print Setup opened
+    // from its options: they belong to that printout alone and go with the command.
+    PageChoice commandPages;
 
 private:
     std::map<EnumScreenType, ScreenPrintout*> m_screens;
@@ -102,9 +105,22 @@ PrintServices& services(AppServices& app);
 void DoPrint(AppServices& app, EnumScreenType activeScreen);
 // The Print Preview command: as Print, but the printout appears in a preview window.
 void DoPrintPreview(AppServices& app, EnumScreenType activeScreen);
-// True when printouts have somewhere to go; otherwise tells the user there is no printer.
+// True when printouts have somewhere to go. Without a printer, says so and offers a PDF file at once:
+// accepted, printouts go to PDF files from then on (true); declined, false.
 bool IsPrinterInstalled(AppServices& app);
-// The printer set-up: false only when it failed other than by Cancel (the user was told).
+// The no-printer box with its offer of a PDF file; true when the user took it (printouts now go to
+// PDF files).
+bool offerPdfFile(AppServices& app);
+// The pages and copies chosen for a printout in words ("pages 1 to 1, 3 copies"); empty for every page
+// once.
+QString pageChoiceText(const AppServices& app, const PageChoice& choice);
+// The window title of a printout's progress, naming the pages and copies chosen for it, if any
+// ("Print Home (pages 1 to 1, 3 copies)").
+QString printoutTitle(const AppServices& app, const QString& title, const PageChoice& choice);
+// The printer set-up: false only when it failed other than by Cancel (the user was told). The printer,
+// paper and orientation chosen hold for the rest of the run. Opened from a print command's options, it
+// also offers a range of pages and copies, which hold for that command's printout alone; opened from
+// the File menu, it offers neither.
 bool ShowPrintSetup(AppServices& app);
 // Runs the print job of the screen of the current Print command: the Home, Programming and Overview
 // printouts, and their previews, as long work under the progress window (the Analysis printout in
@@ -186,6 +202,7 @@ class PrintOptionsOfRun final : public PrintSetupRunner {
 public:
     explicit PrintOptionsOfRun(AppServices& app) : m_app(app), m_modal(app) {}
     bool showPrintSetup() override { return PrintMgr::ShowPrintSetup(m_app); }
+    QString chosenForPrintout() const override;
     // The texts and boxes are the run's from start-up on.
     PrintOptionsPorts ports();
 

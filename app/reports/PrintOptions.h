@@ -19,6 +19,9 @@ class PrintSetupRunner {
 public:
     virtual ~PrintSetupRunner() = default;
     virtual bool showPrintSetup() = 0;
+    // The pages and copies Print Setup chose for the printout about to be made, in words ("pages 1 to
+    // 1, 3 copies"); empty when it prints every page once.
+    virtual QString chosenForPrintout() const { return {}; }
 };
 
 // What a print option dialog uses beyond its controls: its words, the boxes its date pickers refuse

@@ -69,7 +69,9 @@ void PrintOptionsDialog::showModal()
         cmdCancel->setText(T(125));
         cmdSetup->setText(T(247));
         fitButtons();
+        m_title = windowTitle();
     }
+    showChosenPages();
     m_state.show();
     cmdOK->setFocus();
     m_ports.modal.run(*this);
@@ -79,7 +81,15 @@ void PrintOptionsDialog::showModal()
 void PrintOptionsDialog::onSetup()
 {
     const bool setupOk = m_ports.setup.showPrintSetup();
+    showChosenPages();
     if (m_state.setupReturned(setupOk) == PrintOptionsState::After::Hide) reject();
+}
+
+void PrintOptionsDialog::showChosenPages()
+{
+    if (m_title.isNull()) m_title = windowTitle();
+    const QString chosen = m_ports.setup.chosenForPrintout();
+    setWindowTitle(chosen.isEmpty() ? m_title : T(1829).arg(m_title, chosen));
 }
 
 void PrintOptionsDialog::closeEvent(QCloseEvent* event)

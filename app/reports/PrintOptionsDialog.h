@@ -51,9 +51,12 @@ protected:
 
 private:
     void onSetup();
+    // The title, with the pages and copies chosen for the printout where Print Setup chose some.
+    void showChosenPages();
 
     PrintOptionsPorts m_ports;
     PrintOptionsState& m_state;
+    QString m_title; // the title of the showing, before any pages or copies were chosen
 };
 
 } // namespace zamo

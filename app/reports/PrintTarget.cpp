@@ -31,6 +31,13 @@ void raisePrintFailure(PrintFailure::Cause cause, const QString& device, const Q
     throw PrintFailure(cause, device, description);
 }
 
+PagesPastEnd::PagesPastEnd(const PageChoice& choice, int pageCount)
+    : zam::ZamError(
+          zam::errSubscriptOutOfRange, QStringLiteral("Printer"),
+          QStringLiteral("The pages chosen begin at %1; the printout has %2").arg(choice.fromPage).arg(pageCount)),
+      m_choice(choice), m_pageCount(pageCount)
+{}
+
 QPageSize PrintTarget::regionalPaper()
 {
     // Letter where the US measures hold (the US and a few others) and in Canada; A4 everywhere else.
@@ -461,13 +468,18 @@ PrintJob chosenPages(const PrintTarget& target, const PrintJob& job, zam::WorkPr
     QPrinter printer(QPrinter::HighResolution);
     target.applyTo(printer);
     auto pages = std::make_shared<RecordedPages>(printer.pageLayout(), printer.resolution());
+    int pageCount = 0;
     {
         PageRecorder recorder(printer, *pages);
         recorder.keepOnly(target.pageChoice());
         recorder.setProgress(progress);
         job(recorder);
+        // The pages laid out, kept or not (a page left out records nothing).
+        pageCount = std::max(int(pages->pages().size()), recorder.pagesLaidOut());
     }
-    const std::vector<int> order = target.pageChoice().sequence(int(pages->pages().size()));
+    const std::vector<int> order = target.pageChoice().sequence(pageCount);
+    // A range past the end would print nothing, silently: the user is asked instead.
+    if (order.empty() && pageCount > 0) throw PagesPastEnd(target.pageChoice(), pageCount);
     return [pages, order](PrinterSurface& out) {
         for (size_t i = 0; i < order.size(); ++i) {
             if (i > 0) out.NewPage();

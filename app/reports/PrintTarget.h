@@ -108,7 +108,22 @@ private:
 
 [[noreturn]] void raisePrintFailure(PrintFailure::Cause cause, const QString& device, const QString& description);
 
-// Runs a job on a printer or PDF target: the job's pages are sent when it returns. A job that fails
+// A range of pages chosen for a printout that begins past its last page: none of them would print.
+// Raised before anything is sent or written, so that the user can be asked what to do.
+class PagesPastEnd : public zam::ZamError {
+public:
+    PagesPastEnd(const PageChoice& choice, int pageCount);
+    const PageChoice& choice() const { return m_choice; }
+    // The pages the printout has.
+    int pageCount() const { return m_pageCount; }
+
+private:
+    PageChoice m_choice;
+    int m_pageCount;
+};
+
+// Runs a job on a printer or PDF target: the job's pages are sent when it returns. A range of pages
+// chosen that begins past the printout's end raises PagesPastEnd, nothing sent. A job that fails
 // sends nothing: for a printer the job first runs dry on the printer's page, and a PDF written so far
 // is removed; the failure then passes on to the caller. The progress, when given, is the surfaces':
 // it counts the pages laid out, and a stop asked of it fails the job (errCancelled) at its next page,

@@ -1,6 +1,7 @@
 #include "PrinterLookup.h"
 
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <utility>
 
@@ -17,49 +18,52 @@ SystemPrinter PrinterLookup::askPlatform()
 PrinterLookup::PrinterLookup(Ask ask) : m_ask(std::move(ask))
 {}
 
-PrinterLookup::~PrinterLookup()
+PrinterLookup::Hold::Hold(PrinterLookup& lookup) : m_lookup(lookup)
 {
-    if (m_worker.joinable()) m_worker.join();
+    ++m_lookup.m_holds;
+}
+
+PrinterLookup::Hold::~Hold()
+{
+    if (--m_lookup.m_holds > 0 || !m_lookup.m_deferred) return;
+    m_lookup.m_deferred = false;
+    m_lookup.start();
 }
 
 void PrinterLookup::start()
 {
-    std::unique_lock lock(m_mutex);
-    startLocked(lock);
+    if (m_queued) return;
+    m_queued = true;
+    // Queued on this thread's event loop: a look-up asked for while a print dialog is open runs in
+    // the dialog's own loop, on the same thread.
+    QTimer::singleShot(0, &m_context, [this] {
+        if (!m_queued) return; // a command asked meanwhile
+        if (m_holds > 0) {
+            m_queued = false;
+            m_deferred = true;
+            return;
+        }
+        lookUp();
+    });
 }
 
-void PrinterLookup::startLocked(std::unique_lock<std::mutex>& lock)
+void PrinterLookup::lookUp()
 {
-    if (m_running) return;
-    m_running = true;
-    // The worker of the last look-up has answered: it ends at once.
-    std::thread finished = std::move(m_worker);
-    m_worker = std::thread([this] {
-        SystemPrinter answer;
-        try {
-            answer = m_ask();
-        } catch (...) {
-            // No answer is no printer: the print command says so, naming Print Setup.
-        }
-        const std::lock_guard guard(m_mutex);
-        m_answer = std::move(answer);
-        m_running = false;
-        m_answered.notify_all();
-    });
-    lock.unlock();
-    if (finished.joinable()) finished.join();
-    lock.lock();
+    m_queued = false;
+    SystemPrinter answer;
+    try {
+        answer = m_ask();
+    } catch (...) {
+        // No answer is no printer: the print command says so, and offers a PDF file.
+    }
+    m_answer = std::move(answer);
 }
 
 SystemPrinter PrinterLookup::current()
 {
-    std::unique_lock lock(m_mutex);
-    if (!m_answer) {
-        startLocked(lock);
-        m_answered.wait(lock, [this] { return m_answer.has_value(); });
-    }
+    if (!m_answer) lookUp();
     SystemPrinter answer = *m_answer;
-    startLocked(lock);
+    start();
     return answer;
 }
 

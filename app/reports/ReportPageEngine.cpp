@@ -47,14 +47,20 @@ constexpr double kCellGap = 90;
 
 } // namespace
 
+namespace {
+
+int lineHeightOf(const PrinterSurface& out)
+{
+    return std::max(1, twips(out.TextHeight(QStringLiteral("T"))));
+}
+
+} // namespace
+
 ReportPageEngine::ReportPageEngine(PrinterSurface& out, double valueOffsetUnit,
                                    std::function<QString(int page)> pageNumber)
-    : m_out(out), m_w(valueOffsetUnit), m_pageNumber(std::move(pageNumber))
-{
-    m_pageWidth = twips(out.ScaleWidth());
-    m_lineHeight = std::max(1, twips(out.TextHeight(QStringLiteral("T"))));
-    m_linesPerPage = (twips(out.ScaleHeight()) - twips(out.ScaleTop())) / m_lineHeight;
-}
+    : m_out(out), m_w(valueOffsetUnit), m_pageWidth(twips(out.ScaleWidth())), m_lineHeight(lineHeightOf(out)),
+      m_pager(out, (twips(out.ScaleHeight()) - twips(out.ScaleTop())) / lineHeightOf(out), std::move(pageNumber))
+{}
 
 QString ReportPageEngine::integerText(qint64 value)
 {
@@ -83,8 +89,7 @@ void ReportPageEngine::titleBlock(const QString& title, const QString& date, con
     m_out.setCurrentY(rule);
     m_out.Print();
     m_out.Print();
-    m_lineCount = 5;
-    m_page = 1;
+    m_pager.setLineCount(5);
 }
 
 void ReportPageEngine::setColumns(int columns)
@@ -195,7 +200,7 @@ void ReportPageEngine::pairs(const std::vector<Pair>& pairs, int columns)
     m_out.setCurrentY(y);
 }
 
-int ReportPageEngine::wrappedRow(std::initializer_list<Cell> cells)
+int ReportPageEngine::wrappedRow(const std::vector<Cell>& cells)
 {
     constexpr int kMostLines = 3;
     const int lines = row(cells, kMostLines);
@@ -203,25 +208,25 @@ int ReportPageEngine::wrappedRow(std::initializer_list<Cell> cells)
     return lines;
 }
 
-int ReportPageEngine::wrappedRowLines(std::initializer_list<Cell> cells) const
+int ReportPageEngine::wrappedRowLines(const std::vector<Cell>& cells) const
 {
     constexpr int kMostLines = 3;
     return rowLines(cells, kMostLines, false);
 }
 
-int ReportPageEngine::headingRow(std::initializer_list<Cell> cells)
+int ReportPageEngine::headingRow(const std::vector<Cell>& cells)
 {
     const int lines = printRow(cells, 0, true);
     m_out.setCurrentY(m_out.CurrentY() + double(lines - 1) * m_lineHeight);
     return lines;
 }
 
-int ReportPageEngine::headingRowLines(std::initializer_list<Cell> cells) const
+int ReportPageEngine::headingRowLines(const std::vector<Cell>& cells) const
 {
     return rowLines(cells, 0, true);
 }
 
-int ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
+int ReportPageEngine::row(const std::vector<Cell>& cells, int lines)
 {
     return printRow(cells, lines, false);
 }
@@ -239,7 +244,7 @@ ReportPageEngine::CellLines ReportPageEngine::cellLines(const Cell& c, double ro
     return {std::move(fitted.lines), fitted.fontSize};
 }
 
-int ReportPageEngine::rowLines(std::initializer_list<Cell> cells, int lines, bool headings) const
+int ReportPageEngine::rowLines(const std::vector<Cell>& cells, int lines, bool headings) const
 {
     qsizetype taken = 1;
     int column = 0;
@@ -252,7 +257,7 @@ int ReportPageEngine::rowLines(std::initializer_list<Cell> cells, int lines, boo
     return int(taken);
 }
 
-int ReportPageEngine::printRow(std::initializer_list<Cell> cells, int lines, bool headings)
+int ReportPageEngine::printRow(const std::vector<Cell>& cells, int lines, bool headings)
 {
     const int left = twips(m_out.CurrentX());
     const int position = twips(m_out.CurrentY());
@@ -302,32 +307,6 @@ void ReportPageEngine::emptyLine()
 void ReportPageEngine::setBold(bool on)
 {
     m_out.setFontBold(on);
-}
-
-void ReportPageEngine::fillerAndFooter(const QString& lastLine)
-{
-    while (m_lineCount < m_linesPerPage - 3) {
-        m_out.Print(QStringLiteral(" "));
-        ++m_lineCount;
-    }
-    m_out.Print(lastLine);
-    m_out.setCurrentX(0);
-    m_out.Print(m_pageNumber(m_page));
-}
-
-void ReportPageEngine::breakTest(int keepLines)
-{
-    if (m_lineCount + std::max(keepLines, 1) - 1 < m_linesPerPage - 6) return;
-    fillerAndFooter(QStringLiteral(" "));
-    m_out.NewPage();
-    m_lineCount = 0;
-    ++m_page;
-}
-
-void ReportPageEngine::endDocument()
-{
-    fillerAndFooter(QStringLiteral("  "));
-    m_out.EndDoc();
 }
 
 } // namespace zamo

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Pager.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,12 +22,12 @@ QString asHeading(const QString& text);
 QString asLabel(const TextProvider& texts, const QString& text);
 
 // The page layout of the printed configuration reports, on a printer surface in twips: the title
-// block, rows of cells at column positions, the grey band behind a report's first block, the line
-// count with its page-break test (filler lines, a blank line and the "Page n" footer), and the end of
-// the document. The layout counts lines itself, as the reports say, and prints with the surface's
-// current font, changing only bold. Every text stays in its room: a cell up to the next column (the
-// row's last cell up to the page's edge), a title line across the page; what does not fit is cut
-// with an ellipsis, or wrapped where the row is given more than one line.
+// block, rows of cells at column positions, the grey band behind a report's first block, and the
+// printouts' one pager (Pager: the line count, the page-break test with the heading rows repeated at a
+// page's top, the filler lines and the "Page n" footer, the end of the document). The layout counts lines itself, as
+// the reports say, and prints with the surface's current font, changing only bold. Every text stays in its room: a cell
+// up to the next column (the row's last cell up to the page's edge), a title line across the page; what does not fit is
+// cut with an ellipsis, or wrapped where the row is given more than one line.
 class ReportPageEngine {
 public:
     // A cell of a row: its text and how many value offset units (W) it stands right of its column.
@@ -59,36 +60,38 @@ public:
     // offset) on the same line; the position ends at the left edge of the next line. With lines > 1
     // a cell wider than its room wraps onto the lines under it, which the caller keeps free. Returns
     // the lines the row takes.
-    int row(std::initializer_list<Cell> cells, int lines = 1);
+    int row(const std::vector<Cell>& cells, int lines = 1);
     // A row of column headings, placed as row() places its cells: each heading broken only between
     // its words onto the lines under it, in a smaller font where a word is wider than its column
     // (fittedHeading). The position ends at the left edge under its last line. Returns the lines it
     // took.
-    int headingRow(std::initializer_list<Cell> cells);
+    int headingRow(const std::vector<Cell>& cells);
     // The lines headingRow would take for the headings at the left edge, nothing printed.
-    int headingRowLines(std::initializer_list<Cell> cells) const;
+    int headingRowLines(const std::vector<Cell>& cells) const;
     // A row whose cells wrap onto as many lines as the longest of them needs (a long name or
     // description; at most three): the position ends at the left edge under its last line. Returns
     // the lines it took.
-    int wrappedRow(std::initializer_list<Cell> cells);
+    int wrappedRow(const std::vector<Cell>& cells);
     // The lines wrappedRow would take for the cells at the left edge, nothing printed.
-    int wrappedRowLines(std::initializer_list<Cell> cells) const;
+    int wrappedRowLines(const std::vector<Cell>& cells) const;
     void emptyLine();
     void setBold(bool on);
 
-    // The page-break test before a row group: at lines per page - 6 or more, fills the page, prints
-    // its footer and starts the next. keepLines: the lines (as counted) that must stand on this page
-    // with the group's first, so that a heading and its first row are never parted; the test then
-    // breaks where the last of them would reach lines per page - 6.
-    void breakTest(int keepLines = 1);
+    // The page-break test before a row group (Pager::keep): keepLines, the lines (as counted) that
+    // must stand on this page together, so that a heading and its first row are never parted; when
+    // they would run into the foot, the page is filled, its footer printed, and the next begins with
+    // the heading rows in force.
+    void breakTest(int keepLines = 1) { m_pager.keep(keepLines); }
+    // The heading rows printed again at the top of every page their rows go on to (Pager).
+    Pager& pager() { return m_pager; }
     // Filler lines, the footer and the end of the document.
-    void endDocument();
+    void endDocument() { m_pager.endDocument(); }
 
-    int lineCount() const { return m_lineCount; }
-    void setLineCount(int count) { m_lineCount = count; }
-    void addLines(int count) { m_lineCount += count; }
-    int linesPerPage() const { return m_linesPerPage; }
-    int pageNumber() const { return m_page; }
+    int lineCount() const { return m_pager.lineCount(); }
+    void setLineCount(int count) { m_pager.setLineCount(count); }
+    void addLines(int count) { m_pager.addLines(count); }
+    int linesPerPage() const { return m_pager.linesPerPage(); }
+    int pageNumber() const { return m_pager.pageNumber(); }
     int pageWidth() const { return m_pageWidth; }
     int lineHeight() const { return m_lineHeight; }
 
@@ -115,20 +118,16 @@ private:
     // The room of a row's cell: from x up to the next column, the last up to the page's edge.
     double cellRight(int left, int column, int columns) const;
     CellLines cellLines(const Cell& c, double room, int lines, bool heading) const;
-    int printRow(std::initializer_list<Cell> cells, int lines, bool headings);
-    int rowLines(std::initializer_list<Cell> cells, int lines, bool headings) const;
+    int printRow(const std::vector<Cell>& cells, int lines, bool headings);
+    int rowLines(const std::vector<Cell>& cells, int lines, bool headings) const;
     void centred(const QString& text);
-    void fillerAndFooter(const QString& lastLine);
 
     PrinterSurface& m_out;
     double m_w;
-    std::function<QString(int)> m_pageNumber;
     int m_pageWidth = 0;
     int m_lineHeight = 1;
-    int m_linesPerPage = 0;
-    int m_lineCount = 0;
-    int m_page = 1;
     int m_columnWidth = 0;
+    Pager m_pager;
 };
 
 } // namespace zamo

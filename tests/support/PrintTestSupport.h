@@ -101,7 +101,16 @@ inline QHash<int, QString> englishPrintTexts()
             {1820, QStringLiteral("Portrait")},
             {1821, QStringLiteral("Landscape")},
             {1822, QStringLiteral("Pages of the printout")},
-            {1823, QStringLiteral("Type a page number from 1 to %1, then press Enter.")}};
+            {1823, QStringLiteral("Type a page number from 1 to %1, then press Enter.")},
+            // What a printout's pages and copies chosen, and no printer, make the user be told.
+            {1824, QStringLiteral("There is no default printer installed. Print to File (PDF) instead?\n\nFor later "
+                                  "printouts a printer can be chosen under File > Print Setup.")},
+            {1825, QStringLiteral("The printout ends at page %3, before the pages chosen, %1 to %2.\n\nPrint all its "
+                                  "pages instead? With No, nothing is printed.")},
+            {1826, QStringLiteral("Pages Not in the Printout")},
+            {1827, QStringLiteral("pages %1 to %2")},
+            {1828, QStringLiteral("%1 copies")},
+            {1829, QStringLiteral("%1 (%2)")}};
 }
 
 // A run context for printing tests: English texts, scripted boxes, no system printer, and a status
@@ -147,6 +156,8 @@ struct PrintOptionsContext : zamo::ui::ModalRunner, zamo::PrintSetupRunner {
     std::function<void(QDialog&)> driver;
     bool setupSucceeds = true;
     int setups = 0;
+    // The pages and copies Print Setup chose for the printout, in words; set by the test.
+    QString chosen;
 
     zamo::PrintOptionsPorts ports() { return {*texts, *boxes, *this, *this}; }
 
@@ -168,6 +179,7 @@ struct PrintOptionsContext : zamo::ui::ModalRunner, zamo::PrintSetupRunner {
         ++setups;
         return setupSucceeds;
     }
+    QString chosenForPrintout() const override { return chosen; }
 };
 
 // A printout of as many pages as asked: on each, its heading in bold with the page's number, then

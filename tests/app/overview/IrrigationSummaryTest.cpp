@@ -243,10 +243,12 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
                 EXPECT_LT(i.y - 2 * 240.0, 240.0 * (48 - 6)) << page;
             }
     }
-    // Every day is there once.
-    int bands = 0;
-    for (const auto& i : surface.texts()) bands += i.text.startsWith(QStringLiteral("Date:  ")) ? 1 : 0;
-    EXPECT_EQ(bands, 30);
+    // Every day is there once, its band named again only at the top of the pages it goes on to.
+    QStringList bands;
+    for (const auto& i : surface.texts())
+        if (i.text.startsWith(QStringLiteral("Date:  ")) && (bands.isEmpty() || bands.last() != i.text))
+            bands << i.text;
+    EXPECT_EQ(bands.size(), 30);
 
     // A start after the end: the title, the filler, the foot.
     RecordingSurface empty;
@@ -290,6 +292,45 @@ TEST_F(IrrigationSummaryTest, headings_stayWithTheirFirstRow_onEveryPageHeight)
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// A day of many waterings, on pages of several heights: every page after the first begins with a day's
+// band, the day it continues or the next one, and then a table's title and column headings, never a
+// row that has lost them; every day is there.
+TEST_F(IrrigationSummaryTest, everyPage_namesItsDay_andRepeatsTheColumnHeadingsItContinues)
+{
+    auto program = net.con(101)->Programs()->Item(1);
+    for (int k = 0; k < 120; ++k)
+        program->Events_prg()->Add(100 + k, 100 + k, 1, 1, 1, d(2025, 6, 11), d(2025, 6, 11, 6 + k / 60, k % 60), 600,
+                                   60);
+    const QString date = texts->text(634) + QStringLiteral("  ");
+    const QStringList titles{texts->text(725), texts->text(320), texts->text(164)};
+    for (const int lines : {16, 23, 31, 48}) {
+        SCOPED_TRACE(testing::Message() << lines << " lines a page");
+        RecordingSurface surface(15120, lines * 240.0, 240);
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 12)), &held,
+                                     d(2025, 6, 1));
+        const int pages = surface.pageEnds() + 1;
+        ASSERT_GT(pages, 2);
+        QStringList bands; // each page's days, in order
+        for (int page = 1; page <= pages; ++page) {
+            QStringList content;
+            for (const auto& i : surface.textsOnPage(page))
+                if (!i.text.trimmed().isEmpty() && !i.text.startsWith(QStringLiteral("Page "))) content << i.text;
+            for (const QString& text : content)
+                if (text.startsWith(date) && (bands.isEmpty() || bands.last() != text)) bands << text;
+            if (page == 1) continue;
+            ASSERT_GE(content.size(), 3) << "page " << page;
+            EXPECT_TRUE(content[0].startsWith(date)) << "page " << page << " begins with " << content[0].toStdString();
+            EXPECT_TRUE(titles.contains(content[1])) << "page " << page << ": " << content[1].toStdString();
+            if (content[1] == texts->text(725)) {
+                EXPECT_EQ(content[2], texts->text(726)) << "page " << page;
+            }
+        }
+        // Each day's band, in order, named again (not a day of its own) on the pages it goes on to.
+        EXPECT_EQ(bands, (QStringList{date + R::shortDate(d(2025, 6, 10)), date + R::shortDate(d(2025, 6, 11)),
+                                      date + R::shortDate(d(2025, 6, 12))}));
+    }
 }
 
 // With progress to watch: while a day is predicted the progress counts the prediction (its stage), while

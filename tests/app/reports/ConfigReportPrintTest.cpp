@@ -208,17 +208,24 @@ int stationRows(const RecordingSurface& out, int page)
     return rows;
 }
 
-TEST_F(ConfigReportPrintTest, controllerReport_LMinus20RowsOnPageOne_thenLMinus6_rowsWholeAfterABreak)
+// Rows fill a page's body down to the foot's three lines, as on every printout (Pager); a page the
+// stations go on to begins with their headings.
+TEST_F(ConfigReportPrintTest, controllerReport_LMinus17RowsOnPageOne_thenLMinus4UnderTheStationHeadings)
 {
     const int L = 40;
     net.controller(500, 10, 5, zam::eDaxController, QStringLiteral("Big"), 70);
     const RecordingSurface out = print(QStringLiteral("Controller"), 500, L * kLine);
     EXPECT_EQ(out.pageEnds(), 2);
-    EXPECT_EQ(stationRows(out, 1), L - 20);
-    EXPECT_EQ(stationRows(out, 2), L - 6);
-    EXPECT_EQ(stationRows(out, 3), 70 - (L - 20) - (L - 6));
-    // The first row of page 2 stands whole on its first line.
-    EXPECT_EQ(line(out, 2, 0).size(), 5u);
+    EXPECT_EQ(stationRows(out, 1), L - 17);
+    EXPECT_EQ(stationRows(out, 2), L - 4);
+    EXPECT_EQ(stationRows(out, 3), 70 - (L - 17) - (L - 4));
+    // Page 2 begins with the station headings; its first row stands whole on the line under them.
+    for (int page = 2; page <= 3; ++page) {
+        const auto headings = line(out, page, 0);
+        ASSERT_EQ(headings.size(), 5u);
+        EXPECT_EQ(headings[0], "0:Station Name");
+        EXPECT_EQ(line(out, page, lineY(1)).size(), 5u);
+    }
     // Page 1: the controller row counts two and the lines under it four, so its filler starts three
     // printed lines early; the footer follows a blank line.
     const auto lastOfPage1 = out.textsOnPage(1).back();
@@ -238,7 +245,7 @@ TEST_F(ConfigReportPrintTest, siteReport_headingsRows_andTheTestRunsForOtherSite
 {
     // North keeps Lawn only; Orchard (South) and Beds (moved to South) follow it in the collection.
     net.con(102)->setLocationID(20);
-    const int L = 23; // Lawn's last station brings the line count to 17 = L - 6
+    const int L = 20; // Lawn's last station brings the line count to 17 = L - 3, the foot
     const RecordingSurface out = print(QStringLiteral("Site"), 10, L * kLine);
     EXPECT_EQ(line(out, 1, lineY(5)),
               (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Water flow", "7260:Comm Type"}));
@@ -268,12 +275,13 @@ TEST_F(ConfigReportPrintTest, siteWithoutControllers_bodyEndsAtLineCount9_onPage
     EXPECT_EQ(fillers, 53 - 9);
 }
 
-TEST_F(ConfigReportPrintTest, systemReport_breaksAtLMinus6_withFillerToLMinus3)
+TEST_F(ConfigReportPrintTest, systemReport_pagesFilledToLMinus3_thenTheirFooter)
 {
     net.controller(600, 20, 9, zam::eDaxController, QStringLiteral("Many"), 80);
     const RecordingSurface out = print(QStringLiteral("System"), 1);
     ASSERT_GE(out.pageEnds(), 1);
-    // Every page but the last ends with its footer on line 54; the rows of page 1 stop by line 50.
+    // Every page but the last ends with its footer on line 54; the rows of page 1 stop by line 52, above
+    // the foot's three lines, as on every printout.
     for (int page = 1; page <= out.pageEnds(); ++page) {
         const auto texts = out.textsOnPage(page);
         EXPECT_EQ(texts.back().text, QStringLiteral("Page %1 of %2").arg(page).arg(out.pageEnds() + 1));
@@ -284,8 +292,8 @@ TEST_F(ConfigReportPrintTest, systemReport_breaksAtLMinus6_withFillerToLMinus3)
     double lastRow = 0;
     for (const Item& i : out.textsOnPage(1))
         if (i.text.trimmed().size() > 0 && !i.text.startsWith(QStringLiteral("Page"))) lastRow = std::max(lastRow, i.y);
-    EXPECT_LE(lastRow, lineY(50));
-    EXPECT_GT(lastRow, lineY(44));
+    EXPECT_LE(lastRow, lineY(52));
+    EXPECT_GT(lastRow, lineY(47));
 }
 
 // Whatever the page's height, a controller's station heading stands on the page of its first

@@ -1,3 +1,4 @@
+#include "NotingLongWork.h"
 #include "PrintTestSupport.h"
 #include "SmallDisk.h"
 #include "TestErrors.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -104,14 +106,14 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
         {0, true, true, {}, 0},
         {1, true, true, {"options 1", "job 1"}, 0},
         {1, true, false, {"options 1"}, 0},
-        {1, false, true, {}, 736},
+        {1, false, true, {}, 1824},
         // The Home printouts, the Programming screen's sheets and the Overview's summary run as long
         // work, not in the status window.
         {2, true, true, {"job 2"}, 0},
-        {2, false, true, {}, 736},
+        {2, false, true, {}, 1824},
         {3, true, true, {"options 3", "job 3"}, 0},
         {3, true, false, {"options 3"}, 0},
-        {3, false, true, {}, 736},
+        {3, false, true, {}, 1824},
         {4, true, true, {}, 1010},
         {4, false, true, {}, 1010},
         {5, true, true, {}, 0},
@@ -121,16 +123,20 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
                                         << c.optionsAnswer);
         ScreensFixture f(c.printer);
         f.optionsAnswer = c.optionsAnswer;
-        if (c.boxText) f.boxes->expectBox(BoxKind::Standard, c.boxText, zamo::MessageBoxes::Ok);
+        // No printer: the box offers a PDF file, which the user declines here.
+        const bool noPrinter = c.boxText == 1824;
+        if (c.boxText)
+            f.boxes->expectBox(BoxKind::Standard, c.boxText,
+                               noPrinter ? zamo::MessageBoxes::No : zamo::MessageBoxes::Ok);
         PrintMgr::DoPrint(f.app, static_cast<zamo::EnumScreenType>(c.screen));
         EXPECT_EQ(f.log, c.log);
         if (c.boxText) {
             ASSERT_EQ(f.boxes->shown().size(), 1u);
             const auto& box = f.boxes->shown()[0];
             // The Analysis notice is titled with the command's own printout (text 340 "Print Analysis").
-            EXPECT_EQ(box.title, f.texts->text(c.boxText == 736 ? 737 : 340));
-            EXPECT_EQ(box.icon, c.boxText == 736 ? zamo::MessageBoxes::Critical : zamo::MessageBoxes::Information);
-            EXPECT_EQ(box.buttonsOrStyle, zamo::MessageBoxes::OkOnly);
+            EXPECT_EQ(box.title, f.texts->text(noPrinter ? 737 : 340));
+            EXPECT_EQ(box.icon, noPrinter ? zamo::MessageBoxes::Question : zamo::MessageBoxes::Information);
+            EXPECT_EQ(box.buttonsOrStyle, noPrinter ? zamo::MessageBoxes::YesNo : zamo::MessageBoxes::OkOnly);
         } else {
             EXPECT_TRUE(f.boxes->shown().empty());
         }
@@ -143,7 +149,8 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
 
 // Every print route tells a printer or a PDF file the user can mend in a box that says what to do,
 // in the program's language, never in the status window's or a procedure's error box: no printer at
-// all (the box naming File > Print Setup), a printer that cannot print, a file that cannot be written.
+// all (the box offering a PDF file and naming File > Print Setup, declined here), a printer that cannot
+// print, a file that cannot be written.
 TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
 {
     enum class Route { ScreenPrint, ListPrint, Window };
@@ -154,9 +161,9 @@ TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
         int text;
         int title;
     } cases[] = {
-        {Route::ScreenPrint, Trouble::NoPrinter, 736, 737},
-        {Route::ListPrint, Trouble::NoPrinter, 736, 737},
-        {Route::Window, Trouble::NoPrinter, 736, 737},
+        {Route::ScreenPrint, Trouble::NoPrinter, 1824, 737},
+        {Route::ListPrint, Trouble::NoPrinter, 1824, 737},
+        {Route::Window, Trouble::NoPrinter, 1824, 737},
         {Route::ScreenPrint, Trouble::PrinterAway, 1580, 740},
         {Route::ListPrint, Trouble::PrinterAway, 1580, 740},
         {Route::Window, Trouble::PrinterAway, 1580, 740},
@@ -175,8 +182,9 @@ TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
         if (c.trouble == Trouble::FileUnwritable)
             f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(unwritable));
         const QString device = c.trouble == Trouble::PrinterAway ? away : QDir::toNativeSeparators(unwritable);
-        const QString text = c.text == 736 ? f.texts->text(c.text) : f.texts->text(c.text).arg(device);
-        f.boxes->expectBoxText(BoxKind::Standard, text, zamo::MessageBoxes::Ok);
+        const bool noPrinter = c.trouble == Trouble::NoPrinter;
+        const QString text = noPrinter ? f.texts->text(c.text) : f.texts->text(c.text).arg(device);
+        f.boxes->expectBoxText(BoxKind::Standard, text, noPrinter ? zamo::MessageBoxes::No : zamo::MessageBoxes::Ok);
         const auto job = [](zamo::PrinterSurface& s) { s.Print(QStringLiteral("a line")); };
         switch (c.route) {
         case Route::ScreenPrint: PrintMgr::DoPrint(f.app, zamo::eProgramScreen); break;
@@ -194,7 +202,7 @@ TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
                                    : QString();
         EXPECT_EQ(box.text, text + reason);
         EXPECT_EQ(box.title, f.texts->text(c.title));
-        EXPECT_EQ(box.icon, zamo::MessageBoxes::Critical);
+        EXPECT_EQ(box.icon, noPrinter ? zamo::MessageBoxes::Question : zamo::MessageBoxes::Critical);
         EXPECT_FALSE(QFile::exists(unwritable));
     }
 }
@@ -386,11 +394,11 @@ TEST(IsPrinterInstalled, chosenTarget_systemDefault_orTheBox)
     QString systemPrinter;
     print.systemDefaultPrinter = [&] { return systemPrinter; };
 
-    ctx.boxes->expectBox(BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+    ctx.boxes->expectBox(BoxKind::Standard, 1824, zamo::MessageBoxes::No);
     EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
     ASSERT_EQ(ctx.boxes->shown().size(), 1u);
     EXPECT_EQ(ctx.boxes->shown()[0].title, QStringLiteral("No Default Printer"));
-    EXPECT_EQ(ctx.boxes->shown()[0].icon, zamo::MessageBoxes::Critical);
+    EXPECT_EQ(ctx.boxes->shown()[0].icon, zamo::MessageBoxes::Question);
 
     systemPrinter = QStringLiteral("Office");
     EXPECT_TRUE(PrintMgr::IsPrinterInstalled(ctx.app));
@@ -402,8 +410,8 @@ TEST(IsPrinterInstalled, chosenTarget_systemDefault_orTheBox)
     EXPECT_EQ(ctx.boxes->shown().size(), 1u);
 }
 
-// Without a printer the box tells, in each language, where this system chooses a printer or a PDF
-// file: the File menu's Print Setup, by the captions the menu shows.
+// Without a printer the box offers, in each language, a PDF file at once, and tells where this system
+// chooses a printer: the File menu's Print Setup, by the captions the menu shows.
 TEST(IsPrinterInstalled, noPrinterBox_namesPrintSetupAndPdfFiles_inEveryLanguage)
 {
     for (int language = 0; language < 5; ++language) {
@@ -412,7 +420,7 @@ TEST(IsPrinterInstalled, noPrinterBox_namesPrintSetupAndPdfFiles_inEveryLanguage
         ctx.boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
         ctx.app.texts = texts;
         ctx.app.boxes = ctx.boxes;
-        ctx.boxes->expectBox(BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+        ctx.boxes->expectBox(BoxKind::Standard, 1824, zamo::MessageBoxes::No);
         EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
         ASSERT_EQ(ctx.boxes->shown().size(), 1u);
         const auto& box = ctx.boxes->shown()[0];
@@ -509,53 +517,155 @@ TEST(ShowPrintSetup, printDialog_landscapeEachTime_choosesPdf_cancelIsSilent)
     EXPECT_TRUE(zamtest::pdfText(file).contains(QStringLiteral("after setup")));
 }
 
-TEST(ShowPrintSetup, pageRangeCopiesAndOrderChosen_areWhatThePdfGets)
+namespace {
+
+// Long work run on this thread, the titles of its windows noted.
+struct TitleNotingLongWork : zamtest::NotingLongWork {
+    QStringList titles;
+    void begun(const zamo::LongWorkSpec& spec) override { titles << spec.title; }
+};
+
+// The first line of each page of a PDF file, in order.
+QStringList pageHeads(const QString& file)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("range.pdf"));
-    zamtest::PrintContext ctx;
-    ctx.app.execDialog = [&](QDialog& dialog) {
+    QStringList heads;
+    for (const QString& page : zamtest::pdfText(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+        if (!page.trimmed().isEmpty()) heads << page.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return heads;
+}
+
+// What Print Setup's dialog offered when it last opened.
+struct SetupOffered {
+    bool range = false;
+    bool copies = false;
+};
+
+// Print Setup's dialog answered as a user would: the pages from and to and the copies set, onto the
+// PDF file given.
+std::function<int(QDialog&)> setupChoosing(const QString& file, int from, int to, int copies, SetupOffered& offered)
+{
+    return [=, &offered](QDialog& dialog) {
         auto* setup = qobject_cast<QPrintDialog*>(&dialog);
         if (!setup) return int(QDialog::Rejected);
-        // The dialog offers the range and the collation it is to honour.
-        EXPECT_TRUE(setup->testOption(QAbstractPrintDialog::PrintPageRange));
-        EXPECT_TRUE(setup->testOption(QAbstractPrintDialog::PrintCollateCopies));
+        offered.range = setup->testOption(QAbstractPrintDialog::PrintPageRange);
+        const auto* spin = setup->findChild<QSpinBox*>(QStringLiteral("copies"));
+        EXPECT_NE(spin, nullptr) << "the dialog's copies are not where they were";
+        offered.copies = spin && !spin->isHidden() && !(spin->parentWidget() && spin->parentWidget()->isHidden());
         QPrinter& printer = *setup->printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(1, 1);
-        return int(QDialog::Accepted);
-    };
-    ASSERT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));
-    const zamo::PrintJob pages = zamtest::numberedPages(5, 2, QStringLiteral("Sheet %1"));
-    PrintMgr::runOnCurrentTarget(ctx.app, pages);
-    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
-    EXPECT_TRUE(zamtest::pdfText(file).contains(QStringLiteral("Sheet 1")));
-
-    // The next set-up proposes the choice again; three to four, last first, two sets.
-    ctx.app.execDialog = [&](QDialog& dialog) {
-        QPrinter& printer = *qobject_cast<QPrintDialog*>(&dialog)->printer();
-        EXPECT_EQ(printer.printRange(), QPrinter::PageRange);
-        EXPECT_EQ(printer.fromPage(), 1);
-        EXPECT_EQ(printer.toPage(), 1);
-        printer.setFromTo(3, 4);
-        printer.setPageOrder(QPrinter::LastPageFirst);
-        printer.setCopyCount(2);
+        printer.setFromTo(from, to);
+        printer.setCopyCount(copies);
         printer.setCollateCopies(true);
         return int(QDialog::Accepted);
     };
-    ASSERT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));
-    QFile::remove(file); // written anew, not asked about
-    PrintMgr::runOnCurrentTarget(ctx.app, pages);
-    const QString text = zamtest::pdfText(file);
-    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("4"));
-    const QStringList sheets = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    QStringList firstLines;
-    for (const QString& page : sheets)
-        if (!page.trimmed().isEmpty()) firstLines << page.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
-    EXPECT_EQ(firstLines, (QStringList{QStringLiteral("Sheet 4"), QStringLiteral("Sheet 3"), QStringLiteral("Sheet 4"),
-                                       QStringLiteral("Sheet 3")}));
+}
+
+} // namespace
+
+// Print Setup opened from a printout's options chooses its pages and copies for that printout alone:
+// its progress window names them, and the next printout comes whole and once. Opened from the File
+// menu, the set-up offers neither pages nor copies, and keeps the printer, paper and orientation.
+TEST(ShowPrintSetup, pagesAndCopiesChosenForAPrintout_holdForItAlone_andItsWindowNamesThem)
+{
+    ScreensFixture f(true);
+    const QString file = f.dir.filePath(QStringLiteral("out.pdf"));
+    auto longWork = std::make_shared<TitleNotingLongWork>();
+    f.app.longWork = longWork;
+    bool setupFromOptions = true;
+    zamo::PrintOptionsOfRun optionsPorts(f.app);
+    QString shownInOptions;
+    f.registerScreen(zamo::eHomeScreen, zamtest::numberedPages(2, 2, QStringLiteral("Sheet %1")), [&] {
+        const bool setup = !setupFromOptions || PrintMgr::ShowPrintSetup(f.app);
+        shownInOptions = optionsPorts.chosenForPrintout(); // what the options dialog's title then shows
+        return setup;
+    });
+    SetupOffered offered;
+    f.app.execDialog = setupChoosing(file, 1, 1, 3, offered);
+
+    PrintMgr::DoPrint(f.app, zamo::eHomeScreen);
+    EXPECT_TRUE(offered.range);
+    EXPECT_TRUE(offered.copies);
+    EXPECT_EQ(pageHeads(file),
+              (QStringList{QStringLiteral("Sheet 1"), QStringLiteral("Sheet 1"), QStringLiteral("Sheet 1")}));
+    ASSERT_FALSE(longWork->titles.isEmpty());
+    EXPECT_EQ(longWork->titles.back(), QStringLiteral("Print Home (pages 1 to 1, 3 copies)"));
+    EXPECT_EQ(shownInOptions, QStringLiteral("pages 1 to 1, 3 copies"));
+
+    // The next printout: every page, once, under its plain title.
+    setupFromOptions = false;
+    QFile::remove(file);
+    PrintMgr::DoPrint(f.app, zamo::eHomeScreen);
+    EXPECT_EQ(pageHeads(file), (QStringList{QStringLiteral("Sheet 1"), QStringLiteral("Sheet 2")}));
+    EXPECT_EQ(longWork->titles.back(), QStringLiteral("Print Home"));
+    EXPECT_TRUE(shownInOptions.isEmpty());
+
+    // From the File menu: neither pages nor copies are offered, and what the dialog holds of them
+    // shapes no printout; the PDF file chosen stays.
+    ASSERT_TRUE(PrintMgr::ShowPrintSetup(f.app));
+    EXPECT_FALSE(offered.range);
+    EXPECT_FALSE(offered.copies);
+    ASSERT_TRUE(f.app.printTarget);
+    EXPECT_EQ(f.app.printTarget->fileName(), file);
+    QFile::remove(file);
+    PrintMgr::DoPrint(f.app, zamo::eHomeScreen);
+    EXPECT_EQ(pageHeads(file), (QStringList{QStringLiteral("Sheet 1"), QStringLiteral("Sheet 2")}));
+}
+
+// Pages chosen past a printout's end are said, not silently printed as nothing: No prints nothing,
+// Yes prints every page (the copies as chosen).
+TEST(ShowPrintSetup, pagesPastThePrintoutsEnd_areSaid_andNothingPrintsOnlyWithTheUsersWord)
+{
+    ScreensFixture f(true);
+    const QString file = f.dir.filePath(QStringLiteral("out.pdf"));
+    f.registerScreen(zamo::eHomeScreen, zamtest::numberedPages(1, 2, QStringLiteral("Sheet %1")),
+                     [&] { return PrintMgr::ShowPrintSetup(f.app); });
+    SetupOffered offered;
+    f.app.execDialog = setupChoosing(file, 5, 5, 2, offered);
+
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ends at page 1, before the pages chosen, 5 to 5."),
+                           zamo::MessageBoxes::No);
+    PrintMgr::DoPrint(f.app, zamo::eHomeScreen);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(f.boxes->shown().size(), 1u);
+    EXPECT_EQ(f.boxes->shown()[0].title, QStringLiteral("Pages Not in the Printout"));
+    EXPECT_EQ(f.boxes->shown()[0].buttonsOrStyle, zamo::MessageBoxes::YesNo);
+
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Print all its pages instead?"), zamo::MessageBoxes::Yes);
+    PrintMgr::DoPrint(f.app, zamo::eHomeScreen);
+    EXPECT_EQ(pageHeads(file), (QStringList{QStringLiteral("Sheet 1"), QStringLiteral("Sheet 1")}));
+}
+
+// Without a printer, the box that says so offers a PDF file at once, on the Print command and on a
+// window's Print (the preview's among them); declined, nothing prints.
+TEST(IsPrinterInstalled, noPrinter_theBoxOffersAPdfFileAtOnce)
+{
+    for (const bool command : {true, false}) {
+        SCOPED_TRACE(command ? "Print command" : "a window's Print");
+        ScreensFixture f(false);
+        const QString file = f.dir.filePath(QStringLiteral("offered.pdf"));
+        PrintMgr::services(f.app).askPdfFile = [&](zamo::AppServices&, const QString&) { return file; };
+        const auto print = [&] {
+            if (command)
+                PrintMgr::DoPrint(f.app, zamo::eProgramScreen);
+            else
+                PrintMgr::runOnCurrentTarget(f.app, zamtest::numberedPages(1, 1, QStringLiteral("Sheet %1")));
+        };
+        f.boxes->expectBox(BoxKind::Standard, 1824, zamo::MessageBoxes::No);
+        print();
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_EQ(f.boxes->shown().size(), 1u);
+        EXPECT_EQ(f.boxes->shown()[0].title, QStringLiteral("No Default Printer"));
+        EXPECT_EQ(f.boxes->shown()[0].buttonsOrStyle, zamo::MessageBoxes::YesNo);
+        EXPECT_EQ(f.boxes->shown()[0].icon, zamo::MessageBoxes::Question);
+
+        f.boxes->expectBox(BoxKind::Standard, 1824, zamo::MessageBoxes::Yes);
+        print();
+        EXPECT_TRUE(QFile::exists(file));
+        ASSERT_TRUE(f.app.printTarget);
+        EXPECT_EQ(f.app.printTarget->kind(), PrintTarget::Kind::PdfFile);
+    }
 }
 
 TEST(DoPrintPreview, closedMainWindow_previewOpensWithoutParent)

@@ -281,6 +281,33 @@ TEST(frmPrintHomeOptions, okCancelCloseAndSetup)
     }
 }
 
+// Pages and copies Print Setup chose for the printout show in the dialog's title once it returns, and
+// a later showing with none chosen is titled plainly again.
+TEST(frmPrintHomeOptions, pagesAndCopiesChosenInSetup_showInTheTitle_forThatPrintoutOnly)
+{
+    zamtest::PrintOptionsContext ctx;
+    zamo::frmPrintHomeOptions dialog(ctx.ports());
+    QString titleAfterSetup;
+    drive(ctx, [&](QDialog&) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Printing Options"));
+        ctx.chosen = QStringLiteral("pages 1 to 1, 3 copies");
+        dialog.cmdSetup->click();
+        titleAfterSetup = dialog.windowTitle();
+        dialog.cmdOK->click();
+    });
+    EXPECT_TRUE(zamo::ShowPrintHomeOptions(dialog));
+    EXPECT_EQ(titleAfterSetup, QStringLiteral("Printing Options (pages 1 to 1, 3 copies)"));
+
+    ctx.chosen.clear(); // the next command: nothing chosen for its printout
+    QString titleShown;
+    drive(ctx, [&](QDialog&) {
+        titleShown = dialog.windowTitle();
+        dialog.cmdOK->click();
+    });
+    EXPECT_TRUE(zamo::ShowPrintHomeOptions(dialog));
+    EXPECT_EQ(titleShown, QStringLiteral("Printing Options"));
+}
+
 TEST(frmPrintHomeOptions, everyShowingStartsTicked)
 {
     zamtest::PrintOptionsContext ctx;

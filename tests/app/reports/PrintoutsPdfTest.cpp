@@ -234,6 +234,46 @@ TEST_F(PrintoutsPdfTest, irrigationSummary_longTextsWrapInsideThePage)
     expectOnPageAndApart(zamtest::pdfWords(file));
 }
 
+// Two days of many waterings on a network of two sites, printed to PDF: every page names its day in its
+// band, and every page stands under the events table's column headings, the first page and those the
+// day's rows go on to alike.
+TEST_F(PrintoutsPdfTest, irrigationSummary_everyPageNamesItsDay_underTheColumnHeadings)
+{
+    const DateTime first = DateTime::fromParts(2025, 6, 10);
+    qint32 id = 1;
+    for (const qint32 controllerID : {101, 70001}) {
+        auto controller = net.con(controllerID);
+        auto program = controller->Programs()->Item(1);
+        const qint32 station = controller->Stations()->Item(1)->StationID();
+        for (int day = 0; day < 2; ++day)
+            for (int k = 0; k < 60; ++k, ++id)
+                program->Events_prg()->Add(id, 1, 1, station, 1, first.addDays(day),
+                                           DateTime::fromParts(2025, 6, 10 + day, 4 + k / 30, (2 * k) % 60, 0), 300,
+                                           60);
+    }
+    overview::SummaryOptions options;
+    options.startDate = first;
+    options.endDate = first.addDays(1);
+    options.nonWaterWins = options.alarms = options.notes = false;
+    const QString file = print(QStringLiteral("irrigation-summary-pages.pdf"), [&](PrinterSurface& out) {
+        HeldEvents held(zamtest::heldPrediction(net.system));
+        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, &held, first);
+    });
+    const QStringList pages = zamtest::pdfPages(file);
+    ASSERT_GE(pages.size(), 4);
+    const QRegularExpression band(QStringLiteral("Date:\\s+6/1[01]/2025"));
+    const QList<int> headings{726, 296, 727, 728, 143, 729, 139};
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        EXPECT_TRUE(band.match(pages[page]).hasMatch()) << "page " << page + 1 << " names no day";
+        for (const int heading : headings)
+            EXPECT_TRUE(pages[page].contains(texts->text(heading)))
+                << "page " << page + 1 << " lacks " << texts->text(heading).toStdString();
+    }
+    // Both days are there, the second starting where the first ends.
+    EXPECT_TRUE(pages.constFirst().contains(QStringLiteral("6/10/2025")));
+    EXPECT_TRUE(pages.constLast().contains(QStringLiteral("6/11/2025")));
+}
+
 // The verification chart: each bar carries its program's letter, inside the bar.
 TEST_F(PrintoutsPdfTest, verificationChart_barsCarryTheirProgramLetters)
 {
