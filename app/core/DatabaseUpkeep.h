@@ -81,8 +81,9 @@ QString keptNetworkPath();
 // save, with beforeBox called before the first box, and gives false: another program changed the
 // file (text 1230, offering to keep the network in a new file beside the database, text 1415, said
 // by text 1416 with 1712 or 1713, title 1417); the file is gone (1705), its folder is gone (1706),
-// it is no whole database of this program or no file (1707 with the words of what is there), it is
-// read-only (1708), its disk is full (1942), each offering the new file beside the database (1709)
+// it is no whole database of this program or no file (1707 with the words of what is there, what it
+// holds that the program never makes among them), it is on a disk that can only be read (1708), its
+// user may not write it (2236), its disk is full (1942), each offering the new file beside the database (1709)
 // or, where the database's folder cannot take one, in a folder the user chooses (1710), said by
 // 1711; another program's write holds it (its lock outlasted the wait: 1941 with Yes, the save tried
 // again, No, the network kept in a new file, beside the database, 1943, or in a chosen folder, 1944,
