@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <QUrl>
 #include <atomic>
 
 #include <sys/stat.h>
@@ -61,7 +62,7 @@ QString errorText(const QSqlError& error)
 
 } // namespace
 
-Connection::Connection(const QString& path, const QString& source, Mode mode)
+Connection::Connection(const QString& path, const QString& source, Mode mode, const QString& vfs)
     : m_path(path), m_source(source), m_name(nextConnectionName())
 {
     const QFileInfo info(path);
@@ -85,8 +86,16 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
         QSqlDatabase::removeDatabase(m_name);
         raise(errDatabase, source, QStringLiteral("The database driver is not available."));
     }
-    m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (vfs.isEmpty()) {
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        // Named in the database library's URI form, every character of the path but '/' escaped.
+        m_db.setDatabaseName(QStringLiteral("file:") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/")) +
+                             QStringLiteral("?vfs=") + QString::fromLatin1(QUrl::toPercentEncoding(vfs)));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
+    }
     if (!m_db.open()) {
         const QString text = errorText(m_db.lastError());
         m_db = QSqlDatabase();

@@ -48,7 +48,8 @@ public:
     // anything else that is no file (saying what it is), an empty file and a file that is not a
     // database: the driver would otherwise make a new empty database in its place. A file another
     // program holds past the wait for it is errFileInUse, here and in every statement run on it.
-    Connection(const QString& path, const QString& source, Mode mode = Mode::Existing);
+    // vfs, where given, names the database library's file system the file is opened through.
+    Connection(const QString& path, const QString& source, Mode mode = Mode::Existing, const QString& vfs = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

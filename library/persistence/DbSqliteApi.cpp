@@ -87,6 +87,9 @@ bool resolve(const QSqlDatabase& db, Api& api, const char*& why)
     get(api.value_double, "sqlite3_value_double");
     get(api.errmsg, "sqlite3_errmsg");
     get(api.file_control, "sqlite3_file_control");
+    get(api.progress_handler, "sqlite3_progress_handler");
+    get(api.vfs_find, "sqlite3_vfs_find");
+    get(api.vfs_register, "sqlite3_vfs_register");
     why = "the driver's module does not hold the SQLite entry points";
     if (!ok) return false;
 
@@ -121,6 +124,7 @@ namespace {
 
 struct Resolved {
     Api api{};
+    Watch watch{};
     bool ok = false;
     const char* why = "";
 };
@@ -133,6 +137,7 @@ const Resolved* resolved(const QSqlDatabase& db)
     static const Resolved r = [&] {
         Resolved x;
         x.ok = resolve(db, x.api, x.why);
+        x.watch = {x.api.progress_handler, x.api.vfs_find, x.api.vfs_register};
         return x;
     }();
     return &r;
@@ -165,6 +170,13 @@ FileControl fileControl(const QSqlDatabase& db)
     if (!handle(db)) return nullptr;
     const Resolved* r = resolved(db);
     return r && r->ok ? r->api.file_control : nullptr;
+}
+
+const Watch* watch(const QSqlDatabase& db)
+{
+    if (!handle(db)) return nullptr;
+    const Resolved* r = resolved(db);
+    return r && r->ok ? &r->watch : nullptr;
 }
 
 bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& sourceId)

@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace zam {
+class WorkProgress;
+}
+
 // A database file looked at as a whole before the program trusts it: before it becomes the backup
 // that users go back to, and before its stored watering is carried into a copy of the network.
 namespace zam::db {
@@ -16,7 +20,9 @@ namespace zam::db {
 // Why the file at path is not a whole database of this program, in the database library's words;
 // empty when it is: it opens as a database, it holds every table of the schema, and the database
 // library's quick check of its pages and indexes finds nothing wrong. Nothing is written to it.
-QString wholeDatabaseProblem(const QString& path);
+// progress, where given, counts the file's pages as the check reads them (a file of a year's
+// watering takes seconds).
+QString wholeDatabaseProblem(const QString& path, WorkProgress* progress = nullptr);
 
 // The network a database file holds, as its Systems row names it.
 struct StoredSystem {
