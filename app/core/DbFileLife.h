@@ -41,8 +41,9 @@
 #include <optional>
 
 namespace zam {
+class WorkProgress;
 class ZamError;
-}
+} // namespace zam
 
 namespace zamo {
 
@@ -110,8 +111,9 @@ Reaction reaction(Condition condition, Moment moment);
 enum class Depth { Kind, Version, Whole };
 
 // What is at path, without following more than the link at its name, without opening anything but a
-// regular file and without waiting. Never writes.
-Condition examine(const QString& path, Depth depth = Depth::Version);
+// regular file and without waiting. Never writes. progress, where given, counts the pages the whole
+// look reads.
+Condition examine(const QString& path, Depth depth = Depth::Version, zam::WorkProgress* progress = nullptr);
 
 // The words of a condition found by examine(), for the box: what is there or what is wrong with it.
 QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, const QString& path);
@@ -175,9 +177,10 @@ int failedWriteText(const WriteFailure& failure, Moment moment);
 
 // Copies the regular file at source to target through the checked write (mode: the copy's
 // permissions); check looks at the copy before it takes target's place. The failure, or none. The
-// source is opened without waiting and never followed past a link at its name.
+// source is opened without waiting and never followed past a link at its name. progress, where
+// given, counts the copy in megabytes (its stage 0).
 std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, unsigned mode,
-                                        const CheckedFile::Check& check);
+                                        const CheckedFile::Check& check, zam::WorkProgress* progress = nullptr);
 
 } // namespace DbFileLife
 
