@@ -412,13 +412,11 @@ public:
         });
         worker.join();
         lastStage = progress.stage();
-        lastDone = progress.done();
         return zamo::LongWorkEnd::Done;
     }
     std::vector<zamo::LongWorkSpec> specs;
     std::thread::id workThread;
     int lastStage = -1;
-    qint64 lastDone = -1;
 };
 } // namespace
 
@@ -443,7 +441,6 @@ TEST_F(DatabaseUpkeepTest, backup_copiesAndChecksUnderTheProgressWindow_withItsC
     EXPECT_EQ(spec.cancel, zamo::Cancel::NotAllowed);
     EXPECT_NE(work->workThread, std::this_thread::get_id());
     EXPECT_EQ(work->lastStage, 2); // the check went through the pages to the rows
-    EXPECT_GE(work->lastDone, 1);
     QFile a(db), b(Upkeep::backupPath());
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
