@@ -4,6 +4,7 @@
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/FreshProcess.h"
+#include "support/ProgramStart.h"
 #include "support/Sizes.h"
 
 #include "core/AppServices.h"
@@ -31,68 +32,10 @@
 
 namespace {
 
+using zambench::prepareSettings;
+using zambench::startProgram;
+
 const zamfixture::NetworkSize kMaximal = zambench::maximalNetwork();
-
-// Boxes nobody answers: a box during a measured start fails the run.
-class NoBoxes : public zamo::MessageBoxes {
-public:
-    int msgBox(const QString& text, Buttons, Icon, const QString&) override
-    {
-        shown = text;
-        return Ok;
-    }
-    int showDialog(const QString& text, const QString&, int, int, int, int) override
-    {
-        shown = text;
-        return Ok;
-    }
-    QString shown;
-};
-
-// Notes the first paint of a widget inside the main window's screen area.
-class FirstPaint : public QObject {
-public:
-    QWidget* area = nullptr;
-    bool painted = false;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && area && watched->isWidgetType() &&
-            (watched == area || area->isAncestorOf(static_cast<QWidget*>(watched))))
-            painted = true;
-        return false;
-    }
-};
-
-// Starts as the program does, with the settings a previous start left; with toFirstPaint, returns
-// once the screen area of the main window (Home with its content) has been painted. Answers what
-// stopped the start, or nothing.
-QString startProgram(zamo::AppServices& services, zamo::MainModule& module, bool toFirstPaint)
-{
-    auto boxes = std::make_shared<NoBoxes>();
-    services.boxes = boxes;
-    zamo::StartOptions options;
-    // The program's own main window on the compiled-in English tables.
-    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
-    FirstPaint firstPaint;
-    if (toFirstPaint) {
-        options.afterMainWindowLoaded = [&firstPaint](zamo::AppServices&, QMainWindow& window) {
-            firstPaint.area = window.centralWidget();
-            qApp->installEventFilter(&firstPaint);
-        };
-    }
-    QString stopped;
-    if (!module.Main(options) || !boxes->shown.isEmpty()) {
-        stopped = QStringLiteral("start-up stopped: ") + boxes->shown;
-    } else if (toFirstPaint) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!firstPaint.painted && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!firstPaint.painted) stopped = QStringLiteral("the main window was never painted");
-    }
-    qApp->removeEventFilter(&firstPaint);
-    return stopped;
-}
 
 // One start, timed up to the shown main window or, with toFirstPaint, up to its first paint.
 bool startOnce(benchmark::State& state, bool toFirstPaint = false)
@@ -107,18 +50,6 @@ bool startOnce(benchmark::State& state, bool toFirstPaint = false)
     benchmark::DoNotOptimize(module.mainWindow());
     state.PauseTiming();
     return true;
-}
-
-void prepareSettings()
-{
-    const std::shared_ptr<zam::SettingsStore> settings = zam::settingsStore();
-    zamo::SecurityStore security(zamo::SecurityStore::defaultPath());
-    zamo::SettingsMgr settingsMgr;
-    zamo::PasswordMgr passwords;
-    NoBoxes boxes;
-    settingsMgr.SetDefaultSettings();
-    passwords.InitPasswords();
-    zamo::RegistryMgr::LoadSettings({*settings, security, settingsMgr, passwords, {boxes, nullptr}});
 }
 
 void useDatabase(const std::function<void(const QString&)>& make)

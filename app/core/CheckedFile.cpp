@@ -8,9 +8,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ constexpr int kSystemsReason = textNo(1940); // "The system gave this reason: %1
 
 // What is written is handed to the system in pieces of this size.
 constexpr qsizetype kHeldBytes = qsizetype(1) << 16;
+// A copy by the system goes in pieces of this size, each told to the caller's count.
+constexpr size_t kCopyPiece = size_t(8) << 20;
 
 QString systemText(int code)
 {
@@ -222,15 +227,20 @@ bool CheckedFile::commit()
     }
     bool ok = !m_failure && flushHeld();
     // The file's blocks reach the disk before its new name does: a disk that fills up or fails
-    // while taking them says so here.
-    if (ok && ::fsync(m_fd) != 0) ok = fail(errno);
+    // while taking them says so here. The check reads the file from memory meanwhile, so that a
+    // large file's sync takes no time of its own beside its check.
+    int syncError = 0;
+    std::jthread sync; // joined on every way out
+    if (ok) sync = std::jthread([fd = m_fd, &syncError] { syncError = ::fsync(fd) == 0 ? 0 : errno; });
+    // The file is looked at whole where it lies, before it takes anything's place.
+    QString why;
+    if (ok && m_options.check) why = m_options.check(m_temporary);
+    if (sync.joinable()) sync.join();
+    if (ok && syncError != 0) ok = fail(syncError);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && ok) ok = fail(errno);
-    // The file is looked at whole where it lies, before it takes anything's place.
-    if (ok && m_options.check) {
-        if (const QString why = m_options.check(m_temporary); !why.isEmpty()) ok = refuse(why);
-    }
+    if (ok && !why.isEmpty()) ok = refuse(why);
     ok = ok && putInPlace();
     QIODevice::close();
     if (!ok) {
@@ -247,6 +257,34 @@ bool CheckedFile::commit()
         ::close(folder);
     }
     return true;
+}
+
+int CheckedFile::copyFrom(int source, const std::function<void(qint64)>& copied)
+{
+    if (m_failure || m_fd < 0 || !flushHeld()) return 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(source, nullptr, m_fd, nullptr, kCopyPiece, 0);
+        if (n == 0) return 0;
+        if (n > 0) {
+            if (copied) copied(n);
+            continue;
+        }
+        if (errno == EINTR) continue;
+        // Files the system cannot copy between by itself (another file system, no support) are
+        // copied through this process.
+        if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) break;
+        if (errno == EBADF) return EBADF; // the source is not open for reading
+        fail(errno);
+        return 0;
+    }
+    std::array<char, kHeldBytes> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0 || !writeAll(buffer.data(), got)) return 0;
+        if (copied) copied(got);
+    }
 }
 
 bool CheckedFile::putInPlace()

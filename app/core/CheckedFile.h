@@ -98,6 +98,11 @@ public:
     bool commit();
     // Drops what was written: the old file (or none) stays.
     void discard();
+    // Copies what is left of the open file source into this one, by the system itself where it can
+    // (the bytes then never pass through this process); copied is told the bytes of each piece as it
+    // is written. 0 when source was read to its end (a failed write is this file's failure()), or
+    // the errno of a failed read.
+    int copyFrom(int source, const std::function<void(qint64)>& copied = {});
     // Anything but a commit drops the file.
     void close() override { discard(); }
     bool seek(qint64 pos) override;

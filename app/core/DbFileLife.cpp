@@ -13,6 +13,7 @@
 #include "zamcore/DbSchema.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
@@ -104,6 +105,13 @@ constexpr int kKeptFolderFailed =
     1714;                             // "The new file could not be written in the folder: %1 %2 Choose another folder?"
 constexpr int kExportFailed = 635;    // "Error while accessing the file:" (the file and the reason follow)
 constexpr int kPrintoutFailed = 1581; // "The PDF file “%1” could not be written. ..." (the reason follows)
+
+// The exit backup's progress window: its title is the backup's box's (kBackupTitle), its captions
+// count the copy in megabytes, then the check of the copy.
+constexpr int kCopyingToBackup = 2356; // "Copying the database file to its backup: %1 of %2 MB"
+constexpr int kCheckingPages = 2357;   // "Checking the backup's pages: %1 of %2 MB"
+constexpr int kCheckingRows = 2358;    // "Checking the backup's rows: %1 MB read"
+constexpr qint64 kMegabyte = qint64(1) << 20;
 
 using C = Condition;
 using M = Moment;
@@ -411,8 +419,9 @@ void refuseAtStart(const DatabaseFilePorts& ports, const Reaction& r, Condition 
 }
 
 // Copies the regular file at source into file, never waiting on it; 0 or the errno of a failed
-// read (a failed write is the file's own failure).
-int copyInto(const QString& source, CheckedFile& file)
+// read (a failed write is the file's own failure). progress, where given, counts the copy in whole
+// megabytes of the file.
+int copyInto(const QString& source, CheckedFile& file, zam::WorkProgress* progress)
 {
     Condition found = C::Whole;
     const int fd = openRegular(source, &found);
@@ -421,13 +430,15 @@ int copyInto(const QString& source, CheckedFile& file)
     const int refused = fd < 0 && (found == C::Missing || found == C::Unreadable) ? errno : EINVAL;
     const Descriptor in(fd);
     if (fd < 0) return refused != 0 ? refused : EINVAL;
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0 || file.write(buffer.data(), got) != got) return 0;
+    qint64 copied = 0;
+    if (progress) {
+        struct stat st {};
+        progress->setStage(0, ::fstat(in.get(), &st) == 0 ? st.st_size / kMegabyte : 0);
     }
+    return file.copyFrom(in.get(), [&](qint64 bytes) {
+        copied += bytes;
+        if (progress) progress->setDone(copied / kMegabyte);
+    });
 }
 
 } // namespace
@@ -439,7 +450,7 @@ Reaction reaction(Condition condition, Moment moment)
     return {};
 }
 
-Condition examine(const QString& path, Depth depth)
+Condition examine(const QString& path, Depth depth, zam::WorkProgress* progress)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -457,7 +468,7 @@ Condition examine(const QString& path, Depth depth)
     if (!zam::db::foreignSchemaKinds(path).empty()) return C::ForeignObjects;
     found = versionCondition(path);
     if (found != C::Whole || depth == Depth::Version) return found;
-    return wholeCondition(zam::db::wholeDatabaseProblem(path));
+    return wholeCondition(zam::db::wholeDatabaseProblem(path, progress));
 }
 
 QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, const QString& path)
@@ -906,10 +917,22 @@ void backUpAtExit(const DatabaseFilePorts& ports)
         return;
     }
     Condition damage = C::Whole;
-    const std::optional<WriteFailure> failure = copyChecked(db, backup, std::nullopt, [&](const QString& written) {
-        // The copy is what becomes the backup: it must be whole and of a version this one opens.
-        damage = examine(written, Depth::Whole);
-        return damage == C::Whole ? QString() : conditionInWords(ports, damage, written);
+    // A year of watering is a file of gigabytes: copied and checked on the worker of long work, under
+    // the progress window with its count, while the window repaints.
+    std::optional<WriteFailure> failure;
+    const LongWorkSpec spec{ports.T(kBackupTitle),
+                            {ports.T(kCopyingToBackup), ports.T(kCheckingPages), ports.T(kCheckingRows)},
+                            Cancel::NotAllowed};
+    ports.longWork->run(spec, [&](zam::WorkProgress& progress) {
+        failure = copyChecked(
+            db, backup, std::nullopt,
+            [&](const QString& written) {
+                // The copy is what becomes the backup: it must be whole and of a version this one opens.
+                progress.setStage(1, 0);
+                damage = examine(written, Depth::Whole, &progress);
+                return damage == C::Whole ? QString() : conditionInWords(ports, damage, written);
+            },
+            &progress);
     });
     if (!failure) {
         // The backup now holds the database file, but the latest work is in the new file.
@@ -975,11 +998,11 @@ int failedWriteText(const WriteFailure& failure, Moment moment)
 }
 
 std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, std::optional<unsigned> mode,
-                                        const CheckedFile::Check& check)
+                                        const CheckedFile::Check& check, zam::WorkProgress* progress)
 {
     CheckedFile file(target, CheckedFile::Options{mode, CheckedFile::Place::Replace, check});
     if (!file.open()) return file.failure();
-    if (const int readError = copyInto(source, file); readError != 0) {
+    if (const int readError = copyInto(source, file, progress); readError != 0) {
         file.discard();
         return WriteFailure{readError, systemWords(readError), WriteTarget::File, QString()};
     }

@@ -44,8 +44,9 @@
 #include <optional>
 
 namespace zam {
+class WorkProgress;
 class ZamError;
-}
+} // namespace zam
 
 namespace zamo {
 
@@ -116,8 +117,9 @@ Reaction reaction(Condition condition, Moment moment);
 enum class Depth { Kind, Version, Whole };
 
 // What is at path, without following more than the link at its name, without opening anything but a
-// regular file and without waiting. Never writes.
-Condition examine(const QString& path, Depth depth = Depth::Version);
+// regular file and without waiting. Never writes. progress, where given, counts the pages the whole
+// look reads.
+Condition examine(const QString& path, Depth depth = Depth::Version, zam::WorkProgress* progress = nullptr);
 
 // The words of a condition found by examine(), for the box: what is there or what is wrong with it.
 QString conditionInWords(const DatabaseFilePorts& ports, Condition condition, const QString& path);
@@ -183,9 +185,10 @@ int failedWriteText(const WriteFailure& failure, Moment moment);
 // Copies the regular file at source to target through the checked write (mode: the copy's
 // permissions; none: those of the file it replaces, or for a new file what the user's mask allows,
 // as for every other program's files); check looks at the copy before it takes target's place. The failure, or none.
-// The source is opened without waiting and never followed past a link at its name.
+// The source is opened without waiting and never followed past a link at its name. progress, where
+// given, counts the copy in megabytes (its stage 0).
 std::optional<WriteFailure> copyChecked(const QString& source, const QString& target, std::optional<unsigned> mode,
-                                        const CheckedFile::Check& check);
+                                        const CheckedFile::Check& check, zam::WorkProgress* progress = nullptr);
 
 } // namespace DbFileLife
 

@@ -260,16 +260,23 @@ bool WriteSettingsValues(const RegistryPorts& ports)
 {
     zam::SettingsStore& store = ports.settings;
     const SettingsMgr& s = ports.settingsMgr;
-    bool ok = true;
-    ok &= WriteSetting(store, Setting::Language, QString::number(s.LanguageSetting()));
-    ok &= WriteSetting(store, Setting::VerifyMode, QString::number(verifyModeNumber(s.VerifyMode())));
-    ok &= WriteSetting(store, Setting::DaysToVerify, QString::number(s.DaysToVerify()));
-    ok &= WriteSetting(store, Setting::DateFormat, QString::number(s.DateFormatSetting()));
-    ok &= WriteSetting(store, Setting::TimeFormat, QString::number(s.TimeFormatSetting()));
-    ok &= WriteSetting(store, Setting::SortMode, QString::number(s.SortModeSetting()));
-    ok &= WriteSetting(store, Setting::WaterFlow, QString::number(flowSettingNumber(s.WaterFlowUnitSetting())));
     const QString toolbarText = s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False");
-    ok &= WriteSetting(store, Setting::ToolbarText, toolbarText);
+    const std::pair<Setting, QString> values[] = {
+        {Setting::Language, QString::number(s.LanguageSetting())},
+        {Setting::VerifyMode, QString::number(verifyModeNumber(s.VerifyMode()))},
+        {Setting::DaysToVerify, QString::number(s.DaysToVerify())},
+        {Setting::DateFormat, QString::number(s.DateFormatSetting())},
+        {Setting::TimeFormat, QString::number(s.TimeFormatSetting())},
+        {Setting::SortMode, QString::number(s.SortModeSetting())},
+        {Setting::WaterFlow, QString::number(flowSettingNumber(s.WaterFlowUnitSetting()))},
+        {Setting::ToolbarText, toolbarText},
+    };
+    // Written together (the settings file once), then each read back.
+    zam::SettingsStore::Values named;
+    for (const auto& [setting, value] : values) named.append({settingName(setting), value});
+    store.writeStrings(kSettings, named);
+    bool ok = true;
+    for (const auto& [setting, value] : values) ok &= ReadSetting(store, setting) == value;
     return ok;
 }
 
@@ -356,8 +363,8 @@ bool RepairRegistry(const RegistryPorts& ports)
     // there is never rewritten by the repair of the settings.
     const bool security = SecurityKeyExists(ports) || writeMissingSecurity(ports);
     ensureStoreFolder(ports.settings);
-    const bool settings =
-        WriteSetting(ports.settings, Setting::Language, QString::number(ports.settingsMgr.LanguageSetting()));
+    // Every value at once: the save that follows then finds them written and writes nothing again.
+    const bool settings = WriteSettingsValues(ports);
     if (security && settings) return SaveSettings(ports);
     ShowErrorBox(ports.boxes, kRepairProblem);
     return false;

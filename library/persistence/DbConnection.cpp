@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlRecord>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 
@@ -144,7 +145,7 @@ std::vector<SchemaKind> foreignSchemaKinds(QSqlDatabase& db)
     return kinds;
 }
 
-Connection::Connection(const QString& path, const QString& source, Mode mode)
+Connection::Connection(const QString& path, const QString& source, Mode mode, const QString& vfs)
     : m_path(path), m_source(source), m_name(nextConnectionName())
 {
     refuseByMode(path, source, mode);
@@ -154,8 +155,16 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
         QSqlDatabase::removeDatabase(m_name);
         raise(errDatabase, source, QStringLiteral("The database driver is not available."));
     }
-    m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (vfs.isEmpty()) {
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        // Named in the database library's URI form, every character of the path but '/' escaped.
+        m_db.setDatabaseName(QStringLiteral("file:") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")) +
+                             QStringLiteral("?vfs=") + QString::fromLatin1(QUrl::toPercentEncoding(vfs)));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
+    }
     if (!m_db.open()) {
         const QString text = errorText(m_db.lastError());
         m_db = QSqlDatabase();

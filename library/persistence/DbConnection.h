@@ -74,8 +74,9 @@ public:
     // program holds past the wait for it is errFileInUse, here and in every statement run on it.
     // Nothing a file brings runs on a connection (kFileCodeGuards), and a file whose schema holds
     // triggers, views or virtual tables, which this program never makes, is refused too (errDatabase),
-    // but for Mode::Inspect.
-    Connection(const QString& path, const QString& source, Mode mode = Mode::Existing);
+    // but for Mode::Inspect. vfs, where given, names the database library's file system the file is
+    // opened through.
+    Connection(const QString& path, const QString& source, Mode mode = Mode::Existing, const QString& vfs = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

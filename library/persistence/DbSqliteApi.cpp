@@ -88,6 +88,9 @@ bool resolve(const QSqlDatabase& db, Api& api, const char*& why)
     get(api.errmsg, "sqlite3_errmsg");
     get(api.file_control, "sqlite3_file_control");
     get(api.db_config, "sqlite3_db_config");
+    get(api.progress_handler, "sqlite3_progress_handler");
+    get(api.vfs_find, "sqlite3_vfs_find");
+    get(api.vfs_register, "sqlite3_vfs_register");
     why = "the driver's module does not hold the SQLite entry points";
     if (!ok) return false;
     // The same definition as the process's global scope, where it has one.
@@ -121,6 +124,7 @@ namespace {
 
 struct Resolved {
     Api api{};
+    Watch watch{};
     bool ok = false;
     const char* why = "";
 };
@@ -133,6 +137,7 @@ const Resolved* resolved(const QSqlDatabase& db)
     static const Resolved r = [&] {
         Resolved x;
         x.ok = resolve(db, x.api, x.why);
+        x.watch = {x.api.progress_handler, x.api.vfs_find, x.api.vfs_register};
         return x;
     }();
     return &r;
@@ -172,6 +177,13 @@ DbConfig dbConfig(const QSqlDatabase& db)
     if (!handle(db)) return nullptr;
     const Resolved* r = resolved(db);
     return r && r->ok ? r->api.db_config : nullptr;
+}
+
+const Watch* watch(const QSqlDatabase& db)
+{
+    if (!handle(db)) return nullptr;
+    const Resolved* r = resolved(db);
+    return r && r->ok ? &r->watch : nullptr;
 }
 
 bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& sourceId)

@@ -70,6 +70,9 @@ struct Api {
     decltype(&::sqlite3_errmsg) errmsg;
     decltype(&::sqlite3_file_control) file_control;
     decltype(&::sqlite3_db_config) db_config;
+    decltype(&::sqlite3_progress_handler) progress_handler;
+    decltype(&::sqlite3_vfs_find) vfs_find;
+    decltype(&::sqlite3_vfs_register) vfs_register;
 };
 
 // The entry points for an open connection of Qt's SQLite driver, or null.
@@ -87,6 +90,16 @@ FileControl fileControl(const QSqlDatabase& db);
 // connection allows a file's own schema to do. Null where the entry points cannot be reached.
 using DbConfig = decltype(&::sqlite3_db_config);
 DbConfig dbConfig(const QSqlDatabase& db);
+
+// The library's watch over a long statement of a connection (sqlite3_progress_handler) and its
+// file systems (sqlite3_vfs_find, sqlite3_vfs_register), taken like fileControl(): a check of a
+// whole file tells how far it has read through them. Null where the entry points cannot be reached.
+struct Watch {
+    decltype(&::sqlite3_progress_handler) progress_handler;
+    decltype(&::sqlite3_vfs_find) vfs_find;
+    decltype(&::sqlite3_vfs_register) vfs_register;
+};
+const Watch* watch(const QSqlDatabase& db);
 
 // Whether entry points of a library that reports this version number (3.40.1 is 3040001) and
 // source id may serve the connections of db's driver: the driver's own library, asked through the

@@ -82,6 +82,29 @@ void IniSettingsStore::writeString(const QString& key, const QString& valueName,
     s.sync();
 }
 
+void SettingsStore::writeStrings(const QString& key, const Values& values)
+{
+    for (const auto& [name, value] : values) writeString(key, name, value);
+}
+
+void IniSettingsStore::writeStrings(const QString& key, const Values& values)
+{
+    const std::lock_guard lock(settingsFileMutex());
+    if (!openable(m_fileName)) return;
+    QSettings s(m_fileName, QSettings::IniFormat);
+    bool changed = false;
+    for (const auto& [valueName, value] : values) {
+        const QString name = key + QLatin1Char('/') + valueName;
+        // A value stored as this very text is left alone; one that reads as a list or as no text is
+        // written again.
+        if (const QVariant old = s.value(name); old.typeId() == QMetaType::QString && old.toString() == value) continue;
+        s.setValue(name, value);
+        changed = true;
+    }
+    // Each write of the file waits for the disk twice (the new file, then its name): once for all.
+    if (changed) s.sync();
+}
+
 SettingsStore::WholeValue SettingsStore::readWhole(const QString& key, const QString& valueName) const
 {
     if (!contains(key, valueName)) return {};

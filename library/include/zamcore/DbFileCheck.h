@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+namespace zam {
+class WorkProgress;
+}
+
 // A database file looked at as a whole before the program trusts it: before it becomes the backup
 // that users go back to, and before its stored watering is carried into a copy of the network.
 namespace zam::db {
@@ -42,8 +46,9 @@ struct FileProblem {
 // Why the file at path is not a whole database of this program; none when it is: it opens as a
 // database, its schema holds nothing this program never makes, it holds every table of the schema,
 // and the database library's quick check of its pages and indexes finds nothing wrong. Nothing is
-// written to it.
-FileProblem wholeDatabaseProblem(const QString& path);
+// written to it. progress, where given, counts the file's pages as the check reads them (a file of a
+// year's watering takes seconds).
+FileProblem wholeDatabaseProblem(const QString& path, WorkProgress* progress = nullptr);
 
 // The kinds of schema objects the database file at path holds that this program never makes, each
 // once; none when it holds none or cannot be read as a database. Nothing of it runs or is written.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 namespace zam {
 
@@ -28,6 +30,11 @@ public:
     };
     // By default the value as readString gives it; the INI store reads it whole.
     virtual WholeValue readWhole(const QString& key, const QString& valueName) const;
+
+    // Several values of one key, written together: the INI store writes its file once for all of
+    // them, and not at all when each holds its value already. By default one writeString each.
+    using Values = QList<std::pair<QString, QString>>; // value name, value
+    virtual void writeStrings(const QString& key, const Values& values);
 };
 
 // The INI file under the user's configuration folder (XDG_CONFIG_HOME on Linux). Anything at its
@@ -42,6 +49,7 @@ public:
     void writeString(const QString& key, const QString& valueName, const QString& value) override;
     bool contains(const QString& key, const QString& valueName) const override;
     WholeValue readWhole(const QString& key, const QString& valueName) const override;
+    void writeStrings(const QString& key, const Values& values) override;
     QString fileName() const;
 
 private:

@@ -9,6 +9,7 @@
 #include "core/LongWork.h"
 #include "core/ProgramVersion.h"
 
+#include "zamcore/DbSchema.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
 #include "zamcore/cController.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -409,6 +411,57 @@ TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
     EXPECT_FALSE(QFile::exists(Upkeep::backupPath() + QStringLiteral(".partial")));
+}
+
+namespace {
+// Runs the work on a thread of its own, as the progress window does, and notes what the window
+// would show: the title, the stages' captions, the thread the work ran on and where the count ended.
+class ThreadLongWork : public zamo::LongWork {
+public:
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        specs.push_back(spec);
+        zam::WorkProgress progress;
+        std::thread worker([&] {
+            workThread = std::this_thread::get_id();
+            work(progress);
+        });
+        worker.join();
+        lastStage = progress.stage();
+        return zamo::LongWorkEnd::Done;
+    }
+    std::vector<zamo::LongWorkSpec> specs;
+    std::thread::id workThread;
+    int lastStage = -1;
+};
+} // namespace
+
+// The exit's copy of a file of a year's watering and its check take seconds: they run off the
+// calling (window's) thread under the progress window, counted in megabytes copied, then checked
+// page by page, then row by row.
+TEST_F(DatabaseUpkeepTest, backup_copiesAndChecksUnderTheProgressWindow_withItsCount)
+{
+    const QString db = Upkeep::databasePath();
+    zam::db::Schema::createTemplate(db);
+    zamtest::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                                     "INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
+                                     "Duration, WaterFlow, EventDate) SELECT i % 7, i % 48, 1, 46000.25 + i / 68.0, "
+                                     "600, 12.5, 46000 + i / 68 FROM n"));
+    auto work = std::make_shared<ThreadLongWork>();
+    c.services.longWork = work;
+    Upkeep::DatabaseBackup(c.databaseFile());
+    ASSERT_EQ(work->specs.size(), 1u);
+    const zamo::LongWorkSpec& spec = work->specs.front();
+    EXPECT_EQ(spec.title, c.texts->text(1704));
+    EXPECT_EQ(spec.stages, (QStringList{c.texts->text(2356), c.texts->text(2357), c.texts->text(2358)}));
+    EXPECT_EQ(spec.cancel, zamo::Cancel::NotAllowed);
+    EXPECT_NE(work->workThread, std::this_thread::get_id());
+    EXPECT_EQ(work->lastStage, 2); // the check went through the pages to the rows
+    QFile a(db), b(Upkeep::backupPath());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(c.boxes->shown().empty());
 }
 
 // What may happen to the database file under the program before it ends (a failing disk, a

@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include "MapSettings.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
 
@@ -358,4 +359,48 @@ TEST(SettingsMgr, unreadableSecurityFile_turnsTheBypassOff)
     c.services.passwords->InitPasswords();
     EXPECT_TRUE(Registry::LoadSettings(c.registry()));
     EXPECT_FALSE(c.services.passwords->IsPasswordBypassed());
+}
+
+namespace {
+// Counts the times its file would be written: each single value, or a group of values of which at
+// least one changed (as the settings file is written).
+class CountingStore : public zamtest::MapSettings {
+public:
+    void writeString(const QString& key, const QString& name, const QString& value) override
+    {
+        ++m_writes;
+        MapSettings::writeString(key, name, value);
+    }
+    void writeStrings(const QString& key, const Values& values) override
+    {
+        bool changed = false;
+        for (const auto& [name, value] : values) {
+            if (contains(key, name) && readString(key, name) == value) continue;
+            MapSettings::writeString(key, name, value);
+            changed = true;
+        }
+        if (changed) ++m_writes;
+    }
+    int m_writes = 0;
+};
+} // namespace
+
+// A new user's first start writes every setting, with the settings file written once; a save of the
+// same values later writes nothing.
+TEST(SettingsMgr, firstStart_writesTheSettingsFileOnce_andASaveOfTheSameValuesNotAtAll)
+{
+    CoreServices c(false);
+    auto store = std::make_shared<CountingStore>();
+    c.services.settings = store;
+    c.services.settingsMgr->SetDefaultSettings();
+    EXPECT_FALSE(Registry::LoadSettings(c.registry()));
+    EXPECT_EQ(store->m_writes, 1);
+    EXPECT_TRUE(Registry::SettingsKeyExists(c.registry()));
+    EXPECT_EQ(store->readString(kSettings, QStringLiteral("ToolbarText")), QStringLiteral("True"));
+    EXPECT_TRUE(Registry::SaveSettings(c.registry()));
+    EXPECT_EQ(store->m_writes, 1);
+    c.services.settingsMgr->setLanguageSetting(3);
+    EXPECT_TRUE(Registry::SaveSettings(c.registry()));
+    EXPECT_EQ(store->m_writes, 2);
+    EXPECT_EQ(store->readString(kSettings, QStringLiteral("Language")), QStringLiteral("3"));
 }
