@@ -506,13 +506,14 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
     QFile::copy(file, QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-printout.pdf"));
 }
 
+// The box offers a PDF file at once; declined, nothing prints.
 TEST(HomeScreenTest, printCommand_noPrinterAndNoTarget_tellsTheUserAndPrintsNothing)
 {
     HomeWindow w;
     auto& print = zamo::PrintMgr::services(w.services);
     print.systemDefaultPrinter = [] { return QString(); };
     print.statusWindow = [](const zamo::StatusWindowJob&) { ADD_FAILURE() << "no job expected"; };
-    w.boxes->expectBox(zamtest::BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+    w.boxes->expectBox(zamtest::BoxKind::Standard, 1824, zamo::MessageBoxes::No);
     zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
 }
 

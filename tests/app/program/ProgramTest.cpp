@@ -442,7 +442,8 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
         if (key == QLatin1String("Help"))
             c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The user manual was not found"),
                                    MessageBoxes::Ok);
-        if (key == QLatin1String("Print")) c.boxes->expectBox(BoxKind::Standard, 736, MessageBoxes::Ok);
+        // No printer: the box offers a PDF file, declined here.
+        if (key == QLatin1String("Print")) c.boxes->expectBox(BoxKind::Standard, 1824, MessageBoxes::No);
         if (key == QLatin1String("Synchronize")) c.boxes->expectBox(BoxKind::Standard, 795, MessageBoxes::Ok);
         // The template has no stations: these screens refuse to open.
         if (key == QLatin1String("Overview") || key == QLatin1String("Analysis"))

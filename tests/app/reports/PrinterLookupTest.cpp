@@ -76,6 +76,24 @@ TEST(PrinterLookup, aPrinterSetMeanwhile_isTheOneALaterCommandFinds)
     for (const std::thread::id& thread : platform.askedOn) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
+// While a printout's work asks print support on its worker (held), a look-up due meanwhile waits; it
+// runs once the work is done, on this thread.
+TEST(PrinterLookup, aLookUpDueWhileAPrintoutWorks_waitsUntilItIsDone)
+{
+    ScriptedPlatform platform;
+    PrinterLookup lookup(platform.ask());
+    lookup.current();
+    ASSERT_EQ(platform.askedOn.size(), 1u);
+    {
+        const PrinterLookup::Hold work(lookup);
+        QCoreApplication::processEvents(); // the look-up the command asked for comes due
+        EXPECT_EQ(platform.askedOn.size(), 1u);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(platform.askedOn.size(), 2u);
+    EXPECT_EQ(platform.askedOn.back(), std::this_thread::get_id());
+}
+
 // A look-up that fails is no printer: the print command then says there is none.
 TEST(PrinterLookup, aFailingLookUp_isNoPrinter)
 {

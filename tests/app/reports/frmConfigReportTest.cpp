@@ -377,7 +377,8 @@ TEST_F(frmConfigReportTest, print_noPrinterOrUnwritableFile_toldInTheLanguagesOw
         useLanguage(language);
         frmConfigReport w(ports());
         app.printTarget.reset();
-        boxes->expectBox(zamtest::BoxKind::Standard, 736, MessageBoxes::Ok);
+        // No printer: the box offers a PDF file, declined here.
+        boxes->expectBox(zamtest::BoxKind::Standard, 1824, MessageBoxes::No);
         w.cmdPrintConfig_Click();
         app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(unwritable));
         boxes->expectBoxText(zamtest::BoxKind::Standard, app.T(1581).arg(QDir::toNativeSeparators(unwritable)),
@@ -387,7 +388,8 @@ TEST_F(frmConfigReportTest, print_noPrinterOrUnwritableFile_toldInTheLanguagesOw
         ASSERT_EQ(boxes->shown().size(), 2u);
         EXPECT_EQ(boxes->shown()[0].title, app.T(737));
         EXPECT_EQ(boxes->shown()[1].title, app.T(1582));
-        for (const auto& box : boxes->shown()) EXPECT_EQ(box.icon, MessageBoxes::Critical);
+        EXPECT_EQ(boxes->shown()[0].icon, MessageBoxes::Question);
+        EXPECT_EQ(boxes->shown()[1].icon, MessageBoxes::Critical);
         EXPECT_FALSE(QFile::exists(unwritable));
     }
 }
