@@ -51,9 +51,10 @@ std::optional<OverlongText> firstOverlongText(const zam::cSystem& network)
 
 QString overlongTextWords(const OverlongText& text, const TextProvider& texts)
 {
-    const QString words = textOr(&texts, 1628,
-                                 QStringLiteral("A text of the network (%1…) is %2 characters long, far more than any "
-                                                "field takes (at most %3). A file holding it is not opened."));
+    const QString words =
+        textOr(&texts, 1628,
+               QStringLiteral("A text of the network (%1\u2026) is %2 characters long, far more than any "
+                              "field takes (at most %3). A file holding it is not opened."));
     return words.arg(isolated(text.start), QString::number(text.length), QString::number(kLongestNetworkText));
 }
 

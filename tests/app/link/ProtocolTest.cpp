@@ -230,6 +230,43 @@ TEST(Send, silentHub_withOneRetry_failsAboutTenTicksLaterAndPausesBeforeReturnin
     EXPECT_FALSE(rig.hub->connected());
 }
 
+// Why a send failed, and after how many attempts, as the report tells it: a hub that falls silent
+// part-way, one that refuses or restarts past the link's limits, one that never closes the handshake.
+TEST(Send, failedSend_saysWhyAndAfterHowManyAttempts)
+{
+    using F = zamo::HubSender::Failure;
+    struct Faults {
+        Trigger trigger;
+        Fault fault;
+        int times;
+    };
+    const struct {
+        const char* what;
+        std::vector<Faults> faults;
+        int retries;
+        F failure;
+    } cases[] = {
+        {"silent after the first frame",
+         {{Trigger::Frame, Fault::Pass, 1}, {Trigger::Frame, Fault::Silence, 3}},
+         3,
+         F::NoAnswer},
+        {"silent at the closing handshake", {{Trigger::EndOfText, Fault::Silence, 1}}, 1, F::NoAnswer},
+        {"handshake never acknowledged", {{Trigger::EndOfText, Fault::Nak, 100000}}, 1, F::NotClosed},
+        {"six refusals", {{Trigger::Frame, Fault::Nak, 6}}, 1, F::Refused},
+        {"six restarts", {{Trigger::Frame, Fault::Can, 6}}, 1, F::Restarted},
+        {"answered", {}, 2, F::None},
+    };
+    for (const auto& c : cases) {
+        MemoryRig rig;
+        loadProgram(*rig.hub, 4, 2, 2);
+        rig.hub->setRetries(static_cast<qint16>(c.retries));
+        for (const Faults& f : c.faults) rig.si.addFault(f.trigger, f.fault, f.times);
+        EXPECT_EQ(rig.hub->SendProgram(4), c.failure == F::None) << c.what;
+        EXPECT_EQ(rig.hub->lastSendFailure(), c.failure) << c.what;
+        EXPECT_EQ(rig.hub->lastSendAttempts(), c.failure == F::None ? 1 : c.retries) << c.what;
+    }
+}
+
 TEST(Send, otherByteThenSilence_failsTheFrame)
 {
     MemoryRig rig;

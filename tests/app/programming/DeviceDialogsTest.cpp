@@ -155,7 +155,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     w.go(zamo::Level::Controller, hub->ControllerID());
     w.window->operations().run(op::ShowHardwareTab);
     w.drivers[QStringLiteral("frmProgEdit")] = chooseDevice(3);
-    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("the stations 10 to 12 of the controller (01) "),
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("the stations 10 to 12 of the controller \u2068(01) "),
                            MessageBoxes::Yes);
     w.drivers[QStringLiteral("frmStationEdit")] = [](QDialog& d) {
         auto* list = child<QComboBox>(&d, "cmbNumStations");
@@ -172,7 +172,8 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     run(w, op::AddDevice);
     EXPECT_EQ(sys.Sites()->count(), 2);
     EXPECT_EQ(sys.Sites()->Item(2)->CommType(), zam::eModemComm);
-    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("delete the site (02) SITE 02"), MessageBoxes::Yes);
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("delete the site \u2068(02) SITE 02\u2069"),
+                           MessageBoxes::Yes);
     run(w, op::DeleteDevice);
     EXPECT_EQ(sys.Sites()->count(), 1);
     EXPECT_EQ(sys.Controllers()->count(), 2);

@@ -1029,13 +1029,15 @@ TEST(ProgrammingScreen, renameAddDelete_changeTheirOwnItems_everyOtherItemStays)
 
     // A controller deleted, then a site with its controllers: their items go, the others stay.
     w.drivers["frmProgEdit"] = [](QDialog& d) { child<QPushButton>(&d, "cmdOK")->click(); };
-    w.boxes->expectBoxText(zamtest::BoxKind::Standard, "delete the controller (07)", zamo::MessageBoxes::Yes);
+    w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("delete the controller \u2068(07)"),
+                           zamo::MessageBoxes::Yes);
     w.screen->devices().DeleteDevice("C", {zamo::Level::Controller, 5010007});
     w.boxes->verify();
     check({addedKey}, "L5010");
     EXPECT_EQ(w.screen->treeItem("C5010007"), nullptr);
     EXPECT_EQ(site->childCount(), 20);
-    w.boxes->expectBoxText(zamtest::BoxKind::Standard, "delete the site (", zamo::MessageBoxes::Yes);
+    w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("delete the site \u2068("),
+                           zamo::MessageBoxes::Yes);
     w.screen->devices().DeleteDevice("L", {zamo::Level::Site, 5012});
     w.boxes->verify();
     check({addedKey}, "S1");
