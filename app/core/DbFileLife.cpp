@@ -814,9 +814,10 @@ QString otherNetworkIn(const DatabaseFilePorts& ports, const QString& path)
     return stored->name;
 }
 
-// Why the database file may not replace the backup at this exit, said in its box; false when it may:
-// only the network the user opened whole in this run, or saved whole, and never a network begun empty
-// in this run over any file at the backup's name.
+// Whether the database file may not replace the backup at this exit, the box saying why; false when
+// it may: only the network the user opened whole in this run, or saved whole, and never a network
+// begun empty in this run over any file at the backup's name. (A run with no network read whole,
+// which the program ends before its window shows, has nothing of the user's to copy: no box.)
 bool keepsBackupForTheNetwork(const DatabaseFilePorts& ports, const QString& db, const QString& backup)
 {
     // No network read whole in this run: nothing the user worked on is in the file.

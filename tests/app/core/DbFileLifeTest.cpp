@@ -843,6 +843,7 @@ TEST(DbFileLifeKeptCopy, exitNamesTheKeptCopy_andTheNextStartOffersItFirst)
         EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
         c.boxes->verify();
         ASSERT_EQ(zam::db::storedSystem(kept())->name, QStringLiteral("Latest work"));
+        EXPECT_EQ(c.services.networkKeptIn, kept());
 
         c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1702), MessageBoxes::Ok);
         Upkeep::DatabaseBackup(c.databaseFile());
