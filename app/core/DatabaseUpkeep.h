@@ -124,7 +124,10 @@ QString damageInWords(const DatabaseFilePorts& ports, const QString& path);
 // gone (text 1702), not whole (1701), of a version this program cannot open (1913), no file (1908),
 // held by another program's write (2121),
 // or a backup that cannot be written (1909, 1910) leaves the backup as it was, and a box (title 1704)
-// says so in words and where the backup is (text 1703; 1716 when there is none).
+// says so in words and where the backup is (text 1703; 1716 when there is none). A file at the
+// backup's name that is no whole database of this version is first set aside beside it in one rename
+// ("VIdA-aside.cdb", "VIdA-aside-2.cdb", ...; the box names it, text 2355); where it cannot be, no
+// backup is made (text 2354).
 void DatabaseBackup(const DatabaseFilePorts& ports);
 
 // Removes from the database's folder what the checked writes of the database file, its kept copies

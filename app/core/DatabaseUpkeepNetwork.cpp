@@ -399,7 +399,11 @@ bool saveNetwork(const DatabaseFilePorts& ports, const std::function<void()>& be
     const QString path = databasePath();
     for (bool boxShown = false;; boxShown = true) {
         const Condition c = trySave(ports, network, path);
-        if (c == Condition::Whole) return true;
+        if (c == Condition::Whole) {
+            // The database file holds the latest work again, not a new file kept earlier in the run.
+            ports.networkKeptIn.clear();
+            return true;
+        }
         // The file was left as it was: the network in memory is the only whole copy of the changes.
         if (beforeBox && !boxShown) beforeBox();
         if (!answerStoppedSave(ports, c, path)) return false;

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,8 @@ constexpr int kOtherAtExit = 2129; // "The database file now holds another netwo
 constexpr int kNotOffered = 2346;   // "Zamo does not offer its backup ...: %1 %2"
 constexpr int kSavedAt = 2347;      // "Last saved: %1"
 constexpr int kKeptThisRun = 2348;  // "... your latest changes in a new file ...: %1 ... under the name %2 ..."
+constexpr int kNotSetAside = 2354;  // "... could not move aside the file at the backup's name ...: %1 %2"
+constexpr int kSetAside = 2355;     // "The file at the backup's name ... moved it aside ...: %1"
 constexpr int kHeldAtExit = 2121;   // "Another program is writing to the database file ... did not copy it ...: %1"
 constexpr int kMovedAway = 2122;    // "The database file is missing, and nothing stands beside it ...: %1 ... %2 ..."
 constexpr int kLastNetwork = 2123;  // "the network “%1” (controllers: %2)"
@@ -821,6 +824,14 @@ QString keptThisRunInWords(const DatabaseFilePorts& ports, const QString& kept)
     return ports.T(kKeptThisRun).arg(native(kept), QFileInfo(DatabaseUpkeep::databasePath()).fileName());
 }
 
+// Paragraphs of a box, those with words only.
+QString paragraphs(const QStringList& parts)
+{
+    QStringList some = parts;
+    some.removeAll(QString());
+    return some.join(QStringLiteral("\n\n"));
+}
+
 // The box of an exit that kept the earlier backup: why, then where the latest work is: the new file
 // this run kept the network in, else the backup and how to go back to it, or that there is none.
 void showBackupKept(const DatabaseFilePorts& ports, const QString& why)
@@ -836,11 +847,54 @@ void showBackupKept(const DatabaseFilePorts& ports, const QString& why)
                         ports.T(kBackupTitle));
 }
 
-void keepBackup(const DatabaseFilePorts& ports, Condition c, const QString& path, const QString& words)
+void keepBackup(const DatabaseFilePorts& ports, Condition c, const QString& path, const QString& words,
+                const QString& also = {})
 {
     const Reaction r = reaction(c, M::ExitBackup);
     const int text = r.action == A::KeepBackup ? r.text : kNotWhole;
-    showBackupKept(ports, withPathAndWords(ports.T(text), path, words));
+    showBackupKept(ports, paragraphs({withPathAndWords(ports.T(text), path, words), also}));
+}
+
+// The n-th name beside the backup for a file set aside from its name: "VIdA-aside.cdb",
+// "VIdA-aside-2.cdb", ...
+QString asidePath(const QString& backup, int n)
+{
+    const QFileInfo file(backup);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    const QString name = file.completeBaseName() + QStringLiteral("-aside") +
+                         (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + suffix;
+    return QDir(file.absolutePath()).filePath(name);
+}
+
+// A regular file at the backup's name that is no whole database of this version (a newer version, a
+// version that is no number, cut, damaged, another program's file) may be the only copy of a network
+// a newer version or a repair can still read: it is never replaced, but set aside under the first
+// free name beside it, in one rename that never takes the place of anything. What stands there is
+// left alone otherwise (nothing, an empty file, a whole backup, a link or anything that is no file).
+// The path it now has, empty when nothing was set aside; nullopt when it could not be set aside (the
+// box said why, and no backup is to be made).
+std::optional<QString> setAsideUnusableBackup(const DatabaseFilePorts& ports, const QString& backup)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(backup).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
+    if (const Condition c = examine(backup, Depth::Whole); c == C::Whole || c == C::Empty || c == C::Missing)
+        return QString();
+    for (int n = 1;; ++n) {
+        const QString aside = asidePath(backup, n);
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+        if (::renameat2(AT_FDCWD, QFile::encodeName(backup).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
+                        RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST) continue; // taken since it was looked at
+        showBackupKept(ports, ports.T(kNotSetAside).arg(native(backup), systemWords(errno)));
+        return std::nullopt;
+    }
+}
+
+// The words naming where the file set aside now is; empty when nothing was.
+QString setAsideInWords(const DatabaseFilePorts& ports, const QString& aside)
+{
+    return aside.isEmpty() ? QString() : ports.T(kSetAside).arg(native(aside));
 }
 
 // The identity the database file at path stores; empty when it has none or cannot be read.
@@ -875,9 +929,10 @@ QString otherNetworkIn(const DatabaseFilePorts& ports, const QString& path)
     return stored->name;
 }
 
-// Why the database file may not replace the backup at this exit, said in its box; false when it may:
-// only the network the user opened whole in this run, or saved whole, and never a network begun empty
-// in this run over any file at the backup's name.
+// Whether the database file may not replace the backup at this exit, the box saying why; false when
+// it may: only the network the user opened whole in this run, or saved whole, and never a network
+// begun empty in this run over any file at the backup's name. (A run with no network read whole,
+// which the program ends before its window shows, has nothing of the user's to copy: no box.)
 bool keepsBackupForTheNetwork(const DatabaseFilePorts& ports, const QString& db, const QString& backup)
 {
     // No network read whole in this run: nothing the user worked on is in the file.
@@ -916,6 +971,9 @@ void backUpAtExit(const DatabaseFilePorts& ports)
         showBackupKept(ports, ports.T(kBackupPlace).arg(native(backup), conditionInWords(ports, place, backup)));
         return;
     }
+    const std::optional<QString> aside = setAsideUnusableBackup(ports, backup);
+    if (!aside) return;
+    const QString asideWords = setAsideInWords(ports, *aside);
     Condition damage = C::Whole;
     // A year of watering is a file of gigabytes: copied and checked on the worker of long work, under
     // the progress window with its count, while the window repaints.
@@ -935,17 +993,19 @@ void backUpAtExit(const DatabaseFilePorts& ports)
             &progress);
     });
     if (!failure) {
-        // The backup now holds the database file, but the latest work is in the new file.
-        if (const QString kept = keptThisRun(ports); !kept.isEmpty())
-            ports.boxes->msgBox(keptThisRunInWords(ports, kept), MessageBoxes::OkOnly, MessageBoxes::Information,
-                                ports.T(kBackupTitle));
+        // The backup now holds the database file, but the latest work is in the new file; a file set
+        // aside from the backup's name is named where it now is.
+        const QString kept = keptThisRun(ports);
+        const QString words = paragraphs({kept.isEmpty() ? QString() : keptThisRunInWords(ports, kept), asideWords});
+        if (!words.isEmpty())
+            ports.boxes->msgBox(words, MessageBoxes::OkOnly, MessageBoxes::Information, ports.T(kBackupTitle));
         return;
     }
     if (damage != C::Whole) {
-        keepBackup(ports, damage, db, failure->refusal);
+        keepBackup(ports, damage, db, failure->refusal, asideWords);
         return;
     }
-    keepBackup(ports, writeFailureCondition(*failure), backup, writeFailureReason(*ports.texts, *failure));
+    keepBackup(ports, writeFailureCondition(*failure), backup, writeFailureReason(*ports.texts, *failure), asideWords);
 }
 
 Condition saveFailureCondition(const QString& path, int errorNumber, bool diskFull)

@@ -159,7 +159,9 @@ bool mayOpen(const DatabaseFilePorts& ports, const QString& path, const std::fun
 void refuseOpening(const DatabaseFilePorts& ports, const QString& path, const zam::ZamError& problem);
 
 // The exit's backup of the database file. Where a save kept the network in a new file during the run
-// (the ports' networkKeptIn), the exit's box names that file, which holds the latest work.
+// (the ports' networkKeptIn), the exit's box names that file, which holds the latest work. A file at
+// the backup's name that is no whole database of this version is never replaced: it is first set
+// aside beside it ("VIdA-aside.cdb", "VIdA-aside-2.cdb", ...), and the box names where it is.
 void backUpAtExit(const DatabaseFilePorts& ports);
 
 // The save: true when the database file at path may be saved into; otherwise its box is shown

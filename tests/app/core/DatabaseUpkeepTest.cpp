@@ -400,11 +400,9 @@ TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
     openTheNetwork();
-    {
-        QFile old(Upkeep::backupPath());
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old backup");
-    }
+    // An earlier backup this version opens, told from the database file by a byte of its header.
+    zam::db::Schema::createTemplate(Upkeep::backupPath());
+    zamtest::exec(Upkeep::backupPath(), QStringLiteral("PRAGMA user_version = 7"));
     Upkeep::DatabaseBackup(c.databaseFile());
     QFile a(Upkeep::databasePath()), b(Upkeep::backupPath());
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));

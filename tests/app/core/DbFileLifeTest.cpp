@@ -36,6 +36,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
@@ -852,6 +853,138 @@ TEST_P(DbFileLifeBackupNotOffered, start_saysWhy_andExitLeavesTheBackup)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeBackupNotOffered, ::testing::ValuesIn(kNotOffered), notOfferedName);
 
+// ---- what stands at the backup's name at the exit ----------------------------------------------------
+
+namespace {
+
+QString aside(int n)
+{
+    return zam::ProgramFolder::file(n == 1 ? QStringLiteral("Data/VIdA-aside.cdb")
+                                           : QStringLiteral("Data/VIdA-aside-%1.cdb").arg(n));
+}
+
+struct AsideCase {
+    const char* name;
+    std::function<void()> spoil; // what befell the backup
+    int setAsideAs;              // the name it is set aside under (0: replaced as it stands)
+    int taken = 0;               // the names of that row taken already, 1 up to this one
+};
+
+const AsideCase kAside[] = {
+    {"newerVersion_setAside", [] { setVersion(backup(), "77.0"); }, 1},
+    {"newerVersion_asideTaken_nextName", [] { setVersion(backup(), "77.0"); }, 2, 1},
+    {"newerVersion_twoTaken_thirdName", [] { setVersion(backup(), "77.0"); }, 3, 2},
+    {"versionThatIsNoNumber_setAside", [] { setVersion(backup(), "abc"); }, 1},
+    {"cutToHalf_setAside", [] { cutTo(backup(), QFileInfo(backup()).size() / 2); }, 1},
+    {"damagedDeepInside_setAside", [] { zamtest::overwriteFirstPageOf(backup(), QStringLiteral("Controllers")); }, 1},
+    {"anotherProgramsFile_setAside", [] { writeBytes(backup(), QByteArray(8192, '\x5a')); }, 1},
+    {"databaseWithoutOurTables_setAside",
+     [] {
+         replaceBy(backup(), [](const QString& path) {
+             zam::db::Schema::createEmpty(path);
+             zamtest::exec(path, QStringLiteral("DROP TABLE HistoricalEvents"));
+         });
+     },
+     1},
+    {"empty_replaced", [] { writeBytes(backup(), QByteArray()); }, 0},
+    {"whole_replaced", [] {}, 0},
+};
+
+void PrintTo(const AsideCase& tc, std::ostream* os)
+{
+    *os << tc.name;
+}
+
+std::string asideName(const ::testing::TestParamInfo<AsideCase>& info)
+{
+    return info.param.name;
+}
+
+class DbFileLifeBackupSetAside : public ::testing::TestWithParam<AsideCase> {
+protected:
+    void TearDown() override
+    {
+        releaseHolds();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
+};
+
+// A run that opened the database file whole, as the program opens it at its start.
+void openWhole(CoreServices& c)
+{
+    c.services.system = std::make_shared<zam::cSystem>();
+    ASSERT_TRUE(c.services.system->OpenDB(db()));
+    ASSERT_FALSE(c.services.system->LoadedInPart());
+}
+
+} // namespace
+
+// The exit of a run that opened its network whole never writes over a file at the backup's name that
+// this version cannot use: the file is set aside under the first free name beside it, bytes and all,
+// the backup is then made, and the box names where the old file now is. A backup that is empty or
+// whole is replaced without a word, as always.
+TEST_P(DbFileLifeBackupSetAside, exit_setsAsideWhatItCannotUse_thenMakesTheBackup)
+{
+    const AsideCase& tc = GetParam();
+    stageFolder(false);
+    tc.spoil();
+    std::vector<std::optional<QByteArray>> taken;
+    for (int n = 1; n <= tc.taken; ++n) {
+        saveNetwork(aside(n), 1, QStringLiteral("Taken %1").arg(n));
+        taken.push_back(bytesAt(aside(n)));
+    }
+    const std::optional<QByteArray> earlierBackup = bytesAt(backup());
+    ASSERT_TRUE(earlierBackup);
+    CoreServices c;
+    openWhole(c);
+    if (tc.setAsideAs != 0) c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2355), MessageBoxes::Ok);
+    Upkeep::DatabaseBackup(c.databaseFile());
+    c.boxes->verify();
+
+    EXPECT_EQ(bytesAt(backup()), bytesAt(db()));
+    for (int n = 1; n <= tc.taken; ++n) EXPECT_EQ(bytesAt(aside(n)), taken[size_t(n - 1)]) << n;
+    if (tc.setAsideAs == 0) {
+        EXPECT_TRUE(c.boxes->shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(aside(1)));
+        return;
+    }
+    EXPECT_EQ(bytesAt(aside(tc.setAsideAs)), earlierBackup);
+    EXPECT_FALSE(QFileInfo::exists(aside(tc.setAsideAs + 1)));
+    ASSERT_EQ(c.boxes->shown().size(), 1u);
+    const QString& text = c.boxes->shown().front().text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(aside(tc.setAsideAs)))) << text.toStdString();
+    expectNothingHalfWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeBackupSetAside, ::testing::ValuesIn(kAside), asideName);
+
+// A file at the backup's name that cannot be set aside is left as it was, no backup is made, and the
+// box says so with the reason.
+TEST(DbFileLifeBackupSetAside, renameRefused_noBackup_saysWhy)
+{
+    stageFolder(false);
+    setVersion(backup(), "77.0");
+    const std::optional<QByteArray> earlierBackup = bytesAt(backup());
+    // The superuser is stopped by the file's immutable attribute, anyone else by the folder's mode.
+    g_unwritable = std::make_unique<zamtest::Unwritable>(
+        ::geteuid() == 0 ? backup() : zam::ProgramFolder::file(QStringLiteral("Data")));
+    if (!g_unwritable->made()) GTEST_SKIP() << "writing cannot be taken away from this process";
+    CoreServices c;
+    openWhole(c);
+    c.boxes->expectBoxText(BoxKind::Standard, lead(c, 2354), MessageBoxes::Ok);
+    Upkeep::DatabaseBackup(c.databaseFile());
+    c.boxes->verify();
+    g_unwritable.reset();
+    EXPECT_EQ(bytesAt(backup()), earlierBackup);
+    EXPECT_FALSE(QFileInfo::exists(aside(1)));
+    const QString& text = c.boxes->shown().back().text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(backup()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(::geteuid() == 0 ? EPERM : EACCES))))
+        << text.toStdString();
+    releaseHolds();
+    QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+}
+
 // ---- the network kept in a new file ----------------------------------------------------------------
 
 // The database file deleted under the run, the network kept in a new file by the save: the exit's
@@ -873,6 +1006,7 @@ TEST(DbFileLifeKeptCopy, exitNamesTheKeptCopy_andTheNextStartOffersItFirst)
         EXPECT_FALSE(Upkeep::saveNetwork(c.databaseFile()));
         c.boxes->verify();
         ASSERT_EQ(zam::db::storedSystem(kept())->name, QStringLiteral("Latest work"));
+        EXPECT_EQ(c.services.networkKeptIn, kept());
 
         c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1702), MessageBoxes::Ok);
         Upkeep::DatabaseBackup(c.databaseFile());
