@@ -877,8 +877,14 @@ std::optional<QString> setAsideUnusableBackup(const DatabaseFilePorts& ports, co
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(backup).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
-    if (const Condition c = examine(backup, Depth::Whole); c == C::Whole || c == C::Empty || c == C::Missing)
+    // Looked at by its header, version and schema, not page by page: a file of gigabytes is checked
+    // whole only once at the exit, as the copy that becomes the backup. A file damaged deep inside
+    // is replaced by that whole copy, as an earlier backup always was.
+    if (const Condition c = examine(backup, Depth::Version); c != C::Whole) {
+        if (c == C::Empty || c == C::Missing) return QString();
+    } else if (!zam::db::schemaProblem(backup)) {
         return QString();
+    }
     for (int n = 1;; ++n) {
         const QString aside = asidePath(backup, n);
         if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;

@@ -141,9 +141,25 @@ QStringList missingTables(Connection& cn)
     return missing;
 }
 
+// Why the file at path is not a database of this program; with quickCheck, also what the quick
+// check of its pages found.
+FileProblem databaseProblem(const QString& path, bool quickCheck, WorkProgress* progress);
+
 } // namespace
 
 FileProblem wholeDatabaseProblem(const QString& path, WorkProgress* progress)
+{
+    return databaseProblem(path, true, progress);
+}
+
+FileProblem schemaProblem(const QString& path)
+{
+    return databaseProblem(path, false, nullptr);
+}
+
+namespace {
+
+FileProblem databaseProblem(const QString& path, bool quickCheck, WorkProgress* progress)
 {
     using Kind = FileProblem::Kind;
     try {
@@ -163,6 +179,7 @@ FileProblem wholeDatabaseProblem(const QString& path, WorkProgress* progress)
             p.values = missing;
             return p;
         }
+        if (!quickCheck) return {};
         if (const QStringList found = countedCheckFindings(cn, path, progress); !found.isEmpty()) {
             FileProblem p =
                 problemOf(Kind::Damaged, path,
@@ -177,6 +194,8 @@ FileProblem wholeDatabaseProblem(const QString& path, WorkProgress* progress)
     }
     return {};
 }
+
+} // namespace
 
 std::vector<SchemaKind> foreignSchemaKinds(const QString& path)
 {

@@ -50,6 +50,11 @@ struct FileProblem {
 // year's watering takes seconds).
 FileProblem wholeDatabaseProblem(const QString& path, WorkProgress* progress = nullptr);
 
+// The same without the quick check of the pages: whether the file opens as a database of this
+// program, its schema holding every table and nothing the program never makes. Reads the schema
+// only, so it takes no longer for a file of gigabytes.
+FileProblem schemaProblem(const QString& path);
+
 // The kinds of schema objects the database file at path holds that this program never makes, each
 // once; none when it holds none or cannot be read as a database. Nothing of it runs or is written.
 std::vector<SchemaKind> foreignSchemaKinds(const QString& path);

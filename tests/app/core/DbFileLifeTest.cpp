@@ -876,7 +876,8 @@ const AsideCase kAside[] = {
     {"newerVersion_twoTaken_thirdName", [] { setVersion(backup(), "77.0"); }, 3, 2},
     {"versionThatIsNoNumber_setAside", [] { setVersion(backup(), "abc"); }, 1},
     {"cutToHalf_setAside", [] { cutTo(backup(), QFileInfo(backup()).size() / 2); }, 1},
-    {"damagedDeepInside_setAside", [] { zamtest::overwriteFirstPageOf(backup(), QStringLiteral("Controllers")); }, 1},
+    // Damage deep inside is found only page by page, which the exit spends on the new copy alone.
+    {"damagedDeepInside_replaced", [] { zamtest::overwriteFirstPageOf(backup(), QStringLiteral("Controllers")); }, 0},
     {"anotherProgramsFile_setAside", [] { writeBytes(backup(), QByteArray(8192, '\x5a')); }, 1},
     {"databaseWithoutOurTables_setAside",
      [] {
