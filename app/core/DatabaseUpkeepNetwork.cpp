@@ -3,6 +3,7 @@
 // it, or it is gone, damaged or read-only): the network kept in a new file, with the stored watering
 // where it can still be read.
 #include "DatabaseUpkeep.h"
+#include "Labels.h"
 #include "TextLimits.h"
 
 #include "CheckedFile.h"
@@ -76,9 +77,11 @@ zam::cSystem& openNetworkOf(const DatabaseFilePorts& ports)
     return *ports.system;
 }
 
+// A path as a box shows it: in the system's separators, isolated from the sentence around it (a
+// right-to-left name of a folder then orders only itself).
 QString native(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return isolated(QDir::toNativeSeparators(path));
 }
 
 // Why a new file cannot be made in folder, as the system's error number (0 when nothing is seen

@@ -261,9 +261,11 @@ constexpr Row kTable[] = {
     {C::WriteFailed, M::Printout, A::KeepOldFile, kPrintoutFailed},
 };
 
+// A path as a box shows it: in the system's separators, isolated from the sentence around it (a
+// right-to-left name of a folder then orders only itself).
 QString native(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return isolated(QDir::toNativeSeparators(path));
 }
 
 QString systemWords(int error)
@@ -603,10 +605,11 @@ QStringList keptCopies(bool* anyStands)
 // The box of a database folder moved away: what is missing, what was opened there, and the offer.
 int askMovedAway(const DatabaseFilePorts& ports, const OpenedRecord& last)
 {
-    const QString text = ports.T(reaction(C::MovedAway, M::Start).text)
-                             .arg(native(DatabaseUpkeep::databasePath()),
-                                  ports.T(kLastNetwork).arg(last.systemName, QString::number(last.controllers))) +
-                         QStringLiteral("\n\n") + ports.T(kOfferSearch);
+    const QString text =
+        ports.T(reaction(C::MovedAway, M::Start).text)
+            .arg(native(DatabaseUpkeep::databasePath()),
+                 ports.T(kLastNetwork).arg(isolated(last.systemName), QString::number(last.controllers))) +
+        QStringLiteral("\n\n") + ports.T(kOfferSearch);
     return ports.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, ports.T(kMissingTitle));
 }
 
@@ -946,7 +949,7 @@ bool keepsBackupForTheNetwork(const DatabaseFilePorts& ports, const QString& db,
     // Nor is another network put in the file's place under the run (a copy from elsewhere, a tool that
     // writes the file in place): the backup may hold the only earlier copy of the run's own network.
     if (const QString other = otherNetworkIn(ports, db); !other.isEmpty()) {
-        keepBackup(ports, C::OtherNetwork, db, other);
+        keepBackup(ports, C::OtherNetwork, db, isolated(other));
         return true;
     }
     // Whatever stands there: a backup this version could not offer at the start may be the only copy
