@@ -52,7 +52,8 @@ QString comPortDeviceName(int portNumber);
 // the programming screen, written back by SaveSettings.
 class SettingsMgr {
 public:
-    // Language 0, date format 1, time format 0, water-flow unit 0, sort mode 0, one day to verify.
+    // Language: the region's when it is one of the five, else English (0); date format 1, time format 0, water-flow
+    // unit 0, sort mode 0, one day to verify.
     void SetDefaultSettings();
 
     // 0 English, 1 French, 2 Italian, 3 German, 4 Spanish (not range-checked here).
@@ -145,8 +146,8 @@ namespace RegistryMgr {
 // quietly and gives false. A password file that is there but cannot be used (SecurityStore::load)
 // refuses the administrator for the run (PasswordMgr::refuseAdministrator) and is never rewritten.
 bool LoadSettings(const RegistryPorts& ports);
-// The language index the settings keep (0 to 4), read without writing anything; 0 when none is
-// stored or the stored one is none of the five.
+// The language index the settings keep (0 to 4), read without writing anything; the region's (as a
+// first start takes it) when none is stored or the stored one is none of the five.
 int StoredLanguage(const zam::SettingsStore& store);
 // The password part of LoadSettings alone (when the settings file itself cannot be used); a
 // missing password file is made as at a first start.
