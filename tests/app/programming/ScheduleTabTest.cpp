@@ -232,6 +232,9 @@ TEST(ScheduleTab, waterDayEditor_opensFromTheTileByKeyboard)
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(program(t.w, kVosk, 1).Tuesday());
     t.w.drivers[QStringLiteral("frmWaterdaySchedule")] = tuesday;
+    // Tuesday off again leaves no day to water on: asked about, and kept so.
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::Yes);
     QTest::keyClick(t.panel->tile(0), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(opened, 2);
@@ -685,9 +688,11 @@ TEST(ScheduleTab, waterDayEditor_aScheduleThatNeverWaters_isAskedAbout)
         << d.intervalBox()->toolTip().toStdString();
     EXPECT_TRUE(d.remainingBox()->toolTip().startsWith(QStringLiteral("From 0 to 0.")));
     // OK, then the close box: each asks, and No keeps the window.
-    t.w.boxes->expectBox(zamtest::BoxKind::Standard, 2236, zamo::MessageBoxes::No);
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::No);
     key(&d, Qt::Key_Return);
-    t.w.boxes->expectBox(zamtest::BoxKind::Standard, 2236, zamo::MessageBoxes::No);
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::No);
     key(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.acceptedByOk());
@@ -705,7 +710,8 @@ TEST(ScheduleTab, waterDayEditor_aScheduleThatNeverWaters_isAskedAbout)
     QApplication::processEvents();
     QTest::mouseClick(again.option(0), Qt::LeftButton);
     for (int day = 0; day < 7; ++day) a.setWaterDay(zam::EnumDayNames(day), false);
-    t.w.boxes->expectBox(zamtest::BoxKind::Standard, 2236, zamo::MessageBoxes::Yes);
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::Yes);
     key(&again, Qt::Key_Return);
     EXPECT_TRUE(again.acceptedByOk());
     t.w.boxes->verify();

@@ -138,11 +138,12 @@ TEST_F(CompileTest, aStartWithSeconds_sendsTheWordsOfItsMinute)
     slot->setModifiedFlag(true);
     c->setModifiedFlag(true);
     ASSERT_TRUE(commands().CompileController(7).ok);
+    const auto minuteOnly = buffers.data;
+    ASSERT_EQ(minuteOnly.size(), 1u);
     slot->setStartTime(QStringLiteral("6:30:15 PM"));
     EXPECT_EQ(slot->StartTimeSAM(), 66615);
     ASSERT_TRUE(commands().CompileController(7).ok);
-    ASSERT_EQ(buffers.data.size(), 2u);
-    EXPECT_EQ(buffers.data[1], buffers.data[0]);
+    EXPECT_EQ(buffers.data, minuteOnly);
 }
 
 TEST_F(CompileTest, wholeKelvo_wordForWord)
