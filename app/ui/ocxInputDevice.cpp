@@ -255,17 +255,6 @@ void ocxInputDevice::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-namespace {
-
-// Keys that move the focus or close the window rather than type.
-bool isFocusKey(int key)
-{
-    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
-           key == Qt::Key_Escape;
-}
-
-} // namespace
-
 bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
 {
     const bool box = watched == m_txtValue;
@@ -295,21 +284,14 @@ bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             // Every other key but the focus keys does nothing in the locked box; one that would type
-            // says how the value changes instead, once it is let go (a tip shown on the press would
-            // vanish at the key's release, before anyone read it).
-            if (!isFocusKey(key)) {
+            // says how the value changes instead.
+            if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter &&
+                key != Qt::Key_Escape) {
                 const QString typed = static_cast<QKeyEvent*>(event)->text();
-                m_explainOnRelease = !typed.isEmpty() && typed.at(0).isPrint() && !toolTip().isEmpty();
+                if (!typed.isEmpty() && typed.at(0).isPrint() && !toolTip().isEmpty())
+                    QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
                 return true;
             }
-        }
-        break;
-    case QEvent::KeyRelease:
-        if (box && !isFocusKey(static_cast<QKeyEvent*>(event)->key())) {
-            if (m_explainOnRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
-            m_explainOnRelease = false;
-            return true;
         }
         break;
     default: break;

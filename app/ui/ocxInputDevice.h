@@ -10,9 +10,9 @@
 //     connect(m_txtSyncPeriod, &ocxInputDevice::UpClick, this, [this] { stepPeriod(+1); });
 //     m_txtSyncPeriod->setText(periodName);
 //
-// A key that would type into the value box shows the control's tooltip as it is let go
-// (ui::explainSteppers gives it the text that says how the value changes; a host may name the values
-// allowed), so a user who tries to type learns to step instead.
+// A key that would type into the value box shows the control's tooltip (ui::explainSteppers gives it
+// the text that says how the value changes; a host may name the values allowed instead), so a user who
+// tries to type learns to step instead.
 //
 // SelectionChange fires also when code changes the list's selection (SelectionIndex, setText): a host
 // that selects from code and does not want its handler to run guards the handler itself.
@@ -97,7 +97,6 @@ private:
     int m_deviceType = 0;
     bool m_hasFocus = false;
     bool m_stepping = false;
-    bool m_explainOnRelease = false; // a key that would type was pressed: its release shows the tooltip
 };
 
 namespace ui {

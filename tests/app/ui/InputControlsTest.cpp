@@ -100,7 +100,7 @@ TEST(ocxInputDevice, aSteppedValueSaysHowItChanges_andATypedKeyShowsIt)
     list.setDeviceType(1);
     zamo::ui::explainSteppers(&list, *texts);
     EXPECT_TRUE(list.toolTip().isEmpty());
-    // A digit typed changes nothing and shows the tip, which stays once the key is let go.
+    // A digit typed changes nothing and shows the tip, still there once the key is let go.
     h.ocx->setText(QStringLiteral("5"));
     h.key(h.box(), Qt::Key_7);
     EXPECT_EQ(h.ocx->text(), QStringLiteral("5"));
