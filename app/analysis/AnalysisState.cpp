@@ -40,8 +40,8 @@ QString TimeUnitName(const TextProvider& texts, TimeUnits position)
 QString TimeUnitAfterValue(const TextProvider& texts, TimeUnits position)
 {
     switch (position) {
-    case eHours: return texts.text(2231);
-    case eMinutes: return texts.text(2232);
+    case eHours: return texts.text(2131);
+    case eMinutes: return texts.text(2132);
     default: zam::raiseRuntime(zam::errInvalidProcedureCall, QStringLiteral("TimeUnitAfterValue"));
     }
 }

@@ -51,7 +51,7 @@ QString EvaluationName(const TextProvider& texts, EvalTypes type);
 // Text 973 "Hour" or 974 "Min"; another position raises.
 QString TimeUnitName(const TextProvider& texts, TimeUnits position);
 // The unit as it follows a number or stands in a title's brackets, where French and the others write
-// it in small letters: text 2231 "hours" or 2232 "min"; another position raises.
+// it in small letters: text 2131 "hours" or 2132 "min"; another position raises.
 QString TimeUnitAfterValue(const TextProvider& texts, TimeUnits position);
 // The volume the flows count in, by the flow-unit setting: "Gal", "L", "m³"; empty for another.
 QString volumeUnitText(FlowSetting flowSetting);

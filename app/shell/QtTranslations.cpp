@@ -24,8 +24,8 @@ struct QtTextGap {
     int text;
 };
 constexpr QtTextGap kQtTextGaps[] = {
-    {"QPrintPropertiesDialog", "Printer Properties", 2233},
-    {"QPrintPropertiesWidget", "Advanced", 2234},
+    {"QPrintPropertiesDialog", "Printer Properties", 2133},
+    {"QPrintPropertiesWidget", "Advanced", 2134},
 };
 
 class QtTextGaps final : public QTranslator {

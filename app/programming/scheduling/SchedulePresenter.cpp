@@ -490,7 +490,7 @@ bool SchedulePresenter::mayCloseWaterDays(int localID)
     const zam::cProgram* p = program(localID);
     if (!p || !editable() || p->nextWaterDay()) return true;
     const QString letter(QLatin1Char(char('A' + localID - 1)));
-    return m_seams.boxes->msgBox(m_seams.texts->text(2236).arg(letter), MessageBoxes::YesNo, MessageBoxes::Question,
+    return m_seams.boxes->msgBox(m_seams.texts->text(2136).arg(letter), MessageBoxes::YesNo, MessageBoxes::Question,
                                  m_seams.texts->text(422)) == MessageBoxes::Yes;
 }
 

@@ -196,8 +196,8 @@ void frmWaterdaySchedule::fill()
         const int remaining = p->IntervalDays() > 0 ? p->RemainingDays() : 0;
         m_remaining->setText(remaining < 90 ? QString::number(remaining) : m_texts.text(288));
         // What each box takes, said when a key would type into it.
-        m_interval->setToolTip(m_texts.text(2235).arg(0).arg(kLongestInterval));
-        m_remaining->setToolTip(m_texts.text(2235).arg(0).arg(std::max(0, p->IntervalDays() - 1)));
+        m_interval->setToolTip(m_texts.text(2135).arg(0).arg(kLongestInterval));
+        m_remaining->setToolTip(m_texts.text(2135).arg(0).arg(std::max(0, p->IntervalDays() - 1)));
     }
 }
 

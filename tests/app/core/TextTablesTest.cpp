@@ -277,7 +277,7 @@ TEST(TextTables, messagesNameThePlaceAPortIsChosen_inTheScreensWords)
     const struct {
         int message;
         int field;
-    } cases[] = {{1530, 535}, {1531, 529}, {2230, 535}, {2230, 529}};
+    } cases[] = {{1530, 535}, {1531, 529}, {2130, 535}, {2130, 529}};
     for (int language = 0; language < kLanguages; ++language)
         for (const auto& c : cases) {
             const QString message = table(language).value(c.message);

@@ -105,7 +105,7 @@ TEST(QtTranslations, printerProperties_titleAndAdvancedTab_inEveryLanguage)
         const char* context;
         const char* source;
         int text;
-    } texts[] = {{"QPrintPropertiesDialog", "Printer Properties", 2233}, {"QPrintPropertiesWidget", "Advanced", 2234}};
+    } texts[] = {{"QPrintPropertiesDialog", "Printer Properties", 2133}, {"QPrintPropertiesWidget", "Advanced", 2134}};
     for (int language = 1; language <= 4; ++language) {
         ASSERT_TRUE(zamo::loadQtTranslations(language)) << language;
         const std::shared_ptr<zamo::TextProvider> table = zamo::createTextProvider(language);

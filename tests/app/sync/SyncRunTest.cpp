@@ -557,7 +557,7 @@ TEST_F(SyncRunTest, noDeviceSetForThePort_failsTheSiteAtOnce_sayingWhereToSetIt)
     commands->SyncControllerFull(11);
     ASSERT_EQ(rows().size(), 1u) << rowTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows()[0].device, site1);
-    EXPECT_EQ(rows()[0].message, T(2230).arg(QStringLiteral("ComPortDevice1")));
+    EXPECT_EQ(rows()[0].message, T(2130).arg(QStringLiteral("ComPortDevice1")));
     EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
     EXPECT_EQ(simWith([](simsi::SiteInterface& s) { return s.enquiries(); }), 0);
     EXPECT_FALSE(services.linkControls->port().isOpen());

@@ -108,7 +108,7 @@ TEST(ocxInputDevice, aSteppedValueSaysHowItChanges_andATypedKeyShowsIt)
     EXPECT_EQ(QToolTip::text(), texts->text(1207));
     QToolTip::hideText();
     // A host that names the values allowed has its own tip shown.
-    h.ocx->setToolTip(texts->text(2235).arg(1).arg(31));
+    h.ocx->setToolTip(texts->text(2135).arg(1).arg(31));
     h.key(h.box(), Qt::Key_3);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("De 1 à 31."))) << QToolTip::text().toStdString();
