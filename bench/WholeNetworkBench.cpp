@@ -519,7 +519,7 @@ void BM_AnalysisOpenWholeNetworkWindow(benchmark::State& state)
         mgr.initialize(kToday); // today, the water, every site
         const bool done = waits.watched(watch, [&] {
             mgr.showState();
-            return mgr.AnalysisPlotData({}, {}, zamo::analysis::PlotCause::Showing);
+            return mgr.AnalysisPlotData({}, zamo::analysis::PlotCause::Showing);
         });
         if (!done) {
             state.SkipWithError("the plot was cancelled");

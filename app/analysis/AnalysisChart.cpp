@@ -55,7 +55,7 @@ AnalysisChart buildAnalysisChart(const DayValues& values, const TextProvider& te
         c.titleLine = texts.text(625) + QStringLiteral("  ") + fixed(c.total, 2);
         break;
     case eTime: {
-        const QString unit = TimeUnitName(texts, values.unitChoice == eMinutes ? eMinutes : eHours);
+        const QString unit = TimeUnitAfterValue(texts, values.unitChoice == eMinutes ? eMinutes : eHours);
         c.valueTitle = name + QStringLiteral(" (") + unit + QLatin1Char(')');
         // Hours with two decimals: a hundredth of an hour is 36 s, finer than the whole minutes run times
         // are counted in, so no total of a minute or more reads 0 and none is off by more than 18 s.

@@ -146,13 +146,22 @@ double DayValues::total() const
     return std::accumulate(values.begin(), values.end(), 0.0);
 }
 
-std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText)
+CostEntry readCostEntry(const QString& priceText, const QString& unitSizeText)
 {
     const QLocale locale = zam::Regional::locale();
-    const NumberReading price = readNumber(priceText, kWaterPriceRule, locale);
-    const NumberReading amount = readNumber(unitSizeText, kWaterAmountRule, locale);
-    if (!price.ok() || !amount.ok()) return std::nullopt;
-    return WaterCost{float(*price.value), qint32(*amount.value)};
+    CostEntry entry;
+    entry.priceTyped = priceText;
+    entry.unitSizeTyped = unitSizeText;
+    if (const NumberReading price = readNumber(priceText, kWaterPriceRule, locale); price.ok())
+        entry.price = float(*price.value);
+    if (const NumberReading amount = readNumber(unitSizeText, kWaterAmountRule, locale); amount.ok())
+        entry.unitSize = qint32(*amount.value);
+    return entry;
+}
+
+void applyWaterCost(DayValues& values, const WaterCost& cost)
+{
+    for (double& v : values.values) v = v / double(cost.unitSize) * double(cost.price);
 }
 
 EnginePrediction::EnginePrediction(zam::cVerFunctions& engine, std::shared_ptr<zam::cSystem> system,
@@ -338,17 +347,6 @@ void AnalysisData::sumPredicted(DayValues& out, const AnalysisFilter& filter, za
     // The prediction counts its controllers by days itself (a period before today predicts nothing).
     if (progress && sum.endDay > sum.fromDay) progress->setStage(kPredictionStage, 0);
     predict(filter, out.first, last, sum, progress);
-}
-
-void AnalysisData::ApplyWaterCost(DayValues& values, const WaterCost& cost)
-{
-    for (double& v : values.values) v = v / double(cost.unitSize) * double(cost.price);
-    zam::cSystem& system = m_network.system;
-    if (cost.price != system.WaterCost() || cost.unitSize != system.WaterCostUnitSize()) {
-        system.setWaterCost(cost.price);
-        system.setWaterCostUnitSize(cost.unitSize);
-        markUnsaved(system, &m_network.notifier);
-    }
 }
 
 } // namespace zamo::analysis

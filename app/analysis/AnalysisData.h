@@ -67,8 +67,8 @@ struct PlotRequest {
     EvalTypes evalType = eWaterFlow;
     TimeUnits unitChoice = eHours;
     AnalysisFilter filter;
-    QString priceText;
-    QString unitSizeText;
+    // The cost's price and amount as the fields read (the cost evaluation needs them).
+    std::optional<WaterCost> cost;
 };
 
 // What the two cost fields take: the price (a single) 0 to 99999.99 with two decimals, as it is
@@ -76,8 +76,24 @@ struct PlotRequest {
 inline constexpr NumberRule kWaterPriceRule{0, 99999.99, 2};
 inline constexpr NumberRule kWaterAmountRule{1, 2147483647, 0};
 
-// Reads the two cost fields by their rules; none when either does not read (nothing is rounded).
-std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText);
+// What the two cost fields hold, read once where they are typed: each value by its rule, none where it
+// does not read (nothing is rounded); the texts as typed only to be named in a message.
+struct CostEntry {
+    std::optional<float> price;
+    std::optional<qint32> unitSize;
+    QString priceTyped;
+    QString unitSizeTyped;
+    // Both read: the cost a plot works out with.
+    std::optional<WaterCost> cost() const
+    {
+        if (!price || !unitSize) return std::nullopt;
+        return WaterCost{*price, *unitSize};
+    }
+};
+CostEntry readCostEntry(const QString& priceText, const QString& unitSizeText);
+
+// Turns water into money: value / unit size x price, day by day.
+void applyWaterCost(DayValues& values, const WaterCost& cost);
 
 // The prediction of a period as a plot asks for it: the program's engine day by day
 // (EnginePrediction), or a stand-in that hands over events a test filed itself.
@@ -153,10 +169,6 @@ public:
     // two days of the prediction and every few thousand rows of the history.
     PlotOutcome BuildArray(EvalTypes evalType, TimeUnits unitChoice, zam::DateTime first, zam::DateTime last,
                            const AnalysisFilter& filter, zam::WorkProgress* progress = nullptr);
-
-    // Turns water into money (value / unit size × price) and, when the price or amount differ from
-    // the root object's, writes them there and marks the model changed.
-    void ApplyWaterCost(DayValues& values, const WaterCost& cost);
 
     zam::DateTime today() const;
 

@@ -5,6 +5,7 @@
 #include "core/GlobalValues.h"
 #include "core/LongWork.h"
 #include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/SettingsMgr.h"
 #include "core/TextProvider.h"
 #include "mainwindow/Operations.h"
@@ -189,7 +190,7 @@ void AnalysisMgr::TakeSiteChoice(qint32 siteID)
     showControllers();
 }
 
-PlotRequest AnalysisMgr::plotRequest(const QString& priceText, const QString& unitSizeText) const
+PlotRequest AnalysisMgr::plotRequest(const CostEntry& cost) const
 {
     PlotRequest r;
     r.first = m_state.RangeStart;
@@ -197,22 +198,18 @@ PlotRequest AnalysisMgr::plotRequest(const QString& priceText, const QString& un
     r.evalType = m_state.EvalType;
     r.unitChoice = m_state.UnitChoice;
     r.filter = {m_state.SiteChoice, m_state.ControllerChoice};
-    r.priceText = priceText;
-    r.unitSizeText = unitSizeText;
+    r.cost = cost.cost();
     return r;
 }
 
-bool AnalysisMgr::AnalysisPlotData(const QString& priceText, const QString& unitSizeText, PlotCause cause)
+bool AnalysisMgr::AnalysisPlotData(const CostEntry& entry, PlotCause cause)
 {
-    const PlotRequest r = plotRequest(priceText, unitSizeText);
-    std::optional<WaterCost> cost;
-    if (r.evalType == eCost) {
-        cost = readWaterCost(r.priceText, r.unitSizeText);
-        if (!cost) {
-            m_seams.boxes->msgBox(m_ports.texts.text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                                  m_ports.texts.text(627));
-            return false;
-        }
+    const PlotRequest r = plotRequest(entry);
+    const std::optional<WaterCost> cost = r.evalType == eCost ? r.cost : std::nullopt;
+    if (r.evalType == eCost && !cost) {
+        m_seams.boxes->msgBox(m_ports.texts.text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                              m_ports.texts.text(627));
+        return false;
     }
     AnalysisData data(m_ports.network, {m_seams.historyPath, m_seams.clock});
     const LongWorkSpec spec{m_ports.texts.text(cause == PlotCause::Showing ? kShowingTitle : kUpdateTitle),
@@ -231,44 +228,55 @@ bool AnalysisMgr::AnalysisPlotData(const QString& priceText, const QString& unit
     m_ports.network.verifyMgr.ClearViolationDics();
     outcome.values.flowSetting = flowSetting();
     showFailure(outcome.failure);
-    if (cost) data.ApplyWaterCost(outcome.values, *cost);
+    if (cost) {
+        applyWaterCost(outcome.values, *cost);
+        SetWaterCost(*cost);
+    }
     m_view.showPlot(outcome.values);
     m_lastPlot = std::move(outcome.values);
     m_hasPlot = true;
     return true;
 }
 
-bool AnalysisMgr::costTypedNotPlotted(const QString& priceText, const QString& unitSizeText) const
+bool AnalysisMgr::costTypedNotPlotted(const CostEntry& entry) const
 {
     if (m_state.EvalType != eCost) return false;
-    const std::optional<WaterCost> cost = readWaterCost(priceText, unitSizeText);
+    const std::optional<WaterCost> cost = entry.cost();
     const zam::cSystem& system = m_ports.network.system;
     return cost && (cost->price != system.WaterCost() || cost->unitSize != system.WaterCostUnitSize());
 }
 
-bool AnalysisMgr::priceTypedWithoutUnitSize(const QString& priceText, const QString& unitSizeText) const
+bool AnalysisMgr::priceTypedWithoutUnitSize(const CostEntry& entry) const
 {
     if (m_state.EvalType != eCost) return false;
-    const QLocale locale = zam::Regional::locale();
-    const NumberReading price = readNumber(priceText, kWaterPriceRule, locale);
-    if (!price.ok() || float(*price.value) == m_ports.network.system.WaterCost()) return false;
-    return !readNumber(unitSizeText, kWaterAmountRule, locale).ok();
+    if (!entry.price || *entry.price == m_ports.network.system.WaterCost()) return false;
+    return !entry.unitSize;
 }
 
-bool AnalysisMgr::AskToPlotTypedCost(const QString& priceText, const QString& unitSizeText)
+void AnalysisMgr::SetWaterCost(const WaterCost& cost)
 {
-    if (priceTypedWithoutUnitSize(priceText, unitSizeText)) {
+    zam::cSystem& system = m_ports.network.system;
+    if (cost.price == system.WaterCost() && cost.unitSize == system.WaterCostUnitSize()) return;
+    system.setWaterCost(cost.price);
+    system.setWaterCostUnitSize(cost.unitSize);
+    markUnsaved(system, &m_ports.network.notifier);
+}
+
+bool AnalysisMgr::AskToPlotTypedCost(const CostEntry& entry)
+{
+    if (priceTypedWithoutUnitSize(entry)) {
         // No cost can be worked out over a unit size that is no amount (0 in every network made from
         // the template): the price is refused in words, never dropped without one.
-        m_seams.boxes->msgBox(m_ports.texts.text(kNoUnitSize).arg(priceText, unitSizeText), MessageBoxes::OkOnly,
-                              MessageBoxes::Exclamation, m_ports.texts.text(kTypedCostTitle));
+        m_seams.boxes->msgBox(m_ports.texts.text(kNoUnitSize).arg(entry.priceTyped, entry.unitSizeTyped),
+                              MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_ports.texts.text(kTypedCostTitle));
         showUnits();
         return false;
     }
-    if (!costTypedNotPlotted(priceText, unitSizeText)) return false;
+    if (!costTypedNotPlotted(entry)) return false;
     const TextProvider& t = m_ports.texts;
-    if (m_seams.boxes->msgBox(t.text(kTypedCostQuestion).arg(priceText, unitSizeText), MessageBoxes::YesNo,
-                              MessageBoxes::Question, t.text(kTypedCostTitle)) == MessageBoxes::Yes)
+    if (m_seams.boxes->msgBox(t.text(kTypedCostQuestion).arg(entry.priceTyped, entry.unitSizeTyped),
+                              MessageBoxes::YesNo, MessageBoxes::Question,
+                              t.text(kTypedCostTitle)) == MessageBoxes::Yes)
         return true;
     showUnits();
     return false;

@@ -130,8 +130,8 @@ public:
     void TakeSiteChoice(qint32 siteID);
     void TakeControllerChoice(qint32 controllerID) { m_state.ControllerChoice = controllerID; }
 
-    // The request of a plot of the state, with the texts of the price and amount fields.
-    PlotRequest plotRequest(const QString& priceText, const QString& unitSizeText) const;
+    // The request of a plot of the state, with the price and amount as the fields read.
+    PlotRequest plotRequest(const CostEntry& cost) const;
 
     // Update Plot and every showing. For the cost evaluation the fields are checked first (a refusal
     // shows the "Invalid Value" box and gives no plot, the root object unchanged). The day values
@@ -140,20 +140,23 @@ public:
     // failure's box, the cost with the price written back, the plot shown and kept for the export.
     // Stopped: the plot shown before, the lists, the network and the state as they were. False when
     // no plot was made. An error of the work is raised again here.
-    bool AnalysisPlotData(const QString& priceText, const QString& unitSizeText, PlotCause cause);
+    bool AnalysisPlotData(const CostEntry& cost, PlotCause cause);
 
     // The price and amount goes into the network only with a cost plot: true while the cost is shown
     // and its fields read as a price or an amount the network does not hold (typed, not plotted yet).
-    bool costTypedNotPlotted(const QString& priceText, const QString& unitSizeText) const;
+    bool costTypedNotPlotted(const CostEntry& cost) const;
     // True while the cost is shown and its price field reads as a price the network does not hold,
     // but the unit size field reads as no amount (0, as in every network made from the template).
-    bool priceTypedWithoutUnitSize(const QString& priceText, const QString& unitSizeText) const;
+    bool priceTypedWithoutUnitSize(const CostEntry& cost) const;
     // A typed price or amount not plotted, before the screen is left or a command runs: asks whether
     // to plot the cost with it now; true for Yes (the caller plots, which writes it into the network).
     // No shows the network's price and amount in the fields again. A price typed over a unit size
     // that is no amount is refused in words (text 1945) and the network's values shown again. False
     // when nothing was pending.
-    bool AskToPlotTypedCost(const QString& priceText, const QString& unitSizeText);
+    bool AskToPlotTypedCost(const CostEntry& cost);
+    // The price and the amount it is for into the network, where they differ from its own, marking
+    // it changed.
+    void SetWaterCost(const WaterCost& cost);
 
     // The Export command on the last plot (AnalysisExport.h).
     QString ExportAnalysisCSV();

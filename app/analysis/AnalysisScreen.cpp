@@ -496,7 +496,12 @@ void AnalysisScreen::TakeTypedCost()
 {
     if (!m_cost) return;
     // Yes plots as Update does.
-    if (m_mgr.AskToPlotTypedCost(m_cost->text(), m_unitSize->text())) AnalysisPlotData();
+    if (m_mgr.AskToPlotTypedCost(costEntry())) AnalysisPlotData();
+}
+
+analysis::CostEntry AnalysisScreen::costEntry() const
+{
+    return analysis::readCostEntry(m_cost->text(), m_unitSize->text());
 }
 
 void AnalysisScreen::AnalysisPlotData(analysis::PlotCause cause)
@@ -506,7 +511,7 @@ void AnalysisScreen::AnalysisPlotData(analysis::PlotCause cause)
     setInputsEnabled(false);
     try {
         // A plot refused or stopped leaves the last good plot, its title and its export as they were.
-        m_mgr.AnalysisPlotData(m_cost->text(), m_unitSize->text(), cause);
+        m_mgr.AnalysisPlotData(costEntry(), cause);
     } catch (const zam::ZamError& e) {
         const analysis::PlotErrorBox box = analysis::plotErrorBox(m_ports.texts, userDescription(e, m_ports.texts));
         m_ports.boxes.msgBox(box.text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, box.title);

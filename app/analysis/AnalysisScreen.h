@@ -88,6 +88,8 @@ public:
     // A price or amount typed and not plotted is not dropped without a word: asked about before a
     // command runs on this screen and before the screen is left (AnalysisMgr::TakeTypedCost).
     void TakeTypedCost();
+    // The price and amount fields as they read now.
+    analysis::CostEntry costEntry() const;
     // The printout on a surface (the status window's job 3).
     void PrintAnalysis(PrinterSurface& surface);
 

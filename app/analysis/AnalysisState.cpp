@@ -37,6 +37,15 @@ QString TimeUnitName(const TextProvider& texts, TimeUnits position)
     }
 }
 
+QString TimeUnitAfterValue(const TextProvider& texts, TimeUnits position)
+{
+    switch (position) {
+    case eHours: return texts.text(2131);
+    case eMinutes: return texts.text(2132);
+    default: zam::raiseRuntime(zam::errInvalidProcedureCall, QStringLiteral("TimeUnitAfterValue"));
+    }
+}
+
 QString volumeUnitText(FlowSetting flowSetting)
 {
     switch (flowSetting) {

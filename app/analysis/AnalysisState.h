@@ -50,6 +50,9 @@ AnalysisState initialAnalysisState(zam::DateTime today, const zam::cSystem* syst
 QString EvaluationName(const TextProvider& texts, EvalTypes type);
 // Text 973 "Hour" or 974 "Min"; another position raises.
 QString TimeUnitName(const TextProvider& texts, TimeUnits position);
+// The unit as it follows a number or stands in a title's brackets, where French and the others write
+// it in small letters: text 2131 "hours" or 2132 "min"; another position raises.
+QString TimeUnitAfterValue(const TextProvider& texts, TimeUnits position);
 // The volume the flows count in, by the flow-unit setting: "Gal", "L", "m³"; empty for another.
 QString volumeUnitText(FlowSetting flowSetting);
 // The same as the cost's unit list shows it: "G", "L", "m³".

@@ -4,6 +4,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTextStream>
 
 static void initTextResources()
@@ -48,6 +49,13 @@ QString languageCode(int languageIndex)
     static const char* const codes[] = {"en", "fr", "it", "de", "es"};
     if (languageIndex < 0 || languageIndex > 4) return {};
     return QString::fromLatin1(codes[languageIndex]);
+}
+
+int languageIndexOfRegion(const QLocale& region)
+{
+    for (int i = 1; i <= 4; ++i)
+        if (QLocale(languageCode(i)).language() == region.language()) return i;
+    return 0;
 }
 
 QHash<int, QString> ResourceTextProvider::readTable(const QString& resourcePath)

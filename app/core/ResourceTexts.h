@@ -2,6 +2,7 @@
 
 #include "TextProvider.h"
 
+#include <QLocale>
 #include <QString>
 #include <memory>
 
@@ -38,5 +39,8 @@ std::shared_ptr<TextProvider> createTextProvider(int languageIndex);
 
 // "en", "fr", "it", "de", "es" for 0 to 4; empty otherwise.
 QString languageCode(int languageIndex);
+// The index of the region's language when it is one of the five (French in Canada as in France),
+// else 0 (English).
+int languageIndexOfRegion(const QLocale& region);
 
 } // namespace zamo

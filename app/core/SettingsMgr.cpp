@@ -5,6 +5,7 @@
 #include "PasswordMgr.h"
 #include "PrivateFile.h"
 #include "ProgramVersion.h"
+#include "ResourceTexts.h"
 #include "SecurityStore.h"
 #include "StandardBoxes.h"
 
@@ -13,6 +14,7 @@
 #include "zamcore/cController.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
 
 #include <QDir>
@@ -25,7 +27,8 @@ namespace zamo {
 
 void SettingsMgr::SetDefaultSettings()
 {
-    m_language = 0;
+    // Until a choice is stored, the program speaks the region's language when it has its tables.
+    m_language = languageIndexOfRegion(zam::Regional::locale());
     m_dateFormat = 1;
     m_timeFormat = 0;
     m_waterFlowUnit = FlowSetting::Gallons;
@@ -143,7 +146,7 @@ const QString kDefaultPassword = QStringLiteral("DefaultPassword");
 const QString kBypassWord = QStringLiteral("BypassWord");
 
 const QString kReadProblem = QStringLiteral("There were problems while reading the registry. ") +
-                             QStringLiteral("There might be problems with the system settings.") +
+                             QStringLiteral("There might be problems with the system settings. ") +
                              QStringLiteral("To correct this problem, re-install the software.");
 const QString kSaveProblem = QStringLiteral("There were problems while saving the parameters. ") +
                              QStringLiteral("These settings might be lost after exiting the application");
@@ -242,7 +245,8 @@ bool writeMissingSecurity(const RegistryPorts& ports)
 
 int StoredLanguage(const zam::SettingsStore& store)
 {
-    int language = 0;
+    // None stored yet: the language a first start takes.
+    int language = languageIndexOfRegion(zam::Regional::locale());
     readInt(store, Setting::Language, [&](int v) {
         if (v >= 0 && v <= 4) language = v;
     });

@@ -53,7 +53,8 @@ QString comPortDeviceName(int portNumber);
 // the programming screen, written back by SaveSettings.
 class SettingsMgr {
 public:
-    // Language 0, date format 1, time format 0, water-flow unit 0, sort mode 0, one day to verify.
+    // Language: the region's when it is one of the five, else English (0); date format 1, time format 0, water-flow
+    // unit 0, sort mode 0, one day to verify.
     void SetDefaultSettings();
 
     // 0 English, 1 French, 2 Italian, 3 German, 4 Spanish (not range-checked here).
@@ -148,8 +149,8 @@ namespace RegistryMgr {
 // run (PasswordMgr::refuseAdministrator) and is neither written nor made: its built-in values would
 // let anyone in.
 bool LoadSettings(const RegistryPorts& ports);
-// The language index the settings keep (0 to 4), read without writing anything; 0 when none is
-// stored or the stored one is none of the five.
+// The language index the settings keep (0 to 4), read without writing anything; the region's (as a
+// first start takes it) when none is stored or the stored one is none of the five.
 int StoredLanguage(const zam::SettingsStore& store);
 // Whether the settings hold a value only a run of the program writes: the program ran here before
 // and made its password file then (an installation may give the language and a few others alone).

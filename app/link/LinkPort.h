@@ -8,10 +8,11 @@ namespace zamo {
 
 // A failure of the serial port that the link tells apart: the port number is not valid (8002),
 // the port is already open or in use (8005), or any other failure. When the device that a settings
-// value names for the port cannot be used, the failure also says which value, what it holds and why.
+// value names for the port cannot be used, or no value names one, the failure also says which value, what it
+// holds and why.
 struct LinkPortError {
     enum Kind { InvalidPort = 8002, AlreadyOpen = 8005, Other = 8000 };
-    enum DeviceFault { NoDeviceFault, SettingUnreadable, NotAbsolute, DeviceMissing, NotATerminal };
+    enum DeviceFault { NoDeviceFault, NoDeviceSet, SettingUnreadable, NotAbsolute, DeviceMissing, NotATerminal };
 
     LinkPortError(Kind k, QString text) : kind(k), description(std::move(text)) {}
     LinkPortError(Kind k, QString text, DeviceFault fault, QString settingName, QString settingValue)

@@ -55,11 +55,13 @@ QtLinkPort::Device QtLinkPort::device(int portNumber) const
     if (portNumber < 1 || portNumber > 8) return d;
     zam::SettingsStore::WholeValue stored;
     if (m_settings) stored = RegistryMgr::ReadComPortDevice(*m_settings, portNumber);
+    d.fromSetting = true;
     if (!stored.present) {
-        d.path = QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+        // No device is guessed: the machine's own first serial port is rarely where the site
+        // interface is, and opening it would only wait for an answer that never comes.
+        d.fault = LinkPortError::NoDeviceSet;
         return d;
     }
-    d.fromSetting = true;
     d.value = stored.text;
     d.path = stored.text.trimmed();
     if (!stored.readable)

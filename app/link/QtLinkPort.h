@@ -15,12 +15,11 @@ class SettingsStore;
 namespace zamo {
 
 // The real port: a QSerialPort on the terminal device that the program's settings name for the
-// COM port number. COM n is "/dev/ttyS<n-1>" unless the settings value "ComPortDevice<n>" of the
-// "Settings" group names another device; a device path never comes from the database. The value is
-// read whole, however long (stable names under /dev/serial/by-id/ run to 70 characters). Only an
-// absent value gives the default: a value that cannot be read, is no absolute path, names nothing
-// that exists or names a device that is no terminal fails the open, naming the value, and no other
-// device is tried.
+// COM port number: the settings value "ComPortDevice<n>" of the "Settings" group gives COM n's
+// device; a device path never comes from the database. The value is read whole, however long (stable
+// names under /dev/serial/by-id/ run to 70 characters). A value that is absent, cannot be read, is
+// no absolute path, names nothing that exists or names a device that is no terminal fails the open at
+// once, naming the value, and no other device is tried.
 // On a pseudo-terminal the modem-control lines and the baud rate do nothing, and data can arrive
 // split or merged; the link copes with both.
 class QtLinkPort : public LinkPort {
@@ -29,7 +28,7 @@ public:
     ~QtLinkPort() override;
 
     // The device path of COM port n under the current settings, as the settings give it (empty when
-    // n is out of 1 to 8).
+    // none is set or n is out of 1 to 8).
     QString devicePath(int portNumber) const;
 
     void open(int portNumber) override;

@@ -4,7 +4,8 @@ namespace zamo {
 
 // Puts Qt's own texts (the Yes and No buttons, the print and file dialogs) in the chosen language
 // (0 English ... 4 Spanish) from the distribution's Qt translations, replacing the ones an earlier
-// call loaded; English needs none. False when the language's file is not installed: Qt's texts then
+// call loaded; English needs none. The few print dialog texts the distribution's catalogue lacks come
+// from the program's own tables. False when the language's file is not installed: Qt's texts then
 // stay English.
 bool loadQtTranslations(int languageIndex);
 

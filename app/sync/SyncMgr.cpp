@@ -79,6 +79,8 @@ std::shared_ptr<clsHub> SyncMgr::hubOf(const zam::cSite& site)
 
 QString SyncMgr::deviceFaultMessage(const LinkPortError& fault) const
 {
+    // No value at all: where the device is given, and where the port itself is chosen.
+    if (fault.deviceFault == LinkPortError::NoDeviceSet) return m_ports.texts->text(textNo(2130)).arg(fault.setting);
     int text = textNo(1080); // the value cannot be read
     switch (fault.deviceFault) {
     case LinkPortError::NotAbsolute: text = textNo(1081); break;

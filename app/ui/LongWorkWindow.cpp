@@ -1,5 +1,6 @@
 #include "ui/LongWorkWindow.h"
 
+#include "core/Labels.h"
 #include "core/ProcessMemory.h"
 #include "core/TextProvider.h"
 #include "core/ThreadPriority.h"
@@ -59,6 +60,8 @@ LongWorkWindow::LongWorkWindow(const TextProvider& texts, const LongWorkSpec& sp
     m_meter->setObjectName(QStringLiteral("prgWork"));
     m_meter->setAccessibleName(spec.title);
     m_meter->setTextVisible(true);
+    // The percent as the language writes it ("34 %" in French, a no-break space before the sign).
+    m_meter->setFormat(percentText(texts, QStringLiteral("%p")));
     layout->addWidget(m_caption);
     layout->addWidget(m_meter);
     if (spec.cancel == Cancel::Allowed) {

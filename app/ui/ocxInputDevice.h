@@ -11,7 +11,8 @@
 //     m_txtSyncPeriod->setText(periodName);
 //
 // A key that would type into the value box shows the control's tooltip (ui::explainSteppers gives it
-// the text that says how the value changes), so a user who tries to type learns to step instead.
+// the text that says how the value changes; a host may name the values allowed instead), so a user who
+// tries to type learns to step instead.
 //
 // SelectionChange fires also when code changes the list's selection (SelectionIndex, setText): a host
 // that selects from code and does not want its handler to run guards the handler itself.

@@ -9,12 +9,12 @@ SlotTime SlotTime::read(const QString& text)
     if (text == QLatin1String("OFF")) return off();
     DateTime t;
     if (!Regional::tryParse(text, t)) return none();
-    return at(MinuteOfDay::ofTime(t));
+    return ofTime(t);
 }
 
 QString SlotTime::text(const QString& shortTimeFormat) const
 {
-    if (const std::optional<MinuteOfDay> m = minute()) return Regional::format(m->time(), shortTimeFormat);
+    if (secondsOfDay() >= 0) return Regional::format(DateTime::fromDayAndSeconds(0, secondsOfDay()), shortTimeFormat);
     return isOff() ? QStringLiteral("OFF") : QString();
 }
 

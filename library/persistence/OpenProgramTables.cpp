@@ -48,8 +48,7 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
         cStartTime& st = rows[i];
         st.setLocalID(static_cast<qint32>(i + 1));
         if (i < times.size())
-            ModelInternals::shareStartTime(st, SlotTime::at(MinuteOfDay::ofTime(times[i])),
-                                           m_startTexts.textOf(times[i]));
+            ModelInternals::shareStartTime(st, SlotTime::ofTime(times[i]), m_startTexts.textOf(times[i]));
         else
             ModelInternals::shareStartTime(st, SlotTime::off(), m_startTexts.off());
         ModelInternals::addWithKey(*sts, "STT", st.StartTimeID(), m_startTimes->item(st));

@@ -24,6 +24,8 @@ public:
     {
         return m_values.contains(key + QLatin1Char('/') + valueName);
     }
+    // Takes a value away, as a settings file that never had it.
+    void remove(const QString& key, const QString& valueName) { m_values.remove(key + QLatin1Char('/') + valueName); }
 
 private:
     QMap<QString, QString> m_values;

@@ -247,7 +247,9 @@ void SchedulePresenter::EditSummaryStartTime(int row, int col, std::optional<zam
     if (!st) return;
     zam::cController& c = *controller();
     zam::cProgram& p = *program(col);
-    const zam::SlotTime time = zam::SlotTime::minuteOrOff(minute);
+    // The minute a slot already holds leaves it as it is, seconds and all.
+    const zam::SlotTime time =
+        minute && st->StartMinute() == minute ? st->slotTime() : zam::SlotTime::minuteOrOff(minute);
     if (time != st->slotTime()) markVerificationDue();
     st->setSlotTime(time, shortFormat());
     scheduleEdited();
@@ -481,6 +483,15 @@ void SchedulePresenter::SetWaterDay(int localID, int day)
     if (!p || day < 0 || day > 6) return;
     markVerificationDue();
     p->setWaterDay(zam::EnumDayNames(day), !p->WaterDay(zam::EnumDayNames(day)));
+}
+
+bool SchedulePresenter::mayCloseWaterDays(int localID)
+{
+    const zam::cProgram* p = program(localID);
+    if (!p || !editable() || p->nextWaterDay()) return true;
+    const QString letter(QLatin1Char(char('A' + localID - 1)));
+    return m_seams.boxes->msgBox(m_seams.texts->text(2136).arg(letter), MessageBoxes::YesNo, MessageBoxes::Question,
+                                 m_seams.texts->text(422)) == MessageBoxes::Yes;
 }
 
 void SchedulePresenter::SetIntervalDay(int localID, int direction)

@@ -119,6 +119,9 @@ public:
     void SetWaterdayType(int localID, int type);
     void SetWaterDay(int localID, int day);
     void SetIntervalDay(int localID, int direction);
+    // Whether the water-day editor may close on the program's schedule: one that never waters (no
+    // day chosen, an interval of 0 days) is asked about, and No keeps the editor open.
+    bool mayCloseWaterDays(int localID);
     void SetRemainingDay(int localID, int direction);
     // The editor opened and closed: the marks its opening sets.
     void WaterDayEditorOpened();

@@ -529,11 +529,11 @@ namespace {
 
 // A slot's text that holds no time of day as it stands, read once more after the normalising (an
 // hour 0 in the 12-hour setting, an hour above 23 in the 24-hour one).
-std::optional<zam::MinuteOfDay> normalisedMinute(const QString& text, const QString& timeFormatSetting, bool normalise)
+std::optional<zam::SlotTime> normalisedTime(const QString& text, const QString& timeFormatSetting, bool normalise)
 {
     zam::DateTime t;
     if (!normalise || !zam::Regional::tryParse(normalisedStartTime(text, timeFormatSetting), t)) return std::nullopt;
-    return zam::MinuteOfDay::ofTime(t);
+    return zam::SlotTime::ofTime(t);
 }
 
 } // namespace
@@ -548,27 +548,30 @@ QStringList sortStartTimes(zam::cController& controller, const QString& timeForm
     for (const auto& program : *controller.Programs()) {
         const QChar name(QLatin1Char(char('A' + letter++)));
         auto times = program->StartTimes();
-        // Read every slot first: one text that is no time leaves the whole program as it was.
-        std::vector<zam::MinuteOfDay> minutes;
+        // Read every slot first: one text that is no time leaves the whole program as it was. A
+        // time keeps its seconds as it moves.
+        std::vector<zam::SlotTime> slotTimes;
         bool ok = true;
         for (const auto& st : *times) {
             if (!used(*st)) continue;
-            const std::optional<zam::MinuteOfDay> minute =
-                st->StartMinute() ? st->StartMinute() : normalisedMinute(st->StartTime(), timeFormatSetting, normalise);
-            if (!minute) {
+            const std::optional<zam::SlotTime> time =
+                st->StartMinute() ? std::optional(st->slotTime())
+                                  : normalisedTime(st->StartTime(), timeFormatSetting, normalise);
+            if (!time) {
                 ok = false;
                 break;
             }
-            minutes.push_back(*minute);
+            slotTimes.push_back(*time);
         }
         if (!ok) {
             refused << QString(name);
             continue;
         }
-        std::stable_sort(minutes.begin(), minutes.end());
+        std::stable_sort(slotTimes.begin(), slotTimes.end(),
+                         [](zam::SlotTime a, zam::SlotTime b) { return a.secondsOfDay() < b.secondsOfDay(); });
         size_t next = 0;
         for (const auto& st : *times)
-            st->setStartMinute(next < minutes.size() ? std::optional(minutes[next++]) : std::nullopt, shortTimeFormat);
+            st->setSlotTime(next < slotTimes.size() ? slotTimes[next++] : zam::SlotTime::off(), shortTimeFormat);
     }
     return refused;
 }
@@ -684,8 +687,8 @@ IntervalStep steppedInterval(int interval, int remaining, int direction)
 {
     IntervalStep s;
     s.interval = interval + direction;
-    if (s.interval > 31) s.interval = 0;
-    if (s.interval < 0) s.interval = 31;
+    if (s.interval > kLongestInterval) s.interval = 0;
+    if (s.interval < 0) s.interval = kLongestInterval;
     s.remaining = remaining >= s.interval ? std::max(0, s.interval - 1) : remaining;
     return s;
 }

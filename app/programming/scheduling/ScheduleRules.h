@@ -277,6 +277,8 @@ UsedStarts usedStartsOf(zam::cProgram& program);
 
 // ---- water days ----------------------------------------------------------------------------------------
 
+// The longest interval between water days, in days.
+constexpr int kLongestInterval = 31;
 // The interval step: 0 to 31 with wrap. The remaining days then stay below the interval (n - 1, 0
 // for n = 0) when they were not already.
 struct IntervalStep {

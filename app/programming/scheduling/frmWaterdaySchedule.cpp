@@ -1,6 +1,7 @@
 #include "frmWaterdaySchedule.h"
 
 #include "SchedulePresenter.h"
+#include "ScheduleRules.h"
 
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
@@ -112,6 +113,7 @@ void frmWaterdaySchedule::buildDateAndOk()
     m_cmdOK->setText(m_texts.text(104));
     m_cmdOK->setDefault(true);
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        if (!mayClose()) return;
         m_ok = true;
         accept();
     });
@@ -193,12 +195,29 @@ void frmWaterdaySchedule::fill()
         m_interval->setText(QString::number(p->IntervalDays()));
         const int remaining = p->IntervalDays() > 0 ? p->RemainingDays() : 0;
         m_remaining->setText(remaining < 90 ? QString::number(remaining) : m_texts.text(288));
+        // What each box takes, said when a key would type into it.
+        m_interval->setToolTip(m_texts.text(2135).arg(0).arg(kLongestInterval));
+        m_remaining->setToolTip(m_texts.text(2135).arg(0).arg(std::max(0, p->IntervalDays() - 1)));
     }
 }
 
 void frmWaterdaySchedule::setLabel()
 {
     if (const zam::cProgram* p = m_mgr.program(m_program)) m_nextDate->setText(programming::nextDateLabel(*p, m_texts));
+}
+
+bool frmWaterdaySchedule::mayClose()
+{
+    bool may = true;
+    guarded("cmdOK_Click", [&] { may = m_mgr.mayCloseWaterDays(m_program); });
+    return may;
+}
+
+void frmWaterdaySchedule::reject()
+{
+    // The close box and Escape keep what was set, as OK does: a schedule that never waters is asked
+    // about all the same.
+    if (mayClose()) QDialog::reject();
 }
 
 void frmWaterdaySchedule::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,8 @@
 // The water-day schedule editor of a program, opened from its tile: the schedule type (weekdays,
 // odd, even, interval), the weekday buttons, the interval and the days until the next watering, and
 // the next watering date. Every change goes into the model at once (there is no cancel); OK closes
-// and redraws the tab. Enter is OK, Escape the close box. A click, Space or an arrow key chooses a type.
+// and redraws the tab; a schedule that never waters is asked about first. Enter is OK, Escape the close box. A click,
+// Space or an arrow key chooses a type.
 
 #include <QDialog>
 #include <array>
@@ -38,6 +39,9 @@ public:
     ocxInputDevice* remainingBox() const { return m_remaining; }
     QLabel* nextDateLabel() const { return m_nextDate; }
 
+public slots:
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -50,6 +54,8 @@ private:
     void place();
     void fill();
     void setLabel();
+    // Asks about a schedule that never waters; false keeps the window open.
+    bool mayClose();
     void guarded(const char* procedure, const std::function<void()>& fn);
 
     SchedulePresenter& m_mgr;

@@ -352,7 +352,13 @@ void frmWizard::buildControllerTimingPages()
     prompt(p, 471);
     QFormLayout* f = form(p);
     m_txtSeasonAdjust = stepper(p, "txtSeasonAdjust", [this](int d) { return m_flow.stepSeasonAdjust(d); });
-    f->addRow(t.text(470) + QStringLiteral(" %"), m_txtSeasonAdjust);
+    // The percent sign follows the value, as the Scheduling tab shows it, not the caption's colon.
+    auto* seasonRow = new QHBoxLayout;
+    seasonRow->addWidget(m_txtSeasonAdjust);
+    seasonRow->addWidget(named(new QLabel(QStringLiteral("%"), p), "lblSeasonAdjustUnit"));
+    seasonRow->addStretch();
+    f->addRow(t.text(470), seasonRow);
+    if (auto* caption = qobject_cast<QLabel*>(f->labelForField(seasonRow))) ui::nameFor(caption, m_txtSeasonAdjust);
     m_txtValveDelay = stepper(p, "txtValveDelay", [this](int d) {
         // The flow shows the page again, the delay's unit with it.
         if (const WizardNotice n = m_flow.stepValveDelay(d)) showWizardNotice(m_boxes, m_texts, n);

@@ -28,7 +28,8 @@ public:
     // Send mark: the slot must be sent to the controller.
     bool ModifiedFlag() const { return m_ModifiedFlag; }
     void setModifiedFlag(bool v) { m_ModifiedFlag = v; }
-    // Seconds after midnight of the slot's minute; -1 when it is off or none.
+    // Seconds after midnight of the slot's time, hour x 3600 + minute x 60 + second; -1 when it is off
+    // or none.
     qint32 StartTimeSAM() const { return m_time.secondsOfDay(); }
     // A time of day in the short time format, or "OFF": the text of the slot's time as the file and
     // callers read it, made when the time was set.
@@ -41,7 +42,7 @@ public:
     // Sets the time, StartTime becoming its text in the short time format given ("OFF" for off; no
     // text for none).
     void setSlotTime(SlotTime time, const QString& shortTimeFormat);
-    // The slot's minute; none for off and none.
+    // The slot's minute (its seconds dropped); none for off and none.
     std::optional<MinuteOfDay> StartMinute() const { return m_time.minute(); }
     // Sets a minute, or off for none (setSlotTime).
     void setStartMinute(std::optional<MinuteOfDay> minute, const QString& shortTimeFormat)

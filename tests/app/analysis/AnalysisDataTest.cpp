@@ -204,19 +204,54 @@ TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
     EXPECT_NEAR(hours.values[0], 1.0 / 3.0, 1e-12);
 }
 
+// The two cost fields are read once, each by its rule: a value that does not read is none (nothing
+// rounded), and the cost needs both; the texts stay only to be named in a message.
+TEST(CostEntry, eachFieldReadByItsRule_theCostNeedsBoth)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char* price;
+        const char* amount;
+        float readPrice;   // -1: none
+        qint32 readAmount; // -1: none
+    } cases[] = {
+        {"2.50", "1000", 2.5f, 1000}, {"0", "1", 0.0f, 1},       {"99999.99", "750", 99999.99f, 750},
+        {"2.505", "1000", -1, 1000},  {"abc", "1000", -1, 1000}, {"100000", "1", -1, 1},
+        {"3", "0", 3.0f, -1},         {"3", "1.5", 3.0f, -1},    {"", "", -1, -1},
+    };
+    for (const auto& c : cases) {
+        const CostEntry e = readCostEntry(QLatin1String(c.price), QLatin1String(c.amount));
+        EXPECT_EQ(e.price.value_or(-1.0f), c.readPrice) << c.price;
+        EXPECT_EQ(e.unitSize.value_or(-1), c.readAmount) << c.amount;
+        EXPECT_EQ(e.cost().has_value(), c.readPrice >= 0 && c.readAmount >= 0) << c.price << " " << c.amount;
+        EXPECT_EQ(e.priceTyped, QLatin1String(c.price));
+        EXPECT_EQ(e.unitSizeTyped, QLatin1String(c.amount));
+    }
+}
+
 TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObjectOnlyOnAChange)
 {
     addEvent(1, d(2025, 6, 10, 6), 3600, 100); // 6000
     net.system->setWaterCost(2.5f);
     net.system->setWaterCostUnitSize(1000);
+    RecordedAnalysisView costView;
+    const auto costMgr = presenter(costView);
     DayValues v = data->BuildArray(eCost, eHours, d(2025, 6, 10), d(2025, 6, 10), {}).values;
-    data->ApplyWaterCost(v, *readWaterCost(QStringLiteral("2.50"), QStringLiteral("1000")));
+    const std::optional<WaterCost> same = readCostEntry(QStringLiteral("2.50"), QStringLiteral("1000")).cost();
+    ASSERT_TRUE(same);
+    applyWaterCost(v, *same);
     EXPECT_DOUBLE_EQ(v.values[0], 15.0);
+    costMgr->SetWaterCost(*same);
     EXPECT_FALSE(net.system->saveDirty());
 
+    // Scaling a plot writes nothing into the network; setting the cost does.
     DayValues w = data->BuildArray(eCost, eHours, d(2025, 6, 10), d(2025, 6, 10), {}).values;
-    data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500")));
+    const std::optional<WaterCost> other = readCostEntry(QStringLiteral("3"), QStringLiteral("1500")).cost();
+    ASSERT_TRUE(other);
+    applyWaterCost(w, *other);
     EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0);
+    EXPECT_FALSE(net.system->saveDirty());
+    costMgr->SetWaterCost(*other);
     EXPECT_TRUE(net.system->saveDirty());
     EXPECT_FLOAT_EQ(net.system->WaterCost(), 3.0f);
     EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
@@ -239,8 +274,8 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
         SCOPED_TRACE(std::string(c.price) + " / " + c.amount);
         net.system->setsaveDirty(false);
         boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
-        EXPECT_FALSE(
-            mgr->AnalysisPlotData(QString::fromLatin1(c.price), QString::fromLatin1(c.amount), PlotCause::Update));
+        EXPECT_FALSE(mgr->AnalysisPlotData(readCostEntry(QString::fromLatin1(c.price), QString::fromLatin1(c.amount)),
+                                           PlotCause::Update));
         EXPECT_FALSE(net.system->saveDirty());
         EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
         EXPECT_EQ(*predictedDays, before); // nothing was predicted either
@@ -250,7 +285,7 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
     EXPECT_TRUE(view.shown.isEmpty()) << "no plot is shown";
     EXPECT_FALSE(mgr->hasPlot());
     // Fields that read: the plot in money, the new price kept and the network marked changed.
-    EXPECT_TRUE(mgr->AnalysisPlotData(QStringLiteral("2"), QStringLiteral("1200"), PlotCause::Update));
+    EXPECT_TRUE(mgr->AnalysisPlotData(readCostEntry(QStringLiteral("2"), QStringLiteral("1200")), PlotCause::Update));
     EXPECT_EQ(view.shown, QStringList{"plot 1 days total 10"});
     EXPECT_TRUE(net.system->saveDirty());
     EXPECT_EQ(net.system->WaterCostUnitSize(), 1200);
@@ -278,7 +313,8 @@ TEST_F(AnalysisDataTest, typedPrice_plotted_isSaved_andReadBackFromTheFile_inEac
         mgr->initialize(clock->now());
         mgr->ChangeEvaluationType(eCost);
         net.system->setsaveDirty(false);
-        EXPECT_TRUE(mgr->AnalysisPlotData(QString::fromLatin1(r.price), QStringLiteral("750"), PlotCause::Update));
+        EXPECT_TRUE(mgr->AnalysisPlotData(readCostEntry(QString::fromLatin1(r.price), QStringLiteral("750")),
+                                          PlotCause::Update));
         EXPECT_FLOAT_EQ(net.system->WaterCost(), r.stored);
         EXPECT_EQ(net.system->WaterCostUnitSize(), 750);
         EXPECT_TRUE(net.system->saveDirty());
@@ -307,16 +343,17 @@ TEST_F(AnalysisDataTest, typedPriceNotPlotted_isAskedAbout_yesPlots_noShowsTheNe
     RecordedAnalysisView view;
     const auto mgr = presenter(view);
     mgr->initialize(clock->now());
-    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("3"), QStringLiteral("1000"))); // water flow shown
+    EXPECT_FALSE(
+        mgr->AskToPlotTypedCost(readCostEntry(QStringLiteral("3"), QStringLiteral("1000")))); // water flow shown
     mgr->ChangeEvaluationType(eCost);
-    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("2.50"), QStringLiteral("1000")));
-    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("abc"), QStringLiteral("1000")));
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(readCostEntry(QStringLiteral("2.50"), QStringLiteral("1000"))));
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(readCostEntry(QStringLiteral("abc"), QStringLiteral("1000"))));
     EXPECT_TRUE(boxes->shown().empty());
 
     const QString asked = texts->text(1722).arg(QStringLiteral("3.10"), QStringLiteral("1000"));
     boxes->expectBoxText(BoxKind::Standard, asked, zamo::MessageBoxes::No);
     view.shown.clear();
-    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("3.10"), QStringLiteral("1000")));
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(readCostEntry(QStringLiteral("3.10"), QStringLiteral("1000"))));
     boxes->verify();
     EXPECT_EQ(boxes->shown().back().title, texts->text(1723));
     EXPECT_EQ(view.shown.size(), 1);
@@ -325,7 +362,7 @@ TEST_F(AnalysisDataTest, typedPriceNotPlotted_isAskedAbout_yesPlots_noShowsTheNe
 
     boxes->expectBoxText(BoxKind::Standard, texts->text(1722).arg(QStringLiteral("2.50"), QStringLiteral("500")),
                          zamo::MessageBoxes::Yes);
-    EXPECT_TRUE(mgr->AskToPlotTypedCost(QStringLiteral("2.50"), QStringLiteral("500")));
+    EXPECT_TRUE(mgr->AskToPlotTypedCost(readCostEntry(QStringLiteral("2.50"), QStringLiteral("500"))));
     boxes->verify();
     EXPECT_EQ(zamo::createTextProvider(3)->text(1723), QStringLiteral("Wasserpreis"));
 }
@@ -342,14 +379,14 @@ TEST_F(AnalysisDataTest, typedPriceOverAUnitSizeOfZero_isRefusedInWords)
     const auto mgr = presenter(view);
     mgr->initialize(clock->now());
     mgr->ChangeEvaluationType(eCost);
-    EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("0"), QStringLiteral("0"))); // nothing typed
+    EXPECT_FALSE(mgr->AskToPlotTypedCost(readCostEntry(QStringLiteral("0"), QStringLiteral("0")))); // nothing typed
     EXPECT_TRUE(boxes->shown().empty());
     for (const char* unitSize : {"0", "", "abc"}) {
         SCOPED_TRACE(unitSize);
         const QString refused = texts->text(1945).arg(QStringLiteral("2.50"), QString::fromLatin1(unitSize));
         boxes->expectBoxText(BoxKind::Standard, refused, zamo::MessageBoxes::Ok);
         view.shown.clear();
-        EXPECT_FALSE(mgr->AskToPlotTypedCost(QStringLiteral("2.50"), QString::fromLatin1(unitSize)));
+        EXPECT_FALSE(mgr->AskToPlotTypedCost(readCostEntry(QStringLiteral("2.50"), QString::fromLatin1(unitSize))));
         boxes->verify();
         EXPECT_EQ(boxes->shown().back().title, texts->text(1723));
         EXPECT_EQ(view.shown.size(), 1);
@@ -443,7 +480,7 @@ TEST_F(AnalysisDataTest, aPlotThatFails_showsEveryDayEmpty_underTheBoxOfItsFailu
         mgr->initialize(clock->now());
         ASSERT_TRUE(mgr->TakeStartDate(d(2025, 6, 9), clock->now()));
         boxes->expectBox(BoxKind::Standard, c.text, zamo::MessageBoxes::Ok);
-        EXPECT_TRUE(mgr->AnalysisPlotData({}, {}, PlotCause::Update));
+        EXPECT_TRUE(mgr->AnalysisPlotData({}, PlotCause::Update));
         boxes->verify();
         ASSERT_FALSE(boxes->shown().empty());
         EXPECT_EQ(boxes->shown().back().text, texts->text(c.text));
@@ -480,7 +517,7 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
     mgr.validateChoices();
     EXPECT_EQ(entryPosition(sites, mgr.state().SiteChoice), 2);
     EXPECT_EQ(entryPosition(controllerEntries(*net.system, *texts, 20), mgr.state().ControllerChoice), 1);
-    EXPECT_EQ(mgr.plotRequest({}, {}).filter.controller, 70001);
+    EXPECT_EQ(mgr.plotRequest({}).filter.controller, 70001);
     mgr.TakeSiteChoice(10); // a new site resets the controller
     EXPECT_EQ(mgr.state().ControllerChoice, 0);
     mgr.TakeControllerChoice(70001); // not of North: falls back at showing

@@ -68,7 +68,8 @@ protected:
 };
 
 // A total of run time in hours keeps its minutes: 35 minutes are 0.58 hours, not 1, and 20 are not
-// 0; the unit names a length of time in every language, not an hour of the day.
+// 0; the unit names a length of time in every language, not an hour of the day, in small letters
+// after its number ("0,58 heures", not "Heures", in a French sentence).
 TEST_F(AnalysisOutputTest, hoursTotal_keepsItsMinutes_andTheUnitNamesADuration)
 {
     struct Case {
@@ -78,14 +79,14 @@ TEST_F(AnalysisOutputTest, hoursTotal_keepsItsMinutes_andTheUnitNamesADuration)
         const char* titleLine;
     };
     const Case cases[] = {
-        {0, QLocale(QLocale::English, QLocale::UnitedStates), 35, "Total run time:  0.58 Hours"},
-        {0, QLocale(QLocale::English, QLocale::UnitedStates), 20, "Total run time:  0.33 Hours"},
-        {0, QLocale(QLocale::English, QLocale::UnitedStates), 1, "Total run time:  0.02 Hours"},
-        {0, QLocale(QLocale::English, QLocale::UnitedStates), 90, "Total run time:  1.50 Hours"},
-        {1, QLocale(QLocale::French, QLocale::France), 35, "Durée totale d'arrosage\u00A0:  0,58 Heures"},
-        {4, QLocale(QLocale::Spanish, QLocale::Spain), 35, "Tiempo total de riego:  0,58 Horas"},
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 35, "Total run time:  0.58 hours"},
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 20, "Total run time:  0.33 hours"},
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 1, "Total run time:  0.02 hours"},
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), 90, "Total run time:  1.50 hours"},
+        {1, QLocale(QLocale::French, QLocale::France), 35, "Durée totale d'arrosage\u00A0:  0,58 heures"},
+        {4, QLocale(QLocale::Spanish, QLocale::Spain), 35, "Tiempo total de riego:  0,58 horas"},
         {3, QLocale(QLocale::German, QLocale::Germany), 35, "Gesamtlaufzeit:  0,58 Stunden"},
-        {2, QLocale(QLocale::Italian, QLocale::Italy), 35, "Tempo totale di irrigazione:  0,58 Ore"},
+        {2, QLocale(QLocale::Italian, QLocale::Italy), 35, "Tempo totale di irrigazione:  0,58 ore"},
     };
     for (const Case& c : cases) {
         R::setLocale(c.region);
@@ -114,8 +115,8 @@ TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
         // A number no setting has, from a settings file edited by hand.
         {eWaterFlow, eHours, zamo::flowSettingOf(7), "Water flow ()", "Total water flow:  1,355.1 "},
         {eCost, eHours, Gallons, "Cost", "Total cost  1,355.07"},
-        {eTime, eMinutes, Gallons, "Time (Min)", "Total run time:  1,355.1 Min"},
-        {eTime, eHours, Gallons, "Time (Hours)", "Total run time:  1,355.07 Hours"},
+        {eTime, eMinutes, Gallons, "Time (min)", "Total run time:  1,355.1 min"},
+        {eTime, eHours, Gallons, "Time (hours)", "Total run time:  1,355.07 hours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titleLine);

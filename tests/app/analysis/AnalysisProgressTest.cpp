@@ -142,7 +142,7 @@ struct AnalysisProgressTest : ::testing::Test {
 TEST_F(AnalysisProgressTest, thePlot_showsItsCommandAndCountsTheDaysRead_andTheControllersPredicted)
 {
     watch();
-    ASSERT_TRUE(mgr->AnalysisPlotData({}, {}, PlotCause::Update));
+    ASSERT_TRUE(mgr->AnalysisPlotData({}, PlotCause::Update));
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().title, QStringLiteral("Update Plot"));
     EXPECT_TRUE(frames.front().canCancel);
@@ -174,7 +174,7 @@ TEST_F(AnalysisProgressTest, thePlot_showsItsCommandAndCountsTheDaysRead_andTheC
 TEST_F(AnalysisProgressTest, cancel_leavesThePlotShownBefore_theStateAndTheNetworkAsTheyWere)
 {
     watch();
-    ASSERT_TRUE(mgr->AnalysisPlotData({}, {}, PlotCause::Update));
+    ASSERT_TRUE(mgr->AnalysisPlotData({}, PlotCause::Update));
     ASSERT_EQ(view.plots.size(), 1);
     const DayValues before = mgr->lastPlot();
     // What a plot run to its end would change: the price (a cost plot), the violation lists, the
@@ -191,7 +191,8 @@ TEST_F(AnalysisProgressTest, cancel_leavesThePlotShownBefore_theStateAndTheNetwo
     prediction.seen = 0;
     prediction.daysPredicted = 0;
     watch(40);
-    EXPECT_FALSE(mgr->AnalysisPlotData(QStringLiteral("9.50"), QStringLiteral("333"), PlotCause::Update));
+    EXPECT_FALSE(
+        mgr->AnalysisPlotData(readCostEntry(QStringLiteral("9.50"), QStringLiteral("333")), PlotCause::Update));
     EXPECT_LT(prediction.daysPredicted.load(), 5) << "the prediction went on to its end";
     ASSERT_FALSE(frames.empty());
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f.percent >= 40; }));

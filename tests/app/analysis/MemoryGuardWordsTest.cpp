@@ -114,7 +114,7 @@ struct MemoryGuardWords : ::testing::Test {
                                         {boxes.get(), clock, path, {}}, view);
         mgr.initialize(clock->now());
         boxes->expectBox(zamtest::BoxKind::Standard, 1473, zamo::MessageBoxes::Ok);
-        mgr.AnalysisPlotData({}, {}, zamo::analysis::PlotCause::Showing);
+        mgr.AnalysisPlotData({}, zamo::analysis::PlotCause::Showing);
         return shownBox();
     }
 

@@ -58,10 +58,9 @@ TEST_P(SeasonAdjustLimitTable, firstAndLastAreTaken_onePastIsRefusedNamingContro
     }
     ASSERT_TRUE(refused.has_value()) << c.what;
     EXPECT_EQ(*refused,
-              QStringLiteral("Controller \u2068(02) Front Lawn\u2069 cannot take a season adjust of %1 %: the run "
+              QStringLiteral("Controller \u2068(02) Front Lawn\u2069 cannot take a season adjust of %1%: the run "
                              "time of station \u2068(01) Bed\u2069 in program B would be sent as %2 min, "
-                             "longer than the "
-                             "controller holds (%3 min). Choose a smaller percentage.")
+                             "longer than the controller holds (%3 min). Choose a smaller percentage.")
                   .arg(c.percent)
                   .arg(c.sentMinutes)
                   .arg(c.most))
@@ -72,7 +71,9 @@ TEST_P(SeasonAdjustLimitTable, firstAndLastAreTaken_onePastIsRefusedNamingContro
         const QString text = limit.refusal(c.percent, *texts).value_or(QString());
         EXPECT_TRUE(text.contains(QStringLiteral("(02) Front Lawn"))) << c.what << " " << language;
         EXPECT_TRUE(text.contains(QStringLiteral("(%1 min)").arg(c.most))) << c.what << " " << language;
-        EXPECT_TRUE(text.contains(QStringLiteral("%1 %").arg(c.percent)) ||
+        // The percent as each language sets it: against its number in Italian, apart in the others.
+        EXPECT_TRUE(text.contains(QStringLiteral("%1%").arg(c.percent)) ||
+                    text.contains(QStringLiteral("%1 %").arg(c.percent)) ||
                     text.contains(QStringLiteral("%1\u00A0%").arg(c.percent)))
             << c.what << " " << language;
         EXPECT_FALSE(text.contains(QStringLiteral("Choose"))) << c.what << " " << language;

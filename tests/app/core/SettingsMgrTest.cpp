@@ -5,9 +5,11 @@
 #include "core/StandardBoxes.h"
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamplatform/Regional.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -93,7 +95,7 @@ TEST(SettingsMgr, missingSecurityValues_warnWithFixedTitle_repairWritesDefaults_
     c.services.settings->writeString(kSettings, QStringLiteral("Language"), QStringLiteral("2"));
     c.boxes->expectBoxText(BoxKind::Standard,
                            QStringLiteral("There were problems while reading the registry. There "
-                                          "might be problems with the system settings.To correct"),
+                                          "might be problems with the system settings. To correct"),
                            zamo::MessageBoxes::Ok);
     c.services.settingsMgr->SetDefaultSettings();
     EXPECT_FALSE(Registry::LoadSettings(c.registry()));
@@ -184,6 +186,43 @@ TEST(SettingsMgr, firstStart_writesDefaultsWithoutABox)
     EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("DaysToVerify")), QStringLiteral("1"));
     EXPECT_TRUE(Registry::LoadSettings(c.registry()));
     EXPECT_EQ(c.services.settingsMgr->DaysToVerify(), 1);
+}
+
+// A first start (no language stored) speaks the region's language when it is one of the five; a
+// language stored, English included, stays the user's choice whatever the region.
+TEST(SettingsMgr, firstStart_takesTheRegionsLanguage_aStoredChoiceWins)
+{
+    struct {
+        QLocale region;
+        const char* stored; // nullptr: a first start
+        int language;
+    } cases[] = {
+        {QLocale(QLocale::French, QLocale::France), nullptr, 1},
+        {QLocale(QLocale::French, QLocale::Canada), nullptr, 1},
+        {QLocale(QLocale::Italian, QLocale::Italy), nullptr, 2},
+        {QLocale(QLocale::German, QLocale::Austria), nullptr, 3},
+        {QLocale(QLocale::Spanish, QLocale::Mexico), nullptr, 4},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), nullptr, 0},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), nullptr, 0},
+        {QLocale(QLocale::French, QLocale::France), "0", 0},
+        {QLocale(QLocale::German, QLocale::Germany), "4", 4},
+    };
+    for (const auto& tc : cases) {
+        const std::string what = tc.region.name().toStdString() + " stored " + (tc.stored ? tc.stored : "nothing");
+        zam::Regional::setLocale(tc.region);
+        CoreServices c(false);
+        if (tc.stored) {
+            writeBoth(c);
+            c.services.settings->writeString(kSettings, QStringLiteral("Language"), QLatin1String(tc.stored));
+        }
+        c.services.settingsMgr->SetDefaultSettings();
+        Registry::LoadSettings(c.registry());
+        EXPECT_EQ(c.services.settingsMgr->LanguageSetting(), tc.language) << what;
+        // The first start's choice is stored, so that a later change of region changes nothing.
+        EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("Language")), QString::number(tc.language))
+            << what;
+    }
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(SettingsMgr, securityFile_isPrivate_andHoldsNoPasswordInTheClear)

@@ -277,7 +277,7 @@ TEST(TextTables, messagesNameThePlaceAPortIsChosen_inTheScreensWords)
     const struct {
         int message;
         int field;
-    } cases[] = {{1530, 535}, {1531, 529}};
+    } cases[] = {{1530, 535}, {1531, 529}, {2130, 535}, {2130, 529}};
     for (int language = 0; language < kLanguages; ++language)
         for (const auto& c : cases) {
             const QString message = table(language).value(c.message);
@@ -365,6 +365,32 @@ TEST(TextTables, italian_addressesTheUserInOneForm)
         EXPECT_FALSE(plural.match(it.value()).hasMatch()) << it.key() << " \"" << it.value().toStdString() << "\"";
         EXPECT_FALSE(sentenceStart.match(it.value()).hasMatch())
             << it.key() << " \"" << it.value().toStdString() << "\"";
+    }
+}
+
+// Nor in the familiar singular: "Sì: cercare il file", never "Sì: cerca il file" (a button's own name
+// before its colon, "Annulla:", is no address).
+TEST(TextTables, italian_neverAddressesTheUserAsTu)
+{
+    static const QRegularExpression tu(
+        QStringLiteral(R"((^|[.!?:;]\s+|\n)(cerca|inizia|chiudi|scegli|premi|inserisci|digita|attendi|riprova)\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = table(2).cbegin(); it != table(2).cend(); ++it)
+        EXPECT_FALSE(tu.match(it.value()).hasMatch()) << it.key() << " \"" << it.value().toStdString() << "\"";
+}
+
+// English and Italian set a percent sign against its number ("150%"); French, German and Spanish set
+// it apart by a no-break space ("150 %"), as the percent text 2254 of each language does.
+TEST(TextTables, percentSign_setAsEachLanguageSetsIt)
+{
+    static const QRegularExpression apart(QStringLiteral(R"((\d|%\d)[\s\x{00A0}]%(?!\d))"));
+    static const QRegularExpression against(QStringLiteral(R"((\d|%\d)%(?!\d))"));
+    for (int language = 0; language < kLanguages; ++language) {
+        const bool together = language == 0 || language == 2;
+        for (auto it = table(language).cbegin(); it != table(language).cend(); ++it)
+            EXPECT_FALSE((together ? apart : against).match(it.value()).hasMatch())
+                << zamo::languageCode(language).toStdString() << " " << it.key() << " \"" << it.value().toStdString()
+                << "\"";
     }
 }
 

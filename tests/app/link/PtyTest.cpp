@@ -214,12 +214,32 @@ TEST(QtLinkPort, devicePaths_comeFromTheSettingsOnly)
 {
     auto settings = std::make_shared<MemorySettingsStore>();
     zamo::QtLinkPort port(settings);
-    EXPECT_EQ(port.devicePath(1), QStringLiteral("/dev/ttyS0"));
-    EXPECT_EQ(port.devicePath(4), QStringLiteral("/dev/ttyS3"));
+    EXPECT_EQ(port.devicePath(1), QString());
+    EXPECT_EQ(port.devicePath(4), QString());
     EXPECT_EQ(port.devicePath(0), QString());
     EXPECT_EQ(port.devicePath(9), QString());
     settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice3"), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(port.devicePath(3), QStringLiteral("/dev/ttyUSB0"));
+}
+
+// A port whose device no setting gives is refused at once, naming the value to set; the machine's own
+// serial ports are never tried in its place.
+TEST(QtLinkPort, noDeviceSet_isRefusedAtOnce_namingTheValueToSet)
+{
+    auto settings = std::make_shared<MemorySettingsStore>();
+    zamo::QtLinkPort port(settings);
+    for (const int n : {1, 2, 8}) {
+        try {
+            port.open(n);
+            ADD_FAILURE() << "COM " << n << " opened without a device";
+        } catch (const zamo::LinkPortError& e) {
+            EXPECT_EQ(e.kind, zamo::LinkPortError::InvalidPort) << n;
+            EXPECT_EQ(e.deviceFault, zamo::LinkPortError::NoDeviceSet) << n;
+            EXPECT_EQ(e.setting, QStringLiteral("ComPortDevice%1").arg(n));
+            EXPECT_TRUE(e.value.isEmpty());
+        }
+        EXPECT_FALSE(port.isOpen());
+    }
 }
 
 TEST(QtLinkPort, missingDeviceOrOneThatIsNoTerminal_isRefused)
@@ -319,9 +339,8 @@ struct DeviceCase {
 
 } // namespace
 
-// The settings value ComPortDevice<n> is read whole, whatever its length; only an absent value gives
-// the default device, and a value that cannot serve fails the port with the value named, never
-// falling back to another device.
+// The settings value ComPortDevice<n> is read whole, whatever its length; a value that cannot serve
+// fails the port with the value named, never falling back to another device.
 TEST(QtLinkPort, deviceSetting_isReadWhole_andNeverFallsBackToAnotherDevice)
 {
     simsi::PtySiteInterface si;
@@ -366,7 +385,7 @@ TEST(QtLinkPort, deviceSetting_isReadWhole_andNeverFallsBackToAnotherDevice)
     LinkServices link;
     link.settings = settings;
 
-    EXPECT_EQ(port->devicePath(1), QStringLiteral("/dev/ttyS0")); // absent: the default
+    EXPECT_EQ(port->devicePath(1), QString()); // absent: no device
     for (const auto& [n, c] : cases) {
         SCOPED_TRACE(c.name);
         zamo::clsHub hub(link.ports(), controls);

@@ -232,6 +232,9 @@ TEST(ScheduleTab, waterDayEditor_opensFromTheTileByKeyboard)
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(program(t.w, kVosk, 1).Tuesday());
     t.w.drivers[QStringLiteral("frmWaterdaySchedule")] = tuesday;
+    // Tuesday off again leaves no day to water on: asked about, and kept so.
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::Yes);
     QTest::keyClick(t.panel->tile(0), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(opened, 2);
@@ -664,6 +667,54 @@ TEST(ScheduleTab, waterDayEditor_typeByMouseOrKeyboard_stepsEnterIsOk)
     EXPECT_TRUE(d.nextDateLabel()->text().startsWith(QStringLiteral("Next watering date: 3/3/2026")));
     key(&d, Qt::Key_Return);
     EXPECT_TRUE(d.acceptedByOk());
+}
+
+// A schedule that never waters (an interval of 0 days, no weekday chosen) is asked about when the
+// window closes: No keeps it open to set the days, Yes closes it as it is. A typed digit says what each
+// box takes.
+TEST(ScheduleTab, waterDayEditor_aScheduleThatNeverWaters_isAskedAbout)
+{
+    Tab t;
+    t.show(kVosk);
+    zam::cProgram& a = program(t.w, kVosk, 1);
+    frmWaterdaySchedule d(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+    d.prepare(1);
+    d.show();
+    QApplication::processEvents();
+    QTest::mouseClick(d.option(3), Qt::LeftButton);
+    ASSERT_EQ(a.ScheduleType(), zam::interval_st);
+    ASSERT_EQ(d.intervalBox()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(d.intervalBox()->toolTip().startsWith(QStringLiteral("From 0 to 31.")))
+        << d.intervalBox()->toolTip().toStdString();
+    EXPECT_TRUE(d.remainingBox()->toolTip().startsWith(QStringLiteral("From 0 to 0.")));
+    // OK, then the close box: each asks, and No keeps the window.
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::No);
+    key(&d, Qt::Key_Return);
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::No);
+    key(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.acceptedByOk());
+    // Stepped to a schedule that waters, OK closes without a word.
+    emit d.intervalBox()->UpClick();
+    EXPECT_TRUE(d.remainingBox()->toolTip().startsWith(QStringLiteral("From 0 to 0.")));
+    emit d.intervalBox()->UpClick();
+    EXPECT_TRUE(d.remainingBox()->toolTip().startsWith(QStringLiteral("From 0 to 1.")));
+    key(&d, Qt::Key_Return);
+    EXPECT_TRUE(d.acceptedByOk());
+    // A weekday schedule without a day, kept as it is by Yes.
+    frmWaterdaySchedule again(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+    again.prepare(1);
+    again.show();
+    QApplication::processEvents();
+    QTest::mouseClick(again.option(0), Qt::LeftButton);
+    for (int day = 0; day < 7; ++day) a.setWaterDay(zam::EnumDayNames(day), false);
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("program A never waters"),
+                             zamo::MessageBoxes::Yes);
+    key(&again, Qt::Key_Return);
+    EXPECT_TRUE(again.acceptedByOk());
+    t.w.boxes->verify();
 }
 
 TEST(ScheduleTab, waterDayEditor_daxWithoutInterval_escapeKeepsWhatWasSet)

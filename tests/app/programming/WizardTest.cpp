@@ -555,6 +555,32 @@ TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)
     EXPECT_EQ(opened[0].fragment(), QStringLiteral("wizard"));
 }
 
+// The season adjust's caption is the language's own, ending in its colon; the percent sign stands
+// after the value ("Ajustement saisonnier : 100 %"), not between the caption and its value.
+TEST(Wizard, seasonAdjust_percentSignFollowsTheValue)
+{
+    for (int language = 0; language < 5; ++language) {
+        ProgramWindow w(language);
+        w.go(zamo::Level::System, 1);
+        bool seen = false;
+        w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& d) {
+            auto* value = child<zamo::ocxInputDevice>(&d, "txtSeasonAdjust");
+            QLabel* caption = nullptr;
+            for (QLabel* l : d.findChildren<QLabel*>())
+                if (l->buddy() == value) caption = l;
+            ASSERT_NE(caption, nullptr) << language;
+            EXPECT_EQ(caption->text(), w.services.texts->text(470)) << language;
+            auto* unit = child<QLabel>(&d, "lblSeasonAdjustUnit");
+            EXPECT_EQ(unit->text(), QStringLiteral("%"));
+            EXPECT_EQ(unit->parentWidget(), value->parentWidget());
+            seen = true;
+            static_cast<frmWizard&>(d).navButton(3)->click();
+        };
+        openFromMenu(w);
+        EXPECT_TRUE(seen) << language;
+    }
+}
+
 TEST(Wizard, screenshots_ofEveryPage)
 {
     for (int language : {0, 1, 3}) {

@@ -96,4 +96,28 @@ TEST(QtTranslations, printDialog_showsNoEnglishTextQtsCatalogueTranslates)
     ASSERT_TRUE(zamo::loadQtTranslations(0));
 }
 
+// The print dialog's Properties window: its title and its Advanced tab in the chosen language, where
+// the distribution's catalogue leaves them in English (French, Spanish, Italian); English again once
+// English is chosen.
+TEST(QtTranslations, printerProperties_titleAndAdvancedTab_inEveryLanguage)
+{
+    const struct {
+        const char* context;
+        const char* source;
+        int text;
+    } texts[] = {{"QPrintPropertiesDialog", "Printer Properties", 2133}, {"QPrintPropertiesWidget", "Advanced", 2134}};
+    for (int language = 1; language <= 4; ++language) {
+        ASSERT_TRUE(zamo::loadQtTranslations(language)) << language;
+        const std::shared_ptr<zamo::TextProvider> table = zamo::createTextProvider(language);
+        for (const auto& t : texts) {
+            const QString shown = QCoreApplication::translate(t.context, t.source);
+            EXPECT_EQ(shown, table->text(t.text)) << language << " " << t.source;
+            EXPECT_NE(shown, QString::fromLatin1(t.source)) << language;
+        }
+    }
+    ASSERT_TRUE(zamo::loadQtTranslations(0));
+    for (const auto& t : texts)
+        EXPECT_EQ(QCoreApplication::translate(t.context, t.source), QString::fromLatin1(t.source));
+}
+
 } // namespace

@@ -126,6 +126,26 @@ TEST_F(CompileTest, wholeDax_wordForWord)
     EXPECT_TRUE(c->ModifiedFlag());
 }
 
+// A start time given to the second is sent as the minute it falls in: the image holds the very words
+// of that minute.
+TEST_F(CompileTest, aStartWithSeconds_sendsTheWordsOfItsMinute)
+{
+    auto c = addController(7, 2, zam::eDaxController, QStringLiteral("Front Lawn"));
+    addStations(*c, 100, 6);
+    auto programs = addPrograms(*c, 20, 3, 4);
+    const auto slot = programs[0]->StartTimes()->Item(QStringLiteral("STT201"));
+    slot->setStartTime(QStringLiteral("6:30 PM"));
+    slot->setModifiedFlag(true);
+    c->setModifiedFlag(true);
+    ASSERT_TRUE(commands().CompileController(7).ok);
+    const auto minuteOnly = buffers.data;
+    ASSERT_EQ(minuteOnly.size(), 1u);
+    slot->setStartTime(QStringLiteral("6:30:15 PM"));
+    EXPECT_EQ(slot->StartTimeSAM(), 66615);
+    ASSERT_TRUE(commands().CompileController(7).ok);
+    EXPECT_EQ(buffers.data, minuteOnly);
+}
+
 TEST_F(CompileTest, wholeKelvo_wordForWord)
 {
     auto c = addController(8, 3, zam::eKelvoController, QStringLiteral("Orchard"));
@@ -505,7 +525,7 @@ TEST_F(CompileTest, itemCommandImages_onOffSeasonRain)
     ASSERT_EQ(report.rows.size(), 1u);
     EXPECT_EQ(report.rows[0].device, QStringLiteral("(02) Kelvo"));
     EXPECT_EQ(report.rows[0].message,
-              kRowPrefix + QStringLiteral("season adjust 200 % does not fit the controller (0 to 159 %)"));
+              kRowPrefix + QStringLiteral("season adjust 200% does not fit the controller (0 to 159%)"));
 }
 
 TEST_F(CompileTest, remoteCommandImages_controlWordByStation_unaddressableStationRefused)

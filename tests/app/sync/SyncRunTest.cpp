@@ -288,7 +288,7 @@ TEST_F(SyncRunTest, controllerSeasonAdjust_pastTheImage_isRefusedBeforeAnythingI
         windows.answers = {k.percent};
         if (k.sent != 0) {
             boxes->expectBoxText(zamtest::BoxKind::Standard,
-                                 QStringLiteral("Controller \u2068(0%1) %2\u2069 cannot take a season adjust of %3 %: "
+                                 QStringLiteral("Controller \u2068(0%1) %2\u2069 cannot take a season adjust of %3%: "
                                                 "the run time of station \u2068(01) Station 1\u2069 in program A would "
                                                 "be sent as %4 min, "
                                                 "longer than the controller holds (%5 min).")
@@ -551,6 +551,22 @@ TEST_F(SyncRunTest, aDeviceSettingThatCannotServe_failsTheSite_withOneRowNamingI
     EXPECT_EQ(rows()[0].message, T(1081).arg(QStringLiteral("ComPortDevice1"), QStringLiteral("ttyUSB0")));
     EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
     EXPECT_EQ(windows.listsShown, 1);
+    EXPECT_EQ(simWith([](simsi::SiteInterface& s) { return s.enquiries(); }), 0);
+    EXPECT_FALSE(services.linkControls->port().isOpen());
+}
+
+// No device set for the network's port: one row says so and where to set it; nothing is opened.
+TEST_F(SyncRunTest, noDeviceSetForThePort_failsTheSiteAtOnce_sayingWhereToSetIt)
+{
+    if (IsSkipped()) return;
+    network();
+    settings->remove(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1));
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    ASSERT_EQ(rows().size(), 1u) << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows()[0].device, site1);
+    EXPECT_EQ(rows()[0].message, T(2130).arg(QStringLiteral("ComPortDevice1")));
+    EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
     EXPECT_EQ(simWith([](simsi::SiteInterface& s) { return s.enquiries(); }), 0);
     EXPECT_FALSE(services.linkControls->port().isOpen());
 }

@@ -55,11 +55,14 @@ struct Host {
     QLineEdit* box() const { return ocx->findChild<QLineEdit*>(QStringLiteral("txtValue")); }
     QComboBox* list() const { return ocx->findChild<QComboBox*>(QStringLiteral("cmbComboValue")); }
     QToolButton* spinner(const char* name) const { return ocx->findChild<QToolButton*>(QString::fromLatin1(name)); }
+    // A keystroke: the press, then the release, as the keyboard gives them.
     void key(QWidget* target, int key)
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
-                        key >= Qt::Key_Space && key < 0x7f ? QString(QChar(key)) : QString());
+        const QString text = key >= Qt::Key_Space && key < 0x7f ? QString(QChar(key)) : QString();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
     }
 };
 
@@ -97,12 +100,18 @@ TEST(ocxInputDevice, aSteppedValueSaysHowItChanges_andATypedKeyShowsIt)
     list.setDeviceType(1);
     zamo::ui::explainSteppers(&list, *texts);
     EXPECT_TRUE(list.toolTip().isEmpty());
-    // A digit typed changes nothing and shows the tip.
+    // A digit typed changes nothing and shows the tip, still there once the key is let go.
     h.ocx->setText(QStringLiteral("5"));
     h.key(h.box(), Qt::Key_7);
     EXPECT_EQ(h.ocx->text(), QStringLiteral("5"));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), texts->text(1207));
+    QToolTip::hideText();
+    // A host that names the values allowed has its own tip shown.
+    h.ocx->setToolTip(texts->text(2135).arg(1).arg(31));
+    h.key(h.box(), Qt::Key_3);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("De 1 à 31."))) << QToolTip::text().toStdString();
     QToolTip::hideText();
 }
 

@@ -1,3 +1,4 @@
+#include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
 #include "core/ThreadPriority.h"
 #include "ui/LongWorkWindow.h"
@@ -241,6 +242,27 @@ TEST_F(LongWorkTest, aLongerCaptionLater_theWindowGrowsToShowItWhole)
     });
     EXPECT_TRUE(longShown);
     EXPECT_GE(lines, 2);
+}
+
+// The meter writes its percent as the window's language does: "34 %" with a no-break space in French
+// and German, "34%" in English and Italian.
+TEST(LongWorkWindow, meter_writesThePercentAsTheLanguageDoes)
+{
+    const struct {
+        int language;
+        const char16_t* shown;
+    } cases[] = {{0, u"34%"}, {1, u"34\u00A0%"}, {2, u"34%"}, {3, u"34\u00A0%"}, {4, u"34\u00A0%"}};
+    for (const auto& c : cases) {
+        const std::shared_ptr<TextProvider> texts = createTextProvider(c.language);
+        zam::WorkProgress progress;
+        progress.setStage(1, 100);
+        for (int i = 0; i < 34; ++i) progress.advance();
+        ui::LongWorkWindow window(*texts, LongWorkTest::spec(), progress, nullptr);
+        window.refresh();
+        const auto* meter = window.findChild<ui::WorkMeter*>();
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->text(), QString::fromUtf16(c.shown)) << c.language;
+    }
 }
 
 TEST(DirectLongWork, runsOnTheCallersThread_andTellsACancelApart)

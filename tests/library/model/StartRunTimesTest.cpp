@@ -16,8 +16,8 @@ struct SamCase {
 
 class StartTimeSAM : public ::testing::TestWithParam<SamCase> {};
 
-// The seconds of the slot's minute: a text's seconds are not kept.
-TEST_P(StartTimeSAM, text_givesSecondsAfterMidnightOfItsMinuteOrMinusOne)
+// Seconds after midnight of the slot's time, a text's seconds kept.
+TEST_P(StartTimeSAM, text_givesSecondsAfterMidnightWithItsSecondsOrMinusOne)
 {
     cStartTime st;
     st.setStartTime(QString::fromUtf8(GetParam().text));
@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, StartTimeSAM,
                          ::testing::Values(SamCase{"OFF", -1}, SamCase{"", -1}, SamCase{"not a time", -1},
                                            SamCase{"12:00 AM", 0}, SamCase{"12:30 PM", 45000},
                                            SamCase{"6:30 PM", 66600}, SamCase{"18:30", 66600},
-                                           SamCase{"11:59 PM", 86340}, SamCase{"07:15:30", 26100},
+                                           SamCase{"11:59 PM", 86340}, SamCase{"07:15:30", 26130},
+                                           SamCase{"6:30:15 PM", 66615}, SamCase{"23:59:59", 86399},
                                            SamCase{"3/4/2024 6:30 PM", 66600}));
 
 // The slot's minute of day as a text sets it (seconds dropped), none for "OFF" and for a text that
@@ -93,25 +94,29 @@ TEST(SlotTime, read_offNoneOrTheMinute_andItsText)
 {
     struct {
         const char* text;
-        int minute; // -1: none
+        int minute;  // -1: none
+        int seconds; // of the day; -1: none
         bool off;
         const char* written; // in "HH:mm"
     } cases[] = {
-        {"OFF", -1, true, "OFF"},
-        {"off", -1, false, ""},
-        {"", -1, false, ""},
-        {"lunch", -1, false, ""},
-        {"6:30 PM", 1110, false, "18:30"},
-        {"00:00", 0, false, "00:00"},
-        {"07:15:30", 435, false, "07:15"},
-        {"11:59 PM", 1439, false, "23:59"},
+        {"OFF", -1, -1, true, "OFF"},
+        {"off", -1, -1, false, ""},
+        {"", -1, -1, false, ""},
+        {"lunch", -1, -1, false, ""},
+        {"6:30 PM", 1110, 66600, false, "18:30"},
+        {"00:00", 0, 0, false, "00:00"},
+        {"07:15:30", 435, 26130, false, "07:15"},
+        {"6:30:15 PM", 1110, 66615, false, "18:30"},
+        {"11:59 PM", 1439, 86340, false, "23:59"},
+        {"23:59:59", 1439, 86399, false, "23:59"},
     };
     for (const auto& c : cases) {
         const SlotTime t = SlotTime::read(QString::fromUtf8(c.text));
         EXPECT_EQ(t.minute() ? t.minute()->minutes() : -1, c.minute) << c.text;
         EXPECT_EQ(t.isOff(), c.off) << c.text;
         EXPECT_EQ(t.isNone(), !c.off && c.minute < 0) << c.text;
-        EXPECT_EQ(t.secondsOfDay(), c.minute < 0 ? -1 : c.minute * 60) << c.text;
+        EXPECT_EQ(t, c.seconds < 0 ? t : SlotTime::ofTime(DateTime::fromDayAndSeconds(0, c.seconds))) << c.text;
+        EXPECT_EQ(t.secondsOfDay(), c.seconds) << c.text;
         EXPECT_EQ(t.text(QStringLiteral("HH:mm")), QString::fromUtf8(c.written)) << c.text;
     }
     EXPECT_EQ(SlotTime(), SlotTime::none());

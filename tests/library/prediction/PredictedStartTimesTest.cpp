@@ -72,6 +72,24 @@ TEST_F(Stacking, workedExample_delaysOnlyTheOverlappingProgram)
     EXPECT_EQ(b->StartTimes()->Item(1)->PredictedStart(), QStringLiteral("7:00:00 AM"));
 }
 
+// A start time given to the second keeps its seconds: the stacking starts it then, a program after
+// it is pushed to the second its run ends, and the day's events start at it.
+TEST_F(Stacking, startWithSeconds_isStackedAndWateredFromItsSecond)
+{
+    auto a = program(11, 1, {"6:30:15 PM"}, 60);
+    auto b = program(12, 2, {"6:45 PM"}, 30);
+    EXPECT_EQ(a->StartTimes()->Item(1)->StartTimeSAM(), hm(18, 30) + 15);
+    SetPredictedStartTimes(programs, stations);
+    EXPECT_EQ(predicted(*a), hm(18, 30) + 15);
+    EXPECT_EQ(predicted(*b), hm(19, 30) + 15);
+    EXPECT_EQ(a->StartTimes()->Item(1)->PredictedStart(), QStringLiteral("6:30:15 PM"));
+    SetPredictedStartTimes(programs, stations, kVerifyDay, kWednesday);
+    ASSERT_EQ(eventStarts(*a, 1).size(), 1u);
+    ASSERT_EQ(eventStarts(*b, 1).size(), 1u);
+    EXPECT_EQ(eventStarts(*a, 1)[0], kWednesday.addSeconds(hm(18, 30) + 15));
+    EXPECT_EQ(eventStarts(*b, 1)[0], kWednesday.addSeconds(hm(19, 30) + 15));
+}
+
 TEST_F(Stacking, equalStarts_goToTheLowerProgramIdFirst)
 {
     auto b = program(12, 2, {"6:00 AM"}, 30);
