@@ -96,32 +96,34 @@ TEST(SettingsStore, fileName_isQtsUserScopeFile)
     const QSettings qt(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brevik Ruvirevudi"),
                        QStringLiteral("Zamo"));
     EXPECT_EQ(zam::IniSettingsStore().fileName(), qt.fileName());
-    // Several values go into the file together, in one write of it; a group that changes nothing leaves
-    // the file as it was (a write puts a new file in its place).
-    TEST(SettingsStore, valuesWrittenTogether_writeTheFileOnce_andNotAtAllWhenNothingChanged)
-    {
-        zamtest::clearSettings();
-        zam::IniSettingsStore store;
-        const zam::SettingsStore::Values values = {
-            {QStringLiteral("Language"), QStringLiteral("3")},
-            {QStringLiteral("ToolbarText"), QStringLiteral("True")},
-            {QStringLiteral("WebSite"), QStringLiteral("a, b")},
-        };
-        store.writeStrings(QStringLiteral("Settings"), values);
-        zam::IniSettingsStore fresh;
-        for (const auto& [name, value] : values)
-            EXPECT_EQ(fresh.readWhole(QStringLiteral("Settings"), name).text, value) << name.toStdString();
-        // Values the file holds as written already leave it alone.
-        const auto inode = [&] {
-            struct stat st {};
-            return ::stat(QFile::encodeName(store.fileName()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
-        };
-        const ino_t first = inode();
-        ASSERT_NE(first, ino_t(0));
-        store.writeStrings(QStringLiteral("Settings"), values.mid(0, 2));
-        EXPECT_EQ(inode(), first);
-        store.writeStrings(QStringLiteral("Settings"), {{QStringLiteral("Language"), QStringLiteral("4")}});
-        EXPECT_NE(inode(), first);
-        EXPECT_EQ(fresh.readString(QStringLiteral("Settings"), QStringLiteral("Language")), QStringLiteral("4"));
-        zamtest::clearSettings();
-    }
+}
+
+// Several values go into the file together, in one write of it; a group that changes nothing leaves
+// the file as it was (a write puts a new file in its place).
+TEST(SettingsStore, valuesWrittenTogether_writeTheFileOnce_andNotAtAllWhenNothingChanged)
+{
+    zamtest::clearSettings();
+    zam::IniSettingsStore store;
+    const zam::SettingsStore::Values values = {
+        {QStringLiteral("Language"), QStringLiteral("3")},
+        {QStringLiteral("ToolbarText"), QStringLiteral("True")},
+        {QStringLiteral("WebSite"), QStringLiteral("a, b")},
+    };
+    store.writeStrings(QStringLiteral("Settings"), values);
+    zam::IniSettingsStore fresh;
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(fresh.readWhole(QStringLiteral("Settings"), name).text, value) << name.toStdString();
+    // Values the file holds as written already leave it alone.
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(store.fileName()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    store.writeStrings(QStringLiteral("Settings"), values.mid(0, 2));
+    EXPECT_EQ(inode(), first);
+    store.writeStrings(QStringLiteral("Settings"), {{QStringLiteral("Language"), QStringLiteral("4")}});
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(fresh.readString(QStringLiteral("Settings"), QStringLiteral("Language")), QStringLiteral("4"));
+    zamtest::clearSettings();
+}
