@@ -603,7 +603,7 @@ struct Export : Command {
 } // namespace
 
 // The number of sequences is RapidCheck's (RC_PARAMS="max_success=N", 100 unless told), each of up
-// to some 25 steps (a quarter of max_size).
+// to some 40 steps (0.4 of max_size).
 TEST(DbFileLifeSequences, whateverTheWorldDoes_theNetworkLastToldOfOpensWhole_andEveryBoxKeepsItsWord)
 {
     {
