@@ -537,7 +537,7 @@ struct Exit : Command {
 // The program killed (kill -9) at a random point of its exit's backup: the backup is as it was or a
 // whole copy; the next start clears what the copy left.
 struct Killed : Command {
-    int afterMs = *rc::gen::inRange(0, 400);
+    int afterUs = *rc::gen::inRange(0, 200000); // a small network's backup takes some milliseconds
     void run(const Model&, Sequence& s) const override
     {
         if (!s.running()) return;
@@ -552,9 +552,14 @@ struct Killed : Command {
                      {QStringLiteral("--gtest_also_run_disabled_tests"),
                       QStringLiteral("--gtest_filter=DbFileLifeSequences.DISABLED_exitBackupToBeKilled")});
         RC_ASSERT(helper.waitForStarted(10000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-        ::kill(pid_t(helper.processId()), SIGKILL);
-        RC_ASSERT(helper.waitForFinished(20000));
+        // Killed once the backup has begun (the helper says so), at a random point of it or after it.
+        QByteArray said;
+        while (!(said += helper.readAllStandardOutput()).contains("backing up") && helper.waitForReadyRead(10000)) {}
+        std::this_thread::sleep_for(std::chrono::microseconds(afterUs));
+        // Only a helper still running: a process that has ended has no id, and 0 would be this group.
+        if (const qint64 pid = helper.processId(); helper.state() != QProcess::NotRunning && pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        RC_ASSERT(helper.state() == QProcess::NotRunning || helper.waitForFinished(20000));
         checkWorldFiles(s, backup());
         if (lookOf(backup()) != backupBefore) {
             RC_ASSERT(wholeNetworkAt(backup()).has_value());
@@ -562,7 +567,10 @@ struct Killed : Command {
         }
         checkTold(s);
     }
-    void show(std::ostream& os) const override { os << "the program killed " << afterMs << " ms into its exit"; }
+    void show(std::ostream& os) const override
+    {
+        os << "the program killed " << afterUs << " us into its exit's backup";
+    }
 };
 
 struct Export : Command {
@@ -595,7 +603,7 @@ struct Export : Command {
 } // namespace
 
 // The number of sequences is RapidCheck's (RC_PARAMS="max_success=N", 100 unless told), each of up
-// to some 25 steps (a quarter of max_size).
+// to some 40 steps (0.4 of max_size).
 TEST(DbFileLifeSequences, whateverTheWorldDoes_theNetworkLastToldOfOpensWhole_andEveryBoxKeepsItsWord)
 {
     {
@@ -624,5 +632,7 @@ TEST(DbFileLifeSequences, DISABLED_exitBackupToBeKilled)
     ProgramRun r(settings);
     r.c.services.system = std::make_shared<zam::cSystem>();
     if (!r.c.services.system->OpenDB(db())) return;
+    std::printf("backing up\n");
+    std::fflush(stdout);
     Upkeep::DatabaseBackup(r.ports());
 }

@@ -12,6 +12,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,9 @@ TEST(UnreadableFile, DISABLED_theMomentsAsNobody)
     ASSERT_EQ(::setgroups(0, nullptr), 0);
     ASSERT_EQ(::setgid(kNoGroup), 0);
     ASSERT_EQ(::setuid(kNobody), 0);
+    // A process that changed its user may not be traced; the leak check at the sanitizer build's exit
+    // traces this process's own threads.
+    ::prctl(PR_SET_DUMPABLE, 1);
     say("uid", QString::number(::getuid()));
     const zamtest::sequences::NotedMessages::Installed messages;
     QTemporaryDir config(QStringLiteral("/tmp/zamo-nobody-XXXXXX"));

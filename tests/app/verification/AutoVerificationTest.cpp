@@ -455,6 +455,34 @@ struct RunOfFixture final : zamo::ui::LongWorkHost {
     zamo::ui::ServicesModal modal;
 };
 
+// The progress window's runner, with what each run asks it to show (its title and the caption of
+// each of its stages) noted: what the window says at each stage, whichever frames the machine's pace
+// lets it show.
+class SpecsNoted final : public zamo::LongWork {
+public:
+    SpecsNoted(std::shared_ptr<zamo::LongWork> window, std::vector<zamo::LongWorkSpec>& specs)
+        : m_window(std::move(window)), m_specs(specs)
+    {}
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
+    {
+        m_specs.push_back(spec);
+        return m_window->run(spec, work);
+    }
+
+private:
+    std::shared_ptr<zamo::LongWork> m_window;
+    std::vector<zamo::LongWorkSpec>& m_specs;
+};
+
+// What the window says at a stage of a run, with so much done of the total.
+QString captionAt(const zamo::LongWorkSpec& spec, int stage, qint64 done, qint64 total)
+{
+    zam::WorkProgress progress;
+    progress.setStage(stage, total);
+    progress.setDone(done);
+    return zamo::longWorkFrame(spec, progress).caption;
+}
+
 // The runs under the program's progress window, which shows at once; the watch sees each frame
 // and presses Cancel when cancelOn says so.
 class UnderTheProgressWindow : public AutoVerification {
@@ -472,7 +500,7 @@ protected:
             ++gate->frames;
             return cancelOn && cancelOn(f);
         });
-        services.longWork = window;
+        services.longWork = std::make_shared<SpecsNoted>(window, specs);
         AutoVerification::SetUp();
     }
     void TearDown() override
@@ -499,6 +527,7 @@ protected:
     std::shared_ptr<zam::RandomSource> generatorBefore = zam::randomSource();
     std::shared_ptr<FrameGate> gate = std::make_shared<FrameGate>();
     std::vector<zamo::LongWorkFrame> frames;
+    std::vector<zamo::LongWorkSpec> specs;
     std::function<bool(const zamo::LongWorkFrame&)> cancelOn;
     QString grabAs;
 };
@@ -555,28 +584,29 @@ TEST_F(UnderTheProgressWindow, inFrench_theWindowSaysTheDayAndTheControllersInFr
     ops.run(op::RunVerificationIfDue, false);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().title, services.T(341)); // "Program Verification" in French
-    const qint32 controllerCount = zam::cVerFunctions::PredictedControllerCount(*net.system);
-    // The day's second line counts its controllers as they are predicted, then its replay's starts and
-    // ends: a frame may catch either, as the machine's speed has it, and each reads in French.
-    bool daySeen = false;
-    for (const auto& f : frames)
-        if (f.caption.startsWith(QStringLiteral("Vérification du jour 2 sur 3\n"))) {
-            daySeen = true;
-            const QString second = f.caption.section(QLatin1Char('\n'), 1);
-            // Or, between the two, the sorting of the day's waterings for its replay.
-            if (second.startsWith(QStringLiteral("Classement des arrosages du jour pour le rejeu\u00A0: "))) {
-                EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d+\u00A0sur\u00A0\\d+$")).match(second).hasMatch())
-                    << f.caption.toStdString();
-                continue;
-            }
-            if (second.startsWith(QStringLiteral("Rejeu de la journée\u00A0: "))) {
-                EXPECT_TRUE(second.contains(QStringLiteral(" débuts et fins d'arrosage sur\u00A0")))
-                    << f.caption.toStdString();
-                continue;
-            }
-            EXPECT_TRUE(second.startsWith(QStringLiteral("Programmateurs\u00A0: ")) &&
-                        second.endsWith(QStringLiteral(" sur ") + QString::number(controllerCount)))
-                << f.caption.toStdString();
-        }
-    EXPECT_TRUE(daySeen);
+    const auto verification = std::find_if(specs.begin(), specs.end(),
+                                           [&](const zamo::LongWorkSpec& s) { return s.title == services.T(341); });
+    ASSERT_NE(verification, specs.end());
+    const zamo::LongWorkSpec& spec = *verification;
+    // Every step of the second day, as the window says it at 3 of 4, whichever of them the machine's
+    // pace lets a frame catch: its controllers, the filing of its waterings for the replay, the
+    // replay, the event trace; French puts a no-break space before a colon, and the filing's and the
+    // trace's "sur" keep their numbers on its line.
+    const QString day = QStringLiteral("Vérification du jour 2 sur 3\n");
+    const QStringList steps{QStringLiteral("Programmateurs\u00A0: 3 sur 4"),
+                            QStringLiteral("Classement des arrosages du jour pour le rejeu\u00A0: 3\u00A0sur\u00A04"),
+                            QStringLiteral("Rejeu de la journée\u00A0: 3 débuts et fins d'arrosage sur\u00A04"),
+                            QStringLiteral("Écriture du journal des événements\u00A0: 3 lignes sur\u00A04")};
+    constexpr int kStepsPerDay = 4;
+    ASSERT_EQ(spec.stages.size(), 3 * kStepsPerDay + 1);
+    for (int step = 0; step < kStepsPerDay; ++step)
+        EXPECT_EQ(captionAt(spec, kStepsPerDay + step, 3, 4), day + steps[step]);
+    EXPECT_EQ(captionAt(spec, 3 * kStepsPerDay, 0, 0), QStringLiteral("Écriture de la liste des infractions…"));
+    // And every frame the window showed is one of the run's stages, as it words them.
+    for (const auto& f : frames) {
+        bool known = false;
+        for (const QString& stage : spec.stages)
+            known = known || f.caption.startsWith(stage.section(QStringLiteral("%1"), 0, 0));
+        EXPECT_TRUE(known) << f.caption.toStdString();
+    }
 }
