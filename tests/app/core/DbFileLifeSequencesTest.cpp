@@ -49,26 +49,6 @@ using zamtest::sequences::withinTime;
 
 namespace {
 
-// Faults whose mending is under way elsewhere: the clause of the properties that finds them is
-// not asserted while a fault stands in this list (the sequence still runs). Take a fault out once
-// its mending has landed.
-enum class HeldBack {
-    // An empty network begun at the start replaces a backup the start did not offer (cut, damaged,
-    // newer, another program's file), against its own box's words.
-    EmptyNetworkOverUnofferedBackup,
-    // Another network of the same name put in the file's place under the run replaces the backup at
-    // the exit.
-    SameNamedNetworkOverBackup,
-};
-constexpr HeldBack kHeldBack[] = {HeldBack::EmptyNetworkOverUnofferedBackup, HeldBack::SameNamedNetworkOverBackup};
-
-constexpr bool heldBack(HeldBack fault)
-{
-    for (const HeldBack f : kHeldBack)
-        if (f == fault) return true;
-    return false;
-}
-
 // What the world can put in a file's place.
 enum class Thing {
     Nothing,
@@ -289,6 +269,23 @@ void checkTold(const Sequence& s)
 }
 
 // No file the world made is changed or removed; except allows one path.
+// The name beside the backup that a file the exit set aside now stands under: the first of
+// VIdA-aside.cdb, VIdA-aside-2.cdb, ... that holds those bytes and was no file the world made;
+// empty when none does.
+QString setAsideOf(const Sequence& s, const QByteArray& before)
+{
+    if (before == QByteArrayLiteral("nothing")) return {};
+    const QFileInfo b(backup());
+    for (int n = 1; n < 100; ++n) {
+        const QString aside =
+            b.dir().filePath(b.completeBaseName() + QStringLiteral("-aside") +
+                             (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".") + b.suffix());
+        if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink()) return {};
+        if (s.worldMade.count(aside) == 0 && lookOf(aside) == before) return aside;
+    }
+    return {};
+}
+
 void checkWorldFiles(const Sequence& s, const QString& except = {})
 {
     for (const auto& [path, look] : s.worldMade) {
@@ -510,8 +507,17 @@ struct Exit : Command {
         const bool replaced = lookOf(backup()) != backupBefore;
         const bool boxShown = r.boxes->shown().size() > boxesBefore;
         s.endRun();
-        // Every box of the exit's backup says the backup was kept as it was.
-        if (boxShown) RC_ASSERT(!replaced);
+        // A file the world put at the backup's name that the exit could not use is set aside whole,
+        // under a name that was free, before the backup is made: it is the world's file still.
+        if (const QString aside = setAsideOf(s, backupBefore); !aside.isEmpty()) {
+            s.worldMade[aside] = backupBefore;
+            s.worldMade.erase(backup());
+        }
+        // Every box of the exit's backup says the backup was kept as it was, but those that name the
+        // file set aside or the new file the run kept its network in.
+        if (boxShown && replaced)
+            for (size_t i = boxesBefore; i < r.boxes->shown().size(); ++i)
+                RC_ASSERT(r.boxes->shown()[i].contains(r.lead(2355)) || r.boxes->shown()[i].contains(r.lead(2348)));
         checkWorldFiles(s, backup());
         if (replaced) {
             // Only by a whole copy of the database file the run opened or saved.
@@ -519,10 +525,8 @@ struct Exit : Command {
             RC_ASSERT(copy.has_value());
             RC_ASSERT(copy == wholeNetworkAt(db()));
             const bool overAFile = backupBefore != QByteArrayLiteral("nothing");
-            if (beganEmpty && overAFile && !heldBack(HeldBack::EmptyNetworkOverUnofferedBackup))
-                RC_FAIL("an empty network begun at the start replaced the backup");
-            if (dbWorldMade && !heldBack(HeldBack::SameNamedNetworkOverBackup))
-                RC_FAIL("a file the world put in the database's place replaced the backup");
+            if (beganEmpty && overAFile) RC_FAIL("an empty network begun at the start replaced the backup");
+            if (dbWorldMade) RC_FAIL("a file the world put in the database's place replaced the backup");
             s.worldMade.erase(backup());
         }
         if (!replaced) checkWorldFiles(s);
