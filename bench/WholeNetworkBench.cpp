@@ -769,10 +769,10 @@ void BM_CancelOverviewPrintout(benchmark::State& state)
 
 // The Overview's printout of the whole network's day (today) to a PDF file as the Print command runs it,
 // through the program's runner (the work on a worker thread, the progress window up offscreen), stopped
-// by Cancel once enough of it is seen: range(0) 0 once the counting pass has counted ten pages (the day
+// by Cancel once enough of it is seen: range(0) 0 once the counting pass has laid out ten pages (the day
 // before and the day predicted, their waterings handed over, sorted and kept for the printing pass),
-// 1 once the printing pass has laid out ten pages (the whole counting pass and the day's waterings
-// read back before them: some minutes). The time is the command's; longest_still_ms the longest time
+// 1 once the printing pass has laid out ten pages after the day's waterings were read back (the whole
+// counting pass before them: many minutes). The time is the command's; longest_still_ms the longest time
 // the progress window's caption stood still, the caption it showed meanwhile as the label, with this
 // thread's event loop watched (longest_wait_ms, waits_over_200ms). Its floor is
 // BM_PredictWholeNetworkToday, the library's prediction of the same two days.
@@ -781,15 +781,18 @@ void BM_OverviewDayPrintoutWindow(benchmark::State& state)
     WholeNetwork& n = WholeNetwork::get();
     auto runner = std::make_shared<zamo::ui::WindowLongWork>(*n.app.texts);
     n.app.longWork = runner;
-    const QString countingPrefix = n.texts->text(1800).section(QStringLiteral("%1"), 0, 0);
+    const QString predictingPrefix = n.texts->text(1981).section(QStringLiteral("%1"), 0, 0);
+    const QString readingPrefix = n.texts->text(2347).section(QStringLiteral("%1"), 0, 0);
     const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
     ProgressSeen progress(*runner);
-    const QString stopPrefix = state.range(0) == 0 ? countingPrefix : pagesPrefix;
-    bool counted = false;
+    // The stage that comes before the pages stopped at: the prediction (counting pass) or the reading
+    // back (printing pass).
+    const QString beforePrefix = state.range(0) == 0 ? predictingPrefix : readingPrefix;
+    bool before = false;
     progress.setCancelWhen([&](const zamo::LongWorkFrame& frame) {
-        if (frame.caption.startsWith(countingPrefix)) counted = true;
-        if (!frame.caption.startsWith(stopPrefix) || (state.range(0) == 1 && !counted)) return false;
-        return frame.caption.mid(stopPrefix.size()).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(',')).toInt() >=
+        if (frame.caption.startsWith(beforePrefix)) before = true;
+        if (!before || !frame.caption.startsWith(pagesPrefix)) return false;
+        return frame.caption.mid(pagesPrefix.size()).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(',')).toInt() >=
                10;
     });
     QTemporaryDir out;
@@ -802,7 +805,7 @@ void BM_OverviewDayPrintoutWindow(benchmark::State& state)
     EventLoopWatch watch;
     WaitCounters waits;
     for (auto _ : state) {
-        counted = false;
+        before = false;
         waits.watched(watch, [&] {
             zamo::PrintMgr::runPrintoutAsLongWork(n.app, n.texts->text(339), zamo::PrintTarget::pdfFile(pdf), job);
         });
