@@ -782,7 +782,7 @@ void BM_OverviewDayPrintoutWindow(benchmark::State& state)
     auto runner = std::make_shared<zamo::ui::WindowLongWork>(*n.app.texts);
     n.app.longWork = runner;
     const QString predictingPrefix = n.texts->text(1981).section(QStringLiteral("%1"), 0, 0);
-    const QString readingPrefix = n.texts->text(2347).section(QStringLiteral("%1"), 0, 0);
+    const QString readingPrefix = n.texts->text(2349).section(QStringLiteral("%1"), 0, 0);
     const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
     ProgressSeen progress(*runner);
     // The stage that comes before the pages stopped at: the prediction (counting pass) or the reading

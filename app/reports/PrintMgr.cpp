@@ -51,7 +51,7 @@ constexpr int kPagesText = 1453;       // "Laying out the pages: %1 done"
 constexpr int kPredictingText = 1981;  // "Predicting the watering: %1 of %2 steps done (four per controller-day)"
 constexpr int kFileTitle = 1582;       // "File Not Written"
 constexpr int kCountingText = 1800;    // "Counting the pages: %1 done"
-constexpr int kReadingText = 2347;     // "Reading the day's predicted watering: %1 of %2 waterings"
+constexpr int kReadingText = 2349;     // "Reading the day's predicted watering: %1 of %2 waterings"
 constexpr int kMemoryTitle = 1260;     // "Not Enough Memory"
 constexpr int kNotEnoughMemory = 1261; // "There was not enough memory to finish. ..."
 

@@ -36,7 +36,7 @@ inline QHash<int, QString> englishPrintTexts()
                                         "the disk, then print again.");
     return {{1450, QStringLiteral("%1 of %2 predicted")},
             {1981, QStringLiteral("%1 of %2 steps predicted")},
-            {2347, QStringLiteral("%1 of %2 read back")},
+            {2349, QStringLiteral("%1 of %2 read back")},
             {1453, QStringLiteral("%1 pages laid out")},
             {1800, QStringLiteral("%1 pages counted")},
             {104, QStringLiteral("&OK")},
