@@ -11,6 +11,7 @@
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
+#include "core/SeasonAdjustLimit.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "programming/ProgramContent.h"
@@ -31,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -181,6 +183,81 @@ void BM_GoToProgram(benchmark::State& state)
     state.counters["items"] = treeItems(*m.screen->tree());
 }
 BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
+
+// This thread's own processor time so far, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// The first visit of the screen as Tools > Program makes it, in a main window made and shown as the
+// program's start makes it (its screens initialised, the Home screen's place empty): the routine and
+// the first paint of what it shows, this thread's own processor time (the time reported), with the
+// routine alone (routine_cpu_ms) and the paint after it (paint_cpu_ms). Five windows, each visited once.
+void BM_FirstGoToProgram(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    double routineMs = 0;
+    double paintMs = 0;
+    for (auto _ : state) {
+        zamo::AppServices services;
+        services.texts = m.services.texts;
+        services.boxes = m.services.boxes;
+        services.system = m.services.system;
+        services.verifyMgr = m.services.verifyMgr;
+        services.verFunctions = m.services.verFunctions;
+        services.printing = std::make_shared<zamo::PrintServices>();
+        services.hasPrivilege = [](zamo::Privilege, bool) { return true; };
+        auto window = std::make_unique<zamo::frmMain>(services);
+        services.window = window.get();
+        window->setDatabaseOpener(std::make_unique<zamo::NetworkAlreadyOpen>());
+        window->setScreen(
+            std::make_unique<zamo::ProgrammingScreen>(window->context(), zamo::programmingScreenPortsOf(services)));
+        window->operations().add(zamo::op::RunVerificationIfDue, [](bool) {});
+        window->load();
+        window->screens().InitializeSB();
+        window->resize(1024, 720);
+        window->show();
+        QApplication::processEvents();
+        const double start = threadCpuMs();
+        window->operations().run(zamo::op::GoToProgram, {zamo::Level::Controller, kLastController});
+        const double routine = threadCpuMs();
+        QApplication::processEvents();
+        const double painted = threadCpuMs();
+        state.SetIterationTime((painted - start) / 1000.0);
+        routineMs += routine - start;
+        paintMs += painted - routine;
+        window->hide();
+        window.reset();
+        QApplication::processEvents();
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["routine_cpu_ms"] = routineMs / runs;
+    state.counters["paint_cpu_ms"] = paintMs / runs;
+    state.counters["loadavg"] = loadAverage();
+}
+BENCHMARK(BM_FirstGoToProgram)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(zambench::spread)->UseManualTime();
+
+// Season adjust for all sites as its command checks the percentage chosen: the limit read from every
+// controller of the network, then the percentage checked twice (by the window's OK, then by the command
+// before it loads the images), at a percentage every run holds.
+void BM_SeasonAdjustCheckAllSites(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    std::vector<std::shared_ptr<zam::cController>> targets;
+    for (const auto& c : *m.services.system->Controllers()) targets.push_back(c);
+    std::size_t refused = 0;
+    for (auto _ : state) {
+        const zamo::SeasonAdjustLimit limit(targets);
+        for (int check = 0; check < 2; ++check) refused += limit.refusal(100, *m.services.texts).has_value() ? 1 : 0;
+    }
+    if (refused > 0) state.SkipWithError("a run of the network cannot take 100 %");
+    state.counters["controllers"] = double(targets.size());
+    state.counters["loadavg"] = loadAverage();
+}
+BENCHMARK(BM_SeasonAdjustCheckAllSites)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(zambench::spread);
 
 // One run-time entry's commit as it closes on the last station (48), program A: read, stored, the
 // tab refreshed, the Vosk rule applied, the predicted rows recomputed and the panel redrawn.

@@ -64,6 +64,7 @@
 #include "support/NoBoxes.h"
 #include "support/ProgressSeen.h"
 #include "support/Sizes.h"
+#include "support/Spread.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
@@ -731,7 +732,7 @@ void BM_CancelOverviewPrintout(benchmark::State& state)
     auto runner = std::make_shared<zamo::ui::WindowLongWork>(*n.app.texts);
     n.app.longWork = runner;
     const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
-    const QString predictingPrefix = n.texts->text(1450).section(QStringLiteral("%1"), 0, 0);
+    const QString predictingPrefix = n.texts->text(1981).section(QStringLiteral("%1"), 0, 0);
     QElapsedTimer sincePress;
     bool predicted = false;
     runner->setWatch([&](const zamo::LongWorkFrame& frame) {
@@ -766,9 +767,64 @@ void BM_CancelOverviewPrintout(benchmark::State& state)
     finish(state, n);
 }
 
+// The Overview's printout of the whole network's day (today) to a PDF file as the Print command runs it,
+// through the program's runner (the work on a worker thread, the progress window up offscreen), stopped
+// by Cancel once enough of it is seen: range(0) 0 once the counting pass has laid out ten pages (the day
+// before and the day predicted, their waterings handed over, sorted and kept for the printing pass),
+// 1 once the printing pass has laid out ten pages after the day's waterings were read back (the whole
+// counting pass before them: many minutes). The time is the command's; longest_still_ms the longest time
+// the progress window's caption stood still, the caption it showed meanwhile as the label, with this
+// thread's event loop watched (longest_wait_ms, waits_over_200ms). Its floor is
+// BM_PredictWholeNetworkToday, the library's prediction of the same two days.
+void BM_OverviewDayPrintoutWindow(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(*n.app.texts);
+    n.app.longWork = runner;
+    const QString predictingPrefix = n.texts->text(1981).section(QStringLiteral("%1"), 0, 0);
+    const QString readingPrefix = n.texts->text(2349).section(QStringLiteral("%1"), 0, 0);
+    const QString pagesPrefix = n.texts->text(1453).section(QStringLiteral("%1"), 0, 0);
+    ProgressSeen progress(*runner);
+    // The stage that comes before the pages stopped at: the prediction (counting pass) or the reading
+    // back (printing pass).
+    const QString beforePrefix = state.range(0) == 0 ? predictingPrefix : readingPrefix;
+    bool before = false;
+    progress.setCancelWhen([&](const zamo::LongWorkFrame& frame) {
+        if (frame.caption.startsWith(beforePrefix)) before = true;
+        if (!before || !frame.caption.startsWith(pagesPrefix)) return false;
+        return frame.caption.mid(pagesPrefix.size()).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(',')).toInt() >=
+               10;
+    });
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("summary.pdf"));
+    zamo::overview::SummaryOptions options;
+    options.startDate = options.endDate = kToday;
+    const zamo::PrintJob job = [&](zamo::PrinterSurface& surface) {
+        zamo::overview::PrintSystemIrrigationSummary(surface, *n.system, *n.texts, options, &n.prediction, kToday);
+    };
+    EventLoopWatch watch;
+    WaitCounters waits;
+    for (auto _ : state) {
+        before = false;
+        waits.watched(watch, [&] {
+            zamo::PrintMgr::runPrintoutAsLongWork(n.app, n.texts->text(339), zamo::PrintTarget::pdfFile(pdf), job);
+        });
+    }
+    waits.report(state);
+    progress.report(state);
+    finish(state, n);
+}
+
 } // namespace
 
 BENCHMARK(BM_CancelOverviewPrintout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OverviewDayPrintoutWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Apply(zambench::spread)
+    ->UseRealTime();
 BENCHMARK(BM_ResidentAfterLongWork)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)

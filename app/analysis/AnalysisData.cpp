@@ -222,6 +222,9 @@ int AnalysisData::predict(const AnalysisFilter& filter, zam::DateTime first, zam
     request.last = dayOf(last);
     request.included = [filter](const zam::cController& c) { return predictedFor(filter, c); };
     request.progress = progress;
+    // Every pass of the engine over the controllers is counted, the hand-over too (four steps a
+    // controller-day): a whole network's passes take seconds each.
+    request.handOverCounted = progress != nullptr;
     m_network.prediction.predict(request, visitor);
     // The days from the first to the last, and the day before them.
     return request.last < request.first ? 0 : int(zam::DateTime::dayDiff(request.first, request.last)) + 2;

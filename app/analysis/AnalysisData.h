@@ -137,8 +137,9 @@ struct PlotOutcome {
 };
 
 // The steps of a plot's work, in the order it runs them, as its progress counts them: the stored
-// history read (the days of the period before today), then the prediction (the controllers taking
-// part times the days predicted, the day before the period included).
+// history read (the days of the period before today), then the prediction (four steps, one a pass
+// over the controllers, for each controller taking part each day predicted, the day before the
+// period included).
 enum PlotStage { kHistoryStage = 0, kPredictionStage = 1 };
 
 class AnalysisData {

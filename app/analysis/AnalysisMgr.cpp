@@ -65,8 +65,8 @@ namespace {
 constexpr int kShowingTitle = 343; // "Analysis"
 constexpr int kUpdateTitle = 574;  // "Update Plot"
 constexpr int kHistoryCaption = 1470;
-constexpr int kPredictionCaption = 1471;
-constexpr int kMemoryTitle = 1260; // "Not Enough Memory"
+constexpr int kPredictionCaption = 1981; // "... %1 of %2 steps done (four per controller-day)"
+constexpr int kMemoryTitle = 1260;       // "Not Enough Memory"
 constexpr int kMemoryMessage = 1473;
 constexpr int kTypedCostQuestion = 1722; // "The price typed (%1 per %2) is not in the network yet: ..."
 constexpr int kTypedCostTitle = 1723;    // "Water Price"

@@ -36,14 +36,15 @@ std::optional<RunPastImage> runPastImage(zam::cController& controller, int seaso
 class SeasonAdjustLimit {
 public:
     SeasonAdjustLimit() = default;
-    explicit SeasonAdjustLimit(std::vector<std::shared_ptr<zam::cController>> controllers)
-        : m_controllers(std::move(controllers))
-    {}
+    // Reads each controller's run times once, for its longest (the network does not change while
+    // the command's window asks for the percentage).
+    explicit SeasonAdjustLimit(std::vector<std::shared_ptr<zam::cController>> controllers);
 
     std::optional<QString> refusal(int percent, const TextProvider& texts) const;
 
 private:
     std::vector<std::shared_ptr<zam::cController>> m_controllers;
+    std::vector<qint64> m_longest; // each controller's longest stored run of its stations, -1 for none
 };
 
 } // namespace zamo

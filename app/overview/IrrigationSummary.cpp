@@ -133,16 +133,23 @@ public:
         m_written = m_usable && m_file.flush() && m_file.seek(0);
         m_usable = m_written;
     }
-    // The next day's waterings, in the order they were written.
-    std::vector<Pending> read()
+    // The next day's waterings, in the order they were written. A whole network's day is millions of
+    // them: with progress to tell, they are counted as they are read (a stage of their own, the count
+    // it showed before given back at the end), and a stop asked for ends the reading.
+    std::vector<Pending> read(zam::WorkProgress* progress)
     {
         qint64 count = 0;
         get(&count, sizeof count);
         if (count < 0) zam::raiseRuntime(zam::errFileNotFound, QStringLiteral("Print"));
+        const int stage = progress ? progress->stage() : 0;
+        const qint64 total = progress ? progress->total() : 0;
+        const qint64 done = progress ? progress->done() : 0;
+        if (progress) progress->setStage(PrinterSurface::kReadingStage, count);
         std::vector<Pending> day;
         day.reserve(size_t(count));
         std::vector<Row> block;
         while (qint64(day.size()) < count) {
+            zam::checkCancelled(progress, "Print");
             block.resize(std::min(kBlock, size_t(count) - day.size()));
             get(block.data(), block.size() * sizeof(Row));
             for (const Row& r : block) {
@@ -151,6 +158,11 @@ public:
                 p.row = {DateTime(r.start), r.duration, 0, r.stationID, r.program};
                 day.push_back(p);
             }
+            if (progress) progress->setDone(qint64(day.size()));
+        }
+        if (progress) {
+            progress->setStage(stage, total);
+            progress->setDone(done);
         }
         return day;
     }
@@ -217,6 +229,10 @@ public:
             request.first = from;
             request.last = m_o.endDate.datePart();
             request.progress = progress;
+            // A whole network's day hands over millions of waterings, and each of the engine's passes
+            // over its controllers takes seconds: every pass is counted, so that the count moves all
+            // the while (four steps a controller-day).
+            request.handOverCounted = true;
             if (progress) progress->setStage(PrinterSurface::kPredictingStage, 0);
             m_predicting = true;
             prediction->predict(request, *this);
@@ -305,7 +321,7 @@ private:
     // next pass), or read back from the spool.
     std::vector<Pending> takeDay(qint64 day)
     {
-        if (m_spoolUse == SpoolUse::ReadBack) return m_spool->read();
+        if (m_spoolUse == SpoolUse::ReadBack) return m_spool->read(m_s.progress());
         std::vector<Pending> rows = takePending(day);
         if (m_spoolUse == SpoolUse::Keep) m_spool->write(rows);
         return rows;

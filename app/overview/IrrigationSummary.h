@@ -36,7 +36,7 @@ SummaryOptions defaultSummaryOptions(int viewMode, zam::DateTime overviewDate);
 // first day has the runs of the evening before that go on past midnight), and prints each day as
 // soon as its watering is known; it reads every controller's alarms, every window and every note.
 // Days before today list no watering (nor do any without a prediction). The surface's progress, when
-// it has one, shows the prediction's count (controllers by days, stage kPredictingStage) while a day
+// it has one, shows the prediction's count (four steps a controller-day, stage kPredictingStage) while a day
 // is predicted and the pages laid out (stage kPagesStage) while a day is printed, and a stop asked of
 // it ends the printout (errCancelled) between two days or two pages. Pages hold
 // as many lines as fit (Pager): a day's band stands on the page of its first table's heading and first

@@ -50,9 +50,10 @@ namespace {
 
 // Texts of the progress window's stages.
 constexpr int kPagesText = 1453;       // "Laying out the pages: %1 done"
-constexpr int kPredictingText = 1450;  // "Predicting the watering: %1 of %2 controller days"
+constexpr int kPredictingText = 1981;  // "Predicting the watering: %1 of %2 steps done (four per controller-day)"
 constexpr int kFileTitle = 1582;       // "File Not Written"
 constexpr int kCountingText = 1800;    // "Counting the pages: %1 done"
+constexpr int kReadingText = 2349;     // "Reading the day's predicted watering: %1 of %2 waterings"
 constexpr int kMemoryTitle = 1260;     // "Not Enough Memory"
 constexpr int kNotEnoughMemory = 1261; // "There was not enough memory to finish. ..."
 constexpr int kOfferPdfText = 1824;    // "There is no default printer installed. Print to File (PDF) instead? ..."
@@ -437,10 +438,11 @@ LongWorkSpec printoutWork(const AppServices& app, const QString& title)
 {
     LongWorkSpec spec;
     spec.title = title;
-    spec.stages.resize(3);
+    spec.stages.resize(4);
     spec.stages[PrinterSurface::kPagesStage] = app.T(kPagesText);
     spec.stages[PrinterSurface::kPredictingStage] = app.T(kPredictingText);
     spec.stages[PrinterSurface::kCountingStage] = app.T(kCountingText);
+    spec.stages[PrinterSurface::kReadingStage] = app.T(kReadingText);
     spec.cancel = Cancel::Allowed;
     return spec;
 }

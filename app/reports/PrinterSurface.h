@@ -92,9 +92,10 @@ public:
     int Page() const { return m_page; }
 
     // The stages of a printout's progress: the pages laid out (every printout), the watering
-    // predicted for it (a printout that predicts, as the Overview's does), and the pages counted
-    // before the first is printed (a printout whose pages say how many there are).
-    enum ProgressStage { kPagesStage = 0, kPredictingStage = 1, kCountingStage = 2 };
+    // predicted for it (a printout that predicts, as the Overview's does), the pages counted
+    // before the first is printed (a printout whose pages say how many there are), and the watering
+    // kept for the printing pass read back (the Overview's, waterings of the day by waterings).
+    enum ProgressStage { kPagesStage = 0, kPredictingStage = 1, kCountingStage = 2, kReadingStage = 3 };
     // Where the pages laid out are counted (while the progress stands at kPagesStage or
     // kCountingStage) and where a stop asked for ends the printout at its next page (errCancelled);
     // none when nobody watches.

@@ -265,7 +265,8 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
     }
     std::vector<std::shared_ptr<zam::cController>> targets;
     for (const auto& each : sites) std::ranges::copy(itemControllersOf(*each), std::back_inserter(targets));
-    const SeasonAdjustLimit limit(targets);
+    // The rain-off days have no limit to read the run times for.
+    const SeasonAdjustLimit limit = season ? SeasonAdjustLimit(std::move(targets)) : SeasonAdjustLimit();
     const int value = season ? windows().InputSeasonAdjust(label, 0, limit) : windows().InputRainOffDays(label);
     // OK without a chosen percentage gives 0; the site rain-off ends on 0 days too.
     if (value < 0 || (value == 0 && (season || !allSites))) return;

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace zambench {
 
@@ -26,7 +27,7 @@ public:
             ++m_frames;
             m_percent = std::max(m_percent, frame.percent);
             noteCaption(frame.caption);
-            return false; // never Cancel
+            return m_cancelWhen && m_cancelWhen(frame);
         });
     }
     ~ProgressSeen() { m_runner.setWatch({}); }
@@ -35,6 +36,8 @@ public:
 
     // Off, frames go uncounted: a command run before the one measured.
     void setCounting(bool on) { m_counting = on; }
+    // Cancel is pressed at the first frame counted for which this answers true; never without one.
+    void setCancelWhen(std::function<bool(const zamo::LongWorkFrame&)> when) { m_cancelWhen = std::move(when); }
 
     // The frames a run (the benchmark's iterations share them out) and the highest percentage.
     void report(benchmark::State& state) const
@@ -68,6 +71,7 @@ private:
     QElapsedTimer m_sinceChange;
     qint64 m_longestStillMs = 0;
     QString m_stillCaption;
+    std::function<bool(const zamo::LongWorkFrame&)> m_cancelWhen;
 };
 
 } // namespace zambench

@@ -35,6 +35,8 @@ inline QHash<int, QString> englishPrintTexts()
                                         "may be full. Choose another folder or name, close the file or make room on "
                                         "the disk, then print again.");
     return {{1450, QStringLiteral("%1 of %2 predicted")},
+            {1981, QStringLiteral("%1 of %2 steps predicted")},
+            {2349, QStringLiteral("%1 of %2 read back")},
             {1453, QStringLiteral("%1 pages laid out")},
             {1800, QStringLiteral("%1 pages counted")},
             {104, QStringLiteral("&OK")},

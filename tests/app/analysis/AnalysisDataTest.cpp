@@ -16,6 +16,7 @@
 #include "mainwindow/Operations.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStartTime.h"
@@ -160,6 +161,30 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     EXPECT_DOUBLE_EQ(minutes.values[0], 30.0 + 10.0 + 1.0);
     const DayValues hours = data->BuildArray(eTime, eHours, d(2025, 4, 1), d(2025, 4, 1), {}).values;
     EXPECT_DOUBLE_EQ(hours.values[0], 1.5);
+}
+
+// A plot counted as it goes asks the prediction to count every pass over the controllers, the hand-over
+// of each day's events too, so that a whole network's count never stands still through a pass; an
+// uncounted prediction asks for nothing of the kind.
+TEST_F(AnalysisDataTest, aCountedPlot_countsEveryPassOfThePrediction_theHandOverToo)
+{
+    struct Asked {
+        bool called = false;
+        bool handOverCounted = false;
+    };
+    for (const bool counted : {true, false}) {
+        Asked asked;
+        HeldPeriodPrediction recording;
+        recording.held = [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+            asked = {true, r.handOverCounted};
+            held.held(r, v);
+        };
+        AnalysisData plotted(network(recording), seams());
+        zam::WorkProgress progress;
+        plotted.BuildArray(eWaterFlow, eHours, d(2025, 6, 10), d(2025, 6, 12), {}, counted ? &progress : nullptr);
+        ASSERT_TRUE(asked.called) << counted;
+        EXPECT_EQ(asked.handOverCounted, counted);
+    }
 }
 
 // A station ID counts by the station of the row's own controller: Lawn has a per-hour station 2,

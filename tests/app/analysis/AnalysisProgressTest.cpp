@@ -51,7 +51,7 @@ struct PlotsShown : AnalysisView {
     }
 };
 
-// A prediction that counts its days as the engine does (the controllers taking part times the days,
+// A prediction that counts its days as the engine does (four steps for each controller taking part a day,
 // the day before the period first) and stops where the engine does, between two days; each day waits
 // until the window has shown it, so that every count is seen. It predicts 25 a day for Lawn.
 struct SteppedPrediction : PeriodPrediction {
@@ -62,8 +62,10 @@ struct SteppedPrediction : PeriodPrediction {
     void predict(const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& visitor) override
     {
         const qint64 days = r.last.dayNumber() - r.first.dayNumber() + 2;
+        // Every pass over the controllers counted (the hand-over too) is four steps a controller-day.
+        const qint64 steps = r.handOverCounted ? 4 * controllers : controllers;
         zam::WorkProgress& p = *r.progress;
-        p.setTotal(controllers * days);
+        p.setTotal(steps * days);
         for (qint64 day = 0; day < days; ++day) {
             zam::checkCancelled(&p, "SteppedPrediction");
             zam::PredictedEvent e;
@@ -73,7 +75,7 @@ struct SteppedPrediction : PeriodPrediction {
             e.stationID = 1;
             if (day > 0) visitor.event(lawn(), 0, program(), 0, e);
             ++daysPredicted;
-            p.advance(controllers);
+            p.advance(steps);
             // Shown, or stopped: at most ten seconds, so a test that fails never hangs.
             for (int i = 0; i < 10000 && seen.load() < p.done() && !p.cancelled(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -146,7 +148,7 @@ TEST_F(AnalysisProgressTest, thePlot_showsItsCommandAndCountsTheDaysRead_andTheC
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().title, QStringLiteral("Update Plot"));
     EXPECT_TRUE(frames.front().canCancel);
-    // Five controllers, today to three days after it and the day before: 25 counts in five steps.
+    // Five controllers, today to three days after it and the day before: 100 steps in five days.
     QStringList predicting;
     for (const zamo::LongWorkFrame& f : frames)
         if (f.caption.startsWith(QStringLiteral("Predicting")) &&
@@ -156,9 +158,9 @@ TEST_F(AnalysisProgressTest, thePlot_showsItsCommandAndCountsTheDaysRead_andTheC
     const qint64 n = prediction.controllers;
     QStringList expected;
     for (int day = 1; day <= 5; ++day)
-        expected << QStringLiteral("Predicting the watering: %1 of %2 (controllers × days) %3")
-                        .arg(n * day)
-                        .arg(n * 5)
+        expected << QStringLiteral("Predicting the watering: %1 of %2 steps done (four per controller-day) %3")
+                        .arg(4 * n * day)
+                        .arg(4 * n * 5)
                         .arg(day * 20);
     EXPECT_EQ(predicting, expected);
     // The history's days, read before, are counted in days of the period before today (a frame the

@@ -111,4 +111,38 @@ TEST(SeasonAdjustLimit, ofSeveralControllers_theFirstThatCannotHoldItIsNamed)
     EXPECT_TRUE(refused->startsWith(QStringLiteral("Controller \u2068(03) Back Lawn\u2069 cannot take")));
 }
 
+// Of one controller's run times the first too long in the order of its stations is named, then of its
+// programs, whichever program lists its runs first; a run time of a station the controller lacks is never
+// sent, so never refused.
+TEST(SeasonAdjustLimit, ofOneController_theFirstRunTooLongInStationOrderIsNamed_andAStrangersRunIsNot)
+{
+    struct NameCase {
+        const char* what;
+        qint32 hedgeInA; // program A's run of station 2 "Hedge"
+        qint32 bedInB;   // program B's run of station 1 "Bed"
+        qint32 strangerInA;
+        const char* named; // the station and program named at 150 %; "" for none
+    };
+    const NameCase cases[] = {
+        {"station 1 before station 2, program B though A lists first", 900, 900, 0, "station (01) Bed in program B"},
+        {"only station 2's run is too long", 900, 10, 0, "station (02) Hedge in program A"},
+        {"a stranger's run only", 10, 10, 900, ""},
+    };
+    const auto english = zamo::createTextProvider(0);
+    for (const NameCase& c : cases) {
+        auto controller = controllerWith(zam::eVoskController, c.bedInB);
+        controller->Stations()->Add(101, 2, 11, QStringLiteral("Hedge"), 0.0f, 0, false, 0, 0, true, false);
+        auto programA = controller->Programs()->Item(1);
+        programA->RunTimes()->Add(210, 2, 21, c.hedgeInA, -1);
+        if (c.strangerInA > 0) programA->RunTimes()->Add(211, 9, 21, c.strangerInA, -1);
+        const auto refused = zamo::SeasonAdjustLimit({controller}).refusal(150, *english);
+        if (*c.named == 0) {
+            EXPECT_FALSE(refused.has_value()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(refused.has_value()) << c.what;
+        EXPECT_TRUE(refused->contains(QString::fromLatin1(c.named))) << c.what << ": " << refused->toStdString();
+    }
+}
+
 } // namespace

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace zamo::overview;
 using zam::DateTime;
@@ -330,6 +331,28 @@ TEST_F(IrrigationSummaryTest, everyPage_namesItsDay_andRepeatsTheColumnHeadingsI
         // Each day's band, in order, named again (not a day of its own) on the pages it goes on to.
         EXPECT_EQ(bands, (QStringList{date + R::shortDate(d(2025, 6, 10)), date + R::shortDate(d(2025, 6, 11)),
                                       date + R::shortDate(d(2025, 6, 12))}));
+    }
+}
+
+// A printout with progress to watch asks the prediction to count every pass over the controllers, the
+// hand-over of each day's waterings too: a whole network's day hands over millions of them, and its count
+// must not stand still meanwhile. Without progress nothing is counted.
+TEST_F(IrrigationSummaryTest, aWatchedPrintout_countsEveryPassOfThePrediction_theHandOverToo)
+{
+    for (const bool watched : {true, false}) {
+        std::optional<bool> handOverCounted;
+        zamtest::FunctionPrediction recording(
+            [&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+                handOverCounted = r.handOverCounted && r.progress;
+                zamtest::heldPrediction(net.system)(r, v);
+            });
+        zam::WorkProgress progress;
+        RecordingSurface surface(15120, 11520, 240);
+        if (watched) surface.setProgress(&progress);
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 11)), &recording,
+                                     d(2025, 6, 10));
+        ASSERT_TRUE(handOverCounted.has_value()) << watched;
+        EXPECT_EQ(*handOverCounted, watched);
     }
 }
 
