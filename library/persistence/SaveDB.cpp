@@ -69,14 +69,20 @@ qint64 controllerRows(const cController& controller)
     return rows;
 }
 
+// The controllers' tables, emptied before the controllers are written again: children first.
+constexpr std::array<const char*, 7> kControllerTables{"RunTimes", "StartTimes", "Events",     "Programs",
+                                                       "Alarms",   "Stations",   "Controllers"};
+
 // The progress of a save, where it has one: the rows written of those to write, told part by part
-// (the system, each controller, the sites, the off dates, the notes).
+// (the system, each controller, the sites, the off dates, the notes). Each of the controllers'
+// tables emptied counts as one more: on a large file their emptying takes a while of its own.
 class SaveProgress {
 public:
     SaveProgress(WorkProgress* progress, const cSystem& system) : m_progress(progress)
     {
         if (!m_progress) return;
-        qint64 total = systemRows(system) + system.OffDates()->count() + system.Notes()->count();
+        qint64 total = systemRows(system) + system.OffDates()->count() + system.Notes()->count() +
+                       qint64(kControllerTables.size());
         for (const auto& c : *system.Controllers()) total += controllerRows(*c);
         for (const auto& s : *system.Sites()) total += 1 + windowRows(s->NonWaterBlocks().get());
         m_progress->setStage(0, total);
@@ -256,8 +262,10 @@ void checkModel(const cSystem& system, DateValues& dates)
 void SaveControllerData(cSystem& system, db::Connection& cn, DateValues& dates, std::vector<Trim>& trims,
                         const SaveProgress& progress)
 {
-    for (const char* table : {"RunTimes", "StartTimes", "Events", "Programs", "Alarms", "Stations", "Controllers"})
+    for (const char* table : kControllerTables) {
         cn.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        progress.wrote(1);
+    }
 
     using C = tbl::Controllers;
     db::Statement& ins = cn.cached(db::insertSql<tbl::Controllers>());

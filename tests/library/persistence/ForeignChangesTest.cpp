@@ -404,8 +404,9 @@ TEST_F(ForeignChanges, saveAndOpen_countTheirRows)
     for (const QString& table : zamtest::allTables())
         if (table != QLatin1String("SystemValues") && table != QLatin1String("HistoricalEvents"))
             fileRows += zamtest::count(path, table);
-    // The save also writes the two water values; the opening reads neither value.
-    EXPECT_EQ(saved.total(), fileRows + 2);
+    // The save also writes the two water values and empties the seven tables of the controllers
+    // (a step each); the opening reads neither value.
+    EXPECT_EQ(saved.total(), fileRows + 2 + 7);
     EXPECT_EQ(saved.done(), saved.total());
 
     for (const unsigned threads : {1u, 4u}) {
@@ -416,6 +417,46 @@ TEST_F(ForeignChanges, saveAndOpen_countTheirRows)
         EXPECT_EQ(read.total(), fileRows);
         EXPECT_EQ(read.done(), read.total());
     }
+}
+
+// Makes the root page of table's rows in the file at path unreadable, as damage on the disk does:
+// the file opens and its other tables read, but any walk of that table fails.
+void damageTableRoot(const QString& path, const QString& table)
+{
+    const int page =
+        rows(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+            .value(0)
+            .toInt();
+    const int pageSize = rows(path, QStringLiteral("PRAGMA page_size")).value(0).toInt();
+    ASSERT_GT(page, 1);
+    ASSERT_GT(pageSize, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(pageSize, '\xee')), pageSize);
+}
+
+// What a save over the file at path counted before it failed, with the root of table's rows damaged.
+qint64 countedBeforeDamage(cSystem& network, const QString& path, const QString& table)
+{
+    damageTableRoot(path, table);
+    WorkProgress progress;
+    EXPECT_NE(errorOf([&] { network.SaveDB(path, &progress); }).number(), 0) << table.toStdString();
+    EXPECT_GT(progress.total(), progress.done());
+    return progress.done();
+}
+
+// A save over a large file spends a while emptying the controllers' tables before it writes the
+// first controller again: the count moves as each table is emptied, not only once rows are written.
+// The run times are emptied first and the controllers' own table last: a save that cannot empty
+// the last has counted the six before it beyond one that cannot empty the first.
+TEST_F(ForeignChanges, save_countsTheTablesItEmpties_beforeItWritesRows)
+{
+    const QString other = m_dir.filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(QFile::copy(m_path, other));
+    const qint64 atFirst = countedBeforeDamage(m_a, other, QStringLiteral("RunTimes"));
+    const qint64 atLast = countedBeforeDamage(m_a, m_path, QStringLiteral("Controllers"));
+    EXPECT_EQ(atLast - atFirst, 6);
 }
 
 } // namespace
