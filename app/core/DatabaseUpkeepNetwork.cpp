@@ -77,11 +77,9 @@ zam::cSystem& openNetworkOf(const DatabaseFilePorts& ports)
     return *ports.system;
 }
 
-// A path as a box shows it: in the system's separators, isolated from the sentence around it (a
-// right-to-left name of a folder then orders only itself).
 QString native(const QString& path)
 {
-    return isolated(QDir::toNativeSeparators(path));
+    return QDir::toNativeSeparators(path);
 }
 
 // Why a new file cannot be made in folder, as the system's error number (0 when nothing is seen

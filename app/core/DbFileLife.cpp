@@ -261,11 +261,9 @@ constexpr Row kTable[] = {
     {C::WriteFailed, M::Printout, A::KeepOldFile, kPrintoutFailed},
 };
 
-// A path as a box shows it: in the system's separators, isolated from the sentence around it (a
-// right-to-left name of a folder then orders only itself).
 QString native(const QString& path)
 {
-    return isolated(QDir::toNativeSeparators(path));
+    return QDir::toNativeSeparators(path);
 }
 
 QString systemWords(int error)
