@@ -606,7 +606,7 @@ int askMovedAway(const DatabaseFilePorts& ports, const OpenedRecord& last)
     const QString text =
         ports.T(reaction(C::MovedAway, M::Start).text)
             .arg(native(DatabaseUpkeep::databasePath()),
-                 ports.T(kLastNetwork).arg(isolated(last.systemName), QString::number(last.controllers))) +
+                 ports.T(kLastNetwork).arg(last.systemName, QString::number(last.controllers))) +
         QStringLiteral("\n\n") + ports.T(kOfferSearch);
     return ports.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, ports.T(kMissingTitle));
 }

@@ -445,6 +445,7 @@ TEST_F(DatabaseUpkeepTest, backup_copiesAndChecksUnderTheProgressWindow_withItsC
                                      "INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
                                      "Duration, WaterFlow, EventDate) SELECT i % 7, i % 48, 1, 46000.25 + i / 68.0, "
                                      "600, 12.5, 46000 + i / 68 FROM n"));
+    openTheNetwork();
     auto work = std::make_shared<ThreadLongWork>();
     c.services.longWork = work;
     Upkeep::DatabaseBackup(c.databaseFile());
@@ -704,9 +705,12 @@ TEST_F(DatabaseUpkeepTest, filesMade_takeTheUsersMask_andAReplacedBackupKeepsIts
         c.services.databaseLock.reset();
         EXPECT_EQ(modeOf(Upkeep::databasePath()), m.made) << "made from the template";
 
+        openTheNetwork();
         Upkeep::DatabaseBackup(c.databaseFile());
         EXPECT_EQ(modeOf(Upkeep::backupPath()), m.made) << "a first backup";
         ASSERT_EQ(::chmod(QFile::encodeName(Upkeep::backupPath()).constData(), 0604), 0);
+        // A later run, which opened the network whole: its exit replaces the backup.
+        c.services.databaseFromTemplate = false;
         Upkeep::DatabaseBackup(c.databaseFile());
         EXPECT_EQ(modeOf(Upkeep::backupPath()), mode_t(0604)) << "a backup replaced";
 

@@ -506,6 +506,11 @@ struct Exit : Command {
         RC_ASSERT(inTime);
         const bool replaced = lookOf(backup()) != backupBefore;
         const bool boxShown = r.boxes->shown().size() > boxesBefore;
+        // Every box of the exit's backup says the backup was kept as it was, but those that name the
+        // file set aside or the new file the run kept its network in.
+        if (boxShown && replaced)
+            for (size_t i = boxesBefore; i < r.boxes->shown().size(); ++i)
+                RC_ASSERT(r.boxes->shown()[i].contains(r.lead(2355)) || r.boxes->shown()[i].contains(r.lead(2348)));
         s.endRun();
         // A file the world put at the backup's name that the exit could not use is set aside whole,
         // under a name that was free, before the backup is made: it is the world's file still.
@@ -513,11 +518,6 @@ struct Exit : Command {
             s.worldMade[aside] = backupBefore;
             s.worldMade.erase(backup());
         }
-        // Every box of the exit's backup says the backup was kept as it was, but those that name the
-        // file set aside or the new file the run kept its network in.
-        if (boxShown && replaced)
-            for (size_t i = boxesBefore; i < r.boxes->shown().size(); ++i)
-                RC_ASSERT(r.boxes->shown()[i].contains(r.lead(2355)) || r.boxes->shown()[i].contains(r.lead(2348)));
         checkWorldFiles(s, backup());
         if (replaced) {
             // Only by a whole copy of the database file the run opened or saved.
@@ -564,9 +564,19 @@ struct Killed : Command {
         if (const qint64 pid = helper.processId(); helper.state() != QProcess::NotRunning && pid > 0)
             ::kill(pid_t(pid), SIGKILL);
         RC_ASSERT(helper.state() == QProcess::NotRunning || helper.waitForFinished(20000));
+        // A file at the backup's name the exit could not use was set aside whole before it was killed.
+        const QString aside = setAsideOf(s, backupBefore);
+        if (!aside.isEmpty()) {
+            s.worldMade[aside] = backupBefore;
+            s.worldMade.erase(backup());
+        }
         checkWorldFiles(s, backup());
-        if (lookOf(backup()) != backupBefore) {
-            RC_ASSERT(wholeNetworkAt(backup()).has_value());
+        if (const QByteArray now = lookOf(backup()); now != backupBefore) {
+            // Gone only by being set aside (killed before the new backup took its place); else whole.
+            if (now == QByteArrayLiteral("nothing"))
+                RC_ASSERT(!aside.isEmpty());
+            else
+                RC_ASSERT(wholeNetworkAt(backup()).has_value());
             s.worldMade.erase(backup());
         }
         checkTold(s);

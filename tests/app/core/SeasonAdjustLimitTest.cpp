@@ -141,7 +141,9 @@ TEST(SeasonAdjustLimit, ofOneController_theFirstRunTooLongInStationOrderIsNamed_
             continue;
         }
         ASSERT_TRUE(refused.has_value()) << c.what;
-        EXPECT_TRUE(refused->contains(QString::fromLatin1(c.named))) << c.what << ": " << refused->toStdString();
+        // The names stand isolated from the sentence (U+2068 ... U+2069).
+        const QString plain = QString(*refused).remove(QChar(0x2068)).remove(QChar(0x2069));
+        EXPECT_TRUE(plain.contains(QString::fromLatin1(c.named))) << c.what << ": " << refused->toStdString();
     }
 }
 
