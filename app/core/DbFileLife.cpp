@@ -603,11 +603,10 @@ QStringList keptCopies(bool* anyStands)
 // The box of a database folder moved away: what is missing, what was opened there, and the offer.
 int askMovedAway(const DatabaseFilePorts& ports, const OpenedRecord& last)
 {
-    const QString text =
-        ports.T(reaction(C::MovedAway, M::Start).text)
-            .arg(native(DatabaseUpkeep::databasePath()),
-                 ports.T(kLastNetwork).arg(last.systemName, QString::number(last.controllers))) +
-        QStringLiteral("\n\n") + ports.T(kOfferSearch);
+    const QString text = ports.T(reaction(C::MovedAway, M::Start).text)
+                             .arg(native(DatabaseUpkeep::databasePath()),
+                                  ports.T(kLastNetwork).arg(last.systemName, QString::number(last.controllers))) +
+                         QStringLiteral("\n\n") + ports.T(kOfferSearch);
     return ports.boxes->msgBox(text, MessageBoxes::YesNoCancel, MessageBoxes::Exclamation, ports.T(kMissingTitle));
 }
 

@@ -352,6 +352,11 @@ std::map<QString, QStringList> savedRows(zam::cSystem& system, const QString& pa
             while (q.next()) {
                 QStringList cells;
                 for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+                // Each network draws its own identity, and each save stamps its time: not what was made.
+                if (table == QLatin1String("SystemValues") && !cells.isEmpty() &&
+                    (cells.first() == QLatin1String(zam::db::kNetworkIdentityKey) ||
+                     cells.first() == QLatin1String(zam::db::kLastSavedKey)))
+                    continue;
                 rows << cells.join(QLatin1Char('|'));
             }
             rows.sort();

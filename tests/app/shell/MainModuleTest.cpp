@@ -387,7 +387,9 @@ TEST_F(ExitTest, fileGone_theSaveSaysSo_andOffersTheNewFile_thenTheBackupIsKept)
     const zamtest::ShownBox& kept = c.boxes->shown().back();
     EXPECT_EQ(kept.title, c.texts->text(1704));
     EXPECT_TRUE(kept.text.startsWith(c.texts->text(1702).section(QStringLiteral("%1"), 0, 0)));
-    EXPECT_TRUE(kept.text.contains(QDir::toNativeSeparators(Upkeep::backupPath())));
+    // It names the new file the network was kept in, which holds the latest work, not the older backup.
+    EXPECT_TRUE(kept.text.contains(
+        QDir::toNativeSeparators(QFileInfo(Upkeep::databasePath()).dir().filePath(QStringLiteral("DareV-kept.mdb")))));
     EXPECT_FALSE(kept.text.contains(QStringLiteral("DatabaseBackup")));
     EXPECT_EQ(contentOf(Upkeep::backupPath()), backup);
 }
@@ -440,6 +442,9 @@ TEST_F(ExitTest, yes_unloadsTheDialogs_thenClosesThePorts_failuresIgnored)
         c.services.unloadAllDialogs = steps;
         c.services.closeAllHubs = steps;
         c.services.exiting = false;
+        // Each exit a first one, as the run's network was begun from the template: an earlier exit's
+        // backup would be kept with a box.
+        QFile::remove(Upkeep::backupPath());
         c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
         EXPECT_EQ(zamo::ExitFunction(c.services, module->mainWindow()), zamo::ExitAnswer::Close);
         EXPECT_EQ(steps->order, (QStringList{QStringLiteral("dialogs"), QStringLiteral("ports")}));
