@@ -675,7 +675,9 @@ void StartScreenPrintJob(AppServices& app)
 
 QString PrintOptionsOfRun::chosenForPrintout() const
 {
-    return PrintMgr::pageChoiceText(m_app, PrintMgr::services(m_app).commandPages);
+    // Without the run's print services no printout's command is under way: nothing was chosen for one.
+    if (!m_app.printing) return {};
+    return PrintMgr::pageChoiceText(m_app, m_app.printing->commandPages);
 }
 
 PrintOptionsPorts PrintOptionsOfRun::ports()

@@ -198,7 +198,12 @@ const Moment kMoments[] = {
          const std::optional<QString> there = wholeNetworkAt(backup());
          ASSERT_TRUE(there.has_value()) << "the backup is no longer whole";
          EXPECT_TRUE(*there == QStringLiteral("Net-B") || *there == QStringLiteral("Net-0")) << there->toStdString();
-         if (!r.boxes->shown().empty()) {
+         // A backup the exit could not judge (its look failed) is set aside whole, and the box says
+         // where; every other box of the exit says the backup was kept.
+         const bool setAside = r.shownWith(2355);
+         if (setAside) {
+             EXPECT_EQ(wholeNetworkAt(backup().chopped(4) + QStringLiteral("-aside.cdb")), QStringLiteral("Net-B"));
+         } else if (!r.boxes->shown().empty()) {
              EXPECT_EQ(*there, QStringLiteral("Net-B")) << "a box said the backup was kept";
          }
          expectReasonInBoxes(r, reason, {1909, 1910});
