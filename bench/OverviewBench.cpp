@@ -393,6 +393,7 @@ void BM_PrintOverviewSiteDayWindow(benchmark::State& state)
     zamo::AppServices app;
     app.texts = site.texts;
     app.boxes = boxes;
+    app.printing = std::make_shared<zamo::PrintServices>(); // as the program's run has them
     auto runner = std::make_shared<zamo::ui::WindowLongWork>(*app.texts);
     app.longWork = runner;
     const zamo::PrintTarget target = zamo::PrintTarget::pdfFile(site.pdf);

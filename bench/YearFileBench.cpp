@@ -16,12 +16,14 @@
 // ZAMO_BENCH_HISTORY_EVERY=10 ZAMO_BENCH_SAVE_NETWORK=1) and given here in ZAMO_BENCH_YEAR_FILE; it is
 // copied once into this program's folder (it is written to), never changed where it lies.
 //   ZAMO_BENCH_YEAR_FILE=/var/tmp/year.mdb build-release/bench/bench_YearFileBench
+#include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/EventLoopWatch.h"
 #include "support/FreshProcess.h"
 #include "support/NoBoxes.h"
 #include "support/ProgramStart.h"
 #include "support/ProgressSeen.h"
+#include "support/Sizes.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
@@ -29,6 +31,7 @@
 #include "ui/LongWorkWindow.h"
 
 #include "zamcore/DbFileCheck.h"
+#include "zamcore/DbSchema.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/Regional.h"
@@ -97,12 +100,29 @@ void reportPairs(benchmark::State& state, const std::vector<double>& runs, const
 QString placeYearFile(benchmark::State& state)
 {
     const QString source = qEnvironmentVariable("ZAMO_BENCH_YEAR_FILE");
+    const QString db = zamo::DatabaseUpkeep::databasePath();
+    static bool placed = false;
+    if (source.isEmpty() && zambench::smallest()) {
+        // CI's run of every benchmark at its smallest size: a small network without history stands
+        // for the year file, so that the moments still run.
+        if (!placed) {
+            QDir().mkpath(QFileInfo(db).path());
+            QFile::remove(db);
+            zam::db::Schema::createTemplate(db);
+            zam::cSystem small;
+            zamfixture::buildNetwork(small, zambench::maximalNetwork());
+            if (!small.SaveDB(db)) {
+                state.SkipWithError("the small network could not be saved");
+                return {};
+            }
+            placed = true;
+        }
+        return db;
+    }
     if (source.isEmpty() || !QFileInfo(source).isFile()) {
         state.SkipWithError("ZAMO_BENCH_YEAR_FILE does not name the year file");
         return {};
     }
-    const QString db = zamo::DatabaseUpkeep::databasePath();
-    static bool placed = false;
     if (!placed) {
         QDir().mkpath(QFileInfo(db).path());
         QFile::remove(db);
@@ -140,6 +160,12 @@ void BM_ExitBackupYear(benchmark::State& state)
     zamo::AppServices app;
     app.texts = zamo::createTextProvider(0);
     app.boxes = std::make_shared<zambench::NoBoxes>();
+    // The exit backs up only a network the run opened (or saved) whole.
+    app.system = std::make_shared<zam::cSystem>();
+    if (!app.system->OpenDB(db) || app.system->LoadedInPart()) {
+        state.SkipWithError("the year file's network did not open whole");
+        return;
+    }
     auto runner = std::make_shared<zamo::ui::WindowLongWork>(*app.texts);
     app.longWork = runner;
     zambench::EventLoopWatch watch;
