@@ -1,7 +1,7 @@
 // The database file's life over sequences no one wrote by hand: what the world does to the files
 // (deletes them, moves their folder, puts an empty, cut, damaged, foreign, other network's or newer
 // file, a pipe, a folder, a device or a link in their place, fills the disk or the temporary folder,
-// holds the file, kills the program mid-exit) between the program's moments (the start with each
+// holds the file, kills the program mid-exit or mid-save) between the program's moments (the start with each
 // answer to each box, an edit, the save and its kept copy, the exit with each answer, an export).
 // After every step:
 // - the network the user last saved, or was last told was kept, opens whole from the place the box
@@ -14,6 +14,7 @@
 // A failing sequence is printed with its seed and shrunk to the shortest one that fails; the long run
 // is in README.md.
 #include "DbFileSequences.h"
+#include "MapSettings.h"
 #include "Unwritable.h"
 
 #include "library/DbTestUtil.h"
@@ -587,6 +588,52 @@ struct Killed : Command {
     }
 };
 
+// The program killed (kill -9) at a random point of a save into its database file, the file it
+// opened or saved itself: the file holds the network it held or the one saved, whole, never a part
+// of each; the backup is untouched; the next start clears what the save left.
+struct KilledSave : Command {
+    int afterUs = *rc::gen::inRange(0, 20000); // a small network's save takes a few milliseconds
+    void run(const Model&, Sequence& s) const override
+    {
+        // A regular file the world has not put there since: a save would write it.
+        if (!s.running() || !lookOf(db()).startsWith("file:") || s.worldMade.count(db()) > 0) return;
+        const std::optional<QString> held = wholeNetworkAt(db());
+        if (!held) return;
+        const QString saving = QStringLiteral("Net-%1").arg(++s.edits);
+        const QByteArray backupBefore = lookOf(backup());
+        s.endRun();
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAMO_SEQUENCE_HOME"), qEnvironmentVariable("ZAMO_HOME"));
+        env.insert(QStringLiteral("ZAMO_SEQUENCE_SETTINGS"), s.settingsFile());
+        env.insert(QStringLiteral("ZAMO_SEQUENCE_NETWORK"), saving);
+        helper.setProcessEnvironment(env);
+        helper.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_also_run_disabled_tests"),
+                      QStringLiteral("--gtest_filter=DbFileLifeSequences.DISABLED_saveToBeKilled")});
+        RC_ASSERT(helper.waitForStarted(10000));
+        // Killed once the save has begun (the helper says so), at a random point of it or after it.
+        QByteArray said;
+        while (!(said += helper.readAllStandardOutput()).contains("saving") && helper.waitForReadyRead(10000)) {}
+        std::this_thread::sleep_for(std::chrono::microseconds(afterUs));
+        // Only a helper still running: a process that has ended has no id, and 0 would be this group.
+        if (const qint64 pid = helper.processId(); helper.state() != QProcess::NotRunning && pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        RC_ASSERT(helper.state() == QProcess::NotRunning || helper.waitForFinished(20000));
+        checkWorldFiles(s);
+        RC_ASSERT(lookOf(backup()) == backupBefore);
+        const std::optional<QString> now = wholeNetworkAt(db());
+        RC_ASSERT(now.has_value());
+        RC_ASSERT(*now == *held || *now == saving);
+        // A save that finished before the kill is the network the user last saved.
+        if (*now == saving) s.told = Told{saving, db()};
+        Upkeep::removeLeftoverCopies();
+        checkNothingHalfWritten();
+        checkTold(s);
+    }
+    void show(std::ostream& os) const override { os << "the program killed " << afterUs << " us into a save"; }
+};
+
 struct Export : Command {
     int kilobytes = *rc::gen::inRange(1, 64);
     void run(const Model&, Sequence& s) const override
@@ -631,7 +678,7 @@ TEST(DbFileLifeSequences, whateverTheWorldDoes_theNetworkLastToldOfOpensWhole_an
         const auto commands = *rc::gen::scale(
             0.4, rc::state::gen::commands(
                      Model{}, rc::state::gen::execOneOfWithArgs<World, World, WorldElse, Start, Start, Start, Edit,
-                                                                Save, Exit, Exit, Killed, Export>()));
+                                                                Save, Exit, Exit, Killed, KilledSave, Export>()));
         rc::state::runAll(commands, Model{}, s);
     });
 }
@@ -649,4 +696,23 @@ TEST(DbFileLifeSequences, DISABLED_exitBackupToBeKilled)
     std::printf("backing up\n");
     std::fflush(stdout);
     Upkeep::DatabaseBackup(r.ports());
+}
+
+// A save of the database file's network renamed, in a process of its own, which the sequences kill at
+// a random point. Not run otherwise.
+TEST(DbFileLifeSequences, DISABLED_saveToBeKilled)
+{
+    const QString settings = qEnvironmentVariable("ZAMO_SEQUENCE_SETTINGS");
+    ASSERT_FALSE(settings.isEmpty());
+    qputenv("ZAMO_HOME", qgetenv("ZAMO_SEQUENCE_HOME"));
+    ProgramRun r(settings);
+    // The settings in memory: a kill while their file is locked would hold the next run's writes.
+    r.c.services.settings = std::make_shared<zamtest::MapSettings>();
+    r.c.services.system = std::make_shared<zam::cSystem>();
+    if (!r.c.services.system->OpenDB(db())) return;
+    r.c.services.system->setSystemName(qEnvironmentVariable("ZAMO_SEQUENCE_NETWORK"));
+    r.c.services.system->setsaveDirty(true);
+    std::printf("saving\n");
+    std::fflush(stdout);
+    EXPECT_TRUE(Upkeep::saveNetwork(r.ports()));
 }

@@ -1,9 +1,11 @@
 // The database file's writes with their system calls failed on purpose: every open, write (pwrite),
-// fsync (fdatasync), rename and unlink of the save, the kept copy, the exit's backup and an export failed in turn (the
+// fsync (fdatasync), rename and unlink of the save, the kept copy, the exit's backup, an export and a
+// PDF printout failed in turn (the
 // first call, the second, ... the last) with no space left, an input or output error, no permission
 // and a read-only disk. Whatever call fails, nothing is lost: the database file holds the network it
 // held or the one saved, whole; the backup is the earlier one or a whole copy of the database; a
-// kept copy is whole or not there; an export is the old file or the new one; nothing half-written
+// kept copy is whole or not there; an export or a PDF printout is the old file or the new one whole;
+// nothing half-written
 // outlives the next start's clean-up; and a box that says the write failed gives the system's
 // reason.
 //
@@ -13,6 +15,10 @@
 #include "MapSettings.h"
 
 #include "core/CheckedFile.h"
+#include "core/ResourceTexts.h"
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
+#include "reports/PrinterSurface.h"
 
 #include <fiu-control.h>
 #include <gtest/gtest.h>
@@ -80,6 +86,28 @@ QString exported()
 {
     return zam::ProgramFolder::file(QStringLiteral("Exports/Network.csv"));
 }
+QString printout()
+{
+    return zam::ProgramFolder::file(QStringLiteral("Exports/Network.pdf"));
+}
+
+// A small printout: one line across its page.
+void oneLine(zamo::PrinterSurface& surface)
+{
+    surface.Line(0, 0, surface.ScaleWidth() / 2, surface.ScaleHeight() / 2);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether bytes are a whole PDF file: its header at the start, its end-of-file mark at the end.
+bool wholePdf(const QByteArray& bytes)
+{
+    return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF");
+}
 
 // The folder as the moments meet it: the template, a database holding Net-0 and a backup holding
 // Net-B, an earlier export.
@@ -95,6 +123,19 @@ void stage()
     QFile earlier(exported());
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("the earlier export\n");
+}
+
+// The earlier printout at the name the printout writes: what a failed printout must leave there.
+QByteArray g_earlierPdf;
+void stageEarlierPrintout(ProgramRun& r)
+{
+    // The print services' boxes: their titles and texts, from the program's English table.
+    const std::shared_ptr<zamo::TextProvider> table = zamo::createTextProvider(0);
+    for (const int number : {736, 737, 740, 1580, 1582})
+        if (!r.c.texts->has(number)) r.c.texts->set(number, table->text(number));
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(printout()), oneLine);
+    g_earlierPdf = contentsOf(printout());
+    ASSERT_TRUE(wholePdf(g_earlierPdf));
 }
 
 // A moment: what it does under the failing call, and what must hold afterwards (the reason words the
@@ -223,6 +264,18 @@ const Moment kMoments[] = {
          const QByteArray now = f.readAll();
          EXPECT_TRUE(now == "the earlier export\n" || now == QByteArray(32 * 1024, 'x'));
          for (const QString& box : r.boxes->shown()) EXPECT_TRUE(box.contains(reason)) << box.toStdString();
+     }},
+    // A PDF printout over an earlier one, as the print command runs it: its failure is told by the
+    // print services' box.
+    {"printout", stageEarlierPrintout,
+     [](ProgramRun& r) {
+         const zamo::PrintTarget target = zamo::PrintTarget::pdfFile(printout());
+         zamo::PrintMgr::tellPrintFailures(r.c.services, target, [&] { zamo::printOnTarget(target, oneLine); });
+     },
+     [](const ProgramRun& r, const QString& reason, int) {
+         const QByteArray now = contentsOf(printout());
+         EXPECT_TRUE(now == g_earlierPdf || wholePdf(now)) << "the PDF file is neither the earlier one nor whole";
+         expectReasonInBoxes(r, reason, {1581});
      }},
 };
 
