@@ -28,6 +28,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -107,16 +108,27 @@ QString systemDefaultPrinter(PrintServices& print)
     return print.printers->current().name;
 }
 
-// The copies a dialog would offer, hidden: Qt's dialog has no option that leaves them out.
-void hideCopies(QPrintDialog& dialog)
+// The range of pages and the copies a dialog would offer, left out: Qt's dialog has no option that
+// leaves them out, and it sets its widgets up from the options it had when it was made, so the range
+// stays offered (and a range chosen in it would count for nothing) whatever options it is given later.
+// Both stand on one tab of their own, which goes; where the dialog is built otherwise, each is hidden.
+void leaveOutPagesAndCopies(QPrintDialog& dialog)
 {
-    auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
-    if (!copies) return;
-    QWidget* group = copies->parentWidget();
-    if (qobject_cast<QGroupBox*>(group))
-        group->hide();
-    else
-        copies->hide();
+    auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabs"));
+    auto* pagesTab = dialog.findChild<QWidget*>(QStringLiteral("copiesTab"));
+    if (tabs && pagesTab && tabs->indexOf(pagesTab) >= 0) {
+        tabs->removeTab(tabs->indexOf(pagesTab));
+        pagesTab->hide();
+        return;
+    }
+    if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) range->hide();
+    if (auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"))) {
+        QWidget* group = copies->parentWidget();
+        if (qobject_cast<QGroupBox*>(group))
+            group->hide();
+        else
+            copies->hide();
+    }
 }
 
 // The platform's print dialog used as a set-up: a printer or a PDF file, paper and orientation; and
@@ -144,7 +156,7 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
         QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
     if (forPrintout) options |= QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies;
     dialog.setOptions(options);
-    if (!forPrintout) hideCopies(dialog);
+    if (!forPrintout) leaveOutPagesAndCopies(dialog);
     // A set-up prints nothing: its confirming button is OK, not Print.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(app.T(104));

@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -547,10 +549,26 @@ std::function<int(QDialog&)> setupChoosing(const QString& file, int from, int to
     return [=, &offered](QDialog& dialog) {
         auto* setup = qobject_cast<QPrintDialog*>(&dialog);
         if (!setup) return int(QDialog::Rejected);
-        offered.range = setup->testOption(QAbstractPrintDialog::PrintPageRange);
+        // What a user can reach once the dialog's options are shown: a widget none of whose parents up
+        // to the options' tabs is hidden, on a page the tabs still hold; the range also enabled (Qt's
+        // dialog keeps the widgets of the options it was made with).
+        const auto* tabs = setup->findChild<QTabWidget*>(QStringLiteral("tabs"));
+        EXPECT_NE(tabs, nullptr) << "the dialog's options are not where they were";
+        const auto reachable = [tabs](const QWidget* w) {
+            for (; w && w != tabs; w = w->parentWidget()) {
+                if (w->isHidden()) return false;
+                if (w->parentWidget() && w->parentWidget()->parentWidget() == tabs &&
+                    tabs->indexOf(const_cast<QWidget*>(w)) < 0)
+                    return false;
+            }
+            return w != nullptr;
+        };
+        const auto* range = setup->findChild<QRadioButton*>(QStringLiteral("printRange"));
         const auto* spin = setup->findChild<QSpinBox*>(QStringLiteral("copies"));
+        EXPECT_NE(range, nullptr) << "the dialog's range of pages is not where it was";
         EXPECT_NE(spin, nullptr) << "the dialog's copies are not where they were";
-        offered.copies = spin && !spin->isHidden() && !(spin->parentWidget() && spin->parentWidget()->isHidden());
+        offered.range = range && range->isEnabled() && reachable(range);
+        offered.copies = spin && reachable(spin);
         QPrinter& printer = *setup->printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
