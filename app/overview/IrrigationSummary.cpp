@@ -1,5 +1,6 @@
 #include "IrrigationSummary.h"
 
+#include "DayRuns.h"
 #include "OverviewDates.h"
 #include "OverviewRows.h"
 
@@ -105,26 +106,30 @@ struct Pending {
 class DaySpool {
 public:
     static constexpr qint64 kSpoolLimit = qint64(1) << 30;
+    static constexpr size_t kBlock = 65536; // rows written or read at a time
 
     // Whether the second pass can read every day the first one wrote.
     bool complete() const { return m_usable && m_written; }
 
-    void write(const std::vector<Pending>& day)
+    // A day of `count` waterings begins; its rows follow, in order, a block at a time (writeRows).
+    void beginDay(qint64 count)
     {
-        const qint64 count = qint64(day.size());
         m_size += qint64(sizeof count) + count * qint64(sizeof(Row));
         m_usable = m_usable && m_size <= kSpoolLimit && put(&count, sizeof count);
+        if (!m_usable) m_file.resize(0); // what was written of a spool given up goes at once
+    }
+    void writeRows(const Pending* rows, size_t count)
+    {
         std::vector<Row> block;
-        for (size_t from = 0; m_usable && from < day.size(); from += kBlock) {
+        for (size_t from = 0; m_usable && from < count; from += kBlock) {
             block.clear();
-            for (size_t k = from; k < std::min(day.size(), from + kBlock); ++k) {
-                const Pending& p = day[k];
+            for (size_t k = from; k < std::min(count, from + kBlock); ++k) {
+                const Pending& p = rows[k];
                 block.push_back(
                     {p.row.start.value(), p.controllerPosition, p.row.duration, p.row.stationID, p.row.program});
             }
             m_usable = put(block.data(), block.size() * sizeof(Row));
         }
-        // What was written of a spool given up goes at once.
         if (!m_usable) m_file.resize(0);
     }
     // The first pass has written its last day: the file is read from its start.
@@ -173,8 +178,6 @@ private:
         qint32 controllerPosition, duration, stationID, program;
     };
     static_assert(sizeof(Row) == 24 && std::is_trivially_copyable_v<Row>, "rows are written as they lie in memory");
-    static constexpr size_t kBlock = 65536; // rows written or read at a time
-
     bool put(const void* data, size_t bytes)
     {
         return m_file.write(static_cast<const char*>(data), qint64(bytes)) == qint64(bytes);
@@ -274,18 +277,11 @@ public:
     }
 
 private:
-    // The waterings waiting for one day, as handed over: each hand-over comes in the printed order,
-    // so the day is a few runs in that order (the day before's runs past midnight, then its own).
-    struct PendingDay {
-        std::vector<Pending> rows;
-        std::vector<size_t> runStarts; // where each run but the first begins
-
-        void add(const Pending& p)
-        {
-            if (!rows.empty() && p.before(rows.back())) runStarts.push_back(rows.size());
-            rows.push_back(p);
-        }
+    // The waterings waiting for one day, in the runs they were handed over in.
+    struct InPrintedOrder {
+        bool operator()(const Pending& a, const Pending& b) const { return a.before(b); }
     };
+    using PendingDay = DayRuns<Pending, InPrintedOrder>;
 
     PendingDay& pendingOn(qint64 day)
     {
@@ -296,25 +292,37 @@ private:
         return *m_lastPending;
     }
 
-    // The day's waterings, taken out of those waiting, in the printed order: its runs merged one
-    // after the other (stable: a run handed over earlier keeps its place among equals), a stop
-    // asked for seen between two merges.
-    std::vector<Pending> takePending(qint64 day)
+    // The day's waterings, taken out of those waiting, in the printed order, and kept in the spool as
+    // they come when one is given. A whole network's day is millions of rows: with progress to tell,
+    // they are counted as they are taken (the reading stage, the count it showed before given back at
+    // the end), and a stop asked for is seen between two blocks.
+    std::vector<Pending> takePending(qint64 day, DaySpool* keep)
     {
-        const auto it = m_pending.find(day);
-        if (it == m_pending.end()) return {};
-        PendingDay taken = std::move(it->second);
-        m_pending.erase(it);
-        m_lastPending = nullptr;
-        std::vector<Pending>& rows = taken.rows;
-        const auto inOrder = [](const Pending& a, const Pending& b) { return a.before(b); };
-        for (size_t k = 0; k < taken.runStarts.size(); ++k) {
-            zam::checkCancelled(m_s.progress(), "Print");
-            const size_t end = k + 1 < taken.runStarts.size() ? taken.runStarts[k + 1] : rows.size();
-            std::inplace_merge(rows.begin(), rows.begin() + qsizetype(taken.runStarts[k]),
-                               rows.begin() + qsizetype(end), inOrder);
+        PendingDay taken;
+        if (const auto it = m_pending.find(day); it != m_pending.end()) {
+            taken = std::move(it->second);
+            m_pending.erase(it);
+            m_lastPending = nullptr;
         }
-        return std::move(rows);
+        zam::WorkProgress* progress = m_s.progress();
+        zam::checkCancelled(progress, "Print");
+        const int stage = progress ? progress->stage() : 0;
+        const qint64 total = progress ? progress->total() : 0;
+        const qint64 done = progress ? progress->done() : 0;
+        if (progress) progress->setStage(PrinterSurface::kReadingStage, qint64(taken.size()));
+        if (keep) keep->beginDay(qint64(taken.size()));
+        std::vector<Pending> rows = taken.take(
+            [&](const std::vector<Pending>& inOrder, size_t from, size_t to) {
+                if (keep) keep->writeRows(inOrder.data() + from, to - from);
+                if (progress) progress->setDone(qint64(to));
+                zam::checkCancelled(progress, "Print");
+            },
+            DaySpool::kBlock);
+        if (progress) {
+            progress->setStage(stage, total);
+            progress->setDone(done);
+        }
+        return rows;
     }
 
     // The day's waterings: taken from those the prediction handed over (and kept in the spool for the
@@ -322,9 +330,7 @@ private:
     std::vector<Pending> takeDay(qint64 day)
     {
         if (m_spoolUse == SpoolUse::ReadBack) return m_spool->read(m_s.progress());
-        std::vector<Pending> rows = takePending(day);
-        if (m_spoolUse == SpoolUse::Keep) m_spool->write(rows);
-        return rows;
+        return takePending(day, m_spoolUse == SpoolUse::Keep ? m_spool : nullptr);
     }
 
     void printDaysUntil(qint64 last)

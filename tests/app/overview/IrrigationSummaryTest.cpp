@@ -490,6 +490,59 @@ TEST_F(IrrigationSummaryTest, aDayOfManyWaterings_isPrintedWholeFromWhatTheCount
         EXPECT_EQ(runTimes[std::size_t(i)], QStringLiteral("0:0%1").arg(1 + i % 7)) << i;
 }
 
+// A large day handed over in two runs, as a whole network's comes (the day before's runs past its
+// midnight, then the day's own): its rows are printed in the controllers' and programs' order, of
+// equals the earlier run first, each once, and the count ends on the pages printed.
+TEST_F(IrrigationSummaryTest, aLargeDayInTwoRuns_isPrintedInProgramOrder_eachRowOnce)
+{
+    constexpr int kPastMidnight = 30000;  // program 2, run time 1 minute
+    constexpr int kFirstProgram = 40000;  // program 1, 2 minutes
+    constexpr int kSecondProgram = 30000; // program 2, 3 minutes
+    zamtest::FunctionPrediction twoRuns([&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+        const auto lawn = net.con(101);
+        const auto program = lawn->Programs()->Item(1);
+        int position = 1;
+        for (const auto& c : *net.system->Controllers()) {
+            if (c == lawn) break;
+            ++position;
+        }
+        const auto handOver = [&](int count, int programID, int minutes) {
+            zam::PredictedEvent e;
+            e.eventDate = r.first;
+            e.stationID = 1;
+            e.programLocalID = programID;
+            e.duration = 60 * minutes;
+            for (int i = 0; i < count; ++i) {
+                e.startTime = r.first.addSeconds(i % 86400);
+                v.event(*lawn, position, *program, programID, e);
+            }
+        };
+        handOver(kPastMidnight, 2, 1);
+        handOver(kFirstProgram, 1, 2);
+        handOver(kSecondProgram, 2, 3);
+        v.dayDone(r.first);
+    });
+    zam::WorkProgress progress;
+    RecordingSurface surface(15120, 11520, 240);
+    surface.setProgress(&progress);
+    SummaryOptions o = days(d(2025, 6, 10), d(2025, 6, 10));
+    o.alarms = o.nonWaterWins = o.notes = false;
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, o, &twoRuns, d(2025, 6, 10));
+    std::vector<QString> runTimes;
+    const auto items = surface.texts();
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (items[k].text == texts->text(730) && k + 2 < items.size()) runTimes.push_back(items[k + 2].text);
+    ASSERT_EQ(runTimes.size(), std::size_t(kPastMidnight + kFirstProgram + kSecondProgram));
+    const auto count = [&](std::size_t from, std::size_t to, const QString& text) {
+        return std::count(runTimes.begin() + qsizetype(from), runTimes.begin() + qsizetype(to), text);
+    };
+    EXPECT_EQ(count(0, kFirstProgram, QStringLiteral("0:02")), kFirstProgram);
+    EXPECT_EQ(count(kFirstProgram, kFirstProgram + kPastMidnight, QStringLiteral("0:01")), kPastMidnight);
+    EXPECT_EQ(count(kFirstProgram + kPastMidnight, runTimes.size(), QStringLiteral("0:03")), kSecondProgram);
+    EXPECT_EQ(progress.stage(), zamo::PrinterSurface::kPagesStage);
+    EXPECT_EQ(progress.done(), surface.pageEnds() + 1);
+}
+
 // A stop asked for while a large day is handed over, or as its first page begins to be laid out, ends
 // the printout there: no watering handed over after it is taken, no line of the day is drawn after
 // it, and the document is abandoned.
