@@ -289,6 +289,14 @@ void Sequence::makeThing(Thing thing, const QString& path)
 
 // ---- what must hold after every step ----
 
+// Fails the sequence, the reason also written at once: a kill at a random point fails by its timing,
+// and the shortest sequence, run again to be shown, may pass.
+[[noreturn]] void failNoted(const std::string& reason)
+{
+    std::fprintf(stderr, "sequence failed: %s\n", reason.c_str());
+    RC_FAIL(reason);
+}
+
 // The network last told opens whole from where the box named it.
 void checkTold(const Sequence& s)
 {
@@ -330,7 +338,7 @@ void checkNothingHalfWritten()
 {
     const QStringList partial =
         QDir(dataFolder()).entryList({QStringLiteral(".*.partial*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
-    if (!partial.isEmpty()) RC_FAIL("left half-written: " + partial.join(QLatin1Char(' ')).toStdString());
+    if (!partial.isEmpty()) failNoted("left half-written: " + partial.join(QLatin1Char(' ')).toStdString());
 }
 
 // The program in a process of its own (the helper test DISABLED_<helper> below), killed (kill -9)
@@ -379,7 +387,7 @@ void checkTemporaryFolder(const Sequence& s, const std::map<QString, QByteArray>
             changed += " " + path.toStdString();
     for (const auto& [path, look] : before)
         if (now.count(path) == 0) changed += " " + path.toStdString() + " (removed)";
-    if (!changed.empty()) RC_FAIL(std::string(moment) + " wrote into the temporary folder:" + changed);
+    if (!changed.empty()) failNoted(std::string(moment) + " wrote into the temporary folder:" + changed);
 }
 
 // ---- the commands ----
@@ -413,7 +421,7 @@ struct World : Command {
                                                     {1, Thing::Device},
                                                     {1, Thing::DanglingLink}});
     Place place = *rc::gen::weightedElement<Place>(
-        {{3, Place::Database}, {2, Place::Backup}, {1, Place::Export}, {1, Place::Printout}});
+        {{3, Place::Database}, {2, Place::Backup}, {1, Place::Export}, {2, Place::Printout}});
     void run(const Model&, Sequence& s) const override { s.put(thing, place); }
     void show(std::ostream& os) const override
     {
@@ -723,16 +731,16 @@ struct KilledKeptCopy : Command {
             temporaryBefore = s.temporaryEntries();
         });
         checkWorldFiles(s);
-        RC_ASSERT(lookOf(db()) == dbBefore);
-        RC_ASSERT(lookOf(backup()) == backupBefore);
+        if (lookOf(db()) != dbBefore) failNoted("the kept copy changed the database file");
+        if (lookOf(backup()) != backupBefore) failNoted("the kept copy changed the backup");
         for (const auto& [path, look] : keptCopies()) {
             if (const auto earlier = keptBefore.find(path); earlier != keptBefore.end()) {
-                if (look != earlier->second) RC_FAIL("an earlier kept copy was changed: " + path.toStdString());
+                if (look != earlier->second) failNoted("an earlier kept copy was changed: " + path.toStdString());
                 continue;
             }
             const std::optional<QString> kept = wholeNetworkAt(path);
-            if (!kept) RC_FAIL("a kept copy is not whole: " + path.toStdString());
-            RC_ASSERT(*kept == saving);
+            if (!kept) failNoted("a kept copy is not whole: " + path.toStdString());
+            if (*kept != saving) failNoted("a kept copy holds another network: " + path.toStdString());
         }
         // The helper's own folders, which its test set-up made, go with it where it ended before the kill.
         const std::map<QString, QByteArray> temporaryNow = s.temporaryEntries();
@@ -836,12 +844,14 @@ TEST(DbFileLifeSequences, whateverTheWorldDoes_theNetworkLastToldOfOpensWhole_an
     const zamtest::sequences::NotedMessages::Installed messages;
     rc::detail::checkGTest([] {
         Sequence s;
-        // The program's moments come as often as the world's doings, the start and the exit most.
+        // The start comes most, then the world's doings, the exit and the printout (which meets what the
+        // world put at its place only while the program runs).
         const auto commands = *rc::gen::scale(
-            0.4, rc::state::gen::commands(
-                     Model{},
-                     rc::state::gen::execOneOfWithArgs<World, World, WorldElse, Start, Start, Start, Edit, Save, Exit,
-                                                       Exit, Killed, KilledSave, KilledKeptCopy, Export, Printout>()));
+            0.4,
+            rc::state::gen::commands(
+                Model{},
+                rc::state::gen::execOneOfWithArgs<World, World, WorldElse, Start, Start, Start, Edit, Save, Exit, Exit,
+                                                  Killed, KilledSave, KilledKeptCopy, Export, Printout, Printout>()));
         rc::state::runAll(commands, Model{}, s);
     });
 }
