@@ -16,6 +16,7 @@
 // is in README.md.
 #include "DbFileSequences.h"
 #include "MapSettings.h"
+#include "PdfPrintout.h"
 #include "Unwritable.h"
 
 #include "library/DbTestUtil.h"

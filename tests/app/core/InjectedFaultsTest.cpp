@@ -13,6 +13,7 @@
 // under fiu-run -x has (its ctest entry): the first test checks that they are there.
 #include "DbFileSequences.h"
 #include "MapSettings.h"
+#include "PdfPrintout.h"
 
 #include "core/CheckedFile.h"
 
