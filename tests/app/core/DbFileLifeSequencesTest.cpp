@@ -1,8 +1,9 @@
 // The database file's life over sequences no one wrote by hand: what the world does to the files
 // (deletes them, moves their folder, puts an empty, cut, damaged, foreign, other network's or newer
 // file, a pipe, a folder, a device or a link in their place, fills the disk or the temporary folder,
-// holds the file, kills the program mid-exit or mid-save) between the program's moments (the start with each
-// answer to each box, an edit, the save and its kept copy, the exit with each answer, an export).
+// holds the file, kills the program mid-exit, mid-save or mid-way through a kept copy) between the
+// program's moments (the start with each answer to each box, an edit, the save and its kept copy, the
+// exit with each answer, an export, a printout into a PDF file).
 // After every step:
 // - the network the user last saved, or was last told was kept, opens whole from the place the box
 //   named, unless the world itself has since touched that place;
@@ -15,6 +16,7 @@
 // is in README.md.
 #include "DbFileSequences.h"
 #include "MapSettings.h"
+#include "PdfPrintout.h"
 #include "Unwritable.h"
 
 #include "library/DbTestUtil.h"
@@ -23,6 +25,7 @@
 #include "core/DatabaseLock.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -31,6 +34,7 @@
 #include <rapidcheck/state.h>
 
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <thread>
@@ -40,12 +44,14 @@
 namespace Upkeep = zamo::DatabaseUpkeep;
 namespace Life = zamo::DbFileLife;
 using zamtest::sequences::backup;
+using zamtest::sequences::contentsOf;
 using zamtest::sequences::dataFolder;
 using zamtest::sequences::db;
 using zamtest::sequences::lookOf;
 using zamtest::sequences::makeNetwork;
 using zamtest::sequences::ProgramRun;
 using zamtest::sequences::wholeNetworkAt;
+using zamtest::sequences::wholePdf;
 using zamtest::sequences::withinTime;
 
 namespace {
@@ -78,8 +84,8 @@ const char* const kThingNames[] = {"nothing (deleted)",
                                    "a link to a device",
                                    "a link to nothing"};
 
-enum class Place { Database, Backup, Export };
-const char* const kPlaceNames[] = {"the database file", "the backup", "the export"};
+enum class Place { Database, Backup, Export, Printout };
+const char* const kPlaceNames[] = {"the database file", "the backup", "the export", "the printout"};
 
 // The user's memory and the world's: what the program last told, and the files the world made.
 struct Told {
@@ -121,12 +127,36 @@ public:
     Sequence& operator=(const Sequence&) = delete;
 
     static QString exportPath() { return zam::ProgramFolder::file(QStringLiteral("Exports/Network.csv")); }
+    static QString printoutPath() { return zam::ProgramFolder::file(QStringLiteral("Exports/Network.pdf")); }
     static QString pathOf(Place place)
     {
-        return place == Place::Database ? db() : place == Place::Backup ? backup() : exportPath();
+        switch (place) {
+        case Place::Database: return db();
+        case Place::Backup: return backup();
+        case Place::Export: return exportPath();
+        case Place::Printout: break;
+        }
+        return printoutPath();
     }
-    QStringList pipes() const { return {db(), backup(), exportPath()}; }
+    QStringList pipes() const { return {db(), backup(), exportPath(), printoutPath()}; }
     bool disksMounted() const { return m_disk.mounted(); }
+    // What stands in the system's temporary folder, but the room the world filled: each entry's path
+    // and look. Empty when the test could not give the sequences a temporary folder of their own.
+    std::map<QString, QByteArray> temporaryEntries() const
+    {
+        std::map<QString, QByteArray> out;
+        if (!m_temp.mounted()) return out;
+        QDirIterator it(m_temp.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        const QString filled = m_temp.filePath(QStringLiteral("filled"));
+        const QString lost = m_temp.filePath(QStringLiteral("lost+found"));
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.startsWith(filled) || path.startsWith(lost)) continue;
+            out[path] = lookOf(path);
+        }
+        return out;
+    }
 
     // ---- the world ----
     void put(Thing thing, Place place)
@@ -260,6 +290,14 @@ void Sequence::makeThing(Thing thing, const QString& path)
 
 // ---- what must hold after every step ----
 
+// Fails the sequence, the reason also written at once: a kill at a random point fails by its timing,
+// and the shortest sequence, run again to be shown, may pass.
+[[noreturn]] void failNoted(const std::string& reason)
+{
+    std::fprintf(stderr, "sequence failed: %s\n", reason.c_str());
+    RC_FAIL(reason);
+}
+
 // The network last told opens whole from where the box named it.
 void checkTold(const Sequence& s)
 {
@@ -301,7 +339,56 @@ void checkNothingHalfWritten()
 {
     const QStringList partial =
         QDir(dataFolder()).entryList({QStringLiteral(".*.partial*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
-    if (!partial.isEmpty()) RC_FAIL("left half-written: " + partial.join(QLatin1Char(' ')).toStdString());
+    if (!partial.isEmpty()) failNoted("left half-written: " + partial.join(QLatin1Char(' ')).toStdString());
+}
+
+// The program in a process of its own (the helper test DISABLED_<helper> below), killed (kill -9)
+// afterUs microseconds after it says `word`: at a random point of what it does then, or after it; then
+// waited for. env is added to the helper's environment. With meanwhile, the helper first says
+// "waiting" and waits for a line on its input: the world acts meanwhile, then the helper goes on.
+void killedAt(const Sequence& s, const char* helper, const char* word, int afterUs,
+              const std::map<QString, QString>& env = {}, const std::function<void()>& meanwhile = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZAMO_SEQUENCE_HOME"), qEnvironmentVariable("ZAMO_HOME"));
+    environment.insert(QStringLiteral("ZAMO_SEQUENCE_SETTINGS"), s.settingsFile());
+    for (const auto& [name, value] : env) environment.insert(name, value);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=DbFileLifeSequences.DISABLED_%1").arg(QLatin1String(helper))});
+    RC_ASSERT(child.waitForStarted(10000));
+    QByteArray said;
+    const auto waitFor = [&](const char* words) {
+        while (!(said += child.readAllStandardOutput()).contains(words) && child.waitForReadyRead(10000)) {}
+    };
+    if (meanwhile) {
+        waitFor("waiting");
+        meanwhile();
+        child.write("go\n");
+        child.waitForBytesWritten(10000);
+    }
+    waitFor(word);
+    std::this_thread::sleep_for(std::chrono::microseconds(afterUs));
+    // Only a helper still running: a process that has ended has no id, and 0 would be this group.
+    if (const qint64 pid = child.processId(); child.state() != QProcess::NotRunning && pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    RC_ASSERT(child.state() == QProcess::NotRunning || child.waitForFinished(20000));
+}
+
+// Nothing was written into the system's temporary folder since it looked as before: each entry
+// made, changed or removed is named.
+void checkTemporaryFolder(const Sequence& s, const std::map<QString, QByteArray>& before, const char* moment)
+{
+    const std::map<QString, QByteArray> now = s.temporaryEntries();
+    std::string changed;
+    for (const auto& [path, look] : now)
+        if (const auto was = before.find(path); was == before.end() || was->second != look)
+            changed += " " + path.toStdString();
+    for (const auto& [path, look] : before)
+        if (now.count(path) == 0) changed += " " + path.toStdString() + " (removed)";
+    if (!changed.empty()) failNoted(std::string(moment) + " wrote into the temporary folder:" + changed);
 }
 
 // ---- the commands ----
@@ -334,7 +421,8 @@ struct World : Command {
                                                     {1, Thing::Folder},
                                                     {1, Thing::Device},
                                                     {1, Thing::DanglingLink}});
-    Place place = *rc::gen::weightedElement<Place>({{3, Place::Database}, {2, Place::Backup}, {1, Place::Export}});
+    Place place = *rc::gen::weightedElement<Place>(
+        {{3, Place::Database}, {2, Place::Backup}, {1, Place::Export}, {2, Place::Printout}});
     void run(const Model&, Sequence& s) const override { s.put(thing, place); }
     void show(std::ostream& os) const override
     {
@@ -548,23 +636,8 @@ struct Killed : Command {
         if (!s.running()) return;
         const QByteArray backupBefore = lookOf(backup());
         s.endRun();
-        QProcess helper;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZAMO_SEQUENCE_HOME"), qEnvironmentVariable("ZAMO_HOME"));
-        env.insert(QStringLiteral("ZAMO_SEQUENCE_SETTINGS"), s.settingsFile());
-        helper.setProcessEnvironment(env);
-        helper.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"),
-                      QStringLiteral("--gtest_filter=DbFileLifeSequences.DISABLED_exitBackupToBeKilled")});
-        RC_ASSERT(helper.waitForStarted(10000));
         // Killed once the backup has begun (the helper says so), at a random point of it or after it.
-        QByteArray said;
-        while (!(said += helper.readAllStandardOutput()).contains("backing up") && helper.waitForReadyRead(10000)) {}
-        std::this_thread::sleep_for(std::chrono::microseconds(afterUs));
-        // Only a helper still running: a process that has ended has no id, and 0 would be this group.
-        if (const qint64 pid = helper.processId(); helper.state() != QProcess::NotRunning && pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        RC_ASSERT(helper.state() == QProcess::NotRunning || helper.waitForFinished(20000));
+        killedAt(s, "exitBackupToBeKilled", "backing up", afterUs);
         // A file at the backup's name the exit could not use was set aside whole before it was killed.
         const QString aside = setAsideOf(s, backupBefore);
         if (!aside.isEmpty()) {
@@ -602,24 +675,8 @@ struct KilledSave : Command {
         const QString saving = QStringLiteral("Net-%1").arg(++s.edits);
         const QByteArray backupBefore = lookOf(backup());
         s.endRun();
-        QProcess helper;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZAMO_SEQUENCE_HOME"), qEnvironmentVariable("ZAMO_HOME"));
-        env.insert(QStringLiteral("ZAMO_SEQUENCE_SETTINGS"), s.settingsFile());
-        env.insert(QStringLiteral("ZAMO_SEQUENCE_NETWORK"), saving);
-        helper.setProcessEnvironment(env);
-        helper.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"),
-                      QStringLiteral("--gtest_filter=DbFileLifeSequences.DISABLED_saveToBeKilled")});
-        RC_ASSERT(helper.waitForStarted(10000));
         // Killed once the save has begun (the helper says so), at a random point of it or after it.
-        QByteArray said;
-        while (!(said += helper.readAllStandardOutput()).contains("saving") && helper.waitForReadyRead(10000)) {}
-        std::this_thread::sleep_for(std::chrono::microseconds(afterUs));
-        // Only a helper still running: a process that has ended has no id, and 0 would be this group.
-        if (const qint64 pid = helper.processId(); helper.state() != QProcess::NotRunning && pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        RC_ASSERT(helper.state() == QProcess::NotRunning || helper.waitForFinished(20000));
+        killedAt(s, "saveToBeKilled", "saving", afterUs, {{QStringLiteral("ZAMO_SEQUENCE_NETWORK"), saving}});
         checkWorldFiles(s);
         RC_ASSERT(lookOf(backup()) == backupBefore);
         const std::optional<QString> now = wholeNetworkAt(db());
@@ -632,6 +689,74 @@ struct KilledSave : Command {
         checkTold(s);
     }
     void show(std::ostream& os) const override { os << "the program killed " << afterUs << " us into a save"; }
+};
+
+// The kept copies beside the database file, and how each looks.
+std::map<QString, QByteArray> keptCopies()
+{
+    std::map<QString, QByteArray> out;
+    for (const QFileInfo& entry :
+         QDir(dataFolder())
+             .entryInfoList({QStringLiteral("DareV-kept*.mdb")}, QDir::AllEntries | QDir::System | QDir::Hidden))
+        out[entry.absoluteFilePath()] = lookOf(entry.absoluteFilePath());
+    return out;
+}
+
+// The program killed (kill -9) at a random point of a kept copy: it opened the database file, the
+// world then put something else in the file's place, and the save, which cannot write the file, keeps
+// the network in a new file beside it (the user says Yes). The database file and the backup are as
+// they were; every kept copy is whole, holding its network, or not there; nothing was written into
+// the temporary folder meanwhile; the next start clears what the copy left.
+struct KilledKeptCopy : Command {
+    Thing thing = *rc::gen::element(Thing::Nothing, Thing::Empty, Thing::Cut, Thing::Damaged, Thing::Foreign,
+                                    Thing::SameNamedNetwork, Thing::OtherNamedNetwork, Thing::NewerVersion, Thing::Pipe,
+                                    Thing::Folder, Thing::Device, Thing::DanglingLink);
+    int afterUs = *rc::gen::inRange(0, 40000); // a small network's kept copy takes some 20 ms
+    void run(const Model&, Sequence& s) const override
+    {
+        // A database file the program opened whole: the world's doing comes after the opening.
+        if (!s.running() || !lookOf(db()).startsWith("file:") || s.worldMade.count(db()) > 0) return;
+        if (!wholeNetworkAt(db())) return;
+        const QString saving = QStringLiteral("Net-%1").arg(++s.edits);
+        const QByteArray backupBefore = lookOf(backup());
+        const std::map<QString, QByteArray> keptBefore = keptCopies();
+        const std::map<QString, QByteArray> temporaryFirst = s.temporaryEntries();
+        std::map<QString, QByteArray> temporaryBefore;
+        QByteArray dbBefore;
+        s.endRun();
+        // Killed once the save has begun (the helper says so), at a random point of it or after it.
+        killedAt(s, "keptCopyToBeKilled", "saving", afterUs, {{QStringLiteral("ZAMO_SEQUENCE_NETWORK"), saving}}, [&] {
+            s.put(thing, Place::Database);
+            dbBefore = lookOf(db());
+            // The helper's own test set-up has made its folders there by now.
+            temporaryBefore = s.temporaryEntries();
+        });
+        checkWorldFiles(s);
+        if (lookOf(db()) != dbBefore) failNoted("the kept copy changed the database file");
+        if (lookOf(backup()) != backupBefore) failNoted("the kept copy changed the backup");
+        for (const auto& [path, look] : keptCopies()) {
+            if (const auto earlier = keptBefore.find(path); earlier != keptBefore.end()) {
+                if (look != earlier->second) failNoted("an earlier kept copy was changed: " + path.toStdString());
+                continue;
+            }
+            const std::optional<QString> kept = wholeNetworkAt(path);
+            if (!kept) failNoted("a kept copy is not whole: " + path.toStdString());
+            if (*kept != saving) failNoted("a kept copy holds another network: " + path.toStdString());
+        }
+        // The helper's own folders, which its test set-up made, go with it where it ended before the kill.
+        const std::map<QString, QByteArray> temporaryNow = s.temporaryEntries();
+        for (const auto& [path, look] : std::map(temporaryBefore))
+            if (temporaryFirst.count(path) == 0 && temporaryNow.count(path) == 0) temporaryBefore.erase(path);
+        checkTemporaryFolder(s, temporaryBefore, "the kept copy");
+        Upkeep::removeLeftoverCopies();
+        checkNothingHalfWritten();
+        checkTold(s);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "the program killed " << afterUs << " us into a kept copy, the database file become "
+           << kThingNames[int(thing)];
+    }
 };
 
 struct Export : Command {
@@ -661,6 +786,52 @@ struct Export : Command {
     void show(std::ostream& os) const override { os << "export of " << kilobytes << " KB"; }
 };
 
+// A small report of the network: its name, then one line per row.
+zamo::PrintJob smallReport(const QString& network, int rows)
+{
+    return [network, rows](zamo::PrinterSurface& surface) {
+        surface.Print(network);
+        for (int row = 1; row <= rows; ++row) surface.Print(QStringLiteral("Row %1: 12.5 mm").arg(row));
+        surface.Line(0, surface.CurrentY(), surface.ScaleWidth(), surface.CurrentY());
+    };
+}
+
+// The report printed into a PDF file, as the print command writes one, at the printout's place (where
+// the world's doings reach it). The file there is a whole PDF, or the one that stood there is as it
+// was and a box said why; nothing is left beside it or in the temporary folder.
+struct Printout : Command {
+    int rows = *rc::gen::inRange(1, 120); // up to some pages
+    void run(const Model&, Sequence& s) const override
+    {
+        if (!s.running()) return;
+        ProgramRun& r = s.run();
+        const QString path = Sequence::printoutPath();
+        const QByteArray before = lookOf(path);
+        const std::map<QString, QByteArray> temporaryBefore = s.temporaryEntries();
+        const size_t boxesBefore = r.boxes->shown().size();
+        const zamo::PrintJob report = smallReport(r.c.services.system->SystemName(), rows);
+        bool printed = false;
+        const bool inTime = withinTime([&] { printed = zamtest::sequences::printPdf(r, path, report); }, s.pipes());
+        RC_ASSERT(inTime);
+        if (printed) {
+            if (!wholePdf(contentsOf(path))) RC_FAIL("the printout is no whole PDF file");
+            s.worldMade.erase(path);
+        } else {
+            RC_ASSERT(lookOf(path) == before);
+            // The box says why, naming the file.
+            RC_ASSERT(r.boxes->shown().size() > boxesBefore);
+            RC_ASSERT(r.boxes->shown().back().contains(QDir::toNativeSeparators(path)));
+        }
+        checkWorldFiles(s);
+        const QStringList partial = QDir(QFileInfo(path).absolutePath())
+                                        .entryList({QStringLiteral(".*.partial*")}, QDir::AllEntries | QDir::Hidden);
+        if (!partial.isEmpty()) RC_FAIL("left beside the printout: " + partial.join(QLatin1Char(' ')).toStdString());
+        checkTemporaryFolder(s, temporaryBefore, "the printout");
+        checkTold(s);
+    }
+    void show(std::ostream& os) const override { os << "printout of " << rows << " rows into a PDF file"; }
+};
+
 } // namespace
 
 // The number of sequences is RapidCheck's (RC_PARAMS="max_success=N", 100 unless told), each of up
@@ -674,11 +845,14 @@ TEST(DbFileLifeSequences, whateverTheWorldDoes_theNetworkLastToldOfOpensWhole_an
     const zamtest::sequences::NotedMessages::Installed messages;
     rc::detail::checkGTest([] {
         Sequence s;
-        // The program's moments come as often as the world's doings, the start and the exit most.
+        // The start comes most, then the world's doings, the exit and the printout (which meets what the
+        // world put at its place only while the program runs).
         const auto commands = *rc::gen::scale(
-            0.4, rc::state::gen::commands(
-                     Model{}, rc::state::gen::execOneOfWithArgs<World, World, WorldElse, Start, Start, Start, Edit,
-                                                                Save, Exit, Exit, Killed, KilledSave, Export>()));
+            0.4,
+            rc::state::gen::commands(
+                Model{},
+                rc::state::gen::execOneOfWithArgs<World, World, WorldElse, Start, Start, Start, Edit, Save, Exit, Exit,
+                                                  Killed, KilledSave, KilledKeptCopy, Export, Printout, Printout>()));
         rc::state::runAll(commands, Model{}, s);
     });
 }
@@ -715,4 +889,32 @@ TEST(DbFileLifeSequences, DISABLED_saveToBeKilled)
     std::printf("saving\n");
     std::fflush(stdout);
     EXPECT_TRUE(Upkeep::saveNetwork(r.ports()));
+}
+
+// A kept copy, in a process of its own, which the sequences kill at a random point: the database
+// file's network opened and renamed, then (once the world has put something else in the file's place)
+// saved, the network kept in a new file beside it. Not run otherwise.
+TEST(DbFileLifeSequences, DISABLED_keptCopyToBeKilled)
+{
+    const QString settings = qEnvironmentVariable("ZAMO_SEQUENCE_SETTINGS");
+    ASSERT_FALSE(settings.isEmpty());
+    qputenv("ZAMO_HOME", qgetenv("ZAMO_SEQUENCE_HOME"));
+    ProgramRun r(settings);
+    // The settings in memory: a kill while their file is locked would hold the next run's writes.
+    r.c.services.settings = std::make_shared<zamtest::MapSettings>();
+    r.c.services.system = std::make_shared<zam::cSystem>();
+    if (!r.c.services.system->OpenDB(db())) return;
+    // Held as the start holds it: the kept copy carries the stored watering from the file read.
+    r.c.services.databaseLock = zamo::DatabaseLock::acquire(db());
+    r.c.services.system->setSystemName(qEnvironmentVariable("ZAMO_SEQUENCE_NETWORK"));
+    r.c.services.system->setsaveDirty(true);
+    // Yes to the offer of a new file (and No to trying a held file again: the new file then too).
+    r.boxes->answerWith({0, 1});
+    std::printf("waiting\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return;
+    std::printf("saving\n");
+    std::fflush(stdout);
+    EXPECT_FALSE(Upkeep::saveNetwork(r.ports()));
 }

@@ -13,12 +13,9 @@
 // under fiu-run -x has (its ctest entry): the first test checks that they are there.
 #include "DbFileSequences.h"
 #include "MapSettings.h"
+#include "PdfPrintout.h"
 
 #include "core/CheckedFile.h"
-#include "core/ResourceTexts.h"
-#include "reports/PrintMgr.h"
-#include "reports/PrintTarget.h"
-#include "reports/PrinterSurface.h"
 
 #include <fiu-control.h>
 #include <gtest/gtest.h>
@@ -30,11 +27,13 @@
 namespace Upkeep = zamo::DatabaseUpkeep;
 namespace Life = zamo::DbFileLife;
 using zamtest::sequences::backup;
+using zamtest::sequences::contentsOf;
 using zamtest::sequences::db;
 using zamtest::sequences::lookOf;
 using zamtest::sequences::makeNetwork;
 using zamtest::sequences::ProgramRun;
 using zamtest::sequences::wholeNetworkAt;
+using zamtest::sequences::wholePdf;
 
 namespace {
 
@@ -97,18 +96,6 @@ void oneLine(zamo::PrinterSurface& surface)
     surface.Line(0, 0, surface.ScaleWidth() / 2, surface.ScaleHeight() / 2);
 }
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Whether bytes are a whole PDF file: its header at the start, its end-of-file mark at the end.
-bool wholePdf(const QByteArray& bytes)
-{
-    return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF");
-}
-
 // The folder as the moments meet it: the template, a database holding Net-0 and a backup holding
 // Net-B, an earlier export.
 void stage()
@@ -129,11 +116,7 @@ void stage()
 QByteArray g_earlierPdf;
 void stageEarlierPrintout(ProgramRun& r)
 {
-    // The print services' boxes: their titles and texts, from the program's English table.
-    const std::shared_ptr<zamo::TextProvider> table = zamo::createTextProvider(0);
-    for (const int number : {736, 737, 740, 1580, 1582})
-        if (!r.c.texts->has(number)) r.c.texts->set(number, table->text(number));
-    zamo::printOnTarget(zamo::PrintTarget::pdfFile(printout()), oneLine);
+    ASSERT_TRUE(zamtest::sequences::printPdf(r, printout(), oneLine));
     g_earlierPdf = contentsOf(printout());
     ASSERT_TRUE(wholePdf(g_earlierPdf));
 }
@@ -267,11 +250,7 @@ const Moment kMoments[] = {
      }},
     // A PDF printout over an earlier one, as the print command runs it: its failure is told by the
     // print services' box.
-    {"printout", stageEarlierPrintout,
-     [](ProgramRun& r) {
-         const zamo::PrintTarget target = zamo::PrintTarget::pdfFile(printout());
-         zamo::PrintMgr::tellPrintFailures(r.c.services, target, [&] { zamo::printOnTarget(target, oneLine); });
-     },
+    {"printout", stageEarlierPrintout, [](ProgramRun& r) { zamtest::sequences::printPdf(r, printout(), oneLine); },
      [](const ProgramRun& r, const QString& reason, int) {
          const QByteArray now = contentsOf(printout());
          EXPECT_TRUE(now == g_earlierPdf || wholePdf(now)) << "the PDF file is neither the earlier one nor whole";
