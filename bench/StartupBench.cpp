@@ -27,7 +27,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -169,41 +168,9 @@ void BM_StartupMaximalFreshProcess(benchmark::State& state)
 }
 BENCHMARK(BM_StartupMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
-// The children of BM_StartupMaximalFreshProcess. Each prints its stamp and its peak resident memory.
-int openOnlyChild(int argc, char** argv, const QString& path)
-{
-    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCoreApplication app(argc, argv);
-    zam::cSystem sys;
-    sys.OpenDB(path);
-    if (sys.LoadedInPart()) return 1;
-    zambench::printStamp(QByteArray::number(zambench::peakResidentMiB(), 'f', 1));
-    std::_Exit(0); // taking the model down is not part of the opening
-}
-
-int firstPaintChild(int argc, char** argv)
-{
-    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
-    QApplication::setApplicationName(QStringLiteral("Zamo"));
-    zamo::AppServices services;
-    zamo::MainModule module(services);
-    const QString stopped = startProgram(services, module, true);
-    if (!stopped.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(stopped));
-        return 1;
-    }
-    zambench::printStamp(QByteArray::number(zambench::peakResidentMiB(), 'f', 1));
-    std::_Exit(0); // the exit question and taking the network down are not start-up
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0)
-        return openOnlyChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc == 2 && std::strcmp(argv[1], "--to-first-paint") == 0) return firstPaintChild(argc, argv);
-    return zambench::runBenchmarks<QApplication>(argc, argv);
+    return zambench::startChildOrBenchmarks(argc, argv);
 }

@@ -34,7 +34,6 @@
 #include "zamcore/DbSchema.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
-#include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
 #include <QApplication>
@@ -46,7 +45,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -281,41 +279,9 @@ void BM_SaveYear(benchmark::State& state)
 }
 BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The children of BM_StartupYear: each prints its stamp when it is there.
-int openOnlyChild(int argc, char** argv, const QString& path)
-{
-    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCoreApplication app(argc, argv);
-    zam::cSystem sys;
-    sys.OpenDB(path);
-    if (sys.LoadedInPart()) return 1;
-    zambench::printStamp();
-    std::_Exit(0); // taking the model down is not part of the opening
-}
-
-int firstPaintChild(int argc, char** argv)
-{
-    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
-    QApplication::setApplicationName(QStringLiteral("Zamo"));
-    zamo::AppServices services;
-    zamo::MainModule module(services);
-    const QString stopped = zambench::startProgram(services, module, true);
-    if (!stopped.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(stopped));
-        return 1;
-    }
-    zambench::printStamp();
-    std::_Exit(0); // the exit question and taking the network down are not start-up
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0)
-        return openOnlyChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc == 2 && std::strcmp(argv[1], "--to-first-paint") == 0) return firstPaintChild(argc, argv);
-    return zambench::runBenchmarks<QApplication>(argc, argv);
+    return zambench::startChildOrBenchmarks(argc, argv);
 }

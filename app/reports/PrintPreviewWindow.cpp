@@ -217,7 +217,7 @@ void PreviewPagesView::paintEvent(QPaintEvent* event)
     for (int page = first; page <= last; ++page) {
         const QRect at = pageInView(page);
         painter.fillRect(at.translated(kShadowOffset, kShadowOffset), kShadow);
-        drawPage(painter, page, at);
+        drawPage(painter, page, at, exposed);
     }
     paintFocus(painter);
 }
@@ -243,9 +243,13 @@ void PreviewPagesView::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
-void PreviewPagesView::drawPage(QPainter& painter, int index, const QRect& at)
+void PreviewPagesView::drawPage(QPainter& painter, int index, const QRect& at, const QRect& exposed)
 {
-    if (const QImage* image = keptImage(index)) {
+    // A page whose part in view is painted whole (the window opening, resized to another fitted zoom,
+    // or uncovered) is drawn straight onto the view: an image of it would cost more than the drawing.
+    // A strip of it (a scroll) comes from its image, made the first time.
+    const bool whole = exposed.contains(at & viewport()->rect());
+    if (const QImage* image = keptImage(index, !whole)) {
         painter.drawImage(at.topLeft(), *image);
         return;
     }
@@ -259,7 +263,7 @@ void PreviewPagesView::drawPage(QPainter& painter, int index, const QRect& at)
     painter.restore();
 }
 
-const QImage* PreviewPagesView::keptImage(int index)
+const QImage* PreviewPagesView::keptImage(int index, bool make)
 {
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
         if (it->page != index) continue;
@@ -267,6 +271,7 @@ const QImage* PreviewPagesView::keptImage(int index)
         std::rotate(it, it + 1, m_kept.end());
         return &m_kept.back().image;
     }
+    if (!make) return nullptr;
     const qreal ratio = devicePixelRatioF();
     const QSize size = (QSizeF(pageLayout().pageSize()) * ratio).toSize();
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;

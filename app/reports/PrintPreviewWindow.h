@@ -27,7 +27,9 @@ class ModalRunner;
 }
 
 // The pages of a preview, one under another on grey, each white with a shadow. A paint draws only
-// the pages in view; the last few drawn are kept as images while the zoom stays, within a bound.
+// the pages in view. A page painted in part (a scroll's strip) is drawn from an image of it: the last
+// few are kept while the zoom stays, within a bound. A page painted whole is drawn straight onto the
+// view unless its image is kept.
 class PreviewPagesView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -77,11 +79,12 @@ private:
     void applyZoom(double zoom, Fit fit);
     void updateScrollBars();
     void setCurrent(int index);
-    void drawPage(QPainter& painter, int index, const QRect& at);
+    void drawPage(QPainter& painter, int index, const QRect& at, const QRect& exposed);
     // A frame in the highlight's colour round the area while it has the focus.
     void paintFocus(QPainter& painter);
-    // The page drawn as an image at the zoom, kept; null when the image would be too large to keep.
-    const QImage* keptImage(int index);
+    // The page drawn as an image at the zoom, kept: the one kept, or with make a new one; null when
+    // none is kept and none is made, or the image would be too large to keep.
+    const QImage* keptImage(int index, bool make);
 
     struct Kept {
         int page;

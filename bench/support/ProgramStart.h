@@ -4,6 +4,9 @@
 // own main window on the compiled-in English tables, and no box answered (a box during a measured
 // start fails the run).
 
+#include "support/BenchMain.h"
+#include "support/FreshProcess.h"
+
 #include "core/AppServices.h"
 #include "core/MessageBoxes.h"
 #include "core/PasswordMgr.h"
@@ -12,6 +15,8 @@
 #include "program/ProgramWiring.h"
 #include "shell/MainModule.h"
 
+#include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
 
 #include <QApplication>
@@ -20,6 +25,9 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace zambench {
@@ -96,6 +104,48 @@ inline void prepareSettings()
     settingsMgr.SetDefaultSettings();
     passwords.InitPasswords();
     zamo::RegistryMgr::LoadSettings({*settings, security, settingsMgr, passwords, {boxes, nullptr}});
+}
+
+// The children a benchmark starts in processes of their own (stampOfFreshProcess) to time a start
+// as a user meets it. Each prints its stamp with its peak resident memory (MiB) when it is there.
+
+// The library's own opening of the file at path, and nothing else.
+inline int openOnlyChild(int argc, char** argv, const QString& path)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    zam::cSystem sys;
+    sys.OpenDB(path);
+    if (sys.LoadedInPart()) return 1;
+    printStamp(QByteArray::number(peakResidentMiB(), 'f', 1));
+    std::_Exit(0); // taking the model down is not part of the opening
+}
+
+// The program's start up to the first paint of Home's content.
+inline int firstPaintChild(int argc, char** argv)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
+    QApplication::setApplicationName(QStringLiteral("Zamo"));
+    zamo::AppServices services;
+    zamo::MainModule module(services);
+    const QString stopped = startProgram(services, module, true);
+    if (!stopped.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(stopped));
+        return 1;
+    }
+    printStamp(QByteArray::number(peakResidentMiB(), 'f', 1));
+    std::_Exit(0); // the exit question and taking the network down are not start-up
+}
+
+// A benchmark program's main: one of the children above when started as one, else its benchmarks.
+inline int startChildOrBenchmarks(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0)
+        return openOnlyChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 2 && std::strcmp(argv[1], "--to-first-paint") == 0) return firstPaintChild(argc, argv);
+    return runBenchmarks<QApplication>(argc, argv);
 }
 
 } // namespace zambench

@@ -193,15 +193,66 @@ TEST(PrintPreviewWindow, paintsOnlyThePagesInView)
     EXPECT_LE(drawn.size(), 3u);
     for (const int page : drawn) EXPECT_TRUE(page >= 898 && page <= 900) << page;
 
-    // Fitted to the width, a few pages at most in view; the images kept are not drawn again.
+    // Fitted to the width, a few pages at most in view; the images kept of a scroll's strip are not
+    // drawn again.
     drawn.clear();
     shown.view().fitWidth();
     shown.view().viewport()->repaint();
     const size_t first = drawn.size();
     EXPECT_GE(first, 1u);
     EXPECT_LE(first, 3u);
-    shown.view().viewport()->repaint();
-    EXPECT_EQ(drawn.size(), first);
+    const QRect strip(0, shown.view().viewport()->height() / 2 - 20, shown.view().viewport()->width(), 40);
+    drawn.clear();
+    shown.view().viewport()->repaint(strip);
+    const size_t crossing = drawn.size();
+    EXPECT_GE(crossing, 1u);
+    EXPECT_LE(crossing, 2u);
+    shown.view().viewport()->repaint(strip);
+    EXPECT_EQ(drawn.size(), crossing);
+}
+
+// A page painted whole (the window opening, or resized to another fitted zoom) is drawn onto the view
+// itself, each time: an image of a page the size of the screen costs more than drawing it. A strip of
+// a page (a scroll's) is drawn into an image of the page once, then copied from it, and the page
+// painted whole again comes from that image, until the zoom changes.
+TEST(PrintPreviewWindow, aPagePaintedWhole_goesOntoTheView_aStripComesFromItsKeptImage)
+{
+    const RecordedPages pages = recorded(20);
+    ShownWindow shown(pages);
+    std::vector<int> devices; // the painter's device type, a page drawn
+    shown.view().setPagePainter([&](QPainter& painter, const RecordedPages& all, int page) {
+        devices.push_back(painter.device()->devType());
+        all.paintPage(painter, size_t(page));
+    });
+    QWidget& view = *shown.view().viewport();
+    const QRect strip(0, 0, view.width(), 40);
+    const std::vector<int> onTheView(1, QInternal::Widget), intoAnImage(1, QInternal::Image), none;
+    struct Paint {
+        const char* what;
+        bool whole;
+        const std::vector<int>& drawn;
+    };
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "resized to another fitted zoom" : "opened");
+        if (resized) {
+            const double before = shown.view().zoom();
+            shown.window->resize(shown.window->size() + QSize(160, 0));
+            QApplication::processEvents();
+            ASSERT_NE(shown.view().zoom(), before);
+        }
+        for (const Paint& paint : {Paint{"whole", true, onTheView}, Paint{"whole again", true, onTheView},
+                                   Paint{"a strip", false, intoAnImage}, Paint{"the strip again", false, none},
+                                   Paint{"whole once kept", true, none}}) {
+            SCOPED_TRACE(paint.what);
+            devices.clear();
+            if (paint.whole)
+                view.repaint();
+            else
+                view.repaint(strip);
+            // Fitted to the width, the first page fills the view.
+            EXPECT_EQ(devices, paint.drawn);
+        }
+    }
 }
 
 namespace {
