@@ -685,17 +685,28 @@ UsedStarts usedStartsOf(zam::cProgram& program)
 
 IntervalStep steppedInterval(int interval, int remaining, int direction)
 {
+    int n = interval + direction;
+    if (n > kLongestInterval) n = 0;
+    if (n < 0) n = kLongestInterval;
+    return settledInterval(n, remaining);
+}
+
+IntervalStep settledInterval(int interval, int remaining)
+{
     IntervalStep s;
-    s.interval = interval + direction;
-    if (s.interval > kLongestInterval) s.interval = 0;
-    if (s.interval < 0) s.interval = kLongestInterval;
-    s.remaining = remaining >= s.interval ? std::max(0, s.interval - 1) : remaining;
+    s.interval = interval;
+    s.remaining = remaining >= interval ? mostRemaining(interval) : remaining;
     return s;
+}
+
+int mostRemaining(int interval)
+{
+    return std::max(0, interval - 1);
 }
 
 int steppedRemaining(int remaining, int interval, int direction)
 {
-    const int top = std::max(0, interval - 1);
+    const int top = mostRemaining(interval);
     int r = remaining + direction;
     if (r > top) r = 0;
     if (r < 0) r = top;

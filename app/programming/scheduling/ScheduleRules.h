@@ -286,6 +286,10 @@ struct IntervalStep {
     int remaining = 0;
 };
 IntervalStep steppedInterval(int interval, int remaining, int direction);
+// An interval set as a whole number (typed, 0 to 31): the remaining days stay below it as after a step.
+IntervalStep settledInterval(int interval, int remaining);
+// The most remaining days an interval leaves: interval - 1, 0 for an interval of 0.
+int mostRemaining(int interval);
 // The remaining-days step: 0 to interval - 1 with wrap (0 for an interval of 0).
 int steppedRemaining(int remaining, int interval, int direction);
 // The next-date label, one form whenever it is shown: "Next watering date: date (weekday)", or the

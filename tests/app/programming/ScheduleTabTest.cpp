@@ -865,3 +865,86 @@ TEST(ScheduleTab, rowCaptionsOfOneColumn_shareOneSize_inEveryLanguage)
         }
     }
 }
+
+// The interval and remaining-days boxes take typed numbers within their range: Tab, Enter or an arrow
+// key hands the number over; a keystroke past the range or not a digit is refused and said at once under
+// the boxes, with the range; an emptied box is refused when left; Escape gives back the value typing
+// replaced; the arrows still step. Each case starts on a fresh window with an interval of 10 days and 4
+// remaining.
+TEST(ScheduleTab, waterDayEditor_typedDays_takenInRange_refusedAloud)
+{
+    struct Case {
+        const char* name;
+        bool remainingBox;
+        const char* typed; // after Ctrl+A: what the box had is replaced
+        Qt::Key end;
+        int interval, remaining; // in the model afterwards
+        const char* shown;       // in the box afterwards
+        const char* note;        // what the note says, empty when none is shown
+    } cases[] = {
+        {"in range", false, "15", Qt::Key_Tab, 15, 4, "15", ""},
+        {"the top", false, "31", Qt::Key_Tab, 31, 4, "31", ""},
+        {"one past the top", false, "32", Qt::Key_Tab, 3, 2, "3",
+         "“32” cannot be taken here: type a whole number from 0 to 31."},
+        {"the foot", false, "0", Qt::Key_Tab, 0, 0, "0", ""},
+        {"a letter", false, "x", Qt::Key_Tab, 10, 4, "10",
+         "“x” cannot be taken here: type a whole number from 0 to 31."},
+        {"a digit after a letter", false, "a7", Qt::Key_Tab, 7, 4, "7",
+         "“a” cannot be taken here: type a whole number from 0 to 31."},
+        {"emptied", false, "", Qt::Key_Tab, 10, 4, "10", "Type a whole number from 0 to 31."},
+        {"a leading zero", false, "07", Qt::Key_Return, 7, 4, "7", ""},
+        {"Escape gives back", false, "5", Qt::Key_Escape, 10, 4, "10", ""},
+        {"typed then stepped", false, "5", Qt::Key_Up, 6, 4, "6", ""},
+        {"remaining at its top", true, "9", Qt::Key_Tab, 10, 9, "9", ""},
+        {"remaining one past", true, "10", Qt::Key_Tab, 10, 1, "1",
+         "“10” cannot be taken here: type a whole number from 0 to 9."},
+        {"remaining stepped down", true, "0", Qt::Key_Down, 10, 9, "9", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tab t;
+        t.show(kVosk);
+        zam::cProgram& a = program(t.w, kVosk, 1);
+        a.setScheduleType(zam::interval_st);
+        a.setIntervalDays(10);
+        a.setRemainingDays(4);
+        frmWaterdaySchedule d(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+        d.prepare(1);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        zamo::ocxInputDevice* box = c.remainingBox ? d.remainingBox() : d.intervalBox();
+        auto* line = box->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        ASSERT_TRUE(line);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        if (*c.typed)
+            QTest::keyClicks(line, QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(line, Qt::Key_Backspace);
+        // A refused keystroke is said at once, before the typing ends.
+        if (*c.note && QString::fromUtf8(c.typed).size() > 0) {
+            EXPECT_TRUE(d.typingNote()->isVisible());
+            EXPECT_EQ(d.typingNote()->text(), QString::fromUtf8(c.note));
+        }
+        QTest::keyClick(line, c.end);
+        QApplication::processEvents();
+        EXPECT_EQ(a.IntervalDays(), c.interval);
+        EXPECT_EQ(a.RemainingDays(), c.remaining);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+        if (*c.note) {
+            EXPECT_TRUE(d.typingNote()->isVisible());
+            EXPECT_EQ(d.typingNote()->text(), QString::fromUtf8(c.note));
+        }
+        // Enter hands the number over and is OK; Escape only gave back the typing.
+        EXPECT_EQ(d.acceptedByOk(), c.end == Qt::Key_Return);
+        EXPECT_EQ(d.isVisible(), c.end != Qt::Key_Return);
+        if (c.end == Qt::Key_Escape) {
+            // A second Escape, with nothing typed, is the close box.
+            QTest::keyClick(line, Qt::Key_Escape);
+            EXPECT_FALSE(d.isVisible());
+        }
+    }
+}
