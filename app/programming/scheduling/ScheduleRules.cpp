@@ -78,11 +78,13 @@ constexpr int kDesignRunHeight = 2520;
 
 // The run-time grid in the room it has: all its stations where they fit (with a line's margin), the
 // room whole and a scroll bar where they do not.
+constexpr int kRunGridWidth = 8280, kRunGridWithBar = 8535;
+
 void placeRunGrid(ScheduleLayout& l, int stations, int room)
 {
     const int whole = stations * ScheduleLayout::kRowHeight + 45;
     const bool fits = whole <= room;
-    l.runGrid = {120, 3360, fits ? 8280 : 8535, fits ? whole : room};
+    l.runGrid = {120, 3360, fits ? kRunGridWidth : kRunGridWithBar, fits ? whole : room};
 }
 
 // The two total captions under the run-time grid, and the totals beside them under the tiles.
@@ -176,6 +178,16 @@ ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int 
     placeRunGrid(l, stations, std::max(kDesignRunHeight, kDesignRunHeight + panelHeight - kDesignPanelHeight));
     placeTotals(l);
     return l;
+}
+
+int widenSoakHeading(ScheduleLayout& l)
+{
+    const int right = l.runGrid.left() + kRunGridWithBar;
+    const int gained = l.runGrid.width() < kRunGridWithBar ? kRunGridWithBar - l.runGrid.width() : 0;
+    l.runGrid.setWidth(kRunGridWithBar);
+    l.soakHeading.setRight(right - 1);
+    l.minutesNote.setRight(right - 1);
+    return gained;
 }
 
 // ---- formats ----------------------------------------------------------------------------------------

@@ -95,6 +95,11 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations);
 // grows down to the room its two total lines leave, showing as many more rows, a scroll bar only for
 // stations beyond them; the total lines follow its foot.
 ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int panelHeight);
+// The soak heading widened for a language whose word needs more than its column: it reaches the run
+// grid's right edge as the grid is with its scroll bar. A grid without the bar takes that width too,
+// its soak column the room the bar would take, so that the heading stays on its column. Returns the
+// twips the soak column gains (0 with the bar: the heading then also heads the bar).
+int widenSoakHeading(ScheduleLayout& layout);
 
 // ---- formats ----------------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "programming/scheduling/SchedulePanel.h"
 #include "programming/scheduling/ScheduleWidgets.h"
 #include "programming/scheduling/frmWaterdaySchedule.h"
+#include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
 
 #include "zamcore/DbSchema.h"
@@ -945,6 +946,45 @@ TEST(ScheduleTab, waterDayEditor_typedDays_takenInRange_refusedAloud)
             // A second Escape, with nothing typed, is the close box.
             QTest::keyClick(line, Qt::Key_Escape);
             EXPECT_FALSE(d.isVisible());
+        }
+    }
+}
+
+// The cycle's and soak's headings read at the grid's own size in every language and model ("Zyklus",
+// "Sickerzeit" and "Remojo" stood at about half of it), whole, on their columns; the master valve's
+// heading and the other columns keep their width.
+TEST(ScheduleTab, cycleAndSoakHeadings_atTheGridsSize_wholeOnTheirColumns_inEveryLanguage)
+{
+    const int soakCol = runColumnIndex(RunColumnKind::Soak);
+    for (int language = 0; language < 5; ++language) {
+        Tab t(language);
+        for (const qint32 id : {kVosk, kDax, kKelvo}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << " model " << id);
+            t.show(id);
+            QTableWidget* grid = t.panel->runGrid();
+            const auto* mv = child<QLabel>(t.panel, "lblSummaryMasterValve");
+            for (const char* name : {"lblSummaryCycleTime", "lblSummarySoakTime"}) {
+                const auto* heading = child<QLabel>(t.panel, name);
+                SCOPED_TRACE(heading->text().toStdString());
+                EXPECT_LE(std::abs(heading->font().pointSizeF() - grid->font().pointSizeF()), 1.0);
+                const int need = QFontMetrics(heading->font())
+                                     .boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, heading->text())
+                                     .width();
+                EXPECT_LE(need, heading->contentsRect().width());
+            }
+            // The soak heading stands on its column, or on it and the grid's scroll bar.
+            const auto* soak = child<QLabel>(t.panel, "lblSummarySoakTime");
+            const int columnLeft = grid->mapTo(t.panel, QPoint(grid->columnViewportPosition(soakCol), 0)).x();
+            EXPECT_NEAR(soak->x(), columnLeft, 2);
+            const int columnRight = columnLeft + grid->columnWidth(soakCol);
+            const int barRight = grid->geometry().right();
+            EXPECT_TRUE(std::abs(soak->geometry().right() - columnRight) <= 3 ||
+                        (grid->verticalScrollBar()->isVisible() && std::abs(soak->geometry().right() - barRight) <= 3))
+                << soak->geometry().right() << " column " << columnRight << " grid " << barRight;
+            EXPECT_LE(soak->geometry().right(), t.panel->width());
+            for (int c = 0; c < soakCol; ++c)
+                EXPECT_EQ(grid->columnWidth(c), zamo::ui::px(grid, runGridColumns()[size_t(c)].widthTwips));
+            EXPECT_EQ(mv->width(), zamo::ui::px(t.panel, id == kKelvo ? 675 : 690));
         }
     }
 }
