@@ -353,6 +353,7 @@ bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
                     return !finishTyping(); // taken: Enter goes on to the window (its default button)
                 if (key == Qt::Key_Escape && m_txtValue->isModified()) {
                     m_txtValue->setText(m_shown);
+                    emit TypingUndone();
                     return true;
                 }
                 if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) break;

@@ -97,6 +97,8 @@ signals:
     void Typed(int value);
     // What was typed and could not be taken (the box's text as it would have become).
     void TypingRefused(const QString& attempt);
+    // Escape gave back the value typing had replaced.
+    void TypingUndone();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -123,6 +123,7 @@ void frmWaterdaySchedule::buildDayCounts()
         connect(box, &ocxInputDevice::Typed, this, [typed, box](int value) { typed(box, value); });
         connect(box, &ocxInputDevice::TypingRefused, this,
                 [this, box](const QString& attempt) { refuse(box, attempt); });
+        connect(box, &ocxInputDevice::TypingUndone, this, [this] { sayNothing(); });
     }
 }
 

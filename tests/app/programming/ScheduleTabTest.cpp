@@ -895,6 +895,7 @@ TEST(ScheduleTab, waterDayEditor_typedDays_takenInRange_refusedAloud)
         {"emptied", false, "", Qt::Key_Tab, 10, 4, "10", "Type a whole number from 0 to 31."},
         {"a leading zero", false, "07", Qt::Key_Return, 7, 4, "7", ""},
         {"Escape gives back", false, "5", Qt::Key_Escape, 10, 4, "10", ""},
+        {"Escape after a refusal", false, "45", Qt::Key_Escape, 10, 4, "10", ""},
         {"typed then stepped", false, "5", Qt::Key_Up, 6, 4, "6", ""},
         {"remaining at its top", true, "9", Qt::Key_Tab, 10, 9, "9", ""},
         {"remaining one past", true, "10", Qt::Key_Tab, 10, 1, "1",
@@ -943,6 +944,8 @@ TEST(ScheduleTab, waterDayEditor_typedDays_takenInRange_refusedAloud)
         EXPECT_EQ(d.acceptedByOk(), c.end == Qt::Key_Return);
         EXPECT_EQ(d.isVisible(), c.end != Qt::Key_Return);
         if (c.end == Qt::Key_Escape) {
+            // The note goes with the typing it spoke of.
+            EXPECT_FALSE(d.typingNote()->isVisible());
             // A second Escape, with nothing typed, is the close box.
             QTest::keyClick(line, Qt::Key_Escape);
             EXPECT_FALSE(d.isVisible());
