@@ -6,6 +6,8 @@
 
 #include "zamplatform/ZamError.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -50,6 +52,7 @@ ocxInputDevice::ocxInputDevice(QWidget* parent, const char* objectName) : QWidge
     m_txtValue->setAlignment(Qt::AlignCenter);
     m_txtValue->setText(QStringLiteral(" "));
     m_txtValue->setContextMenuPolicy(Qt::NoContextMenu);
+    m_txtValue->setAcceptDrops(false);
     m_txtValue->installEventFilter(this);
 
     m_udsScroll = new QWidget(this);
@@ -142,11 +145,68 @@ QString ocxInputDevice::text() const
 
 void ocxInputDevice::setText(const QString& text)
 {
+    m_shown = text;
     m_txtValue->setText(text);
     int last = -1;
     for (int i = 0; i < m_cmbComboValue->count(); ++i)
         if (m_cmbComboValue->itemText(i) == text) last = i;
     if (last >= 0) m_cmbComboValue->setCurrentIndex(last);
+}
+
+void ocxInputDevice::setTypedRange(int lowest, int highest)
+{
+    m_typedLowest = lowest;
+    m_typedHighest = highest;
+    m_txtValue->setReadOnly(!takesTyping());
+}
+
+bool ocxInputDevice::wouldTake(const QString& text) const
+{
+    // Digits only, and no more than the range's top; an empty box or a number under the range's
+    // foot is still on its way (the end of typing judges it).
+    if (text.size() > 9) return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return text.isEmpty() || text.toInt() <= m_typedHighest;
+}
+
+bool ocxInputDevice::typedKeyTaken(QKeyEvent* event)
+{
+    QString typed = event->text();
+    if (event->matches(QKeySequence::Paste))
+        typed = QApplication::clipboard()->text();
+    else if (typed.isEmpty() || !typed.at(0).isPrint())
+        return true; // moving, deleting, selecting, copying: the box's own
+    QString text = m_txtValue->text();
+    int at = m_txtValue->cursorPosition();
+    if (m_txtValue->hasSelectedText()) {
+        at = m_txtValue->selectionStart();
+        text.remove(at, m_txtValue->selectedText().size());
+    }
+    text.insert(at, typed);
+    if (wouldTake(text)) return true;
+    const bool digits = std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    emit TypingRefused(digits ? text : typed);
+    return false;
+}
+
+bool ocxInputDevice::finishTyping()
+{
+    if (!takesTyping() || !m_txtValue->isModified()) return true;
+    const QString text = m_txtValue->text();
+    bool number = !text.isEmpty() && wouldTake(text);
+    const int value = number ? text.toInt() : 0;
+    number = number && value >= m_typedLowest;
+    m_txtValue->setModified(false);
+    if (number) {
+        m_txtValue->setText(QString::number(value));
+        m_shown = m_txtValue->text();
+        emit Typed(value);
+        return true;
+    }
+    m_txtValue->setText(m_shown);
+    emit TypingRefused(text);
+    return false;
 }
 
 void ocxInputDevice::setBackgroundColor(const QColor& colour)
@@ -267,7 +327,10 @@ bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusOut:
         // The list's own drop-down takes the focus for a moment: the control still has it.
-        if (mine && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) exitFocus();
+        if (mine && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            finishTyping();
+            exitFocus();
+        }
         break;
     case QEvent::MouseButtonPress:
         // The value box of the list kind hands a click to the list under it.
@@ -278,10 +341,23 @@ bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         if (box) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* press = static_cast<QKeyEvent*>(event);
+            const int key = press->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                spin(key == Qt::Key_Up ? +1 : -1);
+                // A number being typed is taken first, and the step goes from it.
+                if (finishTyping()) spin(key == Qt::Key_Up ? +1 : -1);
                 return true;
+            }
+            if (takesTyping()) {
+                if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                    return !finishTyping(); // taken: Enter goes on to the window (its default button)
+                if (key == Qt::Key_Escape && m_txtValue->isModified()) {
+                    m_txtValue->setText(m_shown);
+                    emit TypingUndone();
+                    return true;
+                }
+                if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) break;
+                return !typedKeyTaken(press);
             }
             // Every other key but the focus keys does nothing in the locked box; one that would type
             // says how the value changes instead.
@@ -308,7 +384,7 @@ void explainSteppers(QWidget* root, const TextProvider& texts)
     QList<ocxInputDevice*> devices = root->findChildren<ocxInputDevice*>();
     if (auto* self = qobject_cast<ocxInputDevice*>(root)) devices.prepend(self);
     for (ocxInputDevice* d : devices)
-        if (d->DeviceType() == 0) d->setToolTip(tip);
+        if (d->DeviceType() == 0 && !d->takesTyping()) d->setToolTip(tip);
 }
 
 } // namespace ui

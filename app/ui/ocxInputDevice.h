@@ -14,6 +14,13 @@
 // the text that says how the value changes; a host may name the values allowed instead), so a user who
 // tries to type learns to step instead.
 //
+// A host may let the box take typed whole numbers of a range as well (setTypedRange): digits that keep
+// the number within the range are taken, and Enter, Tab or leaving the box hands the number to the host
+// (Typed). A keystroke that would leave the range or type anything but digits is refused, and so is an
+// emptied box or a number below the range when the box is left: the box then shows its last value
+// again, and TypingRefused names what could not be taken, for the host to say what the box takes.
+// Escape gives back the value an unfinished typing replaced.
+//
 // SelectionChange fires also when code changes the list's selection (SelectionIndex, setText): a host
 // that selects from code and does not want its handler to run guards the handler itself.
 
@@ -22,6 +29,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QToolButton;
 
@@ -55,6 +63,16 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+    // Typed whole numbers from lowest to highest taken as well as the steps (lowest > highest: none,
+    // as at first).
+    void setTypedRange(int lowest, int highest);
+    bool takesTyping() const { return m_typedLowest <= m_typedHighest; }
+    // Hands a number being typed to the host (Typed) or refuses it (TypingRefused, the last value
+    // shown again); true when nothing was refused. Leaving the box, Enter and the arrow keys do it.
+    bool finishTyping();
+    int typedLowest() const { return m_typedLowest; }
+    int typedHighest() const { return m_typedHighest; }
+
     // Back colour of the value box (hosts grey out or colour it).
     void setBackgroundColor(const QColor& colour);
     QColor backgroundColor() const { return m_background; }
@@ -75,6 +93,12 @@ signals:
     void UpClick();
     void DownClick();
     void SelectionChange();
+    // A typed number in range, handed over when the typing ends.
+    void Typed(int value);
+    // What was typed and could not be taken (the box's text as it would have become).
+    void TypingRefused(const QString& attempt);
+    // Escape gave back the value typing had replaced.
+    void TypingUndone();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +111,9 @@ private:
     void arrangeControls();
     int spinnerWidth() const;
     void spin(int direction);
+    // Typing: whether a key press is taken (refused ones are said); the end of typing.
+    bool typedKeyTaken(QKeyEvent* event);
+    bool wouldTake(const QString& text) const;
 
     QLineEdit* m_txtValue;
     QWidget* m_udsScroll;
@@ -97,11 +124,16 @@ private:
     int m_deviceType = 0;
     bool m_hasFocus = false;
     bool m_stepping = false;
+    int m_typedLowest = 1;
+    int m_typedHighest = 0;
+    // The value before typing began, for Escape and a refused end.
+    QString m_shown;
 };
 
 namespace ui {
 // Gives every stepped input control in root (root itself included) the tooltip saying that the arrow
-// keys or the arrows beside the box change its value, and that it cannot be typed.
+// keys or the arrows beside the box change its value, and that it cannot be typed; a box that takes
+// typed numbers keeps the tooltip its host gave it.
 void explainSteppers(QWidget* root, const TextProvider& texts);
 } // namespace ui
 

@@ -63,27 +63,29 @@ QTableWidget* grid(QWidget* parent, const char* name)
     return t;
 }
 
-// A caption longer than its label (a longer language) is drawn in a smaller font until it fits
-// within the label's border and the indent a framed label sets its text in by.
+// Whether a caption shows whole in its label in that font: within the label's border and the indent a
+// framed label sets its text in by.
+bool captionFits(const QLabel* l, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const bool aside = l->alignment() & (Qt::AlignLeft | Qt::AlignRight);
+    // QLabel's own rule: a framed label without an indent of its own sets its text in by half an "x"
+    // less its margin, on the side it is aligned to.
+    int indent = l->indent() >= 0 || l->frameWidth() == 0 ? l->indent() : fm.horizontalAdvance(u'x') / 2 - l->margin();
+    indent = aside ? std::max(0, indent) : 0;
+    // Measured as QLabel lays its text out (a bounding box can pass the advance by a pixel).
+    const int need = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, l->text()).width();
+    return need + indent <= l->contentsRect().width() - 2 * l->margin();
+}
+
+// A caption longer than its label (a longer language) is drawn in a smaller font until it fits.
 void fitCaption(QLabel* l)
 {
     if (l->wordWrap() || l->text().isEmpty()) return;
     QFont f = l->parentWidget()->font();
     f.setBold(l->font().bold());
-    const bool aside = l->alignment() & (Qt::AlignLeft | Qt::AlignRight);
-    const auto fits = [l, aside](const QFont& font) {
-        const QFontMetrics fm(font);
-        // QLabel's own rule: a framed label without an indent of its own sets its text in by half an
-        // "x" less its margin, on the side it is aligned to.
-        int indent =
-            l->indent() >= 0 || l->frameWidth() == 0 ? l->indent() : fm.horizontalAdvance(u'x') / 2 - l->margin();
-        indent = aside ? std::max(0, indent) : 0;
-        // Measured as QLabel lays its text out (a bounding box can pass the advance by a pixel).
-        const int need = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, l->text()).width();
-        return need + indent <= l->contentsRect().width() - 2 * l->margin();
-    };
-    // Down to 5.5 points: a grid column's one-word heading (German "Sickerzeit" under DejaVu Sans).
-    while (!fits(f) && f.pointSizeF() > 5.5) f.setPointSizeF(f.pointSizeF() - 0.5);
+    // Down to 5.5 points: the last resort of a caption that no room and no weight lets show whole.
+    while (!captionFits(l, f) && f.pointSizeF() > 5.5) f.setPointSizeF(f.pointSizeF() - 0.5);
     l->setFont(f);
 }
 
@@ -313,6 +315,7 @@ void SchedulePanel::showSchedule(const ScheduleContent& c)
     if (relayout) endEditor(false);
     std::vector<int> run, start;
     for (const RunGridColumn& column : runGridColumns()) run.push_back(column.widthTwips);
+    run[size_t(runColumnIndex(RunColumnKind::Soak))] += m_soakGained;
     for (const StartGridColumn& column : startGridColumns()) start.push_back(column.widthTwips);
     {
         const QSignalBlocker b1(m_run), b2(m_start);
@@ -339,10 +342,48 @@ void SchedulePanel::resizeEvent(QResizeEvent* event)
     if (m_layoutSerial >= 0 && event->size().height() != event->oldSize().height()) place();
 }
 
+void SchedulePanel::fitRunHeadings(ScheduleLayout& l)
+{
+    // The cycle's and the soak's headings read at the grid's own size, as its cells do: a word wider
+    // than its column ("Sickerzeit", "Remojo") first takes the soak heading out to the grid's right
+    // edge, then both headings drop their bold; only a word that still does not fit is drawn smaller.
+    const auto at = [this](QWidget* w, const QRect& r) {
+        w->setGeometry(ui::pxRect(this, r.x(), r.y(), r.width(), r.height()));
+    };
+    QFont bold = font();
+    bold.setBold(true);
+    QFont regular = font();
+    regular.setBold(false);
+    for (QLabel* heading : {m_cycleHeading, m_soakHeading}) heading->ensurePolished();
+    ScheduleLayout wide = l;
+    const int gained = widenSoakHeading(wide);
+    bool widen = false;
+    bool weight = captionFits(m_soakHeading, bold);
+    if (!weight) {
+        at(m_soakHeading, wide.soakHeading);
+        weight = captionFits(m_soakHeading, bold);
+        widen = weight || !captionFits(m_soakHeading, regular) || [&] {
+            // Regular in its own column where that is enough.
+            at(m_soakHeading, l.soakHeading);
+            return !captionFits(m_soakHeading, regular);
+        }();
+    }
+    weight = weight && captionFits(m_cycleHeading, bold);
+    if (widen) l = wide;
+    m_soakGained = widen ? gained : 0;
+    for (QLabel* heading : {m_cycleHeading, m_soakHeading}) heading->setFont(weight ? bold : regular);
+    at(m_soakHeading, l.soakHeading);
+    at(m_minutes, l.minutesNote);
+    at(m_run, l.runGrid);
+    const int soak = runColumnIndex(RunColumnKind::Soak);
+    if (soak < m_run->columnCount())
+        m_run->setColumnWidth(soak, ui::px(m_run, runGridColumns()[size_t(soak)].widthTwips + m_soakGained));
+}
+
 void SchedulePanel::place()
 {
     // The controller's layout, its run-time grid grown to the panel's height.
-    const ScheduleLayout l = scheduleLayoutIn(m_layout, m_run->rowCount(), ui::twipsOf(this, height()));
+    ScheduleLayout l = scheduleLayoutIn(m_layout, m_run->rowCount(), ui::twipsOf(this, height()));
     const auto at = [this](QWidget* w, const QRect& r) {
         w->setGeometry(ui::pxRect(this, r.x(), r.y(), r.width(), r.height()));
     };
@@ -367,6 +408,7 @@ void SchedulePanel::place()
     at(m_mvHeading, l.masterValveHeading);
     at(m_cycleHeading, l.cycleHeading);
     at(m_soakHeading, l.soakHeading);
+    fitRunHeadings(l);
     at(m_minutes, l.minutesNote);
     at(m_totalCaption, l.totalCaption);
     at(m_effectiveCaption, l.effectiveCaption);
@@ -383,8 +425,7 @@ void SchedulePanel::place()
     // The season adjust's and the station delay's titles, one above the other ("Retardo entre
     // estaciones" under DejaVu Sans no smaller than "Ajuste estacional").
     oneSize({m_seasonCaption, m_delayCaption});
-    // The cycle's and the soak's headings side by side under their one unit ("Sickerzeit" under Nimbus
-    // Sans no smaller than "Zyklus").
+    // The cycle's and the soak's headings side by side under their one unit, in one size.
     oneSize({m_cycleHeading, m_soakHeading});
     m_start->setVerticalScrollBarPolicy(l.startSlots > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     m_run->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

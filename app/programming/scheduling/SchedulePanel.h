@@ -93,6 +93,9 @@ private:
     void buildSteppers();
     void buildGrids();
     void place();
+    // The cycle's and soak's headings at the grid's size: the soak heading (and column) widened or
+    // both headings regular where a language's word needs it.
+    void fitRunHeadings(ScheduleLayout& l);
     void buildEditing();
     void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst,
                   const QString& emptyStart = {});
@@ -150,6 +153,8 @@ private:
     int m_loadedIndex = -1;
     int m_lastStartTop = 0;
     int m_layoutSerial = -1;
+    // The twips the soak column takes from the room of the grid's scroll bar, for its heading's word.
+    int m_soakGained = 0;
 };
 
 } // namespace programming

@@ -515,4 +515,22 @@ void SchedulePresenter::SetRemainingDay(int localID, int direction)
     p->setRemainingDays(qint16(steppedRemaining(remaining, p->IntervalDays(), direction)));
 }
 
+void SchedulePresenter::TypeIntervalDays(int localID, int days)
+{
+    zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
+    if (!p || days < 0 || days > kLongestInterval) return;
+    markVerificationDue();
+    const int remaining = p->IntervalDays() > 0 ? p->RemainingDays() : 0;
+    const IntervalStep settled = settledInterval(days, remaining);
+    p->setIntervalDays(settled.interval);
+    p->setRemainingDays(qint16(settled.remaining));
+}
+
+void SchedulePresenter::TypeRemainingDays(int localID, int days)
+{
+    zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
+    if (!p || days < 0 || days > mostRemaining(p->IntervalDays())) return;
+    p->setRemainingDays(qint16(days));
+}
+
 } // namespace zamo::programming

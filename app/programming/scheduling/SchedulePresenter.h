@@ -123,6 +123,10 @@ public:
     // day chosen, an interval of 0 days) is asked about, and No keeps the editor open.
     bool mayCloseWaterDays(int localID);
     void SetRemainingDay(int localID, int direction);
+    // A typed interval (0 to 31) or remaining days (0 to the interval less one); the editor takes only
+    // numbers in range.
+    void TypeIntervalDays(int localID, int days);
+    void TypeRemainingDays(int localID, int days);
     // The editor opened and closed: the marks its opening sets.
     void WaterDayEditorOpened();
     void WaterDayEditorClosed(bool ok);

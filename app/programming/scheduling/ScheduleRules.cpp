@@ -78,11 +78,13 @@ constexpr int kDesignRunHeight = 2520;
 
 // The run-time grid in the room it has: all its stations where they fit (with a line's margin), the
 // room whole and a scroll bar where they do not.
+constexpr int kRunGridWidth = 8280, kRunGridWithBar = 8535;
+
 void placeRunGrid(ScheduleLayout& l, int stations, int room)
 {
     const int whole = stations * ScheduleLayout::kRowHeight + 45;
     const bool fits = whole <= room;
-    l.runGrid = {120, 3360, fits ? 8280 : 8535, fits ? whole : room};
+    l.runGrid = {120, 3360, fits ? kRunGridWidth : kRunGridWithBar, fits ? whole : room};
 }
 
 // The two total captions under the run-time grid, and the totals beside them under the tiles.
@@ -176,6 +178,16 @@ ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int 
     placeRunGrid(l, stations, std::max(kDesignRunHeight, kDesignRunHeight + panelHeight - kDesignPanelHeight));
     placeTotals(l);
     return l;
+}
+
+int widenSoakHeading(ScheduleLayout& l)
+{
+    const int right = l.runGrid.left() + kRunGridWithBar;
+    const int gained = l.runGrid.width() < kRunGridWithBar ? kRunGridWithBar - l.runGrid.width() : 0;
+    l.runGrid.setWidth(kRunGridWithBar);
+    l.soakHeading.setRight(right - 1);
+    l.minutesNote.setRight(right - 1);
+    return gained;
 }
 
 // ---- formats ----------------------------------------------------------------------------------------
@@ -685,17 +697,28 @@ UsedStarts usedStartsOf(zam::cProgram& program)
 
 IntervalStep steppedInterval(int interval, int remaining, int direction)
 {
+    int n = interval + direction;
+    if (n > kLongestInterval) n = 0;
+    if (n < 0) n = kLongestInterval;
+    return settledInterval(n, remaining);
+}
+
+IntervalStep settledInterval(int interval, int remaining)
+{
     IntervalStep s;
-    s.interval = interval + direction;
-    if (s.interval > kLongestInterval) s.interval = 0;
-    if (s.interval < 0) s.interval = kLongestInterval;
-    s.remaining = remaining >= s.interval ? std::max(0, s.interval - 1) : remaining;
+    s.interval = interval;
+    s.remaining = remaining >= interval ? mostRemaining(interval) : remaining;
     return s;
+}
+
+int mostRemaining(int interval)
+{
+    return std::max(0, interval - 1);
 }
 
 int steppedRemaining(int remaining, int interval, int direction)
 {
-    const int top = std::max(0, interval - 1);
+    const int top = mostRemaining(interval);
     int r = remaining + direction;
     if (r > top) r = 0;
     if (r < 0) r = top;

@@ -95,6 +95,11 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations);
 // grows down to the room its two total lines leave, showing as many more rows, a scroll bar only for
 // stations beyond them; the total lines follow its foot.
 ScheduleLayout scheduleLayoutIn(const ScheduleLayout& layout, int stations, int panelHeight);
+// The soak heading widened for a language whose word needs more than its column: it reaches the run
+// grid's right edge as the grid is with its scroll bar. A grid without the bar takes that width too,
+// its soak column the room the bar would take, so that the heading stays on its column. Returns the
+// twips the soak column gains (0 with the bar: the heading then also heads the bar).
+int widenSoakHeading(ScheduleLayout& layout);
 
 // ---- formats ----------------------------------------------------------------------------------------
 
@@ -286,6 +291,10 @@ struct IntervalStep {
     int remaining = 0;
 };
 IntervalStep steppedInterval(int interval, int remaining, int direction);
+// An interval set as a whole number (typed, 0 to 31): the remaining days stay below it as after a step.
+IntervalStep settledInterval(int interval, int remaining);
+// The most remaining days an interval leaves: interval - 1, 0 for an interval of 0.
+int mostRemaining(int interval);
 // The remaining-days step: 0 to interval - 1 with wrap (0 for an interval of 0).
 int steppedRemaining(int remaining, int interval, int direction);
 // The next-date label, one form whenever it is shown: "Next watering date: date (weekday)", or the

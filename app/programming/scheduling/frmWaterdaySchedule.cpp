@@ -91,6 +91,7 @@ void frmWaterdaySchedule::buildDayCounts()
     ui::nameFor(m_remainingLabel, m_remaining);
     const auto step = [this](ocxInputDevice* box, int direction) {
         guarded(box == m_interval ? "txtWaterdayIntervalDays_Click" : "txtWaterdayRemainingDays_Click", [&] {
+            sayNothing();
             if (box == m_interval)
                 m_mgr.SetIntervalDay(m_program, direction);
             else
@@ -103,6 +104,42 @@ void frmWaterdaySchedule::buildDayCounts()
     connect(m_interval, &ocxInputDevice::DownClick, this, [step, this] { step(m_interval, -1); });
     connect(m_remaining, &ocxInputDevice::UpClick, this, [step, this] { step(m_remaining, +1); });
     connect(m_remaining, &ocxInputDevice::DownClick, this, [step, this] { step(m_remaining, -1); });
+    // Typed numbers: the boxes take only those in range, and say at once what they refuse.
+    m_typingNote = new QLabel(m_frame);
+    m_typingNote->setObjectName(QStringLiteral("lblWaterdayTypingNote"));
+    m_typingNote->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_typingNote->hide();
+    const auto typed = [this](ocxInputDevice* box, int value) {
+        guarded(box == m_interval ? "txtWaterdayIntervalDays_Typed" : "txtWaterdayRemainingDays_Typed", [&] {
+            if (box == m_interval)
+                m_mgr.TypeIntervalDays(m_program, value);
+            else
+                m_mgr.TypeRemainingDays(m_program, value);
+            fill();
+            setLabel();
+        });
+    };
+    for (ocxInputDevice* box : {m_interval, m_remaining}) {
+        connect(box, &ocxInputDevice::Typed, this, [typed, box](int value) { typed(box, value); });
+        connect(box, &ocxInputDevice::TypingRefused, this,
+                [this, box](const QString& attempt) { refuse(box, attempt); });
+        connect(box, &ocxInputDevice::TypingUndone, this, [this] { sayNothing(); });
+    }
+}
+
+void frmWaterdaySchedule::sayNothing()
+{
+    m_typingNote->clear();
+    m_typingNote->hide();
+}
+
+void frmWaterdaySchedule::refuse(ocxInputDevice* box, const QString& attempt)
+{
+    const QString range = attempt.isEmpty()
+                              ? m_texts.text(2138).arg(box->typedLowest()).arg(box->typedHighest())
+                              : m_texts.text(2137).arg(attempt).arg(box->typedLowest()).arg(box->typedHighest());
+    m_typingNote->setText(range);
+    m_typingNote->setVisible(m_interval->isVisibleTo(this));
 }
 
 void frmWaterdaySchedule::buildDateAndOk()
@@ -113,7 +150,7 @@ void frmWaterdaySchedule::buildDateAndOk()
     m_cmdOK->setText(m_texts.text(104));
     m_cmdOK->setDefault(true);
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        if (!mayClose()) return;
+        if (!m_interval->finishTyping() || !m_remaining->finishTyping() || !mayClose()) return;
         m_ok = true;
         accept();
     });
@@ -140,9 +177,14 @@ void frmWaterdaySchedule::place()
     const int remainingLabel = widthOf(m_remainingLabel);
     at(m_remainingLabel, right, 1080, remainingLabel, 300);
     at(m_remaining, right + remainingLabel + 120, 1080, 735, 300);
+    // The note under the boxes has room for the longest it says.
+    const int note = ui::twipsOf(this, m_typingNote->fontMetrics().horizontalAdvance(
+                                           m_texts.text(2137).arg(QStringLiteral("999")).arg(0).arg(kLongestInterval)) +
+                                           8);
     const int frameWidth =
         std::max({8280, right + 7 * 780 + 90, right + intervalLabel + 975 + widthOf(m_intervalLabel2) + 120,
-                  right + remainingLabel + 975});
+                  right + remainingLabel + 975, right + note + 120});
+    at(m_typingNote, right, 1440, frameWidth - right - 120, 300);
     at(m_nextDate, 240, 1800, frameWidth - 360, 300);
     at(m_frame, 120, 120, frameWidth, 2400);
     at(m_cmdOK, (frameWidth + 240 - 1215) / 2, 2640, 1215, 375);
@@ -162,6 +204,7 @@ void frmWaterdaySchedule::prepare(int programLocalID)
     m_ok = false;
     guarded("Form_Activate", [&] {
         m_mgr.WaterDayEditorOpened();
+        sayNothing();
         const zam::cProgram* p = m_mgr.program(m_program);
         const bool dax = m_mgr.controller() && m_mgr.controller()->ControllerType() == zam::eDaxController;
         // A Dax has no interval schedule, unless its program already holds one.
@@ -195,10 +238,15 @@ void frmWaterdaySchedule::fill()
         m_interval->setText(QString::number(p->IntervalDays()));
         const int remaining = p->IntervalDays() > 0 ? p->RemainingDays() : 0;
         m_remaining->setText(remaining < 90 ? QString::number(remaining) : m_texts.text(288));
-        // What each box takes, said when a key would type into it.
+        // What each box takes, typed or stepped.
+        const int most = mostRemaining(p->IntervalDays());
+        m_interval->setTypedRange(0, kLongestInterval);
+        m_remaining->setTypedRange(0, most);
         m_interval->setToolTip(m_texts.text(2135).arg(0).arg(kLongestInterval));
-        m_remaining->setToolTip(m_texts.text(2135).arg(0).arg(std::max(0, p->IntervalDays() - 1)));
+        m_remaining->setToolTip(m_texts.text(2135).arg(0).arg(most));
     }
+    // The note stays while its box shows what followed the refusal (the "3" of a refused "32").
+    if (!interval) sayNothing();
 }
 
 void frmWaterdaySchedule::setLabel()
@@ -217,7 +265,7 @@ void frmWaterdaySchedule::reject()
 {
     // The close box and Escape keep what was set, as OK does: a schedule that never waters is asked
     // about all the same.
-    if (mayClose()) QDialog::reject();
+    if (m_interval->finishTyping() && m_remaining->finishTyping() && mayClose()) QDialog::reject();
 }
 
 void frmWaterdaySchedule::keyPressEvent(QKeyEvent* event)

@@ -2,9 +2,10 @@
 
 // The water-day schedule editor of a program, opened from its tile: the schedule type (weekdays,
 // odd, even, interval), the weekday buttons, the interval and the days until the next watering, and
-// the next watering date. Every change goes into the model at once (there is no cancel); OK closes
-// and redraws the tab; a schedule that never waters is asked about first. Enter is OK, Escape the close box. A click,
-// Space or an arrow key chooses a type.
+// the next watering date. The two day counts take typed numbers within their range as well as the
+// arrows; a refused keystroke is said under them at once. Every change goes into the model at once
+// (there is no cancel); OK closes and redraws the tab; a schedule that never waters is asked about
+// first. Enter is OK, Escape the close box. A click, Space or an arrow key chooses a type.
 
 #include <QDialog>
 #include <array>
@@ -38,6 +39,8 @@ public:
     ocxInputDevice* intervalBox() const { return m_interval; }
     ocxInputDevice* remainingBox() const { return m_remaining; }
     QLabel* nextDateLabel() const { return m_nextDate; }
+    // What a box refused of the typing and what it takes, under the boxes.
+    QLabel* typingNote() const { return m_typingNote; }
 
 public slots:
     void reject() override;
@@ -54,6 +57,10 @@ private:
     void place();
     void fill();
     void setLabel();
+    // Says at the boxes what the typing into box could not take, and what box takes.
+    void refuse(ocxInputDevice* box, const QString& attempt);
+    // A step or a type chosen: the note goes.
+    void sayNothing();
     // Asks about a schedule that never waters; false keeps the window open.
     bool mayClose();
     void guarded(const char* procedure, const std::function<void()>& fn);
@@ -70,6 +77,7 @@ private:
     QLabel* m_intervalLabel2 = nullptr;
     QLabel* m_remainingLabel = nullptr;
     QLabel* m_nextDate = nullptr;
+    QLabel* m_typingNote = nullptr;
     ocxInputDevice* m_interval = nullptr;
     ocxInputDevice* m_remaining = nullptr;
     QPushButton* m_cmdOK = nullptr;

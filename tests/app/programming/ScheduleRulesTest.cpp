@@ -247,6 +247,30 @@ TEST(ScheduleLayout, minutesNote_headsTheCycleAndSoakColumns_apartFromTheStation
     }
 }
 
+// The soak heading widened for a long word reaches the grid's right edge as the grid is with its scroll
+// bar; a grid without the bar grows to that edge and its soak column takes the bar's room, so that the
+// heading stays on its column. Nothing left of the soak heading moves.
+TEST(ScheduleLayout, widenedSoakHeading_endsAtTheGridsEdge_andTheColumnGainsOnlyWithoutABar)
+{
+    for (const zam::EnumControllerType model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+        for (const int stations : {6, 48}) {
+            SCOPED_TRACE(testing::Message() << model << " " << stations);
+            const ScheduleLayout before = scheduleLayoutIn(scheduleLayoutOf(model, stations), stations, 6735);
+            ScheduleLayout l = before;
+            const int gained = widenSoakHeading(l);
+            const bool bar = before.runGrid.width() > 8280;
+            EXPECT_EQ(gained, bar ? 0 : 255);
+            EXPECT_EQ(l.runGrid.width(), 8535);
+            EXPECT_EQ(l.soakHeading.right(), l.runGrid.right());
+            EXPECT_EQ(l.minutesNote.right(), l.soakHeading.right());
+            EXPECT_EQ(l.soakHeading.left(), before.soakHeading.left());
+            EXPECT_EQ(l.cycleHeading, before.cycleHeading);
+            EXPECT_EQ(l.masterValveHeading, before.masterValveHeading);
+            EXPECT_LE(l.runGrid.right(), 8775);
+        }
+    }
+}
+
 // ---- formats ----------------------------------------------------------------------------------------
 
 TEST(ScheduleFormats, durationsRoundingAndValveDelay)

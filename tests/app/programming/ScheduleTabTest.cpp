@@ -10,6 +10,7 @@
 #include "programming/scheduling/SchedulePanel.h"
 #include "programming/scheduling/ScheduleWidgets.h"
 #include "programming/scheduling/frmWaterdaySchedule.h"
+#include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
 
 #include "zamcore/DbSchema.h"
@@ -862,6 +863,131 @@ TEST(ScheduleTab, rowCaptionsOfOneColumn_shareOneSize_inEveryLanguage)
             EXPECT_EQ(season->font().pointSizeF(), delay->font().pointSizeF())
                 << "language " << language << ": " << season->text().toStdString() << " | "
                 << delay->text().toStdString();
+        }
+    }
+}
+
+// The interval and remaining-days boxes take typed numbers within their range: Tab, Enter or an arrow
+// key hands the number over; a keystroke past the range or not a digit is refused and said at once under
+// the boxes, with the range; an emptied box is refused when left; Escape gives back the value typing
+// replaced; the arrows still step. Each case starts on a fresh window with an interval of 10 days and 4
+// remaining.
+TEST(ScheduleTab, waterDayEditor_typedDays_takenInRange_refusedAloud)
+{
+    struct Case {
+        const char* name;
+        bool remainingBox;
+        const char* typed; // after Ctrl+A: what the box had is replaced
+        Qt::Key end;
+        int interval, remaining; // in the model afterwards
+        const char* shown;       // in the box afterwards
+        const char* note;        // what the note says, empty when none is shown
+    } cases[] = {
+        {"in range", false, "15", Qt::Key_Tab, 15, 4, "15", ""},
+        {"the top", false, "31", Qt::Key_Tab, 31, 4, "31", ""},
+        {"one past the top", false, "32", Qt::Key_Tab, 3, 2, "3",
+         "“32” cannot be taken here: type a whole number from 0 to 31."},
+        {"the foot", false, "0", Qt::Key_Tab, 0, 0, "0", ""},
+        {"a letter", false, "x", Qt::Key_Tab, 10, 4, "10",
+         "“x” cannot be taken here: type a whole number from 0 to 31."},
+        {"a digit after a letter", false, "a7", Qt::Key_Tab, 7, 4, "7",
+         "“a” cannot be taken here: type a whole number from 0 to 31."},
+        {"emptied", false, "", Qt::Key_Tab, 10, 4, "10", "Type a whole number from 0 to 31."},
+        {"a leading zero", false, "07", Qt::Key_Return, 7, 4, "7", ""},
+        {"Escape gives back", false, "5", Qt::Key_Escape, 10, 4, "10", ""},
+        {"Escape after a refusal", false, "45", Qt::Key_Escape, 10, 4, "10", ""},
+        {"typed then stepped", false, "5", Qt::Key_Up, 6, 4, "6", ""},
+        {"remaining at its top", true, "9", Qt::Key_Tab, 10, 9, "9", ""},
+        {"remaining one past", true, "10", Qt::Key_Tab, 10, 1, "1",
+         "“10” cannot be taken here: type a whole number from 0 to 9."},
+        {"remaining stepped down", true, "0", Qt::Key_Down, 10, 9, "9", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tab t;
+        t.show(kVosk);
+        zam::cProgram& a = program(t.w, kVosk, 1);
+        a.setScheduleType(zam::interval_st);
+        a.setIntervalDays(10);
+        a.setRemainingDays(4);
+        frmWaterdaySchedule d(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+        d.prepare(1);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        zamo::ocxInputDevice* box = c.remainingBox ? d.remainingBox() : d.intervalBox();
+        auto* line = box->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        ASSERT_TRUE(line);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        if (*c.typed)
+            QTest::keyClicks(line, QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(line, Qt::Key_Backspace);
+        // A refused keystroke is said at once, before the typing ends.
+        if (*c.note && QString::fromUtf8(c.typed).size() > 0) {
+            EXPECT_TRUE(d.typingNote()->isVisible());
+            EXPECT_EQ(d.typingNote()->text(), QString::fromUtf8(c.note));
+        }
+        QTest::keyClick(line, c.end);
+        QApplication::processEvents();
+        EXPECT_EQ(a.IntervalDays(), c.interval);
+        EXPECT_EQ(a.RemainingDays(), c.remaining);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+        if (*c.note) {
+            EXPECT_TRUE(d.typingNote()->isVisible());
+            EXPECT_EQ(d.typingNote()->text(), QString::fromUtf8(c.note));
+        }
+        // Enter hands the number over and is OK; Escape only gave back the typing.
+        EXPECT_EQ(d.acceptedByOk(), c.end == Qt::Key_Return);
+        EXPECT_EQ(d.isVisible(), c.end != Qt::Key_Return);
+        if (c.end == Qt::Key_Escape) {
+            // The note goes with the typing it spoke of.
+            EXPECT_FALSE(d.typingNote()->isVisible());
+            // A second Escape, with nothing typed, is the close box.
+            QTest::keyClick(line, Qt::Key_Escape);
+            EXPECT_FALSE(d.isVisible());
+        }
+    }
+}
+
+// The cycle's and soak's headings read at the grid's own size in every language and model ("Zyklus",
+// "Sickerzeit" and "Remojo" stood at about half of it), whole, on their columns; the master valve's
+// heading and the other columns keep their width.
+TEST(ScheduleTab, cycleAndSoakHeadings_atTheGridsSize_wholeOnTheirColumns_inEveryLanguage)
+{
+    const int soakCol = runColumnIndex(RunColumnKind::Soak);
+    for (int language = 0; language < 5; ++language) {
+        Tab t(language);
+        for (const qint32 id : {kVosk, kDax, kKelvo}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << " model " << id);
+            t.show(id);
+            QTableWidget* grid = t.panel->runGrid();
+            const auto* mv = child<QLabel>(t.panel, "lblSummaryMasterValve");
+            for (const char* name : {"lblSummaryCycleTime", "lblSummarySoakTime"}) {
+                const auto* heading = child<QLabel>(t.panel, name);
+                SCOPED_TRACE(heading->text().toStdString());
+                EXPECT_LE(std::abs(heading->font().pointSizeF() - grid->font().pointSizeF()), 1.0);
+                const int need = QFontMetrics(heading->font())
+                                     .boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, heading->text())
+                                     .width();
+                EXPECT_LE(need, heading->contentsRect().width());
+            }
+            // The soak heading stands on its column, or on it and the grid's scroll bar.
+            const auto* soak = child<QLabel>(t.panel, "lblSummarySoakTime");
+            const int columnLeft = grid->mapTo(t.panel, QPoint(grid->columnViewportPosition(soakCol), 0)).x();
+            EXPECT_NEAR(soak->x(), columnLeft, 2);
+            const int columnRight = columnLeft + grid->columnWidth(soakCol);
+            const int barRight = grid->geometry().right();
+            EXPECT_TRUE(std::abs(soak->geometry().right() - columnRight) <= 3 ||
+                        (grid->verticalScrollBar()->isVisible() && std::abs(soak->geometry().right() - barRight) <= 3))
+                << soak->geometry().right() << " column " << columnRight << " grid " << barRight;
+            EXPECT_LE(soak->geometry().right(), t.panel->width());
+            for (int c = 0; c < soakCol; ++c)
+                EXPECT_EQ(grid->columnWidth(c), zamo::ui::px(grid, runGridColumns()[size_t(c)].widthTwips));
+            EXPECT_EQ(mv->width(), zamo::ui::px(t.panel, id == kKelvo ? 675 : 690));
         }
     }
 }
