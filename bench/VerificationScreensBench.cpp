@@ -210,7 +210,7 @@ zamo::AppServices maximalNetworkServices()
     services.system = makeNetwork(sites > 0 ? sites : 100, makeLargeController);
     services.verifyMgr = std::make_shared<CVerifyMgr>();
     services.verFunctions = std::make_shared<cVerFunctions>();
-    services.daysToVerify = [] { return 1; };
+    services.verification->storeDaysToVerify(1);
     return services;
 }
 

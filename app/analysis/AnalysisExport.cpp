@@ -2,6 +2,7 @@
 
 #include "core/DbFileLife.h"
 #include "core/MessageBoxes.h"
+#include "core/SaveFileChooser.h"
 #include "core/TextProvider.h"
 
 #include "zamplatform/Regional.h"
@@ -76,7 +77,7 @@ QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
         MessageBoxes::Ok)
         return {};
     const QString proposed = QStringLiteral("Export1") + QStringLiteral(".csv");
-    const QString path = s.askFile(texts.text(632), proposed, texts.text(1405));
+    const QString path = s.files ? s.files->saveFile(texts.text(632), proposed, texts.text(1405)) : QString();
     if (path.isEmpty()) return {};
     FileFailure failure;
     if (!writeTextFile(path, buildAnalysisCsv(*lastPlot, texts, s.today), &failure)) {

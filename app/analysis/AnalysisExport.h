@@ -14,6 +14,7 @@
 namespace zamo {
 
 class MessageBoxes;
+class SaveFileChooser;
 class TextProvider;
 
 namespace analysis {
@@ -40,9 +41,8 @@ QString fileFailureReason(const TextProvider& texts, const FileFailure& failure)
 struct ExportSeams {
     MessageBoxes* boxes = nullptr;
     const TextProvider* texts = nullptr;
-    // The save dialog: the title, the proposed name and the files it lists; the chosen path, empty
-    // when cancelled. The dialog asks before a file is replaced.
-    std::function<QString(const QString& title, const QString& proposed, const QString& filter)> askFile;
+    // The save dialog, which asks before a file is replaced.
+    SaveFileChooser* files = nullptr;
     zam::DateTime today;
 };
 

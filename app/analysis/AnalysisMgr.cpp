@@ -304,7 +304,7 @@ QString AnalysisMgr::ExportAnalysisCSV()
     ExportSeams seams;
     seams.boxes = m_seams.boxes;
     seams.texts = &m_ports.texts;
-    seams.askFile = m_seams.askExportFile;
+    seams.files = m_seams.exportFile;
     const zam::DateTime now = m_seams.clock ? m_seams.clock->now() : zam::DateTime::now();
     seams.today = zam::DateTime::fromDayAndSeconds(now.dayNumber(), 0);
     return analysis::ExportAnalysisCSV(m_hasPlot ? &m_lastPlot : nullptr, seams);

@@ -25,6 +25,7 @@ namespace zamo {
 class LongWork;
 class MessageBoxes;
 class Operations;
+class SaveFileChooser;
 class SettingsMgr;
 class TextProvider;
 
@@ -87,13 +88,12 @@ public:
         const TextProvider& texts;
     };
     // The outside world: the boxes (a date out of its range, a refused plot or export, the plot's
-    // failure), the clock, the database file the history is read from, and the export's save dialog
-    // (the title, the proposed name and the files it lists; the path chosen, empty when cancelled).
+    // failure), the clock, the database file the history is read from, and the export's save dialog.
     struct Seams {
         MessageBoxes* boxes = nullptr;
         std::shared_ptr<zam::Clock> clock;
         QString historyPath;
-        std::function<QString(const QString& title, const QString& proposed, const QString& filter)> askExportFile;
+        SaveFileChooser* exportFile = nullptr;
     };
 
     AnalysisMgr(Ports ports, Seams seams, AnalysisView& view) : m_ports(ports), m_seams(std::move(seams)), m_view(view)
@@ -104,6 +104,8 @@ public:
 
     const AnalysisState& state() const { return m_state; }
     void setState(const AnalysisState& state) { m_state = state; }
+    // The export's save dialog from now on; files outlives its use here.
+    void setExportFile(SaveFileChooser& files) { m_seams.exportFile = &files; }
     // The amount the price is for, as last taken (not part of what Back restores).
     float unitSizeValue() const { return m_unitSizeValue; }
 

@@ -100,12 +100,14 @@ analysis::AnalysisMgr::Seams AnalysisScreen::seams()
     seams.boxes = &m_ports.boxes;
     seams.clock = m_ports.clock;
     seams.historyPath = DatabaseUpkeep::databasePath();
-    // The program's file dialog, which asks before a file is replaced, unless a test answers it.
-    seams.askExportFile = [this](const QString& title, const QString& proposed, const QString& filter) {
-        if (askExportFile) return askExportFile(title, proposed, filter);
-        return QFileDialog::getSaveFileName(m_ports.owner->owner(), title, proposed, filter);
-    };
+    seams.exportFile = this;
     return seams;
+}
+
+QString AnalysisScreen::saveFile(const QString& title, const QString& proposed, const QString& filter)
+{
+    // The program's file dialog asks before a file is replaced.
+    return QFileDialog::getSaveFileName(m_ports.owner->owner(), title, proposed, filter);
 }
 
 AnalysisScreen::~AnalysisScreen()

@@ -4,6 +4,7 @@
 #include "AnalysisMgr.h"
 
 #include "core/PredictionPorts.h"
+#include "core/SaveFileChooser.h"
 #include "mainwindow/ScreenBase.h"
 #include "reports/PrintMgr.h"
 
@@ -70,7 +71,8 @@ struct AnalysisScreenPorts {
 class AnalysisScreen : public QObject,
                        public ScreenBase<analysis::AnalysisState>,
                        private analysis::AnalysisView,
-                       private ScreenPrintout {
+                       private ScreenPrintout,
+                       private SaveFileChooser {
     Q_OBJECT
 public:
     AnalysisScreen(MainContext& context, const AnalysisScreenPorts& ports);
@@ -93,8 +95,8 @@ public:
     // The printout on a surface (the status window's job 3).
     void PrintAnalysis(PrinterSurface& surface);
 
-    // The export's save dialog; empty: the program's file dialog, asking before a file is replaced.
-    std::function<QString(const QString& title, const QString& proposed, const QString& filter)> askExportFile;
+    // The export's save dialog in place of the program's file dialog; files outlives the screen.
+    void setExportFileChooser(SaveFileChooser& files) { m_mgr.setExportFile(files); }
 
     analysis::AnalysisMgr& mgr() { return m_mgr; }
     QChart* chart() const { return m_chart; }
@@ -108,6 +110,8 @@ protected:
 private:
     // ScreenPrintout: no options; the printout is PrintAnalysis.
     void printScreen(PrinterSurface& surface) override { PrintAnalysis(surface); }
+    // SaveFileChooser: the export's save dialog, the program's file dialog over the main window.
+    QString saveFile(const QString& title, const QString& proposed, const QString& filter) override;
     void buildPage();
     void buildTools();
     void nameControls();

@@ -11,6 +11,8 @@
 #include "Privilege.h"
 #include "SyncFlags.h"
 #include "TextProvider.h"
+#include "UrlOpener.h"
+#include "VerificationSettings.h"
 #include "VerifyMode.h"
 
 #include "zamplatform/Clock.h"
@@ -99,9 +101,9 @@ struct AppServices {
     // a fifth of a second to free). The run's context holds it, so that the last release is waited
     // for when the context ends, before the application object does. Never empty.
     std::shared_ptr<ReleaseAside> pagesRelease = newReleaseAside();
-    // Hands an address (the manual's page, a web site) to the desktop's handler; false when nothing
-    // could open it. The program wires QDesktopServices::openUrl; empty opens nothing (tests record).
-    std::function<bool(const QUrl&)> openUrl;
+    // Hands an address (the manual's page, a web site) to the desktop's handler (UrlOpener.h). The
+    // program puts the desktop's own here; empty opens nothing.
+    std::shared_ptr<UrlOpener> urls;
     // Asks the user for a folder (the dialog's title, the folder it shows first) and answers the one
     // chosen, empty when none was. The program wires a folder dialog run through the modal seam;
     // empty chooses none (tests answer it).
@@ -138,11 +140,10 @@ struct AppServices {
     // that says so). Ask through mayAdminister() rather than directly.
     PrivilegeCheck hasPrivilege;
 
-    // Settings the shell owns, read live because the settings window changes them during a run:
-    // automatic verification on or off, and the number of days an automatic run covers (0 to 31).
-    // Empty means off and 0 days.
-    std::function<VerifyMode()> verifyMode;
-    std::function<int()> daysToVerify;
+    // The automatic verification's settings (VerificationSettings.h). The composition root puts the
+    // program's, over the settings below, in place; before that, and in tests of one part, they are
+    // kept in memory (off and 0 days until stored). Never empty.
+    std::shared_ptr<VerificationSettings> verification = std::make_shared<MemoryVerificationSettings>();
 
     // Set by the exit once the program is leaving; the link's shut-down closes its ports only then.
     bool exiting = false;

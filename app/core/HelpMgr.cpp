@@ -131,7 +131,7 @@ void openHelp(AppServices& services, const QString& key)
         boxes.msgBox(services.T(1190).arg(where), MessageBoxes::OkOnly, MessageBoxes::Exclamation, services.T(1192));
         return;
     }
-    if (!services.openUrl || !services.openUrl(*address))
+    if (!services.urls || !services.urls->openUrl(*address))
         boxes.msgBox(services.T(1191).arg(QDir::toNativeSeparators(address->toLocalFile())), MessageBoxes::OkOnly,
                      MessageBoxes::Exclamation, services.T(1192));
 }

@@ -39,7 +39,7 @@ QStringList defaultHelpFolders();
 // has none; none when no manual is there at all. The page's anchor is the address's fragment.
 std::optional<QUrl> helpAddress(const QStringList& folders, int language, const QString& key);
 
-// Opens the topic's page with the desktop's handler (AppServices::openUrl), in the manual of the
+// Opens the topic's page with the desktop's handler (AppServices::urls), in the manual of the
 // language the settings name. No manual, or a handler that fails, shows a box saying so.
 void openHelp(AppServices& services, const QString& key);
 

@@ -6,8 +6,8 @@ namespace zamo {
 
 namespace lb = linkbytes;
 
-AlarmReceiver::AlarmReceiver(std::vector<std::uint8_t>& alarmBuffer, Effects effects)
-    : m_alarmBuffer(alarmBuffer), m_fx(std::move(effects))
+AlarmReceiver::AlarmReceiver(std::vector<std::uint8_t>& alarmBuffer, AlarmLine& line)
+    : m_alarmBuffer(alarmBuffer), m_line(line)
 {}
 
 void AlarmReceiver::start()
@@ -32,18 +32,18 @@ void AlarmReceiver::resetPacket()
 
 void AlarmReceiver::reject(const QString& line, std::uint8_t reply, bool breakSequence)
 {
-    m_fx.clearInput();
-    m_fx.pause(100);
+    m_line.clearInput();
+    m_line.pause(100);
     resetPacket();
     if (breakSequence) {
         m_alarmBuffer.clear();
         m_lastNumber = 0;
     }
-    m_fx.log(line);
-    m_fx.send(reply);
+    m_line.log(line);
+    m_line.sendReply(reply);
     m_replied = true;
     if (reply == lb::kCAN && ++m_cans > kMaxCans) {
-        m_fx.log(QStringLiteral("Too many restarts - alarm upload failed"));
+        m_line.log(QStringLiteral("Too many restarts - alarm upload failed"));
         m_failed = true;
     }
 }
@@ -82,15 +82,15 @@ void AlarmReceiver::handleByte(std::uint8_t b)
             m_lastNumber = m_store[1];
             resetPacket();
             m_ticks = 0;
-            m_fx.log(QStringLiteral("CRC good - Send ACK"));
-            m_fx.send(lb::kACK);
+            m_line.log(QStringLiteral("CRC good - Send ACK"));
+            m_line.sendReply(lb::kACK);
             m_replied = true;
         } else {
-            m_fx.clearInput();
-            m_fx.pause(100);
+            m_line.clearInput();
+            m_line.pause(100);
             resetPacket();
-            m_fx.log(QStringLiteral("CRC Bad - Send NAK"));
-            m_fx.send(lb::kNAK);
+            m_line.log(QStringLiteral("CRC Bad - Send NAK"));
+            m_line.sendReply(lb::kNAK);
             m_replied = true;
         }
     }
@@ -104,14 +104,14 @@ void AlarmReceiver::checkTimeout()
         m_failed = true;
         return;
     }
-    m_fx.clearInput();
-    m_fx.pause(100);
+    m_line.clearInput();
+    m_line.pause(100);
     m_ticks = 0;
     resetPacket();
-    m_fx.log(QStringLiteral("Timeout - Send NAK"));
-    m_fx.send(lb::kNAK);
+    m_line.log(QStringLiteral("Timeout - Send NAK"));
+    m_line.sendReply(lb::kNAK);
     if (++m_timeouts > kMaxTimeouts) {
-        m_fx.log(QStringLiteral("Too many time-outs - alarm upload failed"));
+        m_line.log(QStringLiteral("Too many time-outs - alarm upload failed"));
         m_failed = true;
     }
 }

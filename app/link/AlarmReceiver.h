@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/AlarmLine.h"
 #include "link/LinkCrc.h"
 
 #include <QByteArray>
@@ -7,15 +8,14 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace zamo {
 
 // The byte-by-byte receiver of an alarm upload: it collects alarm packets, checks their sequence,
 // length and CRC, decides each reply (ACK, NAK or CAN) and appends the data of good packets to the
-// alarm buffer. It holds no port: its effects go out through the callbacks, so it can be fed any
-// bytes directly. HubAlarms drives it pass by pass.
+// alarm buffer. It holds no port: its effects go out through the line it is given (AlarmLine.h), so
+// it can be fed any bytes directly. HubAlarms drives it pass by pass.
 class AlarmReceiver {
 public:
     // After this many CANs in one upload the receiver gives up: a hub that keeps breaking its
@@ -25,14 +25,7 @@ public:
     static constexpr int kMaxTimeouts = 5;
     static constexpr int kPacketStoreSize = 41;
 
-    struct Effects {
-        std::function<void(std::uint8_t)> send;  // a reply byte
-        std::function<void()> clearInput;        // empty the receive queue
-        std::function<void(int)> pause;          // a pause in milliseconds
-        std::function<void(const QString&)> log; // a time-stamped log line
-    };
-
-    AlarmReceiver(std::vector<std::uint8_t>& alarmBuffer, Effects effects);
+    AlarmReceiver(std::vector<std::uint8_t>& alarmBuffer, AlarmLine& line);
 
     void start();
     // One pass: the reply marks are cleared, then every byte read in the pass is handled in order.
@@ -57,7 +50,7 @@ private:
     void resetPacket();
 
     std::vector<std::uint8_t>& m_alarmBuffer;
-    Effects m_fx;
+    AlarmLine& m_line;
     LinkCrc m_crc;
     std::array<std::uint8_t, kPacketStoreSize> m_store{};
     int m_position = 0;

@@ -17,6 +17,19 @@ constexpr int kRequestFrameLength = 11;
 // Ticks of the one-second timer the request's answer may take.
 constexpr int kAnswerTicks = 10;
 
+// The hub's line as an upload's receiver answers on it.
+class ReceiverLine final : public AlarmLine {
+public:
+    explicit ReceiverLine(HubLine& line) : m_line(line) {}
+    void sendReply(std::uint8_t byte) override { m_line.sendControlByte(byte); }
+    void clearInput() override { m_line.port().clearInput(); }
+    void pause(int ms) override { m_line.pause(ms); }
+    void log(const QString& line) override { m_line.logLine(line); }
+
+private:
+    HubLine& m_line;
+};
+
 } // namespace
 
 QByteArray HubAlarms::requestFrame(AlarmSource source) const
@@ -67,9 +80,8 @@ bool HubAlarms::receiveAlarms()
     TimerOff off(m_line.controls());
     m_line.controls().setTimerInterval(1000);
     m_line.sendControlByte(lb::kNAK);
-    AlarmReceiver receiver(m_buffer, {[this](std::uint8_t b) { m_line.sendControlByte(b); },
-                                      [this] { m_line.port().clearInput(); }, [this](int ms) { m_line.pause(ms); },
-                                      [this](const QString& s) { m_line.logLine(s); }});
+    ReceiverLine line(m_line);
+    AlarmReceiver receiver(m_buffer, line);
     receiver.start();
     m_line.controls().setTimerEnabled(true);
     m_line.logLine(QStringLiteral("Enter receive alarms:"));

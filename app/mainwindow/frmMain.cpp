@@ -481,7 +481,7 @@ void frmMain::ShowAppStatusText(const QString& text)
 
 void frmMain::openWebPage(const QString& address)
 {
-    if (m_services.openUrl) m_services.openUrl(QUrl(address));
+    if (m_services.urls) m_services.urls->openUrl(QUrl(address));
 }
 
 void frmMain::beep()
@@ -535,7 +535,7 @@ bool frmMain::load()
     zam::cSystem& system = need(m_services.system, "frmMain.Form_Load");
     zam::CVerifyMgr& verify = need(m_services.verifyMgr, "frmMain.Form_Load");
     // The setting as the settings module read it, not the stored text.
-    verify.setVerMode(qint16(verifyModeNumber(m_services.verifyMode ? m_services.verifyMode() : VerifyMode::Off)));
+    verify.setVerMode(qint16(verifyModeNumber(m_services.verification->verifyMode())));
     try {
         m_openDatabase->openNetwork(system, CommandDispatcher::databasePath());
         m_quentaSync->setInterval(kSyncIntervalMs);

@@ -5,6 +5,7 @@
 #include "core/BusyState.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "core/VerificationSettings.h"
 #include "mainwindow/Operations.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -51,7 +52,7 @@ void ProgramCommands::StartVerification()
         m_ports.ops.run(op::ClearVerificationData);
         const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
         m_lastVerifyStart = now.datePart();
-        days = m_seams.daysToVerify ? m_seams.daysToVerify() : 0;
+        days = m_seams.verification ? m_seams.verification->daysToVerify() : 0;
     } else {
         zam::DateTime start;
         if (!m_ports.ops.run(op::ShowVerifyForm, start, days)) return;

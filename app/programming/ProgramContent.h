@@ -26,6 +26,7 @@ namespace zamo {
 class BusyState;
 class MessageBoxes;
 class TextProvider;
+class VerificationSettings;
 
 // The device the Programming screen shows, as the back stack keeps it: its database ID first, then
 // its level (Level::Programs: a controller opened on its Scheduling tab, which the tab build turns
@@ -49,8 +50,9 @@ struct PresenterSeams {
     std::function<zam::DateTime()> now;
     // The program's flow-unit setting; none: gallons.
     std::function<FlowSetting()> flowSetting;
-    // The days an automatic verification covers.
-    std::function<int()> daysToVerify;
+    // The automatic verification's settings: the days a run covers, read here; the Hardware tab also
+    // changes them. None: off and 0 days.
+    VerificationSettings* verification = nullptr;
     // The program's short time format ("hh:mm AM/PM", "H:mm", "HH:mm").
     std::function<QString()> shortTimeFormat;
     BusyState* busy = nullptr;

@@ -52,7 +52,7 @@ PresenterSeams presenterSeamsOf(const ProgrammingScreenPorts& s)
     };
     common.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
     common.flowSetting = [&s] { return flowSettingOf(s); };
-    common.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
+    common.verification = &s.verification;
     common.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
     common.busy = &s.busy;
     return common;
@@ -244,11 +244,6 @@ void ProgrammingScreen::makePresenters()
 
     HardwarePresenter::Seams hw;
     static_cast<PresenterSeams&>(hw) = common;
-    hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : VerifyMode::Off; };
-    hw.storeVerifyMode = [this](VerifyMode mode) {
-        return storeVerifySetting(Setting::VerifyMode, verifyModeNumber(mode));
-    };
-    hw.storeDaysToVerify = [this](int days) { return storeVerifySetting(Setting::DaysToVerify, days); };
     m_hardware = std::make_unique<HardwarePresenter>(ports, std::move(hw), *m_hardwarePanel);
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardware->ShowDaysToVerifySetting();
@@ -265,7 +260,8 @@ void ProgrammingScreen::makePresenters()
     m_controller = std::make_unique<ControllerPresenter>(ports, std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
-    m_devices = std::make_unique<DevicePresenter>(ports, deviceSeams(common), static_cast<DeviceView&>(*this));
+    m_devices = std::make_unique<DevicePresenter>(ports, common, static_cast<DeviceView&>(*this),
+                                                  static_cast<DeviceBoxes&>(*this));
     m_commands = std::make_unique<ProgramCommands>(ports, common);
 
     NonWaterPresenter::Seams nw;
@@ -284,25 +280,43 @@ void ProgrammingScreen::makePresenters()
     followNetwork();
 }
 
-// The boxes of the Add and Delete commands.
-DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& common)
+// The boxes of the Add and Delete commands. The texts are read at each showing: a change of language
+// gives the run new ones.
+DeviceDialogPorts ProgrammingScreen::deviceDialogPorts() const
 {
     const DialogPorts& s = m_ports.run;
-    DevicePresenter::Seams dv;
-    static_cast<PresenterSeams&>(dv) = common;
-    // The texts are read at each showing: a change of language gives the run new ones.
-    const auto ports = [&s] { return DeviceDialogPorts{*s.texts, *s.modal, *s.owner}; };
-    dv.addDeviceBox = [ports](DeviceRows rows) { return ShowAddDeviceDialog(ports(), rows); };
-    dv.deleteDeviceBox = [ports](DeviceRows rows) { return ShowDeleteDeviceDialog(ports(), rows); };
-    dv.addStationsBox = [ports](zam::EnumControllerType model, int count) {
-        return ShowAddStationsDialog(ports(), model, count);
-    };
-    dv.removeStationsBox = [ports](zam::EnumControllerType model, int count) {
-        return ShowRemoveStationsDialog(ports(), model, count);
-    };
-    dv.controllerBox = [ports] { return ShowControllerEditDialog(ports()); };
-    dv.warningBox = [&s](const QString& text) { ShowWarningBox(StandardBoxPorts{*s.boxes, s.texts.get()}, text); };
-    return dv;
+    return DeviceDialogPorts{*s.texts, *s.modal, *s.owner};
+}
+
+DeviceChoice ProgrammingScreen::addDeviceBox(DeviceRows rows)
+{
+    return ShowAddDeviceDialog(deviceDialogPorts(), rows);
+}
+
+DeviceChoice ProgrammingScreen::deleteDeviceBox(DeviceRows rows)
+{
+    return ShowDeleteDeviceDialog(deviceDialogPorts(), rows);
+}
+
+int ProgrammingScreen::addStationsBox(zam::EnumControllerType model, int count)
+{
+    return ShowAddStationsDialog(deviceDialogPorts(), model, count);
+}
+
+int ProgrammingScreen::removeStationsBox(zam::EnumControllerType model, int count)
+{
+    return ShowRemoveStationsDialog(deviceDialogPorts(), model, count);
+}
+
+std::pair<zam::EnumControllerType, int> ProgrammingScreen::controllerBox()
+{
+    return ShowControllerEditDialog(deviceDialogPorts());
+}
+
+void ProgrammingScreen::warningBox(const QString& text)
+{
+    const DialogPorts& s = m_ports.run;
+    ShowWarningBox(StandardBoxPorts{*s.boxes, s.texts.get()}, text);
 }
 
 void ProgrammingScreen::showDevice(DeviceRef device, const QString& tabKey, int stationRow)
@@ -318,17 +332,6 @@ void ProgrammingScreen::setButtons(bool add, bool remove, bool settings)
     m_context.toolbar.setButtonEnabled(QStringLiteral("Settings"), settings);
     // The wizard adds a site as Add does: an administrator's.
     m_context.menus.setEnabled(mnuTools, kToolsWizardItem, add);
-}
-
-bool ProgrammingScreen::storeVerifySetting(Setting setting, int value)
-{
-    if (SettingsMgr* settings = m_ports.settingsMgr.get()) {
-        if (setting == Setting::VerifyMode)
-            settings->SetVerifyMode(verifyModeOf(value));
-        else
-            settings->SetDaysToVerify(value);
-    }
-    return storeSetting(setting, QString::number(value));
 }
 
 void ProgrammingScreen::fillHardware(DeviceRef device)
@@ -388,12 +391,6 @@ void ProgrammingScreen::showWaterDays(int tile)
         m_ports.run.modal->run(dialog);
         m_schedule->WaterDayEditorClosed(dialog.acceptedByOk());
     });
-}
-
-bool ProgrammingScreen::storeSetting(Setting setting, const QString& value)
-{
-    // Written at once and read back: a store that does not keep it says so.
-    return RegistryMgr::WriteSetting(need(m_ports.settings, "ProgMgr.SaveSetting"), setting, value);
 }
 
 void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup, NonWaterEntryCheck& check)

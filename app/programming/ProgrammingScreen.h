@@ -57,14 +57,15 @@ struct TreeNameSample {
     int indentation = 0;
     int beside = 0;
 };
-enum class Setting;
+struct DeviceDialogPorts;
 class SettingsMgr;
+class VerificationSettings;
 
 // What the Programming screen uses beside its window, read at each use as the run holds it: the
 // run's texts, boxes, network, notifier, long work, modal seam and dialog owner (as the dialogs read
 // them) with the dialog set its questions open in; the verification engine and manager, the busy
-// state and the clock; the settings store and settings, the user-level check and the verification
-// settings the shell reads live; the print services and the manual. The wiring makes them from the
+// state and the clock; the settings, the user-level check and the automatic verification's settings
+// (read and stored by the Hardware tab); the print services and the manual. The wiring makes them from the
 // run's context (programmingScreenPortsOf in ProgrammingWiring.h).
 struct ProgrammingScreenPorts {
     DialogPorts run;
@@ -73,11 +74,9 @@ struct ProgrammingScreenPorts {
     const std::shared_ptr<zam::CVerifyMgr>& verifyMgr;
     BusyState& busy;
     const std::shared_ptr<zam::Clock>& clock;
-    const std::shared_ptr<zam::SettingsStore>& settings;
     const std::shared_ptr<SettingsMgr>& settingsMgr;
     const PrivilegeCheck& hasPrivilege;
-    const std::function<VerifyMode()>& verifyMode;
-    const std::function<int()>& daysToVerify;
+    VerificationSettings& verification;
     std::shared_ptr<PrintServices> printing;
     std::shared_ptr<HelpDesk> help;
 };
@@ -96,6 +95,7 @@ class ProgrammingScreen : public QObject,
                           public ScreenBase<ProgramState>,
                           private programming::ProgramView,
                           private programming::DeviceView,
+                          private programming::DeviceBoxes,
                           private ScreenPrintout {
     Q_OBJECT
 public:
@@ -163,8 +163,6 @@ private:
     void buildPanels();
     void connectTreeAndTabs();
     void makePresenters();
-    programming::DevicePresenter::Seams deviceSeams(const programming::PresenterSeams& common);
-    bool storeVerifySetting(Setting setting, int value);
     void followNetwork();
     void namesChanged();
     void fillTree();
@@ -189,6 +187,14 @@ private:
     void setButtons(bool add, bool remove, bool settings) override;
     // What the Add and Delete commands ask of the screen.
     void showDevice(DeviceRef device, const QString& tabKey, int stationRow) override;
+    // DeviceBoxes: the program's dialogs for the Add and Delete commands.
+    DeviceDialogPorts deviceDialogPorts() const;
+    DeviceChoice addDeviceBox(DeviceRows rows) override;
+    DeviceChoice deleteDeviceBox(DeviceRows rows) override;
+    int addStationsBox(zam::EnumControllerType model, int count) override;
+    int removeStationsBox(zam::EnumControllerType model, int count) override;
+    std::pair<zam::EnumControllerType, int> controllerBox() override;
+    void warningBox(const QString& text) override;
     void treeMouse(QMouseEvent* event);
     bool treeKey(QKeyEvent* key);
     bool splitterMouse(QEvent* event);
@@ -199,7 +205,6 @@ private:
     // The wizard's Create: the site made on this screen's network and shown on it.
     class WizardSite;
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup, programming::NonWaterEntryCheck& check);
-    bool storeSetting(Setting setting, const QString& value);
 
     // The run's texts and boxes, and the window the screen's dialogs show over.
     const TextProvider& texts() const { return *m_ports.run.texts; }

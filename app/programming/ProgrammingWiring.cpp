@@ -18,11 +18,9 @@ ProgrammingScreenPorts programmingScreenPortsOf(AppServices& services)
             s.verifyMgr,
             *s.busy,
             s.clock,
-            s.settings,
             s.settingsMgr,
             s.hasPrivilege,
-            s.verifyMode,
-            s.daysToVerify,
+            *s.verification,
             s.printing,
             std::make_shared<HelpOfRun>(s)};
 }

@@ -73,6 +73,12 @@ auto withoutWaitCursor(Box box)
     return answer;
 }
 
+// The desktop's own handler of addresses.
+class DesktopUrls final : public UrlOpener {
+public:
+    bool openUrl(const QUrl& address) override { return QDesktopServices::openUrl(address); }
+};
+
 // The file dialog of a database file to open (the start's search for a database folder moved away):
 // database files first, any file on request.
 QString chooseDatabaseFile(AppServices& s, const QString& title, const QString& startFolder)
@@ -178,7 +184,7 @@ void MainModule::fillServices()
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(std::make_shared<ui::ServicesModal>(s), s.texts);
     // The manual's pages and web addresses go to the desktop's own handler.
-    if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    if (!s.urls) s.urls = std::make_shared<DesktopUrls>();
     // A folder for a file the program makes (the network kept when its database cannot be written).
     if (!s.chooseFolder)
         s.chooseFolder = [&s](const QString& title, const QString& startFolder) {
@@ -194,13 +200,12 @@ void MainModule::fillServices()
         s.chooseDatabaseFile = [&s](const QString& title, const QString& startFolder) {
             return chooseDatabaseFile(s, title, startFolder);
         };
-    // The user-level check and the verification settings the shell owns, read live.
+    // The user-level check, and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)
         s.hasPrivilege = [&s](Privilege required, bool showMessage) {
             return s.passwords->HasPrivilege(*s.texts, *s.boxes, required, showMessage);
         };
-    if (!s.verifyMode) s.verifyMode = [&s] { return s.settingsMgr->VerifyMode(); };
-    if (!s.daysToVerify) s.daysToVerify = [&s] { return s.settingsMgr->DaysToVerify(); };
+    s.verification = std::make_shared<StoredVerificationSettings>(s.settingsMgr, s.settings);
     // Every message of the library reaches the user as a box.
     m_sink = std::make_shared<BoxMessageSink>(s.boxes, s.texts);
     zam::setMessageSink(m_sink);

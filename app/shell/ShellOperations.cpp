@@ -47,7 +47,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
     });
     ops.add(op::ShowAboutDialog, [&s, &window] {
         frmAbout dialog(
-            {need(s.texts, "frmAbout"), need(s.boxes, "frmAbout"), s.system.get(), webSiteAddress(s), s.openUrl},
+            {need(s.texts, "frmAbout"), need(s.boxes, "frmAbout"), s.system.get(), webSiteAddress(s), s.urls.get()},
             &window);
         ui::runModal(s, dialog);
     });

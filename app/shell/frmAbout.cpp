@@ -6,6 +6,7 @@
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
 #include "core/TextProvider.h"
+#include "core/UrlOpener.h"
 #include "ui/Guard.h"
 #include "ui/PlacedControl.h"
 #include "ui/Twips.h"
@@ -90,7 +91,7 @@ frmAbout::frmAbout(AboutPorts ports, QWidget* owner) : QDialog(owner, ui::titleO
     connect(m_www, &QPushButton::clicked, this, [this] {
         // The box goes whether or not a browser could be started.
         const QString& address = m_ports.webSite;
-        if (m_ports.openUrl && !address.isEmpty()) m_ports.openUrl(QUrl(address));
+        if (m_ports.urls && !address.isEmpty()) m_ports.urls->openUrl(QUrl(address));
         accept();
     });
 }

@@ -16,16 +16,17 @@ namespace zamo {
 
 class MessageBoxes;
 class TextProvider;
+class UrlOpener;
 
 // What the about box shows and reaches beyond itself: its words and the boxes of its guard, the open
 // network whose specialist it names (none: no names), the maker's web site (HelpMgr's
-// webSiteAddress; empty: no button) and the desktop's handler of an address (empty opens nothing).
+// webSiteAddress; empty: no button) and the desktop's handler of an address (none opens nothing).
 struct AboutPorts {
     const TextProvider& texts;
     MessageBoxes& boxes;
     const zam::cSystem* system;
     QString webSite;
-    std::function<bool(const QUrl&)> openUrl;
+    UrlOpener* urls;
 };
 
 // The about box: product name and description, version, the irrigation specialist's name and

@@ -23,19 +23,37 @@
 
 namespace zamo {
 
+namespace {
+
+// The program's marks: the stamps in the open network's system row, the log in the program folder.
+// Both read the run's slots at each use (a database opened meanwhile replaces the network).
+class ProgramSyncRecords final : public AutoSyncRecords {
+public:
+    ProgramSyncRecords(const std::shared_ptr<zam::cSystem>& system, const std::shared_ptr<MessageBoxes>& boxes)
+        : m_system(system), m_boxes(boxes)
+    {}
+    void writeStamps(zam::DateTime time, zam::DateTime date) override
+    {
+        DatabaseUpkeep::SaveLastSyncTime(m_system.get(), time, date);
+    }
+    void log(const QString& stem, const QString& text) override
+    {
+        if (m_boxes) WriteAutoSynchLog(*m_boxes, stem, text);
+    }
+
+private:
+    const std::shared_ptr<zam::cSystem>& m_system;
+    const std::shared_ptr<MessageBoxes>& m_boxes;
+};
+
+} // namespace
+
 AutoSync::AutoSync(const AutoSyncPorts& ports, SyncMgr& mgr, FieldCommands& commands)
     : m_ports(ports), m_mgr(mgr), m_commands(commands),
-      m_history(HistoryPorts{ports.system, ports.verFunctions, ports.verifyMgr, ports.clock, ports.texts})
-{
-    const std::shared_ptr<zam::cSystem>& system = ports.system;
-    m_stamps = [&system](zam::DateTime time, zam::DateTime date) {
-        DatabaseUpkeep::SaveLastSyncTime(system.get(), time, date);
-    };
-    const std::shared_ptr<MessageBoxes>& boxes = ports.boxes;
-    m_log = [&boxes](const QString& stem, const QString& text) {
-        if (boxes) WriteAutoSynchLog(*boxes, stem, text);
-    };
-}
+      m_history(HistoryPorts{ports.system, ports.verFunctions, ports.verifyMgr, ports.clock, ports.texts}),
+      m_programRecords(std::make_unique<ProgramSyncRecords>(ports.system, ports.boxes)),
+      m_records(m_programRecords.get())
+{}
 
 QString AutoSync::T(int number) const
 {
@@ -49,7 +67,7 @@ zam::DateTime AutoSync::now() const
 
 void AutoSync::autoLog(const QString& stem, const QString& text) const
 {
-    if (m_log) m_log(stem, text);
+    m_records->log(stem, text);
 }
 
 QString AutoSync::GetEnglishMonthName(zam::DateTime date)
@@ -111,7 +129,7 @@ void AutoSync::AutoSyncCheck(bool& showNotice)
         system.setLastSyncDate(date);
         autoLog(stem, QStringLiteral(" *** Performing System Sync @ ") + zam::Regional::shortDate(started) +
                           QStringLiteral(", ") + zam::Regional::longTime(started) + QStringLiteral(" ***"));
-        if (m_stamps) m_stamps(time, date);
+        m_records->writeStamps(time, date);
         SynchronizeSystem();
     } catch (const zam::ZamError&) {
         // The check ends silently; the next minute asks again.

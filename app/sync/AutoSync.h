@@ -1,12 +1,12 @@
 #pragma once
 
 #include "link/HubPorts.h"
+#include "sync/AutoSyncRecords.h"
 #include "sync/HistoryMgr.h"
 
 #include "zamplatform/DateTime.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace zamo {
@@ -47,10 +47,9 @@ public:
 
     // The history of the day: by default the run's (HistoryMgr); history outlives its use here.
     void setHistory(DayHistory& history) { m_saveHistory = &history; }
-    // Seams: the two stamps in the database (default the system row), the monthly log (default the
-    // file in the program folder).
-    void setStampWriter(std::function<void(zam::DateTime time, zam::DateTime date)> w) { m_stamps = std::move(w); }
-    void setLog(std::function<void(const QString& stem, const QString& text)> log) { m_log = std::move(log); }
+    // The two stamps and the monthly log: by default the system's row and the file in the program
+    // folder; records outlives its use here.
+    void setRecords(AutoSyncRecords& records) { m_records = &records; }
 
 private:
     zam::DateTime now() const;
@@ -62,8 +61,8 @@ private:
     FieldCommands& m_commands;
     HistoryMgr m_history;
     DayHistory* m_saveHistory = &m_history;
-    std::function<void(zam::DateTime, zam::DateTime)> m_stamps;
-    std::function<void(const QString&, const QString&)> m_log;
+    std::unique_ptr<AutoSyncRecords> m_programRecords;
+    AutoSyncRecords* m_records;
 };
 
 } // namespace zamo

@@ -49,7 +49,7 @@ void SyncMgr::put(std::vector<T>& list, qint32 index, T value)
 
 void SyncMgr::trace(const QString& line) const
 {
-    if (m_trace) m_trace(line);
+    if (m_records) m_records->trace(line);
 }
 
 bool SyncMgr::bufferStep(const QString& operation, const std::function<void()>& step) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/SyncCommands.h"
+#include "sync/SyncRecords.h"
 
 #include "zamplatform/DateTime.h"
 
@@ -64,8 +65,10 @@ public:
         m_report = report;
         m_compiler.reset(); // the next compile writes its rows there too
     }
-    // The synchronization trace: lines that describe the preparation. By default they go nowhere.
-    void setTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
+    // Where the controllers' update stamps and the trace of the preparation go (SyncRecords.h): by
+    // default the stamps into the program's database file and the trace nowhere. records outlives
+    // its use here.
+    void setRecords(SyncRecords& records) { m_records = &records; }
 
     // Counters at 0, a first link object in entry 0, the modem port copied from the system.
     void InitializeSyncMgr();
@@ -109,10 +112,6 @@ public:
     SyncWindows* windows() const { return m_windows; }
     // The compile of one controller into this hub list's buffers.
     SyncCommands& compiler();
-    // Where the controllers' update stamps are written after an alarm upload: by default the
-    // program's database file; tests record them.
-    using StampWriter = std::function<void(qint32 controllerID, qint32 siteID, zam::DateTime when)>;
-    void setStampWriter(StampWriter writer) { m_stampWriter = std::move(writer); }
 
     // Shows the synchronization dialog, whose first activation runs the transmission; afterwards the
     // model needs a save and the run lists are empty.
@@ -197,10 +196,9 @@ private:
 
     SyncMgrPorts m_ports;
     CompileReport* m_report;
-    std::function<void(const QString&)> m_trace;
+    SyncRecords* m_records = nullptr;
     SyncWindows* m_windows = nullptr;
     std::unique_ptr<SyncCommands> m_compiler;
-    StampWriter m_stampWriter;
     bool m_lastRunCancelled = false;
     QString m_servingLabel;
     // The tries after which the site being served gave no answer at all (0 while it answers): its

@@ -517,8 +517,8 @@ void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const c
     const QString stamp = zam::Regional::toText(now);
     c.setUpdateDate(stamp);
     c.setUpdateTime(stamp);
-    if (m_stampWriter) {
-        m_stampWriter(c.ControllerID(), site.sitEID(), now);
+    if (m_records) {
+        m_records->writeUpdateStamp(c.ControllerID(), site.sitEID(), now);
     } else {
         DatabaseUpkeep::SaveControllerUpdateTime(m_ports.system.get(), c.ControllerID(), site.sitEID(), now);
     }

@@ -13,22 +13,34 @@
 
 namespace zamo::ui {
 
-EventLoopLog::Clocks EventLoopLog::realClocks()
+namespace {
+
+class SystemClocks final : public EventLoopLog::Clocks {
+public:
+    qint64 now() const override
+    {
+        return qint64(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    }
+    qint64 threadCpu() const override
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_nsec);
+    }
+};
+
+} // namespace
+
+const EventLoopLog::Clocks& EventLoopLog::realClocks()
 {
-    return {[] {
-                return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now().time_since_epoch())
-                                  .count());
-            },
-            [] {
-                timespec t{};
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-                return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_nsec);
-            }};
+    static const SystemClocks clocks;
+    return clocks;
 }
 
-EventLoopLog::EventLoopLog(const QString& path, Clocks clocks, int tickMs, QObject* parent)
-    : QObject(parent), m_clocks(std::move(clocks)), m_file(path)
+EventLoopLog::EventLoopLog(const QString& path, const Clocks& clocks, int tickMs, QObject* parent)
+    : QObject(parent), m_clocks(clocks), m_file(path)
 {
     m_originNs = m_clocks.now();
     m_lastNs = m_originNs;

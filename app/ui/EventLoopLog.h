@@ -47,14 +47,19 @@ public:
 
     // The clocks the log reads, in nanoseconds: the time that passes and the thread's own processor
     // time (tests give fakes).
-    struct Clocks {
-        std::function<qint64()> now;
-        std::function<qint64()> threadCpu;
+    class Clocks {
+    public:
+        virtual ~Clocks() = default;
+        virtual qint64 now() const = 0;
+        virtual qint64 threadCpu() const = 0;
     };
-    static Clocks realClocks();
+    // The system's: the steady clock and the calling thread's processor clock. They hold nothing.
+    static const Clocks& realClocks();
 
     // Logs into the file, ticking every tickMs; nothing is written when the file cannot be opened.
-    explicit EventLoopLog(const QString& path, Clocks clocks = realClocks(), int tickMs = 5, QObject* parent = nullptr);
+    // clocks outlives the log.
+    explicit EventLoopLog(const QString& path, const Clocks& clocks = realClocks(), int tickMs = 5,
+                          QObject* parent = nullptr);
     ~EventLoopLog() override;
     EventLoopLog(const EventLoopLog&) = delete;
     EventLoopLog& operator=(const EventLoopLog&) = delete;
@@ -106,7 +111,7 @@ private:
     static QString seconds(qint64 ns);
     static QString milliseconds(qint64 ns);
 
-    Clocks m_clocks;
+    const Clocks& m_clocks;
     qint64 m_originNs = 0;
     QFile m_file;
     QTimer m_timer;

@@ -152,7 +152,7 @@ void VerificationRunner::runIfDue(bool force)
 {
     if (!m_ports.verifyMgr) return;
     zam::CVerifyMgr& mgr = *m_ports.verifyMgr;
-    const VerifyMode verifyMode = m_ports.verifyMode ? m_ports.verifyMode() : VerifyMode::Off;
+    const VerifyMode verifyMode = m_ports.verification.verifyMode();
     if (!verificationDue(mgr, verifyMode) && !force) return;
     if (!force) {
         if (mgr.DisplayWarning()) m_view.askReminder();
@@ -206,7 +206,7 @@ void VerificationRunner::startAutomatic()
     m_view.letScreensRepaint();
     // Today at midnight, taken from the clock's date itself (no trip through regional date text).
     const zam::DateTime today = m_ports.clock ? m_ports.clock->now() : zam::DateTime::now();
-    const int days = m_ports.daysToVerify ? m_ports.daysToVerify() : 0;
+    const int days = m_ports.verification.daysToVerify();
     verifyKeeping(system, MakeDateTime(today, 0, 0, 0), days, nullptr, keepAndClear);
 }
 

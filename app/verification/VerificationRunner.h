@@ -35,6 +35,7 @@ class BusyState;
 class MainWindowHooks;
 class MessageBoxes;
 class TextProvider;
+class VerificationSettings;
 
 namespace verification {
 
@@ -102,8 +103,7 @@ struct VerificationRunnerPorts {
     const std::shared_ptr<zam::Clock>& clock;
     BusyState& busy;
     MainWindowHooks* const& window;
-    const std::function<VerifyMode()>& verifyMode;
-    const std::function<int()>& daysToVerify;
+    const VerificationSettings& verification;
 };
 
 // The runs, over the run's ports and the long work they run under.

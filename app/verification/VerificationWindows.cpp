@@ -77,7 +77,7 @@ void VerificationWindows::showResults(verification::RunResult result, bool show)
     delete m_results.data();
     auto results = std::make_unique<frmVerResults>(
         VerResultsPorts{m_ports.run.texts, need(m_ports.run.boxes, "frmVerResults"), m_ports.run.verifyMgr.get(),
-                        m_ports.run.daysToVerify, m_ports.run.busy, *m_ports.printing},
+                        m_ports.run.verification, m_ports.run.busy, *m_ports.printing},
         m_ports.owner ? m_ports.owner->owner() : nullptr);
     results->setVerificationDay(result.start);
     results->setViolationRows(std::move(result.rows));

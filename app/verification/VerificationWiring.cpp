@@ -16,8 +16,7 @@ namespace zamo {
 verification::VerificationRunnerPorts verificationRunnerPortsOf(AppServices& services)
 {
     AppServices& s = services;
-    return {s.system, s.verFunctions, s.verifyMgr, s.texts,      s.boxes,
-            s.clock,  *s.busy,        s.window,    s.verifyMode, s.daysToVerify};
+    return {s.system, s.verFunctions, s.verifyMgr, s.texts, s.boxes, s.clock, *s.busy, s.window, *s.verification};
 }
 
 VerificationWindowsPorts verificationWindowsPortsOf(AppServices& services)

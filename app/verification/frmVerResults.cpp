@@ -10,6 +10,7 @@
 #include "core/BusyState.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "core/VerificationSettings.h"
 #include "reports/WindowPrinting.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogParts.h"
@@ -236,7 +237,7 @@ void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
     auto& model = m_chart->model();
     model.clear();
     const bool automatic = m_ports.verifyMgr && m_ports.verifyMgr->RunningAuto();
-    const int automaticDays = m_ports.daysToVerify ? m_ports.daysToVerify() : 0;
+    const int automaticDays = m_ports.verification.daysToVerify();
     if (automatic) m_presenter.setDaysToVerify(automaticDays);
     model.setFirstDate(m_presenter.VerificationDay());
     model.setLastDay(m_presenter.lastDay());

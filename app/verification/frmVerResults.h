@@ -22,6 +22,7 @@ namespace zamo {
 class BusyState;
 class MessageBoxes;
 class TextProvider;
+class VerificationSettings;
 class TimeBarChart;
 class WindowPrinting;
 namespace ui {
@@ -33,12 +34,12 @@ class ViolationTableModel;
 
 // What the results window uses beyond its controls, each outliving it: its words (its grid keeps
 // them), its boxes, the verification manager its presenter reads and writes, the number of days an
-// automatic run covers, the busy state its Print holds, and printing.
+// automatic run covers (the verification settings), the busy state its Print holds, and printing.
 struct VerResultsPorts {
     std::shared_ptr<TextProvider> texts;
     MessageBoxes& boxes;
-    zam::CVerifyMgr* verifyMgr;        // none: no run to show
-    std::function<int()> daysToVerify; // empty: 0
+    zam::CVerifyMgr* verifyMgr; // none: no run to show
+    const VerificationSettings& verification;
     BusyState& busy;
     WindowPrinting& printing;
 };

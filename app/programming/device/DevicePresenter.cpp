@@ -24,8 +24,8 @@ void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text)
     boxes.showDialog(texts.text(text) + QStringLiteral("[100]"), texts.text(115), 2, 2, 15, 2);
 }
 
-DevicePresenter::DevicePresenter(ScreenPorts ports, Seams seams, DeviceView& view)
-    : m_ports(ports), m_seams(std::move(seams)), m_view(view)
+DevicePresenter::DevicePresenter(ScreenPorts ports, Seams seams, DeviceView& view, DeviceBoxes& boxes)
+    : m_ports(ports), m_seams(std::move(seams)), m_view(view), m_boxes(boxes)
 {}
 
 DeviceEditor DevicePresenter::editor() const
@@ -57,8 +57,8 @@ void DevicePresenter::refusal(int text, bool hundred)
     const TextProvider& t = *m_seams.texts;
     if (hundred) {
         showLimitBox(*m_seams.boxes, t, text);
-    } else if (m_seams.warningBox) {
-        m_seams.warningBox(t.text(text));
+    } else {
+        m_boxes.warningBox(t.text(text));
     }
 }
 
@@ -78,7 +78,7 @@ void DevicePresenter::AddDevice(const QString& tabKey, DeviceRef shown)
     } else if (letter == u'L' || letter == u'C' || letter == u'Y' || letter == u'H') {
         const DeviceRows rows =
             letter == u'H' && level == Level::Controller ? DeviceRows::Stations : DeviceRows::Controller;
-        choice = m_seams.addDeviceBox ? m_seams.addDeviceBox(rows) : DeviceChoice::Cancelled;
+        choice = m_boxes.addDeviceBox(rows);
     }
     if (choice != DeviceChoice::Cancelled) AddChosenDevice(choice, shown);
 }
@@ -128,8 +128,7 @@ void DevicePresenter::AddController(qint32 siteID)
             return;
         }
     }
-    const auto [model, count] = m_seams.controllerBox ? m_seams.controllerBox()
-                                                      : std::pair<zam::EnumControllerType, int>{zam::eNoController, 0};
+    const auto [model, count] = m_boxes.controllerBox();
     if (count <= 0) return;
     const DeviceChange made =
         activation ? edit.ActivateSiteInterface(siteID, model, count) : edit.AddController(siteID, model, count);
@@ -147,7 +146,7 @@ void DevicePresenter::AddStations(qint32 controllerID)
     if (!room.done()) return;
     const auto c = m_ports.system.Controllers()->byID(controllerID);
     const int held = int(c->Stations()->count());
-    const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), held) : 0;
+    const int k = m_boxes.addStationsBox(c->ControllerType(), held);
     if (k <= 0 || !edit.AddStations(controllerID, k).done()) return;
     // The last station held before the new ones is the one shown.
     m_view.showDevice({Level::Controller, controllerID}, QStringLiteral("H"), held > 0 ? held - 1 : -1);
@@ -170,7 +169,7 @@ void DevicePresenter::DeleteDevice(const QString& tabKey, DeviceRef shown)
         choice = DeviceChoice::Site;
     } else if (letter == u'C' || letter == u'Y' || letter == u'H') {
         const DeviceRows rows = letter == u'H' ? DeviceRows::Stations : DeviceRows::Controller;
-        choice = m_seams.deleteDeviceBox ? m_seams.deleteDeviceBox(rows) : DeviceChoice::Cancelled;
+        choice = m_boxes.deleteDeviceBox(rows);
     }
     if (choice != DeviceChoice::Cancelled) deleteChosen(choice, shown);
 }
@@ -212,7 +211,7 @@ void DevicePresenter::deleteStations(qint32 controllerID)
     if (!room.done()) return;
     const auto c = m_ports.system.Controllers()->byID(controllerID);
     const qint32 held = c->NumberOfStations();
-    const int k = m_seams.removeStationsBox ? m_seams.removeStationsBox(c->ControllerType(), held) : 0;
+    const int k = m_boxes.removeStationsBox(c->ControllerType(), held);
     if (k <= 0) return;
     const QString question = m_seams.texts->text(1210)
                                  .arg(held - k + 1)

@@ -3,15 +3,15 @@
 // The Programming screen's Add and Delete commands: from the tab shown and the screen level they
 // decide what may be added or deleted, ask the user through the device, station and controller
 // boxes, run the step on DeviceEditor, report its refusals and show the screen at the device made or
-// left. Administrators only. No widgets: the boxes are reached through Seams, the screen through
-// DeviceView.
+// left. Administrators only. No widgets: the boxes are reached through DeviceBoxes, the screen
+// through DeviceView.
 
+#include "DeviceBoxes.h"
 #include "DeviceEditor.h"
 #include "dialogs/DialogLogic.h"
 #include "programming/ProgramContent.h"
 #include "zamcore/Enums.h"
 
-#include <functional>
 #include <utility>
 
 namespace zamo {
@@ -37,20 +37,10 @@ public:
 
 class DevicePresenter {
 public:
-    struct Seams : PresenterSeams {
-        // The boxes: the device chosen of the rows offered; stations to add or remove (0 cancelled);
-        // a new controller's model and count (count 0 cancelled).
-        std::function<DeviceChoice(DeviceRows rows)> addDeviceBox;
-        std::function<DeviceChoice(DeviceRows rows)> deleteDeviceBox;
-        std::function<int(zam::EnumControllerType model, int count)> addStationsBox;
-        std::function<int(zam::EnumControllerType model, int count)> removeStationsBox;
-        std::function<std::pair<zam::EnumControllerType, int>()> controllerBox;
-        // The program's warning box.
-        std::function<void(const QString& text)> warningBox;
-    };
+    using Seams = PresenterSeams;
 
     // The routine it runs: HasModemPort (whether a second hardwired site has a port to go to).
-    DevicePresenter(ScreenPorts ports, Seams seams, DeviceView& view);
+    DevicePresenter(ScreenPorts ports, Seams seams, DeviceView& view, DeviceBoxes& boxes);
 
     // tabKey: the key of the tab shown ("S", "L", "C", "H", "Y"); shown: the device the screen shows.
     // A controller is added to the site shown or the shown controller's site; stations are added to
@@ -79,6 +69,7 @@ private:
     ScreenPorts m_ports;
     Seams m_seams;
     DeviceView& m_view;
+    DeviceBoxes& m_boxes;
 };
 
 } // namespace programming

@@ -7,6 +7,7 @@
 #include "core/MessageBoxes.h"
 #include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
+#include "core/VerificationSettings.h"
 #include "link/DialString.h"
 #include "mainwindow/Operations.h"
 #include "ui/Guard.h"
@@ -77,15 +78,16 @@ void HardwarePresenter::FillHardwareTab(DeviceRef device)
 void HardwarePresenter::ShowDaysToVerifySetting()
 {
     const ui::FillScope filling(m_fill);
-    m_view.setDaysToVerify(m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
+    m_view.setDaysToVerify(m_seams.verification ? m_seams.verification->daysToVerify() : 0);
 }
 
 void HardwarePresenter::FillSystemHardware()
 {
     const ui::FillScope filling(m_fill);
+    const VerificationSettings* verification = m_seams.verification;
     const SystemHardwareFill fill = fillSystemHardware(m_ports.system, *m_seams.texts, m_seams.mayAdminister(false),
-                                                       m_seams.verifyMode ? m_seams.verifyMode() : VerifyMode::Off,
-                                                       m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
+                                                       verification ? verification->verifyMode() : VerifyMode::Off,
+                                                       verification ? verification->daysToVerify() : 0);
     m_syncPeriod = fill.syncPeriod;
     m_view.showSystem(fill);
 }
@@ -239,7 +241,7 @@ void HardwarePresenter::ChangeVerify(bool on)
         // The verification reminder shows again.
         verify->setDisplayWarning(true);
     }
-    if (m_seams.storeVerifyMode && !m_seams.storeVerifyMode(mode))
+    if (m_seams.verification && !m_seams.verification->storeVerifyMode(mode))
         m_seams.boxes->msgBox(m_seams.texts->text(2263).arg(QStringLiteral("VerifyMode")), MessageBoxes::OkOnly,
                               MessageBoxes::Critical, m_seams.texts->text(649));
 }
@@ -253,7 +255,7 @@ void HardwarePresenter::DaysToVerifyChanged(double value)
         const ui::FillScope filling(m_fill);
         m_view.setDaysToVerify(days);
     }
-    if (m_seams.storeDaysToVerify && !m_seams.storeDaysToVerify(days))
+    if (m_seams.verification && !m_seams.verification->storeDaysToVerify(days))
         m_seams.boxes->msgBox(m_seams.texts->text(2263).arg(QStringLiteral("DaysToVerify")), MessageBoxes::OkOnly,
                               MessageBoxes::Critical, m_seams.texts->text(649));
 }

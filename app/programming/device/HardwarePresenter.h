@@ -49,13 +49,8 @@ public:
 
 class HardwarePresenter {
 public:
-    struct Seams : PresenterSeams {
-        // The automatic verification settings (the days: PresenterSeams): read, and written at once
-        // (false when the settings store did not keep the value).
-        std::function<VerifyMode()> verifyMode;
-        std::function<bool(VerifyMode mode)> storeVerifyMode;
-        std::function<bool(int days)> storeDaysToVerify;
-    };
+    // The automatic verification settings are read and stored through PresenterSeams::verification.
+    using Seams = PresenterSeams;
 
     // The routines it runs: the port tests with their own outcome boxes (TestMurnPort,
     // TestModemPort) and RefreshModemPort, the synchronization's copy of the modem port.

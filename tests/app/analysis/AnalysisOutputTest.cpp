@@ -2,6 +2,7 @@
 // evaluation type and flow setting, the layout, the comma-separated file against golden files under
 // two locales with the export's questions and failures, and the printout's geometry.
 #include "ScriptedBoxes.h"
+#include "ScriptedFileChooser.h"
 #include "WriteTargets.h"
 #include "analysis/AnalysisChart.h"
 #include "analysis/AnalysisExport.h"
@@ -259,16 +260,11 @@ TEST_F(AnalysisOutputTest, export_theSaveDialogNamesItsFiles_inTheProgramsLangua
           std::pair{4, "Archivos CSV (*.csv)"}}) {
         const std::shared_ptr<zamo::TextProvider> local = zamo::createTextProvider(language);
         auto boxes = std::make_shared<zamtest::ScriptedBoxes>(local);
-        QString filter;
-        ExportSeams seams{boxes.get(), local.get(),
-                          [&](const QString&, const QString&, const QString& files) {
-                              filter = files;
-                              return QString();
-                          },
-                          d(2025, 6, 10)};
+        zamtest::ScriptedFileChooser files;
+        ExportSeams seams{boxes.get(), local.get(), &files, d(2025, 6, 10)};
         boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
         EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
-        EXPECT_EQ(filter, QString::fromUtf8(expected)) << language;
+        EXPECT_EQ(files.lastFilter, QString::fromUtf8(expected)) << language;
         boxes->verify();
     }
 }
@@ -278,14 +274,10 @@ TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFail
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     auto boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
-    QStringList asked;
-    QString answer;
-    ExportSeams seams{boxes.get(), texts.get(),
-                      [&](const QString& title, const QString& proposed, const QString& filter) {
-                          asked << title + QLatin1Char('|') + proposed + QLatin1Char('|') + filter;
-                          return answer;
-                      },
-                      d(2025, 6, 10)};
+    zamtest::ScriptedFileChooser files;
+    QStringList& asked = files.asked;
+    QString& answer = files.answer;
+    ExportSeams seams{boxes.get(), texts.get(), &files, d(2025, 6, 10)};
     const DayValues last = plot(eWaterFlow);
 
     // Cancel in the notice: no dialog, no file.
@@ -396,8 +388,9 @@ TEST_F(AnalysisOutputTest, export_ontoAPipeADeviceOrAFolder_refusedAtOnce_inTheP
             SCOPED_TRACE(c.path.toStdString());
             auto boxes = std::make_shared<zamtest::ScriptedBoxes>(local);
             const QString path = c.path;
-            ExportSeams seams{boxes.get(), local.get(),
-                              [path](const QString&, const QString&, const QString&) { return path; }, d(2025, 6, 10)};
+            zamtest::ScriptedFileChooser files;
+            files.answer = path;
+            ExportSeams seams{boxes.get(), local.get(), &files, d(2025, 6, 10)};
             const DayValues last = plot(eWaterFlow);
             boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
             boxes->expectBoxText(BoxKind::Standard, local->text(c.text).arg(path), zamo::MessageBoxes::Ok);

@@ -8,6 +8,7 @@
 #include "PrintTestSupport.h"
 #include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
+#include "ScriptedFileChooser.h"
 #include "TestOverviewPage.h"
 #include "analysis/AnalysisWiring.h"
 
@@ -570,14 +571,12 @@ TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("water.csv"));
-    QString filter;
-    w.analysis->askExportFile = [&](const QString&, const QString&, const QString& files) {
-        filter = files;
-        return file;
-    };
+    zamtest::ScriptedFileChooser files;
+    files.answer = file;
+    w.analysis->setExportFileChooser(files);
     w.boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
     w.window->operations().run(zamo::op::ExportAnalysisCSV);
-    EXPECT_EQ(filter, QStringLiteral("CSV Files (*.csv)"));
+    EXPECT_EQ(files.lastFilter, QStringLiteral("CSV Files (*.csv)"));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Analysis Result\r\nDate:  6/10/2025\r\n \r\nWater flow (Gal),Date\r\n"

@@ -66,7 +66,7 @@ struct MemoryGuardWords : ::testing::Test {
         zam::setClock(clock);
         zam::db::Schema::createTemplate(path);
         boxes = zamtest::makeEngineServices(services, net.system, clock, 0);
-        services.daysToVerify = [] { return 3; };
+        services.verification->storeDaysToVerify(3);
         // Every day with an event is more than the guard lets in.
         zam::setAvailableMemoryForTesting(1);
     }
@@ -124,8 +124,8 @@ struct MemoryGuardWords : ::testing::Test {
         NoVerificationWindows windows;
         zamo::DirectLongWork longWork;
         const zamo::verification::VerificationRunnerPorts ports{
-            services.system, services.verFunctions, services.verifyMgr, services.texts,      services.boxes,
-            services.clock,  *services.busy,        services.window,    services.verifyMode, services.daysToVerify};
+            services.system, services.verFunctions, services.verifyMgr, services.texts,        services.boxes,
+            services.clock,  *services.busy,        services.window,    *services.verification};
         zamo::verification::VerificationRunner runner(ports, windows, longWork);
         boxes->expectBox(zamtest::BoxKind::Standard, 1474, zamo::MessageBoxes::Ok);
         runner.runIfDue(true);

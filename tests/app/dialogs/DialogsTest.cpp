@@ -2,6 +2,7 @@
 // results; the help file; unloading every dialog.
 #include "DialogFixture.h"
 #include "FakeMainWindow.h"
+#include "RecordingUrlOpener.h"
 #include "core/HelpMgr.h"
 #include "core/ResourceTexts.h"
 
@@ -346,11 +347,9 @@ TEST_F(CommandDialogs, help_opensThePageOfTheScreenOrModalDialogInFront_andNoMan
     for (int n : {1190, 1191, 1192}) texts->set(n, french->text(n));
     QTemporaryDir manual;
     services.helpFolders = {manual.path()};
-    QList<QUrl> opened;
-    services.openUrl = [&opened](const QUrl& u) {
-        opened << u;
-        return true;
-    };
+    const auto urls = std::make_shared<zamtest::RecordingUrlOpener>();
+    services.urls = urls;
+    const QList<QUrl>& opened = urls->opened;
     boxes->expectBoxText(zamtest::BoxKind::Standard, texts->text(1190).section(QStringLiteral("%1"), 0, 0),
                          zamo::MessageBoxes::Ok);
     zamo::HelpOfRun help(services);

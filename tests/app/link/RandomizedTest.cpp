@@ -20,6 +20,14 @@ namespace lb = zamo::linkbytes;
 
 namespace {
 
+// A line that takes the receiver's replies and does nothing with them.
+struct CountingLine final : zamo::AlarmLine {
+    void sendReply(std::uint8_t) override {}
+    void clearInput() override {}
+    void pause(int) override {}
+    void log(const QString&) override {}
+};
+
 constexpr std::uint32_t kSeed = 20261212;
 constexpr int kBuffersPerDecoder = 25000;
 
@@ -136,8 +144,8 @@ TEST(Randomized, alarmReceiver_alwaysEndsInSuccessOrFailure)
             if (i % 3 == 2) stream = src.mutate(stream);
         }
         std::vector<std::uint8_t> buffer;
-        int replies = 0;
-        zamo::AlarmReceiver rx(buffer, {[&](std::uint8_t) { ++replies; }, [] {}, [](int) {}, [](const QString&) {}});
+        CountingLine line;
+        zamo::AlarmReceiver rx(buffer, line);
         rx.start();
         // The bytes arrive split at random points, as they do on a real line.
         for (int at = 0; at < stream.size() && !rx.eotSeen() && !rx.failed();) {

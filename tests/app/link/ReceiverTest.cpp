@@ -23,13 +23,23 @@ QByteArray packet(int number, const std::vector<int>& data, int lengthByte = -1)
     return p;
 }
 
+// A line that keeps the replies and the log lines; clearing and pausing do nothing here.
+struct RecordingLine final : zamo::AlarmLine {
+    void sendReply(std::uint8_t byte) override { replies.append(static_cast<char>(byte)); }
+    void clearInput() override {}
+    void pause(int) override {}
+    void log(const QString& line) override { lines << line; }
+
+    QByteArray replies;
+    QStringList lines;
+};
+
 struct Receiver {
     std::vector<std::uint8_t> buffer;
-    QByteArray replies;
-    QStringList log;
-    zamo::AlarmReceiver rx{buffer,
-                           {[this](std::uint8_t b) { replies.append(static_cast<char>(b)); }, [] {}, [](int) {},
-                            [this](const QString& s) { log << s; }}};
+    RecordingLine line;
+    QByteArray& replies = line.replies;
+    QStringList& log = line.lines;
+    zamo::AlarmReceiver rx{buffer, line};
     Receiver() { rx.start(); }
     void feedEach(const QByteArray& b)
     {

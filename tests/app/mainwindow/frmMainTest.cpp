@@ -689,7 +689,7 @@ TEST(frmMain, verifyModeSetting_turnsTheAutomaticVerificationOn)
     } cases[] = {{zamo::VerifyMode::On, 1}, {zamo::VerifyMode::Off, 0}};
     for (const auto& c : cases) {
         TestContext ctx;
-        ctx.services.verifyMode = [mode = c.mode] { return mode; };
+        ctx.services.verification->storeVerifyMode(c.mode);
         Window win(ctx);
         ASSERT_TRUE(win.w->load());
         EXPECT_EQ(ctx.services.verifyMgr->VerMode(), c.verMode);

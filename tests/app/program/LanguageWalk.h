@@ -7,6 +7,7 @@
 
 #include "CoreFixture.h"
 #include "ProgramNetwork.h"
+#include "RecordingUrlOpener.h"
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
@@ -86,9 +87,9 @@ public:
         s.system = net.system;
         s.verifyMgr = net.verify;
         s.hasPrivilege = [](zamo::Privilege, bool) { return true; };
-        s.verifyMode = [] { return zamo::VerifyMode::Off; };
-        s.daysToVerify = [] { return 7; };
-        s.openUrl = [](const QUrl&) { return true; };
+        s.verification->storeVerifyMode(zamo::VerifyMode::Off);
+        s.verification->storeDaysToVerify(7);
+        s.urls = std::make_shared<zamtest::RecordingUrlOpener>();
         s.execDialog = [this](QDialog& d) { return onDialog(d); };
         // Boxes are not walked: any box a place raises is answered and noted.
         s.boxes = std::make_shared<AnsweringBoxes>();

@@ -207,13 +207,14 @@ TEST_F(ProgramTest, templateOnly_startsIntoTheRealMainWindowOnHome)
     EXPECT_EQ(s.window, window);
     ASSERT_TRUE(s.system);
     EXPECT_EQ(s.system->SystemName(), QStringLiteral("Zamo Central"));
-    ASSERT_TRUE(s.hasPrivilege && s.verifyMode && s.daysToVerify && s.unloadAllDialogs && s.closeAllHubs);
+    ASSERT_TRUE(s.hasPrivilege && s.unloadAllDialogs && s.closeAllHubs);
+    ASSERT_NE(dynamic_cast<zamo::StoredVerificationSettings*>(s.verification.get()), nullptr);
     EXPECT_TRUE(zamo::mayAdminister(s.hasPrivilege, false)); // first start: the bypass is on
     s.passwords->setUserLevel(zamo::Privilege::User);
     EXPECT_FALSE(zamo::mayAdminister(s.hasPrivilege, false));
     EXPECT_TRUE(s.window->isOnScreen());
     s.settingsMgr->SetDaysToVerify(5);
-    EXPECT_EQ(s.daysToVerify(), 5);
+    EXPECT_EQ(s.verification->daysToVerify(), 5);
     s.window->setAppStatus(zamo::AppStatus::Violations);
     EXPECT_EQ(window->appStatusIcon(), 2);
     s.window->showAppStatusText(QStringLiteral("checked"));

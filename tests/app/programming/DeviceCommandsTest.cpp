@@ -24,7 +24,7 @@ namespace {
 
 // The commands' boxes answered from the fields below, and the window they show: each showing is
 // recorded as "level/id/tab", with "#row" for a station selected.
-struct Commands : DeviceView {
+struct Commands : DeviceView, zamo::programming::DeviceBoxes {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
@@ -46,35 +46,41 @@ struct Commands : DeviceView {
         s.boxes = &boxes;
         s.hasPrivilege = zamtest::privilegeCheck(userLevel, boxes, *texts);
         net.ops.add(zamo::op::HasModemPort, [this] { return modemPort; });
-        s.addDeviceBox = [this](zamo::DeviceRows rows) {
-            asked << QStringLiteral("add(%1)").arg(int(rows));
-            return deviceChoice;
-        };
-        s.deleteDeviceBox = [this](zamo::DeviceRows rows) {
-            asked << QStringLiteral("delete(%1)").arg(int(rows));
-            return deviceChoice;
-        };
-        s.addStationsBox = [this](zam::EnumControllerType model, int count) {
-            asked << QStringLiteral("addStations(%1,%2)").arg(model).arg(count);
-            return stationCount;
-        };
-        s.removeStationsBox = [this](zam::EnumControllerType model, int count) {
-            asked << QStringLiteral("removeStations(%1,%2)").arg(model).arg(count);
-            return stationCount;
-        };
-        s.controllerBox = [this] {
-            asked << QStringLiteral("controller");
-            return controller;
-        };
-        s.warningBox = [this](const QString& text) {
-            boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning");
-        };
-        mgr = std::make_unique<DevicePresenter>(net.ports(), std::move(s), *this);
+        mgr = std::make_unique<DevicePresenter>(net.ports(), std::move(s), *this, *this);
         // Counters above every ID the network holds.
         for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
             net.system->setNextID(table, 5000 + 100 * table);
         net.system->Sites()->setCurrentKey(QStringLiteral("SIT100000"));
         net.system->Controllers()->setCurrentKey(QStringLiteral("CON2000000"));
+    }
+    zamo::DeviceChoice addDeviceBox(zamo::DeviceRows rows) override
+    {
+        asked << QStringLiteral("add(%1)").arg(int(rows));
+        return deviceChoice;
+    }
+    zamo::DeviceChoice deleteDeviceBox(zamo::DeviceRows rows) override
+    {
+        asked << QStringLiteral("delete(%1)").arg(int(rows));
+        return deviceChoice;
+    }
+    int addStationsBox(zam::EnumControllerType model, int count) override
+    {
+        asked << QStringLiteral("addStations(%1,%2)").arg(model).arg(count);
+        return stationCount;
+    }
+    int removeStationsBox(zam::EnumControllerType model, int count) override
+    {
+        asked << QStringLiteral("removeStations(%1,%2)").arg(model).arg(count);
+        return stationCount;
+    }
+    std::pair<zam::EnumControllerType, int> controllerBox() override
+    {
+        asked << QStringLiteral("controller");
+        return controller;
+    }
+    void warningBox(const QString& text) override
+    {
+        boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning");
     }
     void showDevice(zamo::DeviceRef device, const QString& tab, int stationRow) override
     {

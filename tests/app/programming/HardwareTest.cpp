@@ -12,6 +12,7 @@
 #include "core/BusyState.h"
 #include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
+#include "core/VerificationSettings.h"
 #include "link/DialString.h"
 
 #include "zamcore/FlowUnits.h"
@@ -26,6 +27,29 @@ using zamo::MessageBoxes;
 using zamtest::BoxKind;
 
 namespace {
+
+// Verification settings that note each value stored as the settings file would hold it, and keep it
+// or not as the test says.
+class RecordingVerification final : public zamo::VerificationSettings {
+public:
+    zamo::VerifyMode verifyMode() const override { return mode; }
+    int daysToVerify() const override { return days; }
+    bool storeVerifyMode(zamo::VerifyMode m) override
+    {
+        stored.insert("VerifyMode", QString::number(zamo::verifyModeNumber(m)));
+        return keeps;
+    }
+    bool storeDaysToVerify(int d) override
+    {
+        stored.insert("DaysToVerify", QString::number(d));
+        return keeps;
+    }
+
+    zamo::VerifyMode mode = zamo::VerifyMode::On;
+    int days = 7;
+    bool keeps = true;
+    QMap<QString, QString> stored;
+};
 
 // The widgets as the presenter sees them; the flow and days entries echo a value set into them back
 // as a change, as the real entries do.
@@ -102,10 +126,8 @@ struct Hardware {
     zamo::BusyState busy;
     zamo::Privilege userLevel = zamo::Privilege::Administrator;
     int flowSetting = 0;
-    zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
-    int daysToVerify = 7;
-    bool storeKeeps = true;
-    QMap<QString, QString> stored;
+    RecordingVerification verification;
+    QMap<QString, QString>& stored = verification.stored;
     QStringList calls;
     std::function<void()> testFails;
     FakeView view;
@@ -117,16 +139,7 @@ struct Hardware {
         HardwarePresenter::Seams s;
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.flowSetting = [this] { return zamo::flowSettingOf(flowSetting); };
-        s.verifyMode = [this] { return verifyMode; };
-        s.daysToVerify = [this] { return daysToVerify; };
-        s.storeVerifyMode = [this](zamo::VerifyMode mode) {
-            stored.insert("VerifyMode", QString::number(zamo::verifyModeNumber(mode)));
-            return storeKeeps;
-        };
-        s.storeDaysToVerify = [this](int d) {
-            stored.insert("DaysToVerify", QString::number(d));
-            return storeKeeps;
-        };
+        s.verification = &verification;
         net.ops.add(zamo::op::TestMurnPort, [this](int port) {
             calls << QStringLiteral("TestMurnPort(%1) busy=%2").arg(port).arg(busy.held());
             if (testFails) testFails();
@@ -583,7 +596,7 @@ TEST(HardwarePresenter, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid
         EXPECT_EQ(h.stored.value("DaysToVerify"), QString::number(d.kept)) << d.typed;
     }
     EXPECT_FALSE(h.saveDirty());
-    h.storeKeeps = false;
+    h.verification.keeps = false;
     h.boxes.expectBoxText(BoxKind::Standard, "VerifyMode", MessageBoxes::Ok);
     h.mgr->ChangeVerify(false);
     h.boxes.verify();

@@ -10,6 +10,7 @@
 #include "core/BusyState.h"
 #include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
+#include "core/VerificationSettings.h"
 #include "reports/RecordingSurface.h"
 
 #include "zamcore/cStation.h"
@@ -28,6 +29,7 @@ struct Commands {
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
     zamo::BusyState busy;
+    zamo::MemoryVerificationSettings verification;
     QStringList calls;
     bool formAnswers = false;
     zam::DateTime formStart = zam::DateTime::fromParts(2026, 4, 1, 6, 30, 0);
@@ -41,7 +43,8 @@ struct Commands {
         s.boxes = &boxes;
         s.busy = &busy;
         s.now = [this] { return net.clock->now(); };
-        s.daysToVerify = [] { return 7; };
+        verification.days = 7;
+        s.verification = &verification;
         net.ops.add(zamo::op::ShowVerifyForm, [this](zam::DateTime& start, int& days) {
             calls << "form";
             if (!formAnswers) return false;

@@ -87,8 +87,8 @@ struct ProgramWindow {
         services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
         services.settingsMgr->SetVerifyMode(zamo::VerifyMode::On);
         services.settingsMgr->SetDaysToVerify(7);
-        services.verifyMode = [this] { return services.settingsMgr->VerifyMode(); };
-        services.daysToVerify = [this] { return services.settingsMgr->DaysToVerify(); };
+        services.verification =
+            std::make_shared<zamo::StoredVerificationSettings>(services.settingsMgr, services.settings);
         services.printing = std::make_shared<zamo::PrintServices>();
         services.dialogs = std::make_shared<zamo::DialogSet>(zamo::dialogPortsOf(services));
         services.hasPrivilege = [this](zamo::Privilege required, bool showMessage) {

@@ -5,6 +5,7 @@
 // French and German.
 
 #include "ProgramWindow.h"
+#include "RecordingUrlOpener.h"
 #include "WidgetFinders.h"
 
 #include "mainwindow/MenuMgr.h"
@@ -539,11 +540,9 @@ TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
     w.services.helpFolders = {manual.path()};
-    QList<QUrl> opened;
-    w.services.openUrl = [&opened](const QUrl& u) {
-        opened << u;
-        return true;
-    };
+    const auto urls = std::make_shared<zamtest::RecordingUrlOpener>();
+    w.services.urls = urls;
+    const QList<QUrl>& opened = urls->opened;
     w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& d) {
         auto& wizard = static_cast<frmWizard&>(d);
         wizard.navButton(0)->click();

@@ -1,4 +1,5 @@
 #include "PrintTestSupport.h"
+#include "RecordingUrlOpener.h"
 #include "TestErrors.h"
 
 #include "core/LongWork.h"
@@ -730,11 +731,9 @@ TEST(PrintPreviewWindow, f1_opensTheManualsSectionOnThePreview)
     }
     zamtest::PrintContext ctx;
     ctx.app.helpFolders = {manual.path()};
-    QList<QUrl> opened;
-    ctx.app.openUrl = [&](const QUrl& url) {
-        opened << url;
-        return true;
-    };
+    const auto urls = std::make_shared<zamtest::RecordingUrlOpener>();
+    ctx.app.urls = urls;
+    const QList<QUrl>& opened = urls->opened;
     ctx.app.execDialog = [](QDialog& dialog) {
         auto* help = dialog.findChild<QShortcut*>(QStringLiteral("helpShortcut"));
         if (!help) return -1;

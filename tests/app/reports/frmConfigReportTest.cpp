@@ -5,6 +5,7 @@
 // folder.
 #include "ConfigNetwork.h"
 #include "PrintTestSupport.h"
+#include "RecordingUrlOpener.h"
 #include "library/NetworkFixture.h"
 
 #include "reports/DeviceSheet.h"
@@ -248,11 +249,9 @@ TEST_F(frmConfigReportTest, f1_opensTheConfigurationReportsPageOfTheManual)
     page.write("<html></html>");
     page.close();
     app.helpFolders = {dir.filePath(QStringLiteral("manual"))};
-    QList<QUrl> opened;
-    app.openUrl = [&opened](const QUrl& url) {
-        opened << url;
-        return true;
-    };
+    const auto urls = std::make_shared<zamtest::RecordingUrlOpener>();
+    app.urls = urls;
+    const QList<QUrl>& opened = urls->opened;
     frmConfigReport w(ports());
     auto* help = w.findChild<QShortcut*>(QStringLiteral("helpShortcut"));
     ASSERT_NE(help, nullptr);

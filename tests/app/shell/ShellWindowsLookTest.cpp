@@ -2,6 +2,7 @@
 // set to a folder, each window is also saved there as a picture to look at.
 #include "CaptionsFit.h"
 #include "CoreFixture.h"
+#include "RecordingUrlOpener.h"
 
 #include "core/ResourceTexts.h"
 #include "shell/MainModule.h"
@@ -160,18 +161,15 @@ TEST(ShellWindows, aboutWebButton_hiddenWithoutAnAddress_thenOpensIt)
 {
     const auto texts = englishTexts();
     zamtest::ScriptedBoxes boxes(texts);
-    QList<QUrl> opened;
-    const auto openUrl = [&opened](const QUrl& u) {
-        opened << u;
-        return true;
-    };
+    zamtest::RecordingUrlOpener urls;
+    const QList<QUrl>& opened = urls.opened;
     {
-        zamo::frmAbout about({*texts, boxes, nullptr, QString(), openUrl});
+        zamo::frmAbout about({*texts, boxes, nullptr, QString(), &urls});
         about.refresh();
         EXPECT_TRUE(about.cmdWWW()->isHidden());
     }
     const QString address = QStringLiteral("https://irrigation.example.net/zamo");
-    zamo::frmAbout about({*texts, boxes, nullptr, address, openUrl});
+    zamo::frmAbout about({*texts, boxes, nullptr, address, &urls});
     about.refresh();
     EXPECT_FALSE(about.cmdWWW()->isHidden());
     about.cmdWWW()->click();

@@ -55,6 +55,14 @@ TEST(AutoSyncDue, englishMonthNames)
     EXPECT_EQ(zamo::AutoSync::GetEnglishMonthName(zam::DateTime::fromParts(2026, 12, 1)), QStringLiteral("December"));
 }
 
+// The automatic synchronization's stamps and monthly log lines ("stem|text"), kept in memory.
+struct RecordedMarks final : zamo::AutoSyncRecords {
+    void writeStamps(zam::DateTime t, zam::DateTime d) override { stamps.emplace_back(t, d); }
+    void log(const QString& stem, const QString& text) override { lines << stem + QStringLiteral("|") + text; }
+    std::vector<std::pair<zam::DateTime, zam::DateTime>> stamps;
+    QStringList lines;
+};
+
 class AutoSyncTest : public SyncRunFixture, private zamo::DayHistory {
 protected:
     void SetUp() override
@@ -67,9 +75,7 @@ protected:
         services.system->setSyncStartTime(zam::DateTime::fromTimeOfDay(6, 0));
         autoSync = std::make_unique<zamo::AutoSync>(zamo::autoSyncPortsOf(services), *mgr, *commands);
         autoSync->setHistory(*this);
-        autoSync->setStampWriter([this](zam::DateTime t, zam::DateTime d) { dbStamps.emplace_back(t, d); });
-        autoSync->setLog(
-            [this](const QString& stem, const QString& text) { autoLog << stem + QStringLiteral("|") + text; });
+        autoSync->setRecords(marks);
     }
     void check(zam::DateTime when, bool showNotice = false)
     {
@@ -89,8 +95,9 @@ protected:
     std::shared_ptr<zam::cController> vosk;
     int histories = 0;
     bool historyFails = false;
-    std::vector<std::pair<zam::DateTime, zam::DateTime>> dbStamps;
-    QStringList autoLog;
+    RecordedMarks marks;
+    std::vector<std::pair<zam::DateTime, zam::DateTime>>& dbStamps = marks.stamps;
+    QStringList& autoLog = marks.lines;
 };
 
 TEST_F(AutoSyncTest, aDueMinute_stampsLogsKeepsHistoryAndSynchronizesTheSystem)

@@ -1,4 +1,5 @@
 #include "CompileTestSupport.h"
+#include "RecordingSyncRecords.h"
 #include "SilentLink.h"
 
 #include "link/clsHub.h"
@@ -22,7 +23,7 @@ protected:
         services.syncFlags = std::make_shared<zamo::SyncFlags>();
         services.commLog = std::make_shared<zamo::MemoryCommLog>();
         texts->set(820, QStringLiteral("Site Interface"));
-        mgr.setTrace([this](const QString& line) { traced << line; });
+        mgr.setRecords(records);
     }
 
     // A Dax with flagged items on the fixture's site, prepared for a run: its site has a link object.
@@ -61,7 +62,8 @@ protected:
     std::shared_ptr<SilentPort> port;
     RecordingReport report;
     zamo::SyncMgr mgr{zamo::syncMgrPortsOf(services), &report};
-    QStringList traced;
+    zamtest::RecordingSyncRecords records;
+    QStringList& traced = records.traced;
 };
 
 } // namespace

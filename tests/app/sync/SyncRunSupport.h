@@ -6,6 +6,7 @@
 // network of one or two sites whose site interface is the simulated one on a pseudo-terminal.
 
 #include "CompileTestSupport.h"
+#include "RecordingSyncRecords.h"
 
 #include "core/CommLog.h"
 #include "core/CommReport.h"
@@ -189,7 +190,7 @@ protected:
         sink = std::make_unique<zamo::CommReportSink>(services.commReport);
         mgr = std::make_unique<zamo::SyncMgr>(zamo::syncMgrPortsOf(services), sink.get());
         mgr->setWindows(&windows);
-        mgr->setStampWriter([this](qint32 c, qint32 s, zam::DateTime) { stamps.emplace_back(c, s); });
+        mgr->setRecords(records);
         commands = std::make_unique<zamo::FieldCommands>(zamo::fieldCommandPortsOf(services), *mgr);
         windows.mgr = mgr.get();
         windows.commands = commands.get();
@@ -242,7 +243,8 @@ protected:
     std::unique_ptr<zamo::SyncMgr> mgr;
     std::unique_ptr<zamo::FieldCommands> commands;
     ScriptedWindows windows;
-    std::vector<std::pair<qint32, qint32>> stamps;
+    zamtest::RecordingSyncRecords records;
+    std::vector<std::pair<qint32, qint32>>& stamps = records.stamps;
 };
 
 } // namespace zamtest

@@ -4,6 +4,7 @@
 
 #include "CompileTestSupport.h"
 #include "Components.h"
+#include "RecordingSyncRecords.h"
 
 #include "core/CommLog.h"
 #include "core/CommReport.h"
@@ -64,7 +65,7 @@ protected:
         s.system->setBaseUnitPort(1);
         s.execDialog = [this](QDialog& d) { return drive(d); };
         module = zamo::syncModuleOf(s);
-        module->mgr().setStampWriter([](qint32, qint32, zam::DateTime) {});
+        module->mgr().setRecords(syncRecords);
         module->registerOperations(c.ops);
         vosk = s.system->Controllers()->Item(QStringLiteral("CON72"));
     }
@@ -157,6 +158,7 @@ protected:
     Components c;
     simsi::PtySiteInterface sim;
     std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
+    zamtest::RecordingSyncRecords syncRecords; // the stamps stay out of the database file
     std::unique_ptr<zamo::SyncModule> module;
     std::shared_ptr<zam::cController> vosk;
     std::map<QString, std::function<void(QDialog&)>> drivers;

@@ -2,6 +2,7 @@
 // interface on a pseudo-terminal, and the user's Cancel clicked half-way while the link waits.
 
 #include "CompileTestSupport.h"
+#include "RecordingSyncRecords.h"
 
 #include "core/CommLog.h"
 #include "core/CommReport.h"
@@ -81,7 +82,7 @@ protected:
         };
         services.syncMgr = std::make_shared<zamo::SyncMgr>(zamo::syncMgrPortsOf(services));
         module = zamo::syncModuleOf(services);
-        module->mgr().setStampWriter([](qint32, qint32, zam::DateTime) {});
+        module->mgr().setRecords(syncRecords);
     }
     void TearDown() override { sim.stop(); }
     int transfers(int local)
@@ -92,6 +93,7 @@ protected:
     simsi::PtySiteInterface sim;
     std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
     std::shared_ptr<zamo::TextProvider> english;
+    zamtest::RecordingSyncRecords syncRecords; // the stamps stay out of the database file
     std::unique_ptr<zamo::SyncModule> module;
     zamo::frmSyncDialogBox* dialog = nullptr;
     QString hubAtEnd;

@@ -26,17 +26,15 @@ namespace {
 constexpr qint64 kMs = 1'000'000;
 
 // Clocks the test moves by hand: the time that passes and the thread's processor time.
-struct FakeClocks {
-    qint64 now = 0;
+struct FakeClocks final : EventLoopLog::Clocks {
+    qint64 now() const override { return at; }
+    qint64 threadCpu() const override { return cpu; }
+    qint64 at = 0;
     qint64 cpu = 0;
-    EventLoopLog::Clocks clocks()
-    {
-        return {[this] { return now; }, [this] { return cpu; }};
-    }
     // Time passes, the thread working for part of it.
     void pass(qint64 ms, qint64 cpuMs)
     {
-        now += ms * kMs;
+        at += ms * kMs;
         cpu += cpuMs * kMs;
     }
 };
@@ -81,7 +79,7 @@ struct EventLoopLogTest : ::testing::Test {
         QObject control;
         control.setObjectName(QLatin1String(name));
         {
-            EventLoopLog log(path, clock.clocks(), 1000);
+            EventLoopLog log(path, clock, 1000);
             log.pressed(&control);
             for (const Wait& w : waits) {
                 clock.pass(w.ms, w.cpuMs);
@@ -104,7 +102,7 @@ TEST_F(EventLoopLogTest, fakeClocks_waitsOver200msAndLongCommandsAreWritten_shor
     QObject other;
     other.setObjectName(QStringLiteral("tvwTree"));
     {
-        EventLoopLog log(path, clock.clocks(), 1000);
+        EventLoopLog log(path, clock, 1000);
         ASSERT_TRUE(log.isOpen());
         // Command 1: held 300 ms (250 of it the thread's own work), then long work under its window.
         log.pressed(&mainWindow);
@@ -164,7 +162,7 @@ TEST_F(EventLoopLogTest, fakeClocks_startUpIsCommandZeroUntilTheFirstPress)
     QObject tree;
     tree.setObjectName(QStringLiteral("tvwTree"));
     {
-        EventLoopLog log(path, clock.clocks(), 1000);
+        EventLoopLog log(path, clock, 1000);
         log.beginStartUp();
         clock.pass(120, 100);
         log.turn();

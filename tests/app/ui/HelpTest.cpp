@@ -1,3 +1,4 @@
+#include "RecordingUrlOpener.h"
 #include "ScriptedBoxes.h"
 #include "core/AppServices.h"
 #include "core/HelpMgr.h"
@@ -52,16 +53,14 @@ QStringList manualLanguages()
 struct HelpContext {
     AppServices services;
     std::shared_ptr<ScriptedBoxes> boxes = std::make_shared<ScriptedBoxes>(createTextProvider(0));
-    QList<QUrl> opened;
+    std::shared_ptr<zamtest::RecordingUrlOpener> urls = std::make_shared<zamtest::RecordingUrlOpener>();
+    QList<QUrl>& opened = urls->opened;
     HelpContext()
     {
         services.texts = createTextProvider(0);
         services.boxes = boxes;
         services.settingsMgr = std::make_shared<SettingsMgr>();
-        services.openUrl = [this](const QUrl& u) {
-            opened << u;
-            return true;
-        };
+        services.urls = urls;
     }
 };
 
@@ -215,7 +214,7 @@ TEST(HelpMgr, noManual_showsTheNotFoundBox_andAFailingHandlerShowsItsOwn)
     EXPECT_TRUE(h.boxes->shown()[0].text.contains(QDir::toNativeSeparators(dir.path())));
 
     writeManual(dir.path(), {"en"});
-    h.services.openUrl = [](const QUrl&) { return false; };
+    h.urls->opens = false;
     h.boxes->expectBoxText(BoxKind::Standard, h.services.T(1191).section(QStringLiteral("%1"), 0, 0), MessageBoxes::Ok);
     openHelp(h.services, QStringLiteral("Home"));
     h.boxes->verify();

@@ -56,8 +56,7 @@ protected:
         vertest::wateringIntoAWindow(net);
         services.system = net.system;
         services.verifyMgr = manager;
-        services.verifyMode = [this] { return verifyMode; };
-        services.daysToVerify = [this] { return daysToVerify; };
+        services.verification = settings;
         window.onStatusText = [this](const QString& t) {
             if (onStatusText) onStatusText(t);
         };
@@ -82,8 +81,15 @@ protected:
 
     zamtest::OverviewNetwork net;
     std::shared_ptr<zam::CVerifyMgr> manager = std::make_shared<zam::CVerifyMgr>();
-    zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
-    int daysToVerify = 3;
+    // Automatic verification on, over three days.
+    std::shared_ptr<zamo::MemoryVerificationSettings> settings = [] {
+        auto on = std::make_shared<zamo::MemoryVerificationSettings>();
+        on->mode = zamo::VerifyMode::On;
+        on->days = 3;
+        return on;
+    }();
+    zamo::VerifyMode& verifyMode = settings->mode;
+    int& daysToVerify = settings->days;
     zamtest::FakeMainWindow window;
     std::vector<zamo::AppStatus>& appStatus = window.appStatus;
     QStringList& statusTexts = window.statusTexts;

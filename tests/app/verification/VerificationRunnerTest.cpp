@@ -9,6 +9,7 @@
 #include "core/BusyState.h"
 #include "core/MainWindowHooks.h"
 #include "core/ResourceTexts.h"
+#include "core/VerificationSettings.h"
 #include "verification/ChartBuilder.h"
 #include "verification/VerificationRunner.h"
 
@@ -138,16 +139,19 @@ protected:
     std::shared_ptr<zam::Clock> clockSlot = clock;
     zamo::BusyState busy;
     zamo::MainWindowHooks* windowSlot = &window;
-    zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
-    int daysToVerify = 3;
+    // Automatic verification on, over three days.
+    zamo::MemoryVerificationSettings settings = [] {
+        zamo::MemoryVerificationSettings on;
+        on.mode = zamo::VerifyMode::On;
+        on.days = 3;
+        return on;
+    }();
+    zamo::VerifyMode& verifyMode = settings.mode;
+    int& daysToVerify = settings.days;
     RecordingView view;
     RecordingLongWork work;
-    std::function<zamo::VerifyMode()> verifyModeSlot = [this] { return verifyMode; };
-    std::function<int()> daysToVerifySlot = [this] { return daysToVerify; };
-    zamo::verification::VerificationRunner runner{{system, verFunctions, verifyMgr, texts, boxSlot, clockSlot, busy,
-                                                   windowSlot, verifyModeSlot, daysToVerifySlot},
-                                                  view,
-                                                  work};
+    zamo::verification::VerificationRunner runner{
+        {system, verFunctions, verifyMgr, texts, boxSlot, clockSlot, busy, windowSlot, settings}, view, work};
 };
 
 } // namespace

@@ -66,7 +66,7 @@ protected:
     zamo::PrintingOfRun printing{services};
     zamo::VerResultsPorts ports()
     {
-        return {texts, *boxes, manager.get(), services.daysToVerify, *services.busy, printing};
+        return {texts, *boxes, manager.get(), *services.verification, *services.busy, printing};
     }
     std::unique_ptr<zamo::frmVerResults> open(const QString& xml, int days = 2)
     {
