@@ -82,11 +82,17 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Whether the database library met a full disk.
+bool onFullDisk(const zam::ZamError& error)
+{
+    return error.detail().failure == zam::ZamErrorDetail::Failure::DiskFull;
+}
+
 // Why a new file cannot be made in folder, as the system's error number (0 when nothing is seen
 // against it): no folder, no right to write, a read-only disk, or less room than the network's file
-// and a margin. The database library's own words for a full disk count too (the room a copy needs
-// is known to it).
-int folderRefusal(const QString& folder, const QString& failure = {})
+// and a margin. A failure the database library met on a full disk counts too (the room a copy
+// needs is known to it).
+int folderRefusal(const QString& folder, bool diskFull = false)
 {
     const QByteArray name = QFile::encodeName(folder);
     struct stat st {};
@@ -97,8 +103,7 @@ int folderRefusal(const QString& folder, const QString& failure = {})
     }
     struct statvfs room {};
     const qint64 needed = QFileInfo(databasePath()).size() + kSpareRoom;
-    if ((::statvfs(name.constData(), &room) == 0 && qint64(room.f_bavail) * qint64(room.f_frsize) < needed) ||
-        failure.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+    if ((::statvfs(name.constData(), &room) == 0 && qint64(room.f_bavail) * qint64(room.f_frsize) < needed) || diskFull)
         return ENOSPC;
     return 0;
 }
@@ -239,7 +244,7 @@ QString chosenTarget(const DatabaseFilePorts& ports)
 std::optional<WriteFailure> keptCopyFailure(const zam::ZamError& error, const QString& folder)
 {
     if (const auto* carried = dynamic_cast<const CarriesWriteFailure*>(&error)) return carried->writeFailure();
-    const int code = folderRefusal(folder, error.description());
+    const int code = folderRefusal(folder, onFullDisk(error));
     if (code == 0) return std::nullopt;
     return WriteFailure{code, QString::fromLocal8Bit(std::strerror(code)), WriteTarget::File, QString()};
 }
@@ -376,7 +381,7 @@ Condition trySave(const DatabaseFilePorts& ports, zam::cSystem& network, const Q
         saveUnderProgress(ports, network, path);
         return Condition::Whole;
     } catch (const zam::ZamError& e) {
-        const bool full = folderRefusal(QFileInfo(path).absolutePath(), e.description()) == ENOSPC;
+        const bool full = folderRefusal(QFileInfo(path).absolutePath(), onFullDisk(e)) == ENOSPC;
         const Condition c = DbFileLife::saveFailureCondition(path, e.number(), full);
         const Action action = DbFileLife::reaction(c, Moment::Save).action;
         // A failure of another kind is raised; so is any but a change in place or a held file for a
