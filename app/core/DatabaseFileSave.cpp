@@ -2,13 +2,13 @@
 // progress window, and the way out of a save that cannot write the file (another program changed
 // it, or it is gone, damaged or read-only): the network kept in a new file, with the stored watering
 // where it can still be read.
-#include "DatabaseUpkeep.h"
+#include "DatabaseFile.h"
+#include "DatabaseFileTexts.h"
 #include "Labels.h"
 #include "TextLimits.h"
 
 #include "CheckedFile.h"
 #include "DatabaseLock.h"
-#include "DbFileLife.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
 #include "TextProvider.h"
@@ -32,33 +32,13 @@
 
 namespace zamo::DatabaseUpkeep {
 
+using namespace DatabaseFileTexts;
+
 namespace {
 
 using Condition = DbFileLife::Condition;
 using Moment = DbFileLife::Moment;
 using Action = DbFileLife::Action;
-
-// Text numbers of the progress windows and of the network kept in a new file.
-constexpr int kSaveTitle = 1410;    // "Saving the Network"
-constexpr int kSaveStage = 1411;    // "%1 of %2 records written"
-constexpr int kOpenTitle = 1412;    // "Opening the Network"
-constexpr int kOpenStage = 1413;    // "%1 of %2 records read"
-constexpr int kKeepOffer = 1415;    // "... keep your changes in a new file beside the database file ... %1 ..."
-constexpr int kKept = 1416;         // "Your changes were saved into the new file: %1 ..."
-constexpr int kKeptTitle = 1417;    // "Changes Saved in a New File"
-constexpr int kRefusedTitle = 1231; // "Database Not Saved"
-constexpr int kBesideOffer = 1709;  // "Zamo can keep the network in a new file beside the database file: %1 ..."
-constexpr int kFolderOffer = 1710;  // "... in a new file in a folder you choose. Choose a folder now?"
-constexpr int kNetworkKept = 1711;  // "The network was saved into the new file: %1"
-constexpr int kWithHistory = 1712;  // "The new file also holds the watering history ..."
-constexpr int kNoHistory = 1713;    // "The new file holds the network without its stored watering ..."
-constexpr int kNoHistoryCopy =
-    2237; // "... the watering history could not be copied in the database file's folder ... %1"
-constexpr int kChooseFolder = 1715;  // "Choose a Folder for the New File"
-constexpr int kKeepBeside = 1943;    // "No keeps your network in a new file beside the database file: %1"
-constexpr int kKeepInFolder = 1944;  // "No keeps your network in a new file in a folder you choose."
-constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
-constexpr int kNotTheNetwork = 2128; // "The new file does not hold the network Zamo has open."
 
 const QString kSaveSource = QStringLiteral("DatabaseUpkeep.saveNetwork");
 
@@ -75,11 +55,6 @@ zam::cSystem& openNetworkOf(const DatabaseFilePorts& ports)
 {
     if (!ports.system) zam::raise(zam::errObjectNotSet, kSaveSource, QStringLiteral("No network is open."));
     return *ports.system;
-}
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 // Whether the database library met a full disk.
