@@ -22,7 +22,7 @@
 #include "support/ProgressSeen.h"
 
 #include "core/AppServices.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ResourceTexts.h"
 #include "ui/LongWorkWindow.h"
 

@@ -8,7 +8,7 @@
 #include "support/Sizes.h"
 
 #include "core/AppServices.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/PasswordMgr.h"
 #include "core/SecurityStore.h"
 #include "core/SettingsMgr.h"

@@ -26,7 +26,7 @@
 #include "support/Sizes.h"
 
 #include "core/AppServices.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ResourceTexts.h"
 #include "ui/LongWorkWindow.h"
 

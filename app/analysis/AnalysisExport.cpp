@@ -1,6 +1,6 @@
 #include "AnalysisExport.h"
 
-#include "core/DbFileLife.h"
+#include "core/DatabaseFile.h"
 #include "core/MessageBoxes.h"
 #include "core/SaveFileChooser.h"
 #include "core/TextProvider.h"

@@ -4,7 +4,7 @@
 #include "AnalysisPrint.h"
 
 #include "core/BusyState.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ErrorTexts.h"
 #include "core/MessageBoxes.h"
 #include "core/SettingsMgr.h"

@@ -18,7 +18,7 @@ class LongWork;
 class MessageBoxes;
 class TextProvider;
 
-// What the database file's upkeep (DatabaseUpkeep.h) and its life as a file (DbFileLife.h) reach of
+// What the database file's upkeep and its life as a file (DatabaseFile.h) reach of
 // the run: the settings the last opened network is recorded in, the texts and boxes the user reads,
 // the log, the progress window's runner, the open network, and the seams that ask for a folder or a
 // file. The slots are read at each use (the start-up fills some of them after the check of the

@@ -1,6 +1,6 @@
 #include "core/WriteTarget.h"
 
-#include "core/DbFileLife.h"
+#include "core/DatabaseFile.h"
 #include "core/TextProvider.h"
 
 #include <QDir>

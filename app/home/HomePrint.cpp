@@ -102,7 +102,7 @@ void reraising(const QString& prefix, Fn&& fn)
     try {
         fn();
     } catch (const zam::ZamError& e) {
-        throw zam::ZamError(e.number(), e.source(), prefix + e.description());
+        throw e.prefixed(prefix);
     }
 }
 

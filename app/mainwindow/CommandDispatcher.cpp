@@ -6,7 +6,7 @@
 #include "ToolbarMgr.h"
 
 #include "core/AppServices.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/LibraryErrors.h"

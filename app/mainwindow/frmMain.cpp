@@ -4,7 +4,7 @@
 #include "MainTexts.h"
 
 #include "core/AppServices.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/HelpMgr.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Guard.h"

@@ -8,7 +8,7 @@
 #include "overview/calendar/MonthCalendar.h"
 
 #include "core/AppServices.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MenuMgr.h"

@@ -6,7 +6,7 @@
 
 #include "core/AppServices.h"
 #include "core/CheckedFile.h"
-#include "core/DbFileLife.h"
+#include "core/DatabaseFile.h"
 #include "core/TextProvider.h"
 #include "core/WriteTarget.h"
 #include "ui/Guard.h"

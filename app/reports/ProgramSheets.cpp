@@ -512,7 +512,7 @@ std::vector<SheetPage> VoskSheet(const SheetSource& source, qint32 controllerID,
         if (second) sheet.totals(pages[1], kVosk.programs);
         return pages;
     } catch (const zam::ZamError& error) {
-        throw zam::ZamError(error.number(), error.source(), QStringLiteral("Print Controller: ") + error.description());
+        throw error.prefixed(QStringLiteral("Print Controller: "));
     }
 }
 

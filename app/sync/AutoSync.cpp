@@ -1,7 +1,7 @@
 #include "sync/AutoSync.h"
 
 #include "core/CommLog.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/GlobalValues.h"
 #include "core/Labels.h"
 #include "core/LogFiles.h"

@@ -89,7 +89,7 @@ void HistoryMgr::SaveHistory()
         m_store->SaveHistoricalEvents(*m_ports.system);
         WriteDetailFile();
     } catch (const zam::ZamError& e) {
-        zam::raise(e.number(), e.source(), QStringLiteral("Error in Saving History: ") + e.description());
+        throw e.prefixed(QStringLiteral("Error in Saving History: "));
     }
 }
 
@@ -174,7 +174,7 @@ void HistoryMgr::WriteDetailFile()
             zam::raise(75, QStringLiteral("HistoryMgr"),
                        QStringLiteral("Path/File access error: '%1': %2").arg(QDir::toNativeSeparators(path), reason));
     } catch (const zam::ZamError& e) {
-        zam::raise(e.number(), e.source(), QStringLiteral("Error in Saving Detail File: ") + e.description());
+        throw e.prefixed(QStringLiteral("Error in Saving Detail File: "));
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ErrorTexts.h"
 #include "link/DialString.h"
 #include "link/clsHub.h"

@@ -741,7 +741,8 @@ Events::Ptr Events::Item(const IndexKey& index) const
     }
     if (pos < 0) {
         raise(errElementNotFound, QStringLiteral("Events.Item [get]"),
-              QStringLiteral("Element '") + index.toText() + QStringLiteral("' not found in collection."));
+              QStringLiteral("Element '") + index.toText() + QStringLiteral("' not found in collection."),
+              ZamErrorDetail::elementNotFound(index.toText()));
     }
     return made(static_cast<size_t>(pos));
 }

@@ -37,10 +37,30 @@ bool isBusy(const QSqlError& error)
     return ok && isBusy(code);
 }
 
+// Whether a failure is the disk under the file running out of room.
+bool isFull(int code)
+{
+    return (code & 0xff) == sqlite::FULL;
+}
+bool isFull(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && isFull(code);
+}
+
+// What failed on an open database: the disk's room, or the database's own failure.
+ZamErrorDetail workDetail(const QString& path, bool full)
+{
+    return ZamErrorDetail::databaseWork(path, full ? ZamErrorDetail::Failure::DiskFull
+                                                   : ZamErrorDetail::Failure::Unspecified);
+}
+
 [[noreturn]] void raiseInUse(const QString& source, const QString& path, const QString& text)
 {
     raise(errFileInUse, source,
-          QStringLiteral("The database file '%1' is in use by another program (%2).").arg(path, text));
+          QStringLiteral("The database file '%1' is in use by another program (%2).").arg(path, text),
+          ZamErrorDetail::databaseFile(path, ZamErrorDetail::Failure::InUse));
 }
 
 // What is at a path that is no file, in a few words ("a folder"); empty for a file.
@@ -82,19 +102,24 @@ namespace {
 void refuseByMode(const QString& path, const QString& source, Connection::Mode mode)
 {
     using Mode = Connection::Mode;
+    using Failure = ZamErrorDetail::Failure;
     const QFileInfo info(path);
+    const auto refuse = [&](const QString& text, Failure failure) {
+        raise(errDatabase, source, text, ZamErrorDetail::databaseFile(path, failure));
+    };
     if (mode == Mode::Existing || mode == Mode::Inspect) {
         if (path.isEmpty() || !info.exists())
-            raise(errDatabase, source, QStringLiteral("Could not find file '%1'.").arg(path));
+            refuse(QStringLiteral("Could not find file '%1'.").arg(path), Failure::Missing);
         if (!info.isFile())
-            raise(errDatabase, source,
-                  QStringLiteral("'%1' is %2, not a database file.").arg(path, kindOfNonFile(path)));
-        if (info.size() == 0) raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
+            refuse(QStringLiteral("'%1' is %2, not a database file.").arg(path, kindOfNonFile(path)),
+                   Failure::NotAFile);
+        if (info.size() == 0)
+            refuse(QStringLiteral("The file '%1' is not a database.").arg(path), Failure::NotADatabase);
     } else if (mode == Mode::EmptyFile) {
         if (!info.isFile() || info.isSymLink() || info.size() != 0)
-            raise(errDatabase, source, QStringLiteral("The file '%1' is no empty file.").arg(path));
+            refuse(QStringLiteral("The file '%1' is no empty file.").arg(path), Failure::NotEmpty);
     } else if (info.exists()) {
-        raise(errDatabase, source, QStringLiteral("The file '%1' already exists.").arg(path));
+        refuse(QStringLiteral("The file '%1' already exists.").arg(path), Failure::AlreadyExists);
     }
 }
 
@@ -153,7 +178,8 @@ Connection::Connection(const QString& path, const QString& source, Mode mode, co
     if (!m_db.isValid()) {
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        raise(errDatabase, source, QStringLiteral("The database driver is not available."));
+        raise(errDatabase, source, QStringLiteral("The database driver is not available."),
+              ZamErrorDetail::databaseFile(path, ZamErrorDetail::Failure::NotOpened));
     }
     if (vfs.isEmpty()) {
         m_db.setDatabaseName(path);
@@ -169,7 +195,8 @@ Connection::Connection(const QString& path, const QString& source, Mode mode, co
         const QString text = errorText(m_db.lastError());
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        raise(errDatabase, source, QStringLiteral("Could not open '%1': %2").arg(path, text));
+        raise(errDatabase, source, QStringLiteral("Could not open '%1': %2").arg(path, text),
+              ZamErrorDetail::databaseFile(path, ZamErrorDetail::Failure::NotOpened));
     }
     // The driver opens any file; the first read of the schema is what tells a database from
     // anything else, and a file another program holds from one that is no database.
@@ -187,9 +214,11 @@ Connection::Connection(const QString& path, const QString& source, Mode mode, co
         raise(errDatabase, source,
               QStringLiteral("The file '%1' holds triggers, views or virtual tables, which this program never "
                              "makes.")
-                  .arg(path));
+                  .arg(path),
+              ZamErrorDetail::databaseFile(path, ZamErrorDetail::Failure::ForeignObjects));
     if (isBusy(failure)) raiseInUse(source, path, errorText(failure));
-    raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
+    raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path),
+          ZamErrorDetail::databaseFile(path, ZamErrorDetail::Failure::NotADatabase));
 }
 
 Connection::~Connection()
@@ -206,12 +235,13 @@ void Connection::exec(const QString& sql)
     if (!q.exec(sql)) raiseError(q.lastError(), sql);
 }
 
-bool Connection::tryExec(const QString& sql, QString* error, bool* busy)
+bool Connection::tryExec(const QString& sql, QString* error, bool* busy, bool* full)
 {
     QSqlQuery q(m_db);
     if (q.exec(sql)) return true;
     if (error) *error = errorText(q.lastError());
     if (busy) *busy = isBusy(q.lastError());
+    if (full) *full = isFull(q.lastError());
     return false;
 }
 
@@ -227,7 +257,8 @@ void Connection::raiseError(const QSqlError& error, const QString& what) const
     if (isBusy(error)) raiseInUse(m_source, m_path, errorText(error));
     QString text = errorText(error);
     if (text.isEmpty()) text = QStringLiteral("Database error");
-    raise(errDatabase, m_source, text + QStringLiteral(" [") + what.simplified() + QLatin1Char(']'));
+    raise(errDatabase, m_source, text + QStringLiteral(" [") + what.simplified() + QLatin1Char(']'),
+          workDetail(m_path, isFull(error)));
 }
 
 namespace {
@@ -380,7 +411,8 @@ private:
             raiseInUse(m_connection.source(), m_connection.path(), QString::fromUtf8(msg && *msg ? msg : "locked"));
         raise(errDatabase, m_connection.source(),
               QString::fromUtf8(msg && *msg ? msg : "Database error") + QStringLiteral(" (%1) [").arg(rc) +
-                  m_sql.simplified() + QLatin1Char(']'));
+                  m_sql.simplified() + QLatin1Char(']'),
+              workDetail(m_connection.path(), isFull(rc)));
     }
 
     Connection& m_connection;
@@ -512,12 +544,13 @@ void Transaction::commit()
     Connection* c = m_connection;
     QString error;
     bool busy = false;
-    if (!c->tryExec(QStringLiteral("COMMIT"), &error, &busy)) {
+    bool full = false;
+    if (!c->tryExec(QStringLiteral("COMMIT"), &error, &busy, &full)) {
         // A commit that fails leaves the transaction open; end it here so that nothing is kept.
         c->tryExec(QStringLiteral("ROLLBACK"));
         m_connection = nullptr;
         if (busy) raiseInUse(c->source(), c->path(), error);
-        raise(errDatabase, c->source(), error + QStringLiteral(" [COMMIT]"));
+        raise(errDatabase, c->source(), error + QStringLiteral(" [COMMIT]"), workDetail(c->path(), full));
     }
     m_connection = nullptr;
 }

@@ -89,8 +89,8 @@ public:
     // Runs a statement of the library's own (no values in it); raises errDatabase on failure.
     void exec(const QString& sql);
     // Runs a caller's statement and tells whether it ran; the database's text goes to *error, and
-    // whether another connection's lock stopped it to *busy.
-    bool tryExec(const QString& sql, QString* error = nullptr, bool* busy = nullptr);
+    // whether another connection's lock stopped it to *busy, whether the disk was full to *full.
+    bool tryExec(const QString& sql, QString* error = nullptr, bool* busy = nullptr, bool* full = nullptr);
 
     // A statement prepared once per connection and kept until the connection ends: for statements
     // run once per row of a large table.

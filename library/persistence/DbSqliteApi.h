@@ -32,6 +32,8 @@ constexpr int DONE = SQLITE_DONE;
 // Another connection holds the file (a lock that outlasted the wait for it).
 constexpr int BUSY = SQLITE_BUSY;
 constexpr int LOCKED = SQLITE_LOCKED;
+// The disk under the file has no room left.
+constexpr int FULL = SQLITE_FULL;
 constexpr int INTEGER = SQLITE_INTEGER;
 constexpr int FLOAT = SQLITE_FLOAT;
 constexpr int TEXT = SQLITE_TEXT;

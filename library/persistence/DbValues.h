@@ -27,7 +27,7 @@ decltype(auto) withSource(const QString& source, Fn&& fn)
         return fn();
     } catch (const ZamError& e) {
         if (!e.source().isEmpty()) throw;
-        throw ZamError(e.number(), source, e.description());
+        throw ZamError(e.number(), source, e.description(), e.detail());
     }
 }
 

@@ -262,7 +262,8 @@ void HistoricalEvents::CreateHistoricalEvents(qint32 ctlrID, const QString& path
             addLoaded(std::make_shared<HistoricalEvent>(historyRow(LenientColumns(q))));
         }
     } catch (const ZamError& e) {
-        const ZamError sourced(e.number(), e.source().isEmpty() ? kReadSource : e.source(), e.description());
+        const ZamError sourced(e.number(), e.source().isEmpty() ? kReadSource : e.source(), e.description(),
+                               e.detail());
         throw sourced.prefixed(QStringLiteral("Error in CreateHistoricalEvents: "));
     }
 }
@@ -312,7 +313,7 @@ private:
 
 ZamError rangeError(const ZamError& e)
 {
-    const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
+    const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description(), e.detail());
     return sourced.prefixed(QStringLiteral("Error in ReadHistoryRange: "));
 }
 

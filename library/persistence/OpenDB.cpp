@@ -94,7 +94,8 @@ void loadStep(cSystem& system, const char* name, Body&& body)
     } catch (const ZamError& e) {
         system.setLoadedInPart(true);
         const QString source = e.source().isEmpty() ? kSource : e.source();
-        if (system.LoadProblem().number() == 0) system.setLoadProblem(ZamError(e.number(), source, e.description()));
+        if (system.LoadProblem().number() == 0)
+            system.setLoadProblem(ZamError(e.number(), source, e.description(), e.detail()));
         const ZamError marked(errTableLoad, source, e.description());
         qCWarning(lcOpen, "%s did not load in full: %s", name, marked.what());
     }

@@ -462,7 +462,8 @@ void keepCopy(const QString& fileName, const QString& copy)
         raise(errDatabase, kSource,
               QStringLiteral("The copy of '%1' to keep before removing the rows without an owner could not be "
                              "made at '%2': %3. The file was not changed.")
-                  .arg(fileName, target, problem));
+                  .arg(fileName, target, problem),
+              ZamErrorDetail::databaseFile(fileName, ZamErrorDetail::Failure::CopyNotMade));
 }
 
 } // namespace
@@ -545,11 +546,14 @@ void giveName(const QString& from, const QString& to)
     }
     if (error == EEXIST)
         raise(errDatabase, kCopySource,
-              QStringLiteral("The file '%1' already exists; the network was not written into it.").arg(to));
+              QStringLiteral("The file '%1' already exists; the network was not written into it.").arg(to),
+              ZamErrorDetail::databaseFile(to, ZamErrorDetail::Failure::AlreadyExists));
     if (error != 0)
         raise(errDatabase, kCopySource,
               QStringLiteral("The new file could not be given the name '%1': %2. The network was not written into it.")
-                  .arg(to, QString::fromLocal8Bit(std::strerror(error))));
+                  .arg(to, QString::fromLocal8Bit(std::strerror(error))),
+              ZamErrorDetail::databaseFile(to, error == ENOSPC ? ZamErrorDetail::Failure::DiskFull
+                                                               : ZamErrorDetail::Failure::NotNamed));
 }
 
 // The columns of HistoricalEvents in the schema `schema` of the connection.
@@ -580,7 +584,8 @@ void carryHistory(db::Connection& cn, const QString& from)
             if (theirs.contains(c, Qt::CaseInsensitive)) columns << c;
         if (columns.isEmpty())
             raise(errDatabase, kCopySource,
-                  QStringLiteral("The file '%1' holds no watering history to carry.").arg(from));
+                  QStringLiteral("The file '%1' holds no watering history to carry.").arg(from),
+                  ZamErrorDetail::databaseFile(from, ZamErrorDetail::Failure::NoHistory));
         const QString list = columns.join(QStringLiteral(", "));
         cn.exec(
             QStringLiteral("INSERT INTO main.HistoricalEvents (%1) SELECT %1 FROM carried.HistoricalEvents").arg(list));
@@ -665,7 +670,8 @@ bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress, const 
     refusePartialNetwork(*this, fileName, kCopySource);
     if (taken(fileName))
         raise(errDatabase, kCopySource,
-              QStringLiteral("The file '%1' already exists; the network was not written into it.").arg(fileName));
+              QStringLiteral("The file '%1' already exists; the network was not written into it.").arg(fileName),
+              ZamErrorDetail::databaseFile(fileName, ZamErrorDetail::Failure::AlreadyExists));
     const QString partial = partialPath(fileName);
     try {
         db::withSource(kCopySource, [&] {

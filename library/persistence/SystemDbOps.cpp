@@ -15,7 +15,7 @@ const QString kHasColumn = QStringLiteral("SystemDbOps.HasColumn");
 
 [[noreturn]] void reraise(const ZamError& e, const QString& source)
 {
-    throw ZamError(e.number(), source, e.description());
+    throw ZamError(e.number(), source, e.description(), e.detail());
 }
 } // namespace
 

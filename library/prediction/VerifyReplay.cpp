@@ -324,7 +324,8 @@ bool cVerFunctions::IsInNonWaterWindow(Run& run, ControllerSlot& slot, qint64 mi
     if (!slot.site)
         raise(errElementNotFound, QStringLiteral("Sites.Item [get]"),
               QStringLiteral("Element 'SIT") + QString::number(c.LocationID()) +
-                  QStringLiteral("' not found in collection."));
+                  QStringLiteral("' not found in collection."),
+              ZamErrorDetail::elementNotFound(QStringLiteral("SIT") + QString::number(c.LocationID())));
     return false;
 }
 

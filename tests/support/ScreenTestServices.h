@@ -9,7 +9,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "reports/PrintMgr.h"

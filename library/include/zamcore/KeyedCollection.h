@@ -265,7 +265,8 @@ public:
         }
         if (!item) {
             raise(errElementNotFound, m_options->className + QStringLiteral(".Item [get]"),
-                  QStringLiteral("Element '") + index.toText() + QStringLiteral("' not found in collection."));
+                  QStringLiteral("Element '") + index.toText() + QStringLiteral("' not found in collection."),
+                  ZamErrorDetail::elementNotFound(index.toText()));
         }
         return item;
     }

@@ -15,7 +15,7 @@
 #include "PageScreen.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"

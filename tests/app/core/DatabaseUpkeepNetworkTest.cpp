@@ -9,7 +9,7 @@
 #include "library/NetworkCompare.h"
 #include "library/NetworkFixture.h"
 
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ResourceTexts.h"
 #include "ui/LongWorkWindow.h"
 

@@ -5,7 +5,7 @@
 #include "library/DbTestUtil.h"
 #include "library/NetworkFixture.h"
 
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/LongWork.h"
 #include "core/ProgramVersion.h"
 

@@ -12,9 +12,8 @@
 #include "library/NetworkFixture.h"
 
 #include "core/CheckedFile.h"
+#include "core/DatabaseFile.h"
 #include "core/DatabaseLock.h"
-#include "core/DatabaseUpkeep.h"
-#include "core/DbFileLife.h"
 #include "core/WriteTarget.h"
 
 #include "zamcore/Controllers.h"

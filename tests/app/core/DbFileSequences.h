@@ -10,8 +10,7 @@
 
 #include "library/NetworkFixture.h"
 
-#include "core/DatabaseUpkeep.h"
-#include "core/DbFileLife.h"
+#include "core/DatabaseFile.h"
 #include "core/MessageBoxes.h"
 
 #include "zamcore/DbFileCheck.h"

@@ -4,7 +4,7 @@
 
 #include "home/HomeScreen.h"
 
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmStatusWindow.h"
 #include "mainwindow/Operations.h"

@@ -17,7 +17,7 @@
 #include "PrintTestSupport.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/NoteDialogs.h"

@@ -11,7 +11,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/DeviceRef.h"
 #include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"

@@ -5,7 +5,7 @@
 #include "Routines.h"
 
 #include "core/CommReport.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/LogFiles.h"
 #include "core/ProgramVersion.h"
 #include "core/ResourceTexts.h"

@@ -8,8 +8,8 @@
 #include "TestFiles.h"
 #include "library/DbTestUtil.h"
 
+#include "core/DatabaseFile.h"
 #include "core/DatabaseLock.h"
-#include "core/DatabaseUpkeep.h"
 #include "core/LogFiles.h"
 #include "core/PasswordMgr.h"
 #include "core/ResourceTexts.h"

@@ -4,7 +4,7 @@
 #include "library/DbTestUtil.h"
 #include "library/NetworkCompare.h"
 
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/ExitParts.h"
 #include "core/LogFiles.h"
 #include "core/LongWork.h"

@@ -154,8 +154,10 @@ TEST(Guard, theTestsBoxes_refuseABoxWithoutATitle)
 // with its value filled in; the English words it was raised with stay out of the box.
 TEST(Guard, aLibraryErrorsDescription_isShownInTheProgramsLanguage)
 {
+    // As the library raises it: the key it looked for goes with the error.
     const zam::ZamError error(-1000, QStringLiteral("Controllers.Item [get]"),
-                              QStringLiteral("Element 'CON77' not found in collection."));
+                              QStringLiteral("Element 'CON77' not found in collection."),
+                              zam::ZamErrorDetail::elementNotFound(QStringLiteral("CON77")));
     const struct {
         int language;
         const char* text;

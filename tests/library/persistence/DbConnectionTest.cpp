@@ -128,6 +128,84 @@ TEST_F(DbConnectionTest, Folder_IsRefused)
     EXPECT_THROW(Connection(m_dir.path(), QStringLiteral("x")), ZamError);
 }
 
+// Each refusal of a file carries, besides its English words, the file's path and what failed with
+// it, and a statement that fails on an open file carries the file too: a program words the error
+// from these, never from the description.
+TEST_F(DbConnectionTest, EachRefusal_CarriesTheFileAndWhatFailed)
+{
+    using Failure = ZamErrorDetail::Failure;
+    const auto write = [&](const char* name, const QByteArray& content) {
+        const QString p = file(QString::fromLatin1(name));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return p;
+    };
+    const QString withView = file(QStringLiteral("view.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+        db.setDatabaseName(withView);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (a)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE VIEW v AS SELECT a FROM t")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    struct Case {
+        const char* what;
+        QString path;
+        Connection::Mode mode;
+        Failure failure;
+    };
+    const Case cases[] = {
+        {"nothing there", file(QStringLiteral("missing.mdb")), Connection::Mode::Existing, Failure::Missing},
+        {"a folder", m_dir.path(), Connection::Mode::Existing, Failure::NotAFile},
+        {"an empty file", write("zero.mdb", {}), Connection::Mode::Existing, Failure::NotADatabase},
+        {"a text file", write("text.mdb", QByteArray("Only 'some' text.\n").repeated(300)), Connection::Mode::Existing,
+         Failure::NotADatabase},
+        {"a view in it", withView, Connection::Mode::Existing, Failure::ForeignObjects},
+        {"a new file where one is", emptyDb(), Connection::Mode::CreateNew, Failure::AlreadyExists},
+        {"an empty file wanted", write("full.mdb", "x"), Connection::Mode::EmptyFile, Failure::NotEmpty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Connection cn(c.path, QStringLiteral("cSystem.OpenDB"), c.mode);
+            ADD_FAILURE() << "opened";
+        } catch (const ZamError& e) {
+            EXPECT_EQ(e.number(), errDatabase);
+            EXPECT_EQ(e.detail(), ZamErrorDetail::databaseFile(c.path, c.failure));
+        }
+    }
+    // A statement that fails, on either path, names the open file; a quoted value in it is no file.
+    const QString p = file(QStringLiteral("work.mdb"));
+    Schema::createEmpty(p);
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native" : "Qt");
+        const zamtest::StatementPath path(native);
+        Connection cn(p, QStringLiteral("cSystem.SaveDB"));
+        try {
+            Statement q(cn, QStringLiteral("SELECT Message FROM Notes WHERE Message = 'North field' AND Nothing = 1"));
+            q.exec();
+            ADD_FAILURE() << "ran";
+        } catch (const ZamError& e) {
+            EXPECT_EQ(e.detail(), ZamErrorDetail::databaseWork(p));
+        }
+        // The file may grow no further: the disk is full as far as the database is concerned.
+        cn.exec(QStringLiteral("PRAGMA max_page_count = 1"));
+        try {
+            Statement ins(cn, QStringLiteral("INSERT INTO Notes (NoteID, Message) VALUES (?, ?)"));
+            for (int id = 1; id <= 200; ++id) ins.bind(0, id).bind(1, QString(500, QLatin1Char('w'))).exec();
+            ADD_FAILURE() << "the file grew past its last page";
+        } catch (const ZamError& e) {
+            // Qt's layer does not pass the database library's result code of a failed step on; the
+            // library's own entry points, which the program runs on wherever it can, do.
+            EXPECT_EQ(e.detail(), ZamErrorDetail::databaseWork(p, native ? Failure::DiskFull : Failure::Unspecified));
+        }
+    }
+}
+
 TEST_F(DbConnectionTest, EveryConnectionIsRemovedWhenItEnds)
 {
     const QString p = emptyDb();

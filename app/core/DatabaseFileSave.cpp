@@ -2,13 +2,13 @@
 // progress window, and the way out of a save that cannot write the file (another program changed
 // it, or it is gone, damaged or read-only): the network kept in a new file, with the stored watering
 // where it can still be read.
-#include "DatabaseUpkeep.h"
+#include "DatabaseFile.h"
+#include "DatabaseFileTexts.h"
 #include "Labels.h"
 #include "TextLimits.h"
 
 #include "CheckedFile.h"
 #include "DatabaseLock.h"
-#include "DbFileLife.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
 #include "TextProvider.h"
@@ -32,33 +32,13 @@
 
 namespace zamo::DatabaseUpkeep {
 
+using namespace DatabaseFileTexts;
+
 namespace {
 
 using Condition = DbFileLife::Condition;
 using Moment = DbFileLife::Moment;
 using Action = DbFileLife::Action;
-
-// Text numbers of the progress windows and of the network kept in a new file.
-constexpr int kSaveTitle = 1410;    // "Saving the Network"
-constexpr int kSaveStage = 1411;    // "%1 of %2 records written"
-constexpr int kOpenTitle = 1412;    // "Opening the Network"
-constexpr int kOpenStage = 1413;    // "%1 of %2 records read"
-constexpr int kKeepOffer = 1415;    // "... keep your changes in a new file beside the database file ... %1 ..."
-constexpr int kKept = 1416;         // "Your changes were saved into the new file: %1 ..."
-constexpr int kKeptTitle = 1417;    // "Changes Saved in a New File"
-constexpr int kRefusedTitle = 1231; // "Database Not Saved"
-constexpr int kBesideOffer = 1709;  // "Zamo can keep the network in a new file beside the database file: %1 ..."
-constexpr int kFolderOffer = 1710;  // "... in a new file in a folder you choose. Choose a folder now?"
-constexpr int kNetworkKept = 1711;  // "The network was saved into the new file: %1"
-constexpr int kWithHistory = 1712;  // "The new file also holds the watering history ..."
-constexpr int kNoHistory = 1713;    // "The new file holds the network without its stored watering ..."
-constexpr int kNoHistoryCopy =
-    2237; // "... the watering history could not be copied in the database file's folder ... %1"
-constexpr int kChooseFolder = 1715;  // "Choose a Folder for the New File"
-constexpr int kKeepBeside = 1943;    // "No keeps your network in a new file beside the database file: %1"
-constexpr int kKeepInFolder = 1944;  // "No keeps your network in a new file in a folder you choose."
-constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
-constexpr int kNotTheNetwork = 2128; // "The new file does not hold the network Zamo has open."
 
 const QString kSaveSource = QStringLiteral("DatabaseUpkeep.saveNetwork");
 
@@ -77,16 +57,17 @@ zam::cSystem& openNetworkOf(const DatabaseFilePorts& ports)
     return *ports.system;
 }
 
-QString native(const QString& path)
+// Whether the database library met a full disk.
+bool onFullDisk(const zam::ZamError& error)
 {
-    return QDir::toNativeSeparators(path);
+    return error.detail().failure == zam::ZamErrorDetail::Failure::DiskFull;
 }
 
 // Why a new file cannot be made in folder, as the system's error number (0 when nothing is seen
 // against it): no folder, no right to write, a read-only disk, or less room than the network's file
-// and a margin. The database library's own words for a full disk count too (the room a copy needs
-// is known to it).
-int folderRefusal(const QString& folder, const QString& failure = {})
+// and a margin. A failure the database library met on a full disk counts too (the room a copy
+// needs is known to it).
+int folderRefusal(const QString& folder, bool diskFull = false)
 {
     const QByteArray name = QFile::encodeName(folder);
     struct stat st {};
@@ -97,8 +78,7 @@ int folderRefusal(const QString& folder, const QString& failure = {})
     }
     struct statvfs room {};
     const qint64 needed = QFileInfo(databasePath()).size() + kSpareRoom;
-    if ((::statvfs(name.constData(), &room) == 0 && qint64(room.f_bavail) * qint64(room.f_frsize) < needed) ||
-        failure.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+    if ((::statvfs(name.constData(), &room) == 0 && qint64(room.f_bavail) * qint64(room.f_frsize) < needed) || diskFull)
         return ENOSPC;
     return 0;
 }
@@ -239,7 +219,7 @@ QString chosenTarget(const DatabaseFilePorts& ports)
 std::optional<WriteFailure> keptCopyFailure(const zam::ZamError& error, const QString& folder)
 {
     if (const auto* carried = dynamic_cast<const CarriesWriteFailure*>(&error)) return carried->writeFailure();
-    const int code = folderRefusal(folder, error.description());
+    const int code = folderRefusal(folder, onFullDisk(error));
     if (code == 0) return std::nullopt;
     return WriteFailure{code, QString::fromLocal8Bit(std::strerror(code)), WriteTarget::File, QString()};
 }
@@ -376,7 +356,7 @@ Condition trySave(const DatabaseFilePorts& ports, zam::cSystem& network, const Q
         saveUnderProgress(ports, network, path);
         return Condition::Whole;
     } catch (const zam::ZamError& e) {
-        const bool full = folderRefusal(QFileInfo(path).absolutePath(), e.description()) == ENOSPC;
+        const bool full = folderRefusal(QFileInfo(path).absolutePath(), onFullDisk(e)) == ENOSPC;
         const Condition c = DbFileLife::saveFailureCondition(path, e.number(), full);
         const Action action = DbFileLife::reaction(c, Moment::Save).action;
         // A failure of another kind is raised; so is any but a change in place or a held file for a

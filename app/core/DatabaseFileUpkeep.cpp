@@ -1,9 +1,9 @@
-#include "DatabaseUpkeep.h"
 
 #include "CheckedFile.h"
 #include "CommLog.h"
+#include "DatabaseFile.h"
+#include "DatabaseFileTexts.h"
 #include "DatabaseLock.h"
-#include "DbFileLife.h"
 #include "Labels.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
@@ -36,14 +36,13 @@
 
 namespace zamo::DatabaseUpkeep {
 
+using namespace DatabaseFileTexts;
+
 namespace {
 
 const QString kDbVersion = QStringLiteral("DBVERSION");
 const QString kAppVersion = QStringLiteral("APPVERSION");
 const QString kTargetVersion = QStringLiteral("1.1");
-// The progress window of the version stamp, shown only when its write waits on the disk.
-constexpr int kStampTitle = 1412; // "Opening the Network"
-constexpr int kStampStage = 1980; // "Writing the program's version into the database file"
 
 // The schema version text as a whole number, rounded as the classic conversion does; a text that is
 // no number raises the type-mismatch error.
@@ -94,12 +93,7 @@ QString backupPath()
 void ShowDatabaseRefusal(const DatabaseFilePorts& ports, int text, const QString& detail)
 {
     ports.boxes->msgBox(ports.T(text) + QStringLiteral("\n\n") + detail, MessageBoxes::OkOnly, MessageBoxes::Critical,
-                        ports.T(1102));
-}
-
-bool CheckDatabase(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash)
-{
-    return DbFileLife::atStart(ports, hideSplash);
+                        ports.T(kNotOpenedTitle));
 }
 
 namespace {
@@ -207,7 +201,7 @@ std::optional<QString> versionToStamp(const zam::SystemDbOps& ops)
 // file are synced), which on a busy disk or a large file takes seconds the window must not wait.
 void writeVersionStamp(const DatabaseFilePorts& ports, zam::SystemDbOps& ops, const QString& version)
 {
-    const LongWorkSpec spec{ports.T(kStampTitle), {ports.T(kStampStage)}, Cancel::NotAllowed};
+    const LongWorkSpec spec{ports.T(kOpenTitle), {ports.T(kStampStage)}, Cancel::NotAllowed};
     ports.longWork->run(spec, [&](zam::WorkProgress&) { ops.SetSystemValue(kAppVersion, version); });
 }
 
@@ -269,12 +263,7 @@ QString SetDatabaseVersion(const QString& path, const QString& version)
 QString damageInWords(const DatabaseFilePorts& ports, const QString& path)
 {
     if (!zam::db::wholeDatabaseProblem(path)) return {};
-    return ports.T(QFileInfo(path).size() == 0 ? 1717 : 1718);
-}
-
-void DatabaseBackup(const DatabaseFilePorts& ports)
-{
-    DbFileLife::backUpAtExit(ports);
+    return ports.T(QFileInfo(path).size() == 0 ? kEmptyWords : kNotWholeWords);
 }
 
 int removeLeftoverCopies()

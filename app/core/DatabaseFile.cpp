@@ -1,7 +1,7 @@
-#include "DbFileLife.h"
 
+#include "DatabaseFile.h"
 #include "CommLog.h"
-#include "DatabaseUpkeep.h"
+#include "DatabaseFileTexts.h"
 #include "Labels.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
@@ -39,81 +39,10 @@
 
 namespace zamo::DbFileLife {
 
+using namespace DatabaseFileTexts;
+
 namespace {
 
-// Text numbers of the file's life.
-constexpr int kCannotUse = 1101; // "The database file cannot be used, so Zamo will end. ..."
-constexpr int kNotOpenedTitle = 1102;
-constexpr int kInUse = 1103;       // "The database file is in use by another program. ..."
-constexpr int kReadOnly = 1414;    // "Zamo cannot write to the database file: ..."
-constexpr int kNotWhole = 1701;    // "The database file looks damaged, so Zamo did not copy it over its backup ..."
-constexpr int kGone = 1702;        // "The database file is no longer there, so Zamo had nothing to copy ..."
-constexpr int kKeptAsItWas = 1703; // "The backup was kept as it was ... %1 ... %2 ..."
-constexpr int kBackupTitle = 1704;
-constexpr int kNoBackupYet = 1716;   // "No earlier backup was found in its place: %1"
-constexpr int kEmptyWords = 1717;    // "The file is empty."
-constexpr int kNotWholeWords = 1718; // "The file is not a whole database: ..."
-constexpr int kFolderTarget = 1720;  // "“%1” is a folder, not a file. ..."
-constexpr int kPipeTarget = 1721;    // "“%1” is a pipe or a device, not a file. ..."
-constexpr int kMissing = 1900;       // "The database file is missing: %1 ..."
-constexpr int kOfferBackup = 1901;   // "... the backup ... %1 ... Open the network from the backup? ..."
-constexpr int kOfferKept = 1902;     // "... a copy of the network kept in a new file ... %1 ... Open ...?"
-constexpr int kOfferEmpty = 1903;    // "Start with an empty network instead? ..."
-constexpr int kMissingTitle = 1904;  // "Database File Missing"
-constexpr int kNewerWords = 1905;    // "... written by a newer version of Zamo: ... %1 ... up to %2."
-constexpr int kUnknownWords = 1906;  // "The database file's version, “%1”, is no version number ..."
-constexpr int kFromTemplate = 1907;  // "Zamo began this run with an empty network ... did not copy it over the backup."
-constexpr int kNoFileToCopy = 1908;  // "The database file's place holds no file ... did not copy it ...: %1 %2"
-constexpr int kBackupFailed = 1909;  // "Zamo could not write the backup: %1 %2"
-constexpr int kBackupPlace = 1910;   // "In the backup's place there is no file Zamo may replace: %1 %2"
-constexpr int kUnreadable = 1911;    // "The database file cannot be read, so Zamo did not copy it ...: %1 %2"
-constexpr int kRestoreFailed = 1912; // "Zamo could not put the copy in the database file's place: %1 %2 ..."
-constexpr int kCannotOpen = 1913;    // "This version of Zamo cannot open the database file, so ... backup: %1 %2"
-constexpr int kFolderWords = 1915;   // "It is a folder, not a file."
-constexpr int kPipeWords = 1916;     // "It is a named pipe or a socket, not a file."
-constexpr int kDeviceWords = 1917;   // "It is a device, not a file."
-constexpr int kLinkWords = 1918;     // "It is a link to a file that is not there."
-constexpr int kForeignWords = 1919;  // "It is no Zamo database: it may be another program's file."
-constexpr int kUnreadableWords = 1921;     // "Your user account may not read it."
-constexpr int kForeignObjectsWords = 2231; // "The file holds objects that Zamo never puts ... (%1): ..."
-constexpr int kTriggersWord = 2232;        // "triggers"
-constexpr int kViewsWord = 2233;           // "views"
-constexpr int kVirtualTablesWord = 2234;   // "virtual tables"
-constexpr int kDenied = 2235;     // "Zamo cannot write to the database file: your user account is not allowed ..."
-constexpr int kSaveDenied = 2236; // "The database file cannot be written: your user account ... %1 ..."
-constexpr int kOtherAtExit = 2129; // "The database file now holds another network, “%2”, ... did not copy it ...: %1"
-constexpr int kNotOffered = 2346;   // "Zamo does not offer its backup ...: %1 %2"
-constexpr int kSavedAt = 2347;      // "Last saved: %1"
-constexpr int kKeptThisRun = 2348;  // "... your latest changes in a new file ...: %1 ... under the name %2 ..."
-constexpr int kNotSetAside = 2354;  // "... could not move aside the file at the backup's name ...: %1 %2"
-constexpr int kSetAside = 2355;     // "The file at the backup's name ... moved it aside ...: %1"
-constexpr int kHeldAtExit = 2121;   // "Another program is writing to the database file ... did not copy it ...: %1"
-constexpr int kMovedAway = 2122;    // "The database file is missing, and nothing stands beside it ...: %1 ... %2 ..."
-constexpr int kLastNetwork = 2123;  // "the network “%1” (controllers: %2)"
-constexpr int kOfferSearch = 2124;  // "Yes: look for the database file ... No: ... empty network ... Cancel: ..."
-constexpr int kSearchTitle = 2125;  // "Look for the Database File"
-constexpr int kNotUsable = 2126;    // "Zamo cannot open this file as its network: %1"
-constexpr int kOpenTitle = 1412;    // "Opening the Network"
-constexpr int kLookingWhole = 2127; // "Checking the database file"
-// The save's (each says the network is still held, and the way on follows it).
-constexpr int kChangedInPlace = 1230; // "Another program changed or rewrote the database file ..."
-constexpr int kSaveGone = 1705;       // "The database file is no longer there ... %1 ..."
-constexpr int kSaveNoFolder = 1706;   // "The folder of the database file is no longer there ... %1 ..."
-constexpr int kSaveNotWhole = 1707; // "The database file looks damaged, or is no longer a Zamo database ... %1 ... %2"
-constexpr int kSaveReadOnly = 1708; // "The database file cannot be written ... read-only ... %1 ..."
-constexpr int kSaveHeld = 1941;     // "Another program is writing to the database file and holds it ... %1 ..."
-constexpr int kSaveDiskFull = 1942; // "There is no space left on the disk of the database file ... %1 ..."
-// The kept copy's, the export's and the printout's.
-constexpr int kKeptFolderFailed =
-    1714;                             // "The new file could not be written in the folder: %1 %2 Choose another folder?"
-constexpr int kExportFailed = 635;    // "Error while accessing the file:" (the file and the reason follow)
-constexpr int kPrintoutFailed = 1581; // "The PDF file “%1” could not be written. ..." (the reason follows)
-
-// The exit backup's progress window: its title is the backup's box's (kBackupTitle), its captions
-// count the copy in megabytes, then the check of the copy.
-constexpr int kCopyingToBackup = 2356; // "Copying the database file to its backup: %1 of %2 MB"
-constexpr int kCheckingPages = 2357;   // "Checking the backup's pages: %1 of %2 MB"
-constexpr int kCheckingRows = 2358;    // "Checking the backup's rows: %1 MB read"
 constexpr qint64 kMegabyte = qint64(1) << 20;
 
 using C = Condition;
@@ -260,11 +189,6 @@ constexpr Row kTable[] = {
     {C::DiskFull, M::Printout, A::KeepOldFile, kPrintoutFailed},
     {C::WriteFailed, M::Printout, A::KeepOldFile, kPrintoutFailed},
 };
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 QString systemWords(int error)
 {
@@ -1077,3 +1001,17 @@ std::optional<WriteFailure> copyChecked(const QString& source, const QString& ta
 }
 
 } // namespace zamo::DbFileLife
+
+namespace zamo::DatabaseUpkeep {
+
+bool CheckDatabase(const DatabaseFilePorts& ports, const std::function<void()>& hideSplash)
+{
+    return DbFileLife::atStart(ports, hideSplash);
+}
+
+void DatabaseBackup(const DatabaseFilePorts& ports)
+{
+    DbFileLife::backUpAtExit(ports);
+}
+
+} // namespace zamo::DatabaseUpkeep
