@@ -32,7 +32,7 @@
 #include "analysis/AnalysisData.h"
 #include "analysis/AnalysisMgr.h"
 #include "core/AppServices.h"
-#include "core/DatabaseUpkeep.h"
+#include "core/DatabaseFile.h"
 #include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
