@@ -756,17 +756,33 @@ QString paragraphs(const QStringList& parts)
     return some.join(QStringLiteral("\n\n"));
 }
 
+// What the regular file at the backup's name is as a way back: Whole for a database of this version
+// with this program's tables, else what it is, found by its header, version and schema (a file of
+// gigabytes is not read page by page here).
+Condition backupCondition(const QString& backup)
+{
+    const Condition c = examine(backup, Depth::Version);
+    return c == C::Whole && zam::db::schemaProblem(backup) ? C::Foreign : c;
+}
+
+// Where the user can go back to once the exit kept the earlier backup: the backup and how to go back
+// to it; a file at its name this version cannot open as a network, said as what it is (copied over
+// the database file, it would only be refused at the next start); or that there is none.
+QString wayBackInWords(const DatabaseFilePorts& ports, const QString& backup)
+{
+    if (!QFileInfo(backup).isFile()) return ports.T(kNoBackupYet).arg(native(backup));
+    if (const Condition c = backupCondition(backup); c != C::Whole)
+        return ports.T(kNoWayBack).arg(native(backup), conditionInWords(ports, c, backup));
+    return ports.T(kKeptAsItWas).arg(native(backup), QFileInfo(DatabaseUpkeep::databasePath()).fileName());
+}
+
 // The box of an exit that kept the earlier backup: why, then where the latest work is: the new file
-// this run kept the network in, else the backup and how to go back to it, or that there is none.
+// this run kept the network in, else the way back the backup's name offers.
 void showBackupKept(const DatabaseFilePorts& ports, const QString& why)
 {
     const QString backup = DatabaseUpkeep::backupPath();
     const QString kept = keptThisRun(ports);
-    const QString where =
-        !kept.isEmpty() ? keptThisRunInWords(ports, kept)
-        : QFileInfo(backup).isFile()
-            ? ports.T(kKeptAsItWas).arg(native(backup), QFileInfo(DatabaseUpkeep::databasePath()).fileName())
-            : ports.T(kNoBackupYet).arg(native(backup));
+    const QString where = !kept.isEmpty() ? keptThisRunInWords(ports, kept) : wayBackInWords(ports, backup);
     ports.boxes->msgBox(why + QStringLiteral("\n\n") + where, MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                         ports.T(kBackupTitle));
 }
@@ -804,11 +820,8 @@ std::optional<QString> setAsideUnusableBackup(const DatabaseFilePorts& ports, co
     // Looked at by its header, version and schema, not page by page: a file of gigabytes is checked
     // whole only once at the exit, as the copy that becomes the backup. A file damaged deep inside
     // is replaced by that whole copy, as an earlier backup always was.
-    if (const Condition c = examine(backup, Depth::Version); c != C::Whole) {
-        if (c == C::Empty || c == C::Missing) return QString();
-    } else if (!zam::db::schemaProblem(backup)) {
+    if (const Condition c = backupCondition(backup); c == C::Whole || c == C::Empty || c == C::Missing)
         return QString();
-    }
     for (int n = 1;; ++n) {
         const QString aside = asidePath(backup, n);
         if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;

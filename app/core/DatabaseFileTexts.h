@@ -16,6 +16,7 @@ inline constexpr int kReadOnly = 1414; // "Zamo cannot write to the database fil
 inline constexpr int kNotWhole = 1701; // "The database file looks damaged, so Zamo did not copy it over its backup ..."
 inline constexpr int kGone = 1702;     // "The database file is no longer there, so Zamo had nothing to copy ..."
 inline constexpr int kKeptAsItWas = 1703; // "The backup was kept as it was ... %1 ... %2 ..."
+inline constexpr int kNoWayBack = 2350; // "The file at the backup's name ... no backup Zamo can go back to ...: %1 %2"
 inline constexpr int kBackupTitle = 1704;
 inline constexpr int kNoBackupYet = 1716;   // "No earlier backup was found in its place: %1"
 inline constexpr int kEmptyWords = 1717;    // "The file is empty."

@@ -154,7 +154,7 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
     // And what its writes and their table say at the save, the kept copy, the export and the printout.
     for (const int number : {635,  1475, 1476, 1477, 1478, 1479, 1480, 1581, 1720, 1721, 1940, 1941, 1942,
                              1943, 1944, 2120, 2121, 2122, 2123, 2124, 2125, 2126, 2127, 2128, 2129, 2231,
-                             2232, 2233, 2234, 2235, 2236, 2237, 2238, 2346, 2347, 2348, 2354, 2355})
+                             2232, 2233, 2234, 2235, 2236, 2237, 2238, 2346, 2347, 2348, 2350, 2354, 2355})
         if (!texts->has(number) && file->has(number)) texts->set(number, file->text(number));
     // And the captions of the exit backup's progress window.
     for (const int number : {2356, 2357, 2358}) texts->set(number, file->text(number));

@@ -985,6 +985,98 @@ TEST(DbFileLifeBackupSetAside, renameRefused_noBackup_saysWhy)
     QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
 }
 
+// ---- the way back the exit's box names ---------------------------------------------------------------
+
+namespace {
+
+struct WayBackCase {
+    const char* name;
+    std::function<void()> spoil; // what befell the file at the backup's name
+    int words;                   // the words of what it is; 0: a backup this version goes back to
+    QStringList also = {};
+};
+
+const WayBackCase kWayBack[] = {
+    {"whole_saysHowToGoBack", [] {}, 0},
+    {"newerVersion", [] { setVersion(backup(), "77.0"); }, 1905, {QStringLiteral("77.0")}},
+    {"versionThatIsNoNumber", [] { setVersion(backup(), "abc"); }, 1906, {QStringLiteral("abc")}},
+    {"headerPageOverwritten",
+     [] {
+         QFile f(backup());
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.write(QByteArray(4096, '\x5a'));
+     },
+     1919},
+    {"anotherProgramsFile", [] { writeBytes(backup(), QByteArray(8192, '\x5a')); }, 1919},
+    {"databaseWithoutOurTables",
+     [] {
+         replaceBy(backup(), [](const QString& path) {
+             zam::db::Schema::createEmpty(path);
+             zamtest::exec(path, QStringLiteral("DROP TABLE HistoricalEvents"));
+         });
+     },
+     1919},
+    {"cutToHalf", [] { cutTo(backup(), QFileInfo(backup()).size() / 2); }, 1718},
+    {"empty", [] { writeBytes(backup(), QByteArray()); }, 1717},
+};
+
+void PrintTo(const WayBackCase& tc, std::ostream* os)
+{
+    *os << tc.name;
+}
+
+std::string wayBackName(const ::testing::TestParamInfo<WayBackCase>& info)
+{
+    return info.param.name;
+}
+
+class DbFileLifeWayBack : public ::testing::TestWithParam<WayBackCase> {
+protected:
+    void TearDown() override
+    {
+        releaseHolds();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
+};
+
+} // namespace
+
+// An exit that keeps the backup as it was (the database file gone under the run) tells the user how
+// to go back to the backup only where it is a database this version opens. Any other file at the
+// backup's name is left as it was, and the box says what it is instead of advising to copy it over
+// the database file.
+TEST_P(DbFileLifeWayBack, exitKeepsTheBackup_advisesCopyingItOnlyWhereThisVersionOpensIt)
+{
+    const WayBackCase& tc = GetParam();
+    stageFolder(false);
+    tc.spoil();
+    ASSERT_TRUE(QFile::remove(db()));
+    const std::optional<QByteArray> earlierBackup = bytesAt(backup());
+    CoreServices c;
+    c.boxes->expectBoxText(BoxKind::Standard, lead(c, 1702), MessageBoxes::Ok);
+    Upkeep::DatabaseBackup(c.databaseFile());
+    c.boxes->verify();
+    EXPECT_EQ(bytesAt(backup()), earlierBackup);
+    ASSERT_EQ(c.boxes->shown().size(), 1u);
+    const QString& text = c.boxes->shown().front().text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(backup()))) << text.toStdString();
+    if (tc.words == 0) {
+        EXPECT_TRUE(text.contains(lead(c, 1703))) << text.toStdString();
+        EXPECT_FALSE(text.contains(lead(c, 2350))) << text.toStdString();
+        return;
+    }
+    EXPECT_FALSE(text.contains(lead(c, 1703))) << text.toStdString();
+    // The advice itself ("... copy it over the database file under the name ..."), in no box.
+    const QString advice = c.texts->text(1703).section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0);
+    ASSERT_FALSE(advice.trimmed().isEmpty());
+    EXPECT_FALSE(text.contains(advice)) << text.toStdString();
+    EXPECT_TRUE(text.contains(lead(c, 2350))) << text.toStdString();
+    EXPECT_TRUE(text.contains(lead(c, tc.words))) << text.toStdString();
+    for (const QString& word : tc.also) EXPECT_TRUE(text.contains(word)) << word.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbFileLifeWayBack, ::testing::ValuesIn(kWayBack), wayBackName);
+
 // ---- the network kept in a new file ----------------------------------------------------------------
 
 // The database file deleted under the run, the network kept in a new file by the save: the exit's
