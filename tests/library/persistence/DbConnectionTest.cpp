@@ -242,7 +242,8 @@ TEST_F(DbConnectionTest, TransactionNotCommitted_IsRolledBack)
         ins.bind(0, 1).bind(1, 3.0).bind(2, QStringLiteral("a")).bind(3, 0).exec();
         // Moved into a helper and back: still one transaction, committed once.
         Transaction moved(std::move(tx));
-        EXPECT_FALSE(tx.active());
+        // A transaction moved from holds nothing: its end rolls nothing back.
+        EXPECT_FALSE(tx.active()); // NOLINT(bugprone-use-after-move)
         moved.commit();
         EXPECT_FALSE(moved.active());
     }
