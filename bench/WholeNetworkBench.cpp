@@ -223,7 +223,7 @@ struct WholeNetwork {
     }
     zamo::overview::OverMgr::Seams seams()
     {
-        return {texts.get(), &boxes, [this] { return clock->now(); }, [this] { return path; }};
+        return {texts.get(), &boxes, clock, [this] { return path; }};
     }
     zamo::analysis::AnalysisData analysis()
     {

@@ -33,6 +33,7 @@ class CommReport;
 class DatabaseLock;
 struct DatabaseFilePorts;
 class DialogSet;
+class FileChooser;
 class LinkControls;
 class PrintServices;
 class PrintTarget;
@@ -104,14 +105,9 @@ struct AppServices {
     // Hands an address (the manual's page, a web site) to the desktop's handler (UrlOpener.h). The
     // program puts the desktop's own here; empty opens nothing.
     std::shared_ptr<UrlOpener> urls;
-    // Asks the user for a folder (the dialog's title, the folder it shows first) and answers the one
-    // chosen, empty when none was. The program wires a folder dialog run through the modal seam;
-    // empty chooses none (tests answer it).
-    std::function<QString(const QString& title, const QString& startFolder)> chooseFolder;
-    // Asks the user for a database file to open (the dialog's title, the folder it shows first) and
-    // answers the one chosen, empty when none was. The program wires a file dialog run through the
-    // modal seam; empty chooses none (tests answer it).
-    std::function<QString(const QString& title, const QString& startFolder)> chooseDatabaseFile;
+    // Asks the user for a folder or a database file (FileChooser.h); empty chooses none (tests answer
+    // it).
+    std::shared_ptr<FileChooser> files;
     // Called with the hidden file the network's kept copy was written into, after the database library
     // wrote it and before it is checked and named: where a test stands for what may befall the file
     // meanwhile (a failing disk, another program writing into it). Empty: nothing.

@@ -2,6 +2,7 @@
 #include "DatabaseFile.h"
 #include "CommLog.h"
 #include "DatabaseFileTexts.h"
+#include "FileChooser.h"
 #include "Labels.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
@@ -549,7 +550,7 @@ std::optional<bool> lookForFile(const DatabaseFilePorts& ports)
 {
     const QString db = DatabaseUpkeep::databasePath();
     const QString chosen =
-        ports.chooseDatabaseFile ? ports.chooseDatabaseFile(ports.T(kSearchTitle), nearestFolder(db)) : QString();
+        ports.files ? ports.files->databaseFile(ports.T(kSearchTitle), nearestFolder(db)) : QString();
     if (chosen.isEmpty()) return std::nullopt;
     if (const Condition c = examine(chosen, Depth::Version); c != C::Whole) {
         const QString words = conditionInWords(ports, c, chosen);

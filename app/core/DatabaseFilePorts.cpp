@@ -21,8 +21,7 @@ DatabaseFilePorts databaseFilePortsOf(AppServices& services)
             .databaseLock = s.databaseLock,
             .databaseFromTemplate = s.databaseFromTemplate,
             .networkKeptIn = s.networkKeptIn,
-            .chooseFolder = s.chooseFolder,
-            .chooseDatabaseFile = s.chooseDatabaseFile,
+            .files = s.files,
             .keptCopyWritten = s.keptCopyWritten};
 }
 

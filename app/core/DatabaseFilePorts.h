@@ -14,6 +14,7 @@ namespace zamo {
 
 class CommLog;
 class DatabaseLock;
+class FileChooser;
 class LongWork;
 class MessageBoxes;
 class TextProvider;
@@ -26,8 +27,6 @@ class TextProvider;
 // template and where a save kept the network in a new file, are written into their slots. The run's are made by
 // databaseFilePortsOf (AppServices.h).
 struct DatabaseFilePorts {
-    using Chooser = std::function<QString(const QString& title, const QString& startFolder)>;
-
     const std::shared_ptr<zam::SettingsStore>& settings;
     const std::shared_ptr<TextProvider>& texts;
     const std::shared_ptr<MessageBoxes>& boxes;
@@ -37,8 +36,7 @@ struct DatabaseFilePorts {
     std::shared_ptr<DatabaseLock>& databaseLock;
     bool& databaseFromTemplate;
     QString& networkKeptIn;
-    const Chooser& chooseFolder;
-    const Chooser& chooseDatabaseFile;
+    const std::shared_ptr<FileChooser>& files;
     // Called with the hidden file a kept copy was written into, before it is checked (tests only).
     const std::function<void(const QString& written)>& keptCopyWritten;
 

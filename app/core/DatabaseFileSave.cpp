@@ -4,6 +4,7 @@
 // where it can still be read.
 #include "DatabaseFile.h"
 #include "DatabaseFileTexts.h"
+#include "FileChooser.h"
 #include "Labels.h"
 #include "TextLimits.h"
 
@@ -209,8 +210,8 @@ QString historyInWords(const DatabaseFilePorts& ports, const HistorySource& hist
 // A folder the user chooses for the new file; empty when none was chosen.
 QString chosenTarget(const DatabaseFilePorts& ports)
 {
-    if (!ports.chooseFolder) return {};
-    const QString folder = ports.chooseFolder(ports.T(kChooseFolder), QDir::homePath());
+    if (!ports.files) return {};
+    const QString folder = ports.files->folder(ports.T(kChooseFolder), QDir::homePath());
     return folder.isEmpty() ? QString() : keptPathIn(folder);
 }
 

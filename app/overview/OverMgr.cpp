@@ -209,7 +209,7 @@ WalkRequest OverMgr::walkRequest(bool notes, const PredictedMonth* predicted, za
 
 zam::DateTime OverMgr::today() const
 {
-    const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
+    const zam::DateTime now = m_seams.clock ? m_seams.clock->now() : zam::DateTime::now();
     return now.datePart();
 }
 
@@ -526,7 +526,7 @@ bool OverMgr::runDayWatering(zam::DateTime day, const std::function<void(std::ve
     LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kDayPredictingStage) : QString()});
     s.title = m_seams.texts ? m_seams.texts->text(kWateringTitle) : QString();
     const QString path = m_seams.databasePath ? m_seams.databasePath() : QString();
-    const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
+    const zam::DateTime now = m_seams.clock ? m_seams.clock->now() : zam::DateTime::now();
     try {
         return runLong(s, [&](zam::WorkProgress& progress) {
             progress.setStage(0, 0);

@@ -17,6 +17,7 @@
 #include "core/BusyState.h"
 #include "core/LongWork.h"
 #include "core/MessageBoxes.h"
+#include "zamplatform/Clock.h"
 #include "zamplatform/DateTime.h"
 
 #include <QObject>
@@ -112,8 +113,8 @@ public:
         const TextProvider* texts = nullptr;
         // Where the Report view tells of the controllers it leaves out; none: not told.
         MessageBoxes* boxes = nullptr;
-        // The clock's now (the system clock when empty).
-        std::function<zam::DateTime()> now;
+        // Where now comes from (the system clock when empty).
+        std::shared_ptr<zam::Clock> clock;
         // The database file the stored watering is read from.
         std::function<QString()> databasePath;
         // The predicted rows the Report view lists at most: no bound but the memory's unless given.

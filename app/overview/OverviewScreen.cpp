@@ -49,6 +49,17 @@ using overview::ShownKinds;
 
 namespace {
 
+// The run's clock as its slot holds it at each use (the slot may be filled after the screen is made);
+// the system clock while it is empty.
+class RunClock final : public zam::Clock {
+public:
+    explicit RunClock(const std::shared_ptr<zam::Clock>& slot) : m_slot(slot) {}
+    zam::DateTime now() const override { return m_slot ? m_slot->now() : zam::DateTime::now(); }
+
+private:
+    const std::shared_ptr<zam::Clock>& m_slot;
+};
+
 constexpr ui::BoxShape kShape = ui::BoxShape::SourceDash;
 constexpr int kMemoryTitle = 1260; // "Not Enough Memory"
 // The splitter bar's colours: the frame's background, grey while dragged.
@@ -135,7 +146,7 @@ OverviewScreen::OverviewScreen(MainContext& context, const OverviewScreenPorts& 
       m_ports(ports), m_prediction(std::make_unique<ScreenPrediction>(m_ports.network)),
       m_mgr({need(ports.network.system, "OverMgr"), *m_prediction, ports.network.longWork, ports.network.notifier,
              context.ops, ports.network.busy},
-            {&ports.texts, &ports.boxes, [this] { return m_ports.clock ? m_ports.clock->now() : zam::DateTime::now(); },
+            {&ports.texts, &ports.boxes, std::make_shared<RunClock>(ports.clock),
              [] { return DatabaseUpkeep::databasePath(); }},
             *this)
 {

@@ -10,6 +10,7 @@
 #include "core/BoxMessageSink.h"
 #include "core/BusyState.h"
 #include "core/DatabaseFile.h"
+#include "core/FileChooser.h"
 #include "core/Labels.h"
 #include "core/LogFiles.h"
 #include "core/LongWork.h"
@@ -78,17 +79,39 @@ public:
     bool openUrl(const QUrl& address) override { return QDesktopServices::openUrl(address); }
 };
 
-// The file dialog of a database file to open (the start's search for a database folder moved away):
-// database files first, any file on request.
-QString chooseDatabaseFile(AppServices& s, const QString& title, const QString& startFolder)
-{
-    QFileDialog dialog(dialogOwnerOf(s), title, startFolder);
-    dialog.setObjectName(QStringLiteral("databaseFileDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("*.mdb *.cdb"), QStringLiteral("*")});
-    if (ui::runModal(s, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
-}
+// The program's file dialogs, run through the modal seam over the main window.
+class DialogFiles final : public FileChooser {
+public:
+    explicit DialogFiles(AppServices& services) : m_services(services) {}
+
+    QString folder(const QString& title, const QString& startFolder) override
+    {
+        QFileDialog dialog(dialogOwnerOf(m_services), title, startFolder);
+        dialog.setObjectName(QStringLiteral("folderDialog"));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        return chosen(dialog);
+    }
+
+    // Database files first, any file on request.
+    QString databaseFile(const QString& title, const QString& startFolder) override
+    {
+        QFileDialog dialog(dialogOwnerOf(m_services), title, startFolder);
+        dialog.setObjectName(QStringLiteral("databaseFileDialog"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("*.mdb *.cdb"), QStringLiteral("*")});
+        return chosen(dialog);
+    }
+
+private:
+    QString chosen(QFileDialog& dialog)
+    {
+        if (ui::runModal(m_services, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+    AppServices& m_services;
+};
 
 } // namespace
 
@@ -184,21 +207,9 @@ void MainModule::fillServices()
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(std::make_shared<ui::ServicesModal>(s), s.texts);
     // The manual's pages and web addresses go to the desktop's own handler.
     if (!s.urls) s.urls = std::make_shared<DesktopUrls>();
-    // A folder for a file the program makes (the network kept when its database cannot be written).
-    if (!s.chooseFolder)
-        s.chooseFolder = [&s](const QString& title, const QString& startFolder) {
-            QFileDialog dialog(dialogOwnerOf(s), title, startFolder);
-            dialog.setObjectName(QStringLiteral("folderDialog"));
-            dialog.setFileMode(QFileDialog::Directory);
-            dialog.setOption(QFileDialog::ShowDirsOnly);
-            if (ui::runModal(s, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-            return dialog.selectedFiles().constFirst();
-        };
-    // A database file to open in place of one whose folder was moved away.
-    if (!s.chooseDatabaseFile)
-        s.chooseDatabaseFile = [&s](const QString& title, const QString& startFolder) {
-            return chooseDatabaseFile(s, title, startFolder);
-        };
+    // A folder for a file the program makes (the network kept when its database cannot be written),
+    // and a database file to open in place of one whose folder was moved away.
+    if (!s.files) s.files = std::make_shared<DialogFiles>(s);
     // The user-level check, and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)
         s.hasPrivilege = [&s](Privilege required, bool showMessage) {

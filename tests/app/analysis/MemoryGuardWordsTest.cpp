@@ -85,9 +85,8 @@ struct MemoryGuardWords : ::testing::Test {
         zamo::NetworkNotifier notifier;
         zamo::Operations ops;
         zamo::BusyState busy;
-        zamo::overview::OverMgr mgr(
-            {*net.system, prediction, longWork, notifier, ops, busy},
-            {services.texts.get(), nullptr, [this] { return clock->now(); }, [this] { return path; }}, window);
+        zamo::overview::OverMgr mgr({*net.system, prediction, longWork, notifier, ops, busy},
+                                    {services.texts.get(), nullptr, clock, [this] { return path; }}, window);
         mgr.open({zamo::Level::System, net.system->SystemID()}, false);
         mgr.setAllChecks(true);
         try {

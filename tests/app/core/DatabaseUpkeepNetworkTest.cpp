@@ -2,6 +2,7 @@
 // records; and a save refused because the database file changed under the program, with the offer
 // to keep the network in a new file beside it.
 #include "CoreFixture.h"
+#include "ScriptedFiles.h"
 #include "SmallDisk.h"
 #include "Unwritable.h"
 
@@ -249,10 +250,10 @@ TEST_F(NetworkFile, aSaveThatCannotWriteTheFile_keepsTheNetworkAndItsReadableHis
         ASSERT_TRUE(Upkeep::holdDatabase(c.databaseFile(), db()));
         const QTemporaryDir chosen;
         QStringList asked;
-        c.services.chooseFolder = [&](const QString& title, const QString&) {
+        c.services.files = zamtest::answeringFolders([&](const QString& title, const QString&) {
             asked << title;
             return chosen.path();
-        };
+        });
         loss.run(db());
         const QString target = loss.beside ? kept(QStringLiteral("DareV-kept.mdb"))
                                            : QDir(chosen.path()).filePath(QStringLiteral("DareV-kept.mdb"));
@@ -311,7 +312,7 @@ TEST_F(NetworkFile, aFolderThatRefusesTheNewFile_isNamedWithWhy_andAnotherIsOffe
     const zamtest::Unwritable locked(refusing.path());
     if (!locked.made()) GTEST_SKIP() << "writing cannot be taken away from this process";
     QStringList folders{refusing.path(), taking.path()};
-    c.services.chooseFolder = [&](const QString&, const QString&) { return folders.takeFirst(); };
+    c.services.files = zamtest::answeringFolders([&](const QString&, const QString&) { return folders.takeFirst(); });
     const QString data = QFileInfo(db()).absolutePath();
     const QString moved = data + QStringLiteral("-moved");
     QDir(moved).removeRecursively();
@@ -556,7 +557,7 @@ TEST_F(NetworkFile, aSaveOntoAFullDisk_saysSo_keepsTheFile_andKeepsTheNetworkEls
     const QStringList before = zamtest::dump(db());
     ASSERT_TRUE(disk.fillLeaving(0));
     const QTemporaryDir chosen;
-    c.services.chooseFolder = [&](const QString&, const QString&) { return chosen.path(); };
+    c.services.files = zamtest::answeringFolders([&](const QString&, const QString&) { return chosen.path(); });
     const QString target = QDir(chosen.path()).filePath(QStringLiteral("DareV-kept.mdb"));
     c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1942).arg(QDir::toNativeSeparators(db())),
                            MessageBoxes::Yes);
@@ -686,7 +687,7 @@ TEST_F(NetworkFile, aKeptCopyWithoutItsHistory_saysTheTrueReason)
         0);
     ASSERT_TRUE(disk.fillLeaving(0));
     const QTemporaryDir chosen;
-    c.services.chooseFolder = [&](const QString&, const QString&) { return chosen.path(); };
+    c.services.files = zamtest::answeringFolders([&](const QString&, const QString&) { return chosen.path(); });
     const QString target = QDir(chosen.path()).filePath(QStringLiteral("DareV-kept.mdb"));
     c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1707).section(QStringLiteral("%1"), 0, 0),
                            MessageBoxes::Yes);

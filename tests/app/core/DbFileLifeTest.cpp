@@ -5,6 +5,7 @@
 // checks what is on disk afterwards, the box's words, and that no moment waits on what stands at the
 // file's name.
 #include "CoreFixture.h"
+#include "ScriptedFiles.h"
 #include "SmallDisk.h"
 #include "Unwritable.h"
 
@@ -1244,13 +1245,13 @@ TEST_P(DbFileLifeMovedAway, start_tellsAFolderMovedAway_fromAFirstStart)
     const std::optional<QByteArray> settingsBefore = bytesAt(c.dir.filePath(QStringLiteral("Zamo.ini")));
     const QStringList dataBefore = QDir(QFileInfo(db()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
     size_t searched = 0;
-    c.services.chooseDatabaseFile = [&](const QString& title, const QString&) {
+    c.services.files = zamtest::answeringDatabaseFiles([&](const QString& title, const QString&) {
         EXPECT_EQ(title, c.texts->text(2125));
         EXPECT_FALSE(QFileInfo::exists(db())) << "written before the user chose";
         const Chosen answer = searched < tc.chosen.size() ? tc.chosen[searched] : Chosen::Nothing;
         ++searched;
         return answer == Chosen::MovedNetwork ? movedDb : answer == Chosen::Foreign ? foreign : QString();
-    };
+    });
     expectMovedAwayBoxes(c, tc);
     const std::string becomes = tc.becomes;
     EXPECT_EQ(Upkeep::CheckDatabase(c.databaseFile()), !becomes.empty());
@@ -1475,7 +1476,7 @@ TEST_P(DbFileLifeKeptCopy, keptCopy_takesAFreeName_orSaysWhy_nothingLeft)
     const QTemporaryDir chosen;
     if (full && !mountSmallDisk(chosen.path())) GTEST_SKIP() << zamtest::SmallDisk::cannotMount();
     CoreServices c;
-    c.services.chooseFolder = [&](const QString&, const QString&) { return chosen.path(); };
+    c.services.files = zamtest::answeringFolders([&](const QString&, const QString&) { return chosen.path(); });
     c.services.keptCopyWritten = tc.spoil;
     c.services.system = std::make_shared<zam::cSystem>();
     ASSERT_TRUE(c.services.system->OpenDB(db()));

@@ -159,7 +159,7 @@ int childWork(qint64 headroom)
         zamo::overview::EnginePrediction overviewPrediction(engine, system, manager);
         zamo::overview::OverMgr overview(
             {*system, overviewPrediction, ports.direct, ports.notifier, ports.ops, *ports.busy},
-            {texts.get(), nullptr, [&] { return clock->now(); }, [&] { return path; }}, window);
+            {texts.get(), nullptr, clock, [&] { return path; }}, window);
         overview.open({zamo::Level::System, 1}, false);
         overview.setAllChecks(true);
         try {

@@ -169,10 +169,10 @@ TEST(OverMgr, refresh_whenThePredictionFails_redrawsTheViewWithoutItAndRaises)
             ++predictions;
             zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("test"));
         };
-        OverMgr mgr{
-            ports.of(*net.system),
-            {texts.get(), nullptr, [] { return DateTime::fromParts(2025, 6, 10, 10); }, [&path] { return path; }},
-            view};
+        OverMgr mgr{ports.of(*net.system),
+                    {texts.get(), nullptr, std::make_shared<zam::FixedClock>(DateTime::fromParts(2025, 6, 10, 10)),
+                     [&path] { return path; }},
+                    view};
         mgr.open({zamo::Level::System, 1}, false);
         mgr.setState({c.view, {}, d(2025, 6, 12)});
         mgr.setAllChecks(true);
@@ -274,7 +274,8 @@ TEST(OverMgr, update_marksTheStoredWateringReadBesideThePrediction_andPassesOnIt
     zamtest::OverviewPorts ports;
     ports.prediction.fn = lawnWatersAtSix(net, station);
     OverMgr mgr{ports.of(*net.system),
-                {texts.get(), nullptr, [] { return DateTime::fromParts(2025, 6, 10, 9); }, [&path] { return path; }},
+                {texts.get(), nullptr, std::make_shared<zam::FixedClock>(DateTime::fromParts(2025, 6, 10, 9)),
+                 [&path] { return path; }},
                 view};
     mgr.open({zamo::Level::System, 1}, false);
     mgr.setState({eMonthView, {}, d(2025, 6, 10)});
@@ -329,7 +330,8 @@ TEST(OverMgr, dayWatering_pastTheLinesItsListShows_saysSoInABox_andListsNothing)
         if (!c.listed)
             boxes.expectBoxText(zamtest::BoxKind::Standard, texts->text(1830).arg(c.room), zamo::MessageBoxes::Ok);
         zamtest::RecordingOverviewView view;
-        OverMgr::Seams seams{texts.get(), &boxes, [] { return DateTime::fromParts(2025, 6, 10, 9); },
+        OverMgr::Seams seams{texts.get(), &boxes,
+                             std::make_shared<zam::FixedClock>(DateTime::fromParts(2025, 6, 10, 9)),
                              [&path] { return path; }};
         seams.dayListRoom = c.room;
         OverMgr mgr{ports.of(*net.system), seams, view};
@@ -431,7 +433,7 @@ TEST(OverMgr, update_onTheEngine_readsTheStoredWateringBesideThePrediction)
     zamtest::RecordingOverviewView view;
     zamtest::OverviewPorts ports;
     OverMgr mgr{{*net.system, prediction, *ports.longWork, ports.notifier, ports.ops, *ports.busy},
-                {texts.get(), nullptr, [now] { return now; }, [&path] { return path; }},
+                {texts.get(), nullptr, std::make_shared<zam::FixedClock>(now), [&path] { return path; }},
                 view};
     mgr.open({zamo::Level::System, 1}, false);
     mgr.setState({eMonthView, {}, d(2025, 6, 10)});
@@ -529,8 +531,9 @@ TEST(OverMgr, update_onTheEngine_countsWhileEachDaysWateringIsHandedOver)
             WatchingVisitor watching(v, *r.progress, longWork.spec, watched);
             onEngine.predict(r, watching);
         };
-        OverMgr mgr{
-            ports.of(*net.system), {texts.get(), nullptr, [now] { return now; }, [&path] { return path; }}, view};
+        OverMgr mgr{ports.of(*net.system),
+                    {texts.get(), nullptr, std::make_shared<zam::FixedClock>(now), [&path] { return path; }},
+                    view};
         mgr.open({zamo::Level::System, 1}, false);
         mgr.setState({shownView, {}, d(2025, 6, 10)});
         mgr.setAllChecks(true);
@@ -569,7 +572,8 @@ TEST(OverMgr, update_whenThePredictionAndTheReadBesideItFail_raisesThePrediction
         zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("prediction"));
     };
     OverMgr mgr{ports.of(*net.system),
-                {texts.get(), nullptr, [] { return DateTime::fromParts(2025, 6, 10, 9); }, [&path] { return path; }},
+                {texts.get(), nullptr, std::make_shared<zam::FixedClock>(DateTime::fromParts(2025, 6, 10, 9)),
+                 [&path] { return path; }},
                 view};
     mgr.open({zamo::Level::System, 1}, false);
     mgr.setState({eMonthView, {}, d(2025, 6, 10)});

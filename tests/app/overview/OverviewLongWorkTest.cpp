@@ -83,9 +83,11 @@ protected:
             stepped.run(r, v);
         };
         ports.longWork = &runner;
-        mgr = std::make_unique<OverMgr>(
-            ports.of(*net.system),
-            OverMgr::Seams{texts.get(), nullptr, [] { return d(2025, 6, 10, 9); }, [this] { return m_path; }}, view);
+        mgr = std::make_unique<OverMgr>(ports.of(*net.system),
+                                        OverMgr::Seams{texts.get(), nullptr,
+                                                       std::make_shared<zam::FixedClock>(d(2025, 6, 10, 9)),
+                                                       [this] { return m_path; }},
+                                        view);
         mgr->open({zamo::Level::System, 1}, false);
         mgr->setState({eMonthView, {}, d(2025, 6, 10)});
         mgr->setAllChecks(true);

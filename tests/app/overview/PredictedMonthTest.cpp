@@ -288,7 +288,8 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     prediction.perDay = {{101, 3}, {102, 2}, {70001, 1}};
     zamtest::OverviewPorts ports;
     ports.prediction.fn = prediction.fn(net.system);
-    OverMgr::Seams seams{texts.get(), nullptr, [] { return kToday.addSeconds(9 * 3600); }, [&] { return path; }};
+    OverMgr::Seams seams{texts.get(), nullptr, std::make_shared<zam::FixedClock>(kToday.addSeconds(9 * 3600)),
+                         [&] { return path; }};
     seams.reportRoom = 150;
     // The box that tells of the controllers left out, under the program's information title.
     texts->set(651, QStringLiteral("Zamo Information"));

@@ -68,7 +68,7 @@ protected:
     {
         return std::make_unique<OverMgr>(
             OverMgr::Ports{*net.system, m_prediction, ports.direct, ports.notifier, ports.ops, *ports.busy},
-            OverMgr::Seams{texts.get(), boxes.get(), [this] { return clock->now(); }, [this] { return m_path; }}, view);
+            OverMgr::Seams{texts.get(), boxes.get(), clock, [this] { return m_path; }}, view);
     }
     zamo::analysis::AnalysisData analysis()
     {

@@ -6,6 +6,7 @@
 
 #include "core/DatabaseFile.h"
 #include "core/ExitParts.h"
+#include "core/FileChooser.h"
 #include "core/LogFiles.h"
 #include "core/LongWork.h"
 #include "core/PasswordMgr.h"
@@ -398,7 +399,7 @@ TEST_F(ExitTest, fileGone_theSaveSaysSo_andOffersTheNewFile_thenTheBackupIsKept)
 // answers: the folder chosen, or none when the dialog is cancelled.
 TEST_F(ExitTest, chooseFolder_runsAFolderDialogThroughTheModalSeam)
 {
-    ASSERT_TRUE(c.services.chooseFolder);
+    ASSERT_TRUE(c.services.files);
     const QTemporaryDir chosen;
     QString title;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -412,12 +413,12 @@ TEST_F(ExitTest, chooseFolder_runsAFolderDialogThroughTheModalSeam)
         files->selectFile(chosen.path());
         return result;
     };
-    const QString picked = c.services.chooseFolder(QStringLiteral("Where to"), QDir::homePath());
+    const QString picked = c.services.files->folder(QStringLiteral("Where to"), QDir::homePath());
     EXPECT_EQ(title, QStringLiteral("Where to"));
     EXPECT_EQ(mode, QFileDialog::Directory);
     EXPECT_EQ(QDir(picked).canonicalPath(), QDir(chosen.path()).canonicalPath());
     result = QDialog::Rejected;
-    EXPECT_TRUE(c.services.chooseFolder(QStringLiteral("Where to"), QDir::homePath()).isEmpty());
+    EXPECT_TRUE(c.services.files->folder(QStringLiteral("Where to"), QDir::homePath()).isEmpty());
 }
 
 // The exit's steps that other parts of the program set run once each, the dialogs before the ports,
