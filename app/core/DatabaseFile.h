@@ -64,6 +64,7 @@ class cSystem;
 
 namespace zamo {
 
+class EarlyRead;
 class TextProvider;
 
 namespace DbFileLife {
@@ -291,10 +292,20 @@ QString keptNetworkPath();
 bool saveNetwork(const DatabaseFilePorts& ports, const std::function<void()>& beforeBox = {});
 
 // Opens the database file at path into network under the progress window (title 1412, the records
-// read of the total, text 1413; no Cancel). At start-up there is no main window yet: the window
-// has no owner, and the splash stays. Raises what the opening raises; the caller checks
-// LoadedInPart() and LoadProblem() after it.
+// read of the total, text 1413, or 2139 until the total is known; no Cancel). At start-up there is no main window yet:
+// the window has no owner, and the splash stays. Raises what the opening raises; the caller checks LoadedInPart() and
+// LoadProblem() after it.
 void openNetwork(const DatabaseFilePorts& ports, zam::cSystem& network, const QString& path);
+
+// The read of the file begun at the start (EarlyRead), waited for under the opening's progress window
+// with its count.
+void awaitEarlyRead(const DatabaseFilePorts& ports, EarlyRead& read);
+
+// The opening's take of that read, under the same window: the network read, where it was read whole
+// from the file at path and the file still stands as read, once what follows every opening (the
+// refusal of over-long texts, the settings' record of the file) has run on it; null where the file
+// is to be opened anew (openNetwork). Raises what that refusal raises.
+std::shared_ptr<zam::cSystem> takeEarlyRead(const DatabaseFilePorts& ports, EarlyRead& read, const QString& path);
 
 // The upgrade loop: true when the version text reached "1.1". Raises what the steps raise.
 bool AutoUpgrade(const QString& path, QString& version);

@@ -10,6 +10,7 @@
 
 #include "CheckedFile.h"
 #include "DatabaseLock.h"
+#include "EarlyRead.h"
 #include "LongWork.h"
 #include "MessageBoxes.h"
 #include "TextProvider.h"
@@ -50,6 +51,12 @@ constexpr qint64 kSpareRoom = qint64(1) << 20;
 LongWorkSpec workSpec(const DatabaseFilePorts& ports, int title, int stage)
 {
     return {ports.T(title), {ports.T(stage)}, Cancel::NotAllowed};
+}
+
+// The opening's window: its count of records may run before their total is known.
+LongWorkSpec openingSpec(const DatabaseFilePorts& ports)
+{
+    return {ports.T(kOpenTitle), {ports.T(kOpenStage)}, Cancel::NotAllowed, {ports.T(kOpenUntotalled)}};
 }
 
 zam::cSystem& openNetworkOf(const DatabaseFilePorts& ports)
@@ -392,6 +399,22 @@ bool saveNetwork(const DatabaseFilePorts& ports, const std::function<void()>& be
     }
 }
 
+namespace {
+
+// What follows an opening that read the file whole, on the opening's worker: a text far longer than
+// any field takes is refused as the values out of range are, before anything shows it (or the
+// settings record it); then the settings record the file opened (the start writes nothing on the
+// window's thread).
+void afterReadWhole(const DatabaseFilePorts& ports, zam::cSystem& network, const QString& path)
+{
+    if (const auto overlong = firstOverlongText(network))
+        zam::raise(zam::errValueRefused, QStringLiteral("DatabaseUpkeep.openNetwork"),
+                   overlongTextWords(*overlong, *ports.texts));
+    recordNetwork(ports, network, path);
+}
+
+} // namespace
+
 void openNetwork(const DatabaseFilePorts& ports, zam::cSystem& network, const QString& path)
 {
     // Only a file is handed to the database library: it would wait for ever on a named pipe.
@@ -401,16 +424,27 @@ void openNetwork(const DatabaseFilePorts& ports, zam::cSystem& network, const QS
                    native(path) + QStringLiteral(": ") + DbFileLife::conditionInWords(ports, found, path));
     // The settings' record of the file opened is written by the opening's worker too: the start writes
     // nothing on the window's thread.
-    ports.longWork->run(workSpec(ports, kOpenTitle, kOpenStage), [&](zam::WorkProgress& progress) {
+    ports.longWork->run(openingSpec(ports), [&](zam::WorkProgress& progress) {
         network.OpenDB(path, &progress);
         if (network.LoadedInPart() || network.LoadProblem().number() != 0) return;
-        // A text far longer than any field takes is refused as the values out of range are, before
-        // anything shows it (or the settings record it).
-        if (const auto overlong = firstOverlongText(network))
-            zam::raise(zam::errValueRefused, QStringLiteral("DatabaseUpkeep.openNetwork"),
-                       overlongTextWords(*overlong, *ports.texts));
-        recordNetwork(ports, network, path);
+        afterReadWhole(ports, network, path);
     });
+}
+
+void awaitEarlyRead(const DatabaseFilePorts& ports, EarlyRead& read)
+{
+    ports.longWork->run(openingSpec(ports), [&](zam::WorkProgress& progress) { read.wait(progress); });
+}
+
+std::shared_ptr<zam::cSystem> takeEarlyRead(const DatabaseFilePorts& ports, EarlyRead& read, const QString& path)
+{
+    std::shared_ptr<zam::cSystem> network;
+    ports.longWork->run(openingSpec(ports), [&](zam::WorkProgress& progress) {
+        read.wait(progress);
+        network = read.take(path);
+        if (network) afterReadWhole(ports, *network, path);
+    });
+    return network;
 }
 
 } // namespace zamo::DatabaseUpkeep

@@ -93,9 +93,10 @@ inline constexpr int kCheckingRows = 2358;    // "Checking the backup's rows: %1
 inline constexpr int kStampStage = 1980; // "Writing the program's version into the database file"
 
 // Text numbers of the progress windows and of the network kept in a new file.
-inline constexpr int kSaveTitle = 1410;    // "Saving the Network"
-inline constexpr int kSaveStage = 1411;    // "%1 of %2 records written"
-inline constexpr int kOpenStage = 1413;    // "%1 of %2 records read"
+inline constexpr int kSaveTitle = 1410;      // "Saving the Network"
+inline constexpr int kSaveStage = 1411;      // "%1 of %2 records written"
+inline constexpr int kOpenStage = 1413;      // "%1 of %2 records read"
+inline constexpr int kOpenUntotalled = 2139; // "%1 records read", until the total is known
 inline constexpr int kKeepOffer = 1415;    // "... keep your changes in a new file beside the database file ... %1 ..."
 inline constexpr int kKept = 1416;         // "Your changes were saved into the new file: %1 ..."
 inline constexpr int kKeptTitle = 1417;    // "Changes Saved in a New File"

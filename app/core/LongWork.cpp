@@ -23,7 +23,8 @@ namespace {
 QString captionOf(const LongWorkSpec& spec, int stage, qint64 done, qint64 total)
 {
     if (stage < 0 || stage >= spec.stages.size()) return QString();
-    QString caption = spec.stages.at(stage);
+    const bool untotalled = total <= 0 && stage < spec.untotalled.size() && !spec.untotalled.at(stage).isEmpty();
+    QString caption = untotalled ? spec.untotalled.at(stage) : spec.stages.at(stage);
     const QLocale locale;
     if (caption.contains(QLatin1String("%1"))) caption = caption.arg(locale.toString(done));
     if (caption.contains(QLatin1String("%2"))) caption = caption.arg(locale.toString(total));

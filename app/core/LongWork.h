@@ -33,6 +33,9 @@ struct LongWorkSpec {
     QStringList stages;
     // Whether the work can stop and leave everything as it was: then the window has Cancel.
     Cancel cancel = Cancel::Allowed;
+    // For a stage whose total may come after its count has begun (or never), its caption until then,
+    // with %1 alone ("%1 records read"); none: the stage's own caption, the total then 0.
+    QStringList untotalled = {};
 };
 
 enum class LongWorkEnd { Done, Cancelled };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace zamo::PasswordDigest {
@@ -19,5 +20,10 @@ bool matches(const QString& digest, const QString& password);
 
 // Constant-time comparison of two texts (their lengths may show).
 bool sameText(const QString& a, const QString& b);
+
+// PBKDF2 with HMAC-SHA-256 (RFC 8018): a key of keyBytes from the password's bytes and the salt. Each
+// iteration hashes two blocks, the key's padded blocks being hashed once for all iterations: a new
+// digest costs half what a general HMAC spends on it, which a first start waits for.
+QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyBytes);
 
 } // namespace zamo::PasswordDigest

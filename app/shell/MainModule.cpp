@@ -10,6 +10,7 @@
 #include "core/BoxMessageSink.h"
 #include "core/BusyState.h"
 #include "core/DatabaseFile.h"
+#include "core/EarlyRead.h"
 #include "core/FileChooser.h"
 #include "core/Labels.h"
 #include "core/LogFiles.h"
@@ -257,8 +258,15 @@ bool MainModule::openNetwork()
     }
     std::optional<zam::ZamError> refused;
     try {
-        // Under the progress window, which has no owner yet: the splash stays.
-        DatabaseUpkeep::openNetwork(databaseFilePortsOf(s), *s.system, path);
+        // Under the progress window, which has no owner yet: the splash stays. The network read at the
+        // start is taken where the file still stands as read; otherwise the file is read now.
+        std::shared_ptr<zam::cSystem> read;
+        if (m_earlyRead) read = DatabaseUpkeep::takeEarlyRead(databaseFilePortsOf(s), *m_earlyRead, path);
+        m_earlyRead.reset();
+        if (read)
+            s.system = read;
+        else
+            DatabaseUpkeep::openNetwork(databaseFilePortsOf(s), *s.system, path);
     } catch (const zam::ZamError& e) {
         // Kept by the model as its load problem, told below (a file refused before the model read it
         // is told the same way).
@@ -431,18 +439,36 @@ bool MainModule::startCommLog()
     return true;
 }
 
+void MainModule::beginEarlyRead()
+{
+    AppServices& s = m_services;
+    const QString path = DatabaseUpkeep::databasePath();
+    // Only a regular file is read, and only one this run holds: a file another run works on is
+    // refused by the start's check without waiting for a read. The hold is the one that check takes.
+    if (DbFileLife::examine(path, DbFileLife::Depth::Kind) != DbFileLife::Condition::Whole) return;
+    if (!DatabaseUpkeep::holdDatabase(databaseFilePortsOf(s), path) || !s.databaseLock) return;
+    m_earlyRead = std::make_unique<EarlyRead>(path);
+}
+
 bool MainModule::start(const StartOptions& options)
 {
     AppServices& s = m_services;
     // The wait cursor over the whole screen for as long as start-up runs.
     ui::WaitCursor wait;
 
+    // The network is read while the settings, the texts, the splash and the communication log are made.
+    beginEarlyRead();
     const QString settingsProblem = loadSettings();
     loadTexts(options);
     warnStartProblems(settingsProblem);
     showSplash();
     if (!startCommLog()) return false;
 
+    // The read ends before the check of the file, which may write into it (an upgrade).
+    if (m_earlyRead) {
+        showSplashStatus(s.T(1304));
+        DatabaseUpkeep::awaitEarlyRead(databaseFilePortsOf(s), *m_earlyRead);
+    }
     // A box that ends start-up has the splash and the wait cursor out of its way.
     if (!DatabaseUpkeep::CheckDatabase(databaseFilePortsOf(s), [this, &wait] {
             closeSplash();

@@ -17,6 +17,7 @@ class MessageSink;
 namespace zamo {
 
 struct AppServices;
+class EarlyRead;
 class frmBrevikSplash;
 class SingleInstance;
 class SecurityStore;
@@ -88,12 +89,16 @@ private:
     void showSplash();
     void closeSplash();
     void showSplashStatus(const QString& text);
+    // Begins reading the database file while the rest of the start goes on, where a regular file
+    // stands at its path that this run holds (EarlyRead).
+    void beginEarlyRead();
     bool openNetwork();
     // Rows of the file without their owner: the box that lets the user stop (false) or go on.
     bool acceptOrphanRemoval();
 
     AppServices& m_services;
     std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<EarlyRead> m_earlyRead;
     QPointer<frmBrevikSplash> m_splash;
     SingleInstance* m_instance = nullptr;
     bool m_handedOver = false;

@@ -21,7 +21,9 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -72,6 +74,58 @@ qint64 rowsToRead(db::Connection& cn)
         return 0;
     }
 }
+
+// The progress's total of an opening: the rows it reads (rowsToRead). Where the opening reads on
+// helper threads, they are counted on a connection of their own beside the reading (the count goes
+// through every page of those tables: on a large file it takes a tenth as long as the reading) and
+// given as the total once known, the progress counting without one until then; otherwise counted
+// first, on the opening's own connection. A count that fails leaves the meter without a total.
+class RowTotal {
+public:
+    RowTotal(db::Connection& cn, const QString& fileName, WorkProgress* progress, bool beside) : m_progress(progress)
+    {
+        if (!progress) return;
+        progress->setStage(0, 0);
+        if (beside) {
+            try {
+                m_count = std::async(std::launch::async, [fileName, progress] {
+                    try {
+                        db::Connection counter(fileName, kSource);
+                        counter.exec(QStringLiteral("PRAGMA cache_size = -128"));
+                        const db::ReadTransaction snapshot(counter);
+                        progress->setTotal(rowsToRead(counter));
+                    } catch (const ZamError&) {
+                        // The meter goes on without a total.
+                    }
+                });
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: counted here.
+            }
+        }
+        progress->setTotal(rowsToRead(cn));
+    }
+    // Waits for the count: nothing the opening started outlives it.
+    ~RowTotal() { waitForCount(); }
+    RowTotal(const RowTotal&) = delete;
+    RowTotal& operator=(const RowTotal&) = delete;
+
+    // The opening has read every row: the count is waited for and the meter filled.
+    void readAll()
+    {
+        waitForCount();
+        if (m_progress) m_progress->setDone(m_progress->total());
+    }
+
+private:
+    void waitForCount()
+    {
+        if (m_count.valid()) m_count.wait();
+    }
+
+    WorkProgress* m_progress;
+    std::future<void> m_count;
+};
 
 // What the opening read through and let go (rows of the tables it only passed through, the texts
 // of its pools, its helpers' connections) stays with the heap, resident, unless it is given back
@@ -132,11 +186,12 @@ bool cSystem::OpenDB(const QString& fileName, WorkProgress* progress)
         // The file and its counts as read: a later save finds whether another program wrote it in
         // between.
         db::FileTie::take(*this, cn, fileName);
-        if (progress) progress->setStage(0, rowsToRead(cn));
+        const unsigned helpers = openHelpers(cn, openThreads());
+        RowTotal rows(cn, fileName, progress, helpers > 0);
         // The model's many small blocks are carved from large ones while it is read.
         const bulk::Scope bulkMemory;
         opening::Loader load(*this, cn, progress);
-        if (const unsigned helpers = openHelpers(cn, openThreads())) load.ReadAheadOn(fileName, helpers);
+        if (helpers > 0) load.ReadAheadOn(fileName, helpers);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();
         step("LoadControllers", [&] { load.LoadControllers(); });
@@ -148,6 +203,8 @@ bool cSystem::OpenDB(const QString& fileName, WorkProgress* progress)
             std::vector<OrphanCount> orphans = load.orphans();
             setOrphanRows(orphans, orphans.empty() ? QString() : db::orphanCopyPath(fileName));
         });
+        // Rows that could not be read are done with too.
+        rows.readAll();
     } catch (const ZamError& e) {
         setLoadedInPart(true);
         setLoadProblem(e);
@@ -156,8 +213,6 @@ bool cSystem::OpenDB(const QString& fileName, WorkProgress* progress)
         setLoadedInPart(true);
         throw;
     }
-    // Rows that could not be read are done with too.
-    if (progress) progress->setDone(progress->total());
     giveBackFreeHeap();
     return true;
 }

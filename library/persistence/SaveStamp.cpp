@@ -133,3 +133,20 @@ void OwnChange::commit(Transaction& tx)
 }
 
 } // namespace zam::db
+
+namespace zam {
+
+bool cSystem::FileStandsAsRead(const QString& fileName) const
+{
+    if (!m_savedFile.known || !m_savedFile.changes) return false;
+    try {
+        db::Connection cn(fileName, QStringLiteral("cSystem.FileStandsAsRead"), db::Connection::Mode::Existing);
+        const db::ReadTransaction snapshot(cn);
+        const db::FileState found = db::fileState(cn, fileName);
+        return found.path == m_savedFile.path && found.changes && db::FileTie::holds(*this, found);
+    } catch (const ZamError&) {
+        return false;
+    }
+}
+
+} // namespace zam

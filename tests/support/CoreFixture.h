@@ -92,6 +92,7 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1411, QStringLiteral("%1 of %2 records written")},
         {1412, QStringLiteral("Opening the Network")},
         {1413, QStringLiteral("%1 of %2 records read")},
+        {2139, QStringLiteral("%1 records read")},
         {1414,
          QStringLiteral("Zamo cannot write to the database file: the file or its folder is read-only. Zamo will end; "
                         "nothing was written to the file.\n\nAllow your user account to change the file and its "

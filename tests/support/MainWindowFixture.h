@@ -54,6 +54,7 @@ inline QHash<int, QString> englishWindowTexts()
         {1411, "%1 of %2 records written"},
         {1412, "Opening the Network"},
         {1413, "%1 of %2 records read"},
+        {2139, "%1 records read"},
         {1414, "Zamo cannot write to the database file: the file or its folder is read-only. Zamo will end; nothing "
                "was written to the file.\n\nAllow your user account to change the file and its folder (in their "
                "properties, or ask the computer's administrator), then start Zamo again."},

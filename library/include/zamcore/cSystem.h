@@ -137,6 +137,11 @@ public:
     // file when this raises.
     bool SaveCopyInto(const QString& emptyFile, WorkProgress* progress = nullptr,
                       const QString& historyFrom = QString());
+    // Whether the file at fileName is the one this model was last read from or saved to, as it was
+    // then: reached by the same path, the same file (device and inode), and no commit of any program
+    // into it since (its save token and change count, both readable). False where the model was
+    // never tied to a file or the file cannot be looked at. Reads the file's header only.
+    bool FileStandsAsRead(const QString& fileName) const;
     // The opening of a large file reads its largest tables on helper threads, each on a connection
     // of its own, while this thread builds the model from them in the order it always does: at most
     // this many threads, this one included (0, the default: a helper a table, up to one fewer than the

@@ -33,6 +33,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using zamo::MessageBoxes;
 using zamtest::BoxKind;
 namespace Upkeep = zamo::DatabaseUpkeep;
@@ -161,6 +163,85 @@ TEST_F(MainModuleTest, start_writesItsFilesOnlyWithinLongWork)
     EXPECT_EQ(work->seen.constLast(), QStringLiteral("log yes, record yes"));
     EXPECT_EQ(work->onDisk(), work->seen.constLast());
     EXPECT_TRUE(c.boxes->shown().empty());
+}
+
+namespace {
+
+// Long work on the calling thread that counts the runs that read the network (by their count of
+// records) and, once the first has ended (the wait for the read begun at the start's first moment),
+// does what another program does to the file.
+struct ChangingLongWork : zamtest::NotingLongWork {
+    std::function<void()> change;
+    int openings = 0;
+    bool inOpening = false;
+    void begun(const zamo::LongWorkSpec& spec) override
+    {
+        inOpening = spec.stages.value(0) == QStringLiteral("%1 of %2 records read");
+        if (inOpening) ++openings;
+    }
+    void ended() override
+    {
+        if (inOpening && openings == 1 && change) change();
+    }
+};
+
+// A copy of the database file with another system name, put in its place as a restore does.
+void otherNetworkInPlace(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".incoming");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    zamtest::exec(copy, QStringLiteral("UPDATE Systems SET SystemName = 'South field'"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(copy, path));
+}
+
+} // namespace
+
+// The start reads the network from its first moment, while it makes its windows; the network it
+// shows is the file as it stands when the start opens it: a change another program made meanwhile
+// is read, never what was read before it. Unchanged, the first read is the one taken.
+TEST_F(MainModuleTest, theNetworkShown_isTheFileAsTheStartOpensIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> change;
+        QString shown;
+        int openings; // the wait for the first read, its take, and a reading anew
+    };
+    const Case cases[] = {
+        {"nothing", {}, QStringLiteral("Zamo Central"), 2},
+        {"another program's write",
+         [](const QString& path) {
+             zamtest::exec(path, QStringLiteral("UPDATE Systems SET SystemName = 'North field'"));
+         },
+         QStringLiteral("North field"), 3},
+        {"another network put in its place", otherNetworkInPlace, QStringLiteral("South field"), 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        zamtest::CoreServices run;
+        const QString db = Upkeep::databasePath();
+        zam::db::Schema::createTemplate(db);
+        auto work = std::make_shared<ChangingLongWork>();
+        if (k.change) work->change = [&] { k.change(db); };
+        run.services.longWork = work;
+        zamo::StartOptions start;
+        start.textProvider = [&run](int) { return run.texts; };
+        {
+            zamo::MainModule module(run.services);
+            ASSERT_TRUE(module.Main(start));
+            ASSERT_TRUE(run.services.system);
+            EXPECT_EQ(run.services.system->SystemName().toStdString(), k.shown.toStdString());
+            EXPECT_EQ(work->openings, k.openings);
+            EXPECT_TRUE(run.boxes->shown().empty());
+            // The network stands for the file: its save goes through.
+            run.services.system->setsaveDirty(true);
+            EXPECT_TRUE(run.services.system->SaveDB(db));
+            module.mainWindow()->hide();
+        }
+        TearDown();
+    }
 }
 
 TEST_F(MainModuleTest, neitherFile_showsTheTemplateBox_andEnds)

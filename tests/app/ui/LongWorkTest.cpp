@@ -209,6 +209,27 @@ TEST_F(LongWorkTest, anUnknownTotal_movesTheBusyBlockAtEachRefresh)
     EXPECT_GE(moves, 4);
 }
 
+// A count that runs before its total is known (the opening's records, counted beside the reading)
+// reads without a total until then, never as "of 0", and with it once it is known.
+TEST(LongWorkFrame, aCountBeforeItsTotal_readsWithoutOne_thenWithIt)
+{
+    const LongWorkSpec spec{QStringLiteral("Opening the Network"),
+                            {QStringLiteral("%1 of %2 records read")},
+                            Cancel::NotAllowed,
+                            {QStringLiteral("%1 records read")}};
+    zam::WorkProgress progress;
+    progress.setStage(0, 0);
+    progress.setDone(123);
+    LongWorkFrame frame = longWorkFrame(spec, progress);
+    EXPECT_EQ(frame.caption, QStringLiteral("123 records read"));
+    EXPECT_LT(frame.percent, 0);
+    progress.setTotal(492);
+    frame = longWorkFrame(spec, progress);
+    EXPECT_EQ(frame.caption, QStringLiteral("123 of 492 records read"));
+    EXPECT_EQ(frame.percent, 25);
+    EXPECT_EQ(longWorkCaption(spec, progress), frame.caption);
+}
+
 // A stage whose caption wraps onto more lines than the first one's: the window grows and shows it
 // whole.
 TEST_F(LongWorkTest, aLongerCaptionLater_theWindowGrowsToShowItWhole)

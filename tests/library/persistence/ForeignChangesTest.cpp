@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace zam;
 using namespace zamfixture;
@@ -100,11 +101,10 @@ struct ForeignCase {
     bool leavesTheSaveCount;                         // told by the change count alone
 };
 
-// Whatever another program did to the file, A's save is refused, the file keeps that change and A
-// keeps its edit; asked again, the answer is the same.
-TEST_F(ForeignChanges, aSaveAfterAnyForeignChange_isRefused_andTheChangeSurvives)
+// What others do to the file: each leaves its first controller named "Foreign".
+std::vector<ForeignCase> foreignCases()
 {
-    const ForeignCase cases[] = {
+    return {
         {"another program's save into a file renamed into the path",
          [](const QString& path) {
              replaceByRename(path);
@@ -145,6 +145,13 @@ TEST_F(ForeignChanges, aSaveAfterAnyForeignChange_isRefused_andTheChangeSurvives
          },
          true},
     };
+}
+
+// Whatever another program did to the file, A's save is refused, the file keeps that change and A
+// keeps its edit; asked again, the answer is the same.
+TEST_F(ForeignChanges, aSaveAfterAnyForeignChange_isRefused_andTheChangeSurvives)
+{
+    const std::vector<ForeignCase> cases = foreignCases();
     QStringList skipped;
     for (const ForeignCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +177,37 @@ TEST_F(ForeignChanges, aSaveAfterAnyForeignChange_isRefused_andTheChangeSurvives
         GTEST_SKIP() << "the file's change count cannot be read through this SQLite library, so these cases "
                         "cannot be told: "
                      << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// A network read from the file stands for it until anyone but the network itself writes into it:
+// whatever another program did, or the same file reached by another path, is not the file as read.
+TEST_F(ForeignChanges, fileStandsAsRead_untilAnyoneElseWritesIt)
+{
+    if (!changeCountReadable(m_path))
+        GTEST_SKIP() << "the file's change count cannot be read through this SQLite library: a write that "
+                        "leaves the save token alone cannot be told";
+    EXPECT_TRUE(m_a.FileStandsAsRead(m_path));
+    EXPECT_TRUE(m_a.FileStandsAsRead(m_path)) << "looking does not change it";
+    EXPECT_FALSE(cSystem().FileStandsAsRead(m_path)) << "a network never read";
+    const QString link = m_dir.filePath(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(QFile::link(m_path, link));
+    EXPECT_FALSE(m_a.FileStandsAsRead(link)) << "another path";
+    EXPECT_FALSE(m_a.FileStandsAsRead(m_dir.filePath(QStringLiteral("none.mdb"))));
+    // The network's own writes keep it standing for the file.
+    SystemDbOps ops;
+    ops.Initialize(m_path);
+    ops.setOwner(&m_a);
+    ops.SetSystemValue(QStringLiteral("APPVERSION"), QStringLiteral("9.9.9"));
+    EXPECT_TRUE(m_a.FileStandsAsRead(m_path)) << "after its own stamp";
+    ASSERT_TRUE(m_a.SaveDB(m_path));
+    EXPECT_TRUE(m_a.FileStandsAsRead(m_path)) << "after its own save";
+    for (const ForeignCase& c : foreignCases()) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(m_a.FileStandsAsRead(m_path));
+        c.change(m_path);
+        EXPECT_FALSE(m_a.FileStandsAsRead(m_path));
+    }
 }
 
 // Another copy of the network written over the file in place, as a copy onto it or a synchronizing
