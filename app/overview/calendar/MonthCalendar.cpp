@@ -89,6 +89,15 @@ void ocxMonthCalendar::buildHeader()
         if (m_dtpCalendarDate->calendarWidget()->isVisible()) return;
         takePicker();
     });
+}
+
+void ocxMonthCalendar::followDropDown()
+{
+    // Made the first time the picker opens, not with the screen: the drop-down calendar (a calendar
+    // widget with the style's icons) is the costliest part of a month, and a start builds the month
+    // unseen.
+    if (m_dropDownFollowed) return;
+    m_dropDownFollowed = true;
     // A day picked in the drop-down calendar is the choice; the picker takes it once the drop-down has
     // closed.
     connect(m_dtpCalendarDate->calendarWidget(), &QCalendarWidget::clicked, this,
@@ -334,6 +343,7 @@ void ocxMonthCalendar::keyPressEvent(QKeyEvent* event)
 
 void ocxMonthCalendar::openPicker()
 {
+    followDropDown();
     m_pickerOpen = true;
     m_dtpCalendarDate->setLocale(zam::Regional::namesLocale());
     m_dtpCalendarDate->setDate(m_value.date());

@@ -129,6 +129,8 @@ private:
     // A new displayed date from a button, a key or the picker: laid out, then CalendarChange.
     void changeMonth(zam::DateTime date);
     void openPicker();
+    // Takes a day clicked in the drop-down calendar, from the first opening of the picker on.
+    void followDropDown();
     void takePicker();
     void closePicker();
     ocxMonthDay* cellOfDay(zam::DateTime date) const;
@@ -141,6 +143,7 @@ private:
     int m_firstWeekday = calendar::kSunday;
     bool m_ready = false;
     bool m_pickerOpen = false;
+    bool m_dropDownFollowed = false;
     std::shared_ptr<zam::Clock> m_clock;
     std::array<ocxMonthDay*, calendar::kCells> m_cells{};
     QPushButton* m_cmdPrevious = nullptr;

@@ -341,6 +341,9 @@ TEST_F(MonthCalendarTest, datePicker_opensOnTheCaptionAndTakesTheChosenDate)
     cal->show();
     auto* picker = cal->findChild<QDateEdit*>(QStringLiteral("dtpCalendarDate"));
     QLabel* background = cal->findChild<QLabel*>(QStringLiteral("lblDateBackground"));
+    // The drop-down calendar is made when the picker first opens, not with the month (a start builds
+    // the Overview's month unseen).
+    EXPECT_EQ(picker->findChild<QCalendarWidget*>(), nullptr);
     QTest::mouseClick(background, Qt::LeftButton);
     ASSERT_TRUE(cal->pickerShown());
     EXPECT_EQ(picker->date(), QDate(2026, 12, 13));
