@@ -55,6 +55,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace zam {
@@ -260,6 +261,15 @@ bool UpdateDatabase(const DatabaseFilePorts& ports, const std::function<void()>&
 // a "DBVERSION" that is no number (the upgrade reported it) or is newer. A failure shows the plain
 // box of UpdateDatabase. The stamp is the open network's own write (it does not stop its next save).
 void StampAppVersion(const DatabaseFilePorts& ports);
+
+// The same stamp in two halves, for the start: begun on a thread of its own once the network is open,
+// so that the main window is made and shown while the stamp's commit waits on the disk (on a file
+// copied moments before the start, for every page of the copy); then waited for under the progress
+// window (text 1980), its failure shown as StampAppVersion shows it. Nothing is begun for a file that
+// needs no stamp. Until the stamp has ended, nothing else may write into the file (the start keeps the
+// run busy).
+std::future<void> beginVersionStamp(const DatabaseFilePorts& ports);
+void finishVersionStamp(const DatabaseFilePorts& ports, std::future<void>& stamp);
 
 // The box of a database file that cannot be used: text N, a blank line and the detail (the file's
 // path and the reason), with the critical icon and the title text 1102.

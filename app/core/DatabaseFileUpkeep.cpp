@@ -27,9 +27,12 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -205,6 +208,12 @@ void writeVersionStamp(const DatabaseFilePorts& ports, zam::SystemDbOps& ops, co
     ports.longWork->run(spec, [&](zam::WorkProgress&) { ops.SetSystemValue(kAppVersion, version); });
 }
 
+void showStampFailure(const DatabaseFilePorts& ports, const zam::ZamError& e)
+{
+    ShowPlainBox(*ports.boxes,
+                 procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"), ports.texts.get()));
+}
+
 } // namespace
 
 void StampAppVersion(const DatabaseFilePorts& ports)
@@ -215,8 +224,49 @@ void StampAppVersion(const DatabaseFilePorts& ports)
         ops.setOwner(ports.system.get());
         if (const std::optional<QString> version = versionToStamp(ops)) writeVersionStamp(ports, ops, *version);
     } catch (const zam::ZamError& e) {
-        ShowPlainBox(*ports.boxes,
-                     procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues"), ports.texts.get()));
+        showStampFailure(ports, e);
+    }
+}
+
+std::future<void> beginVersionStamp(const DatabaseFilePorts& ports)
+{
+    const QString path = databasePath();
+    zam::cSystem* owner = ports.system.get();
+    std::optional<QString> version;
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        version = versionToStamp(ops);
+    } catch (const zam::ZamError& e) {
+        showStampFailure(ports, e);
+        return {};
+    }
+    if (!version) return {};
+    try {
+        return std::async(std::launch::async, [path, owner, stamped = *version] {
+            zam::SystemDbOps ops;
+            ops.Initialize(path);
+            ops.setOwner(owner);
+            ops.SetSystemValue(kAppVersion, stamped);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the stamp is written as long work now.
+        StampAppVersion(ports);
+        return {};
+    }
+}
+
+void finishVersionStamp(const DatabaseFilePorts& ports, std::future<void>& stamp)
+{
+    if (!stamp.valid()) return;
+    try {
+        if (stamp.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const LongWorkSpec spec{ports.T(kOpenTitle), {ports.T(kStampStage)}, Cancel::NotAllowed};
+            ports.longWork->run(spec, [&](zam::WorkProgress&) { stamp.wait(); });
+        }
+        stamp.get();
+    } catch (const zam::ZamError& e) {
+        showStampFailure(ports, e);
     }
 }
 

@@ -482,9 +482,14 @@ bool MainModule::start(const StartOptions& options)
 
     showSplashStatus(s.T(1304));
     if (!openNetwork()) return false;
-    DatabaseUpkeep::StampAppVersion(databaseFilePortsOf(s));
+    // The version stamp's commit waits on the disk while the window is made and shown; nothing of the
+    // run may start work on the file meanwhile.
+    std::optional<BusyScope> stamping;
+    if (s.busy) stamping.emplace(*s.busy, QStringLiteral("version stamp"));
+    std::future<void> stamp = DatabaseUpkeep::beginVersionStamp(databaseFilePortsOf(s));
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
     if (!m_main) {
+        DatabaseUpkeep::finishVersionStamp(databaseFilePortsOf(s), stamp);
         // The factory could not load the window and has said why: the program ends.
         closeSplash();
         return false;
@@ -502,6 +507,7 @@ bool MainModule::start(const StartOptions& options)
     closeSplash();
     pump();
     m_main->setWindowTitle(caption);
+    DatabaseUpkeep::finishVersionStamp(databaseFilePortsOf(s), stamp);
     return true;
 }
 

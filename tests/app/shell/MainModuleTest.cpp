@@ -29,11 +29,14 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using zamo::MessageBoxes;
 using zamtest::BoxKind;
@@ -242,6 +245,58 @@ TEST_F(MainModuleTest, theNetworkShown_isTheFileAsTheStartOpensIt)
         }
         TearDown();
     }
+}
+
+namespace {
+
+// Notes what the database file holds as the version when the main window first shows, then lets
+// another program's write lock go.
+class VersionAtShow : public QObject {
+public:
+    std::function<QString()> version;
+    std::function<void()> atShow;
+    std::optional<QString> seen;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !seen) {
+            seen = version();
+            atShow();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// The version stamp's commit waits on the disk (on a file copied moments before, for every page of
+// the copy); the main window shows meanwhile. Here another program holds the file's write lock until
+// the window shows: the window shows unstamped, and the stamp follows once the lock is let go.
+TEST_F(MainModuleTest, theMainWindowShows_whileTheVersionStampWaitsOnTheFile)
+{
+    const QString db = Upkeep::databasePath();
+    zam::db::Schema::createTemplate(db);
+    zamtest::exec(db, QStringLiteral("DELETE FROM SystemValues WHERE ItemKey = 'APPVERSION'"));
+    const QString other = QStringLiteral("other-writer");
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        writer.setDatabaseName(db);
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(QSqlQuery(writer).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        VersionAtShow atShow;
+        atShow.version = [this] { return dbValue(QStringLiteral("APPVERSION")); };
+        atShow.atShow = [&writer] { QSqlQuery(writer).exec(QStringLiteral("ROLLBACK")); };
+        options.afterMainWindowLoaded = [&atShow](zamo::AppServices&, QMainWindow& window) {
+            window.installEventFilter(&atShow);
+        };
+        zamo::MainModule module(c.services);
+        ASSERT_TRUE(module.Main(options));
+        ASSERT_TRUE(atShow.seen.has_value());
+        EXPECT_EQ(atShow.seen->toStdString(), "<none>");
+        EXPECT_EQ(dbValue(QStringLiteral("APPVERSION")), zamo::programVersion().text());
+        EXPECT_TRUE(c.boxes->shown().empty());
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(other);
 }
 
 TEST_F(MainModuleTest, neitherFile_showsTheTemplateBox_andEnds)
