@@ -265,9 +265,9 @@ void StampAppVersion(const DatabaseFilePorts& ports);
 // The same stamp in two halves, for the start: begun on a thread of its own once the network is open,
 // so that the main window is made and shown while the stamp's commit waits on the disk (on a file
 // copied moments before the start, for every page of the copy); then waited for under the progress
-// window (text 1980), its failure shown as StampAppVersion shows it. Nothing is begun for a file that
-// needs no stamp. Until the stamp has ended, nothing else may write into the file (the start keeps the
-// run busy).
+// window (text 1980), its failure shown as StampAppVersion shows it. The thread reads the file's
+// versions too (a file that needs no stamp is only read). Until the stamp has ended, nothing else may
+// write into the file (the start keeps the run busy).
 std::future<void> beginVersionStamp(const DatabaseFilePorts& ports);
 void finishVersionStamp(const DatabaseFilePorts& ports, std::future<void>& stamp);
 

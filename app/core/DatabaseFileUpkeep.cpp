@@ -189,13 +189,12 @@ namespace {
 // whose version this program does not know (a version text that is no number was reported by the
 // upgrade, which then writes no program version) or a newer one. Read only: a start of the program
 // that stamped the file last writes nothing into it.
-std::optional<QString> versionToStamp(const zam::SystemDbOps& ops)
+std::optional<QString> versionToStamp(const zam::SystemDbOps& ops, const QString& version)
 {
     const QString stored = ops.GetSystemValue(kDbVersion, QStringLiteral("0"));
     bool known = false;
     QLocale::c().toDouble(stored.trimmed(), &known);
     if (!known || zam::db::Schema::isNewer(stored)) return std::nullopt;
-    const QString version = programVersion().text();
     if (ops.GetSystemValue(kAppVersion, QString()) == version) return std::nullopt;
     return version;
 }
@@ -222,7 +221,8 @@ void StampAppVersion(const DatabaseFilePorts& ports)
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
         ops.setOwner(ports.system.get());
-        if (const std::optional<QString> version = versionToStamp(ops)) writeVersionStamp(ports, ops, *version);
+        if (const std::optional<QString> version = versionToStamp(ops, programVersion().text()))
+            writeVersionStamp(ports, ops, *version);
     } catch (const zam::ZamError& e) {
         showStampFailure(ports, e);
     }
@@ -232,22 +232,16 @@ std::future<void> beginVersionStamp(const DatabaseFilePorts& ports)
 {
     const QString path = databasePath();
     zam::cSystem* owner = ports.system.get();
-    std::optional<QString> version;
+    // Both the version's read and its write are the worker's: the read opens the file, which on a busy
+    // disk waits as the write does. A failure of either comes out of the future, as finish says.
+    const QString version = programVersion().text();
     try {
-        zam::SystemDbOps ops;
-        ops.Initialize(path);
-        version = versionToStamp(ops);
-    } catch (const zam::ZamError& e) {
-        showStampFailure(ports, e);
-        return {};
-    }
-    if (!version) return {};
-    try {
-        return std::async(std::launch::async, [path, owner, stamped = *version] {
+        return std::async(std::launch::async, [path, owner, version] {
             zam::SystemDbOps ops;
             ops.Initialize(path);
             ops.setOwner(owner);
-            ops.SetSystemValue(kAppVersion, stamped);
+            if (const std::optional<QString> stamped = versionToStamp(ops, version))
+                ops.SetSystemValue(kAppVersion, *stamped);
         });
     } catch (const std::system_error&) {
         // No thread to be had: the stamp is written as long work now.

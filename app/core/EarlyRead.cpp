@@ -29,7 +29,6 @@ void EarlyRead::read()
     if (!whole) network.reset();
     const std::lock_guard lock(m_mutex);
     m_network = std::move(network);
-    m_whole = whole;
     m_ended = true;
     m_endedChanged.notify_all();
 }
@@ -62,8 +61,6 @@ std::shared_ptr<zam::cSystem> EarlyRead::take(const QString& path)
         const std::lock_guard lock(m_mutex);
         if (!m_ended) return nullptr;
         network = std::move(m_network);
-        if (!m_whole) network.reset();
-        m_whole = false;
     }
     if (network && (path != m_path || !network->FileStandsAsRead(path))) network.reset();
     return network;

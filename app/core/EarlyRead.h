@@ -29,8 +29,6 @@ public:
     EarlyRead(const EarlyRead&) = delete;
     EarlyRead& operator=(const EarlyRead&) = delete;
 
-    const QString& path() const { return m_path; }
-
     // Waits for the read to end, its count carried into progress as it goes (at once once it ended).
     void wait(zam::WorkProgress& progress);
     // After wait(): the network read, where it was read whole from the file at path and the file
@@ -43,8 +41,7 @@ private:
 
     const QString m_path;
     zam::WorkProgress m_progress;
-    std::shared_ptr<zam::cSystem> m_network; // the reader's until m_ended
-    bool m_whole = false;                    // the reader's until m_ended
+    std::shared_ptr<zam::cSystem> m_network; // the reader's until m_ended; null unless read whole
     std::mutex m_mutex;
     std::condition_variable m_endedChanged;
     bool m_ended = false;
