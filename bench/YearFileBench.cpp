@@ -43,6 +43,8 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -95,6 +97,14 @@ void reportPairs(benchmark::State& state, const std::vector<double>& runs, const
 
 // The year file copied into the program's folder as its database (once a process), or empty with
 // the reason given to the state.
+// The copy's pages written out before anything is measured: left to the kernel, the writing of its
+// 1.8 GB goes on through the first pairs and weighs on both sides at random.
+bool onTheDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
 QString placeYearFile(benchmark::State& state)
 {
     const QString source = qEnvironmentVariable("ZAMO_BENCH_YEAR_FILE");
@@ -124,7 +134,7 @@ QString placeYearFile(benchmark::State& state)
     if (!placed) {
         QDir().mkpath(QFileInfo(db).path());
         QFile::remove(db);
-        if (!QFile::copy(source, db)) {
+        if (!QFile::copy(source, db) || !onTheDisk(db)) {
             state.SkipWithError("the year file could not be copied");
             return {};
         }
