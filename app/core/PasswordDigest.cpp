@@ -16,6 +16,12 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
+// The big-endian word of four bytes, as SHA-256 reads its input and PBKDF2 its blocks.
+quint32 bigEndianWord(const quint8* bytes)
+{
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | quint32(bytes[3]);
+}
+
 // SHA-256 (FIPS 180-4), for PBKDF2 with HMAC-SHA-256 below.
 class Sha256 {
 public:
@@ -63,9 +69,7 @@ public:
     static void compress(State& state, const quint8* block)
     {
         std::array<quint32, 16> w{};
-        for (size_t i = 0; i < 16; ++i)
-            w[i] = quint32(block[i * 4]) << 24 | quint32(block[i * 4 + 1]) << 16 | quint32(block[i * 4 + 2]) << 8 |
-                   quint32(block[i * 4 + 3]);
+        for (size_t i = 0; i < 16; ++i) w[i] = bigEndianWord(block + i * 4);
         compressWords(state, w);
     }
 
@@ -222,9 +226,7 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
         for (int shift = 24; shift >= 0; shift -= 8) first.append(char(quint8(index >> shift)));
         const std::array<quint8, 32> u1 = hmac.of(first);
         std::array<quint32, 8> u{};
-        for (size_t i = 0; i < 8; ++i)
-            u[i] = quint32(u1[i * 4]) << 24 | quint32(u1[i * 4 + 1]) << 16 | quint32(u1[i * 4 + 2]) << 8 |
-                   quint32(u1[i * 4 + 3]);
+        for (size_t i = 0; i < 8; ++i) u[i] = bigEndianWord(u1.data() + i * 4);
         std::array<quint32, 8> block = u;
         for (int j = 1; j < iterations; ++j) {
             hmac.ofWords(u);
