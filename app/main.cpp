@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     zamo::StartOptions options;
     options.arguments = arguments;
     options.instanceName = zamo::SingleInstance::defaultName();
-    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
+    options.mainWindowSteps = zamo::programWindowSteps();
     if (!module.Main(options)) {
         if (module.handedOver()) std::fprintf(stderr, "%s\n", qPrintable(module.handOverMessage()));
         return 0;

@@ -88,7 +88,10 @@ public:
     void ShowAppStatusText(const QString& text);
 
     // What the rest of the program asks of the window (MainWindowHooks).
-    QWidget* dialogOwner() override { return this; }
+    // None before the window first shows where ownDialogsOnceShown() was asked: a box of the start-up
+    // then shows on its own, not over a window that is not there yet.
+    QWidget* dialogOwner() override { return m_dialogsOnceShown && !m_activated ? nullptr : this; }
+    void ownDialogsOnceShown() { m_dialogsOnceShown = true; }
     bool isOnScreen() const override { return isVisible(); }
     // The verification state of status panel 1; Clear also empties the panel's text.
     void setAppStatus(AppStatus state) override;
@@ -174,6 +177,7 @@ private:
     QTimer* m_clockTimer = nullptr;
     int m_appStatusIcon = 0;
     bool m_activated = false;
+    bool m_dialogsOnceShown = false;
     bool m_resizeMark = false;
     std::unique_ptr<NetworkOpener> m_openDatabase;
     std::unique_ptr<ExitHandler> m_exitHandler;

@@ -54,23 +54,48 @@ void wireProgram(AppServices& services, frmMain& window)
     window.operations().setMissing(&Operations::raiseMissing);
 }
 
-std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
+std::unique_ptr<frmMain> makeMainWindow(AppServices& services)
 {
     // Also where the window is made without the program's application object (tools, tests).
     ui::installAccessibleNames();
     ui::installScreenFit();
     auto window = std::make_unique<frmMain>(services);
+    window->ownDialogsOnceShown();
     betweenBuildSteps();
-    // Start-up has opened the network already (and shown its box when it could not): the window's
-    // load works on that model instead of reading the file a second time.
+    // Start-up opens the network itself (and shows its box when it cannot): the window's load works on
+    // that model instead of reading the file a second time.
     if (services.system) window->setDatabaseOpener(std::make_unique<NetworkAlreadyOpen>());
     services.window = window.get();
     makeProgramServices(services);
     betweenBuildSteps();
     wireProgram(services, *window);
-    if (!window->load()) return nullptr;
-    window->screens().InitializeSB();
     return window;
+}
+
+bool loadMainWindow(AppServices& services, frmMain& window)
+{
+    // The synchronization manager took the modem's port from the network when it was made, which may
+    // have been before the network was read.
+    if (services.syncMgr) services.syncMgr->RefreshModemPort();
+    if (!window.load()) return false;
+    window.screens().InitializeSB();
+    return true;
+}
+
+std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
+{
+    auto window = makeMainWindow(services);
+    if (!loadMainWindow(services, *window)) return nullptr;
+    return window;
+}
+
+MainWindowSteps programWindowSteps()
+{
+    return {[](AppServices& services) -> std::unique_ptr<QMainWindow> { return makeMainWindow(services); },
+            [](AppServices& services, QMainWindow& window) {
+                // The window the first step made.
+                return loadMainWindow(services, static_cast<frmMain&>(window));
+            }};
 }
 
 } // namespace zamo

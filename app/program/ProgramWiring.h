@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/MainModule.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -20,10 +22,23 @@ void makeProgramServices(AppServices& services);
 // window's registry is strict afterwards: running a routine nobody registered raises.
 void wireProgram(AppServices& services, frmMain& window);
 
-// The start-up's main-window factory: makes frmMain on the network start-up has opened, makes it the
-// run's main window (AppServices::window), makes the program's services, wires the program onto it,
-// loads it and empties the back stack. Null when the load failed (its box was shown): the program
-// ends.
+// The main window made before its network is read: frmMain as the run's main window
+// (AppServices::window), the program's services, and the program wired onto it. What is made keeps
+// the run's network object and its verification manager, never anything read from them: start-up
+// makes it while the file is read into another object, whose content the run's object then takes.
+// The window owns no dialog until it shows.
+std::unique_ptr<frmMain> makeMainWindow(AppServices& services);
+
+// Loads a window makeMainWindow made, on the network start-up has opened, and empties the back
+// stack. False when the load failed (its box was shown): the program ends.
+bool loadMainWindow(AppServices& services, frmMain& window);
+
+// The start-up's main-window factory in one step: makeMainWindow and loadMainWindow. Null when the
+// load failed.
 std::unique_ptr<QMainWindow> createMainWindow(AppServices& services);
+
+// The start-up's two steps of the same (StartOptions::mainWindowSteps): makeMainWindow while the
+// network is read, loadMainWindow once it is open.
+MainWindowSteps programWindowSteps();
 
 } // namespace zamo

@@ -242,18 +242,60 @@ void MainModule::closeSplash()
     m_splash = nullptr;
 }
 
+void MainModule::makeNetworkObjects()
+{
+    AppServices& s = m_services;
+    s.system = std::make_shared<zam::cSystem>();
+    s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    s.settingsMgr->setVerifyMgr(s.verifyMgr);
+}
+
+void MainModule::dropNetwork()
+{
+    // The window's screens refer to the network object: they go first.
+    m_made.reset();
+    m_services.system.reset();
+}
+
+bool MainModule::makeMainWindowEarly(const StartOptions& options)
+{
+    AppServices& s = m_services;
+    const MainWindowSteps& steps = options.mainWindowSteps;
+    if (!m_earlyRead || !steps.make || !steps.load) return true;
+    // The window is made on the run's own network object while the file is read into another; the
+    // run's object takes what was read once the opening has it (openNetwork).
+    makeNetworkObjects();
+    std::optional<BusyScope> making;
+    if (s.busy) making.emplace(*s.busy, QStringLiteral("main window"));
+    m_made = steps.make(s);
+    if (m_made) return true;
+    // The factory could not make the window and has said why: the program ends.
+    closeSplash();
+    return false;
+}
+
+std::unique_ptr<QMainWindow> MainModule::loadedMainWindow(const StartOptions& options)
+{
+    AppServices& s = m_services;
+    const MainWindowSteps& steps = options.mainWindowSteps;
+    if (!steps.make || !steps.load)
+        return options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
+    std::unique_ptr<QMainWindow> window = m_made ? std::move(m_made) : steps.make(s);
+    if (window && !steps.load(s, *window)) window.reset();
+    return window;
+}
+
 bool MainModule::openNetwork()
 {
     AppServices& s = m_services;
     const QString path = DatabaseUpkeep::databasePath();
-    s.system = std::make_shared<zam::cSystem>();
-    s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-    s.settingsMgr->setVerifyMgr(s.verifyMgr);
+    // A window made while the file was read keeps the objects it was made on.
+    if (!m_made) makeNetworkObjects();
     // Only a file is opened: a pipe or a folder put in its place since the start's look is refused
     // without waiting on it.
     if (!withoutWaitCursor(
             [&] { return DbFileLife::mayOpen(databaseFilePortsOf(s), path, [this] { closeSplash(); }); })) {
-        s.system.reset();
+        dropNetwork();
         return false;
     }
     std::optional<zam::ZamError> refused;
@@ -264,7 +306,7 @@ bool MainModule::openNetwork()
         if (m_earlyRead) read = DatabaseUpkeep::takeEarlyRead(databaseFilePortsOf(s), *m_earlyRead, path);
         m_earlyRead.reset();
         if (read)
-            s.system = read;
+            *s.system = std::move(*read);
         else
             DatabaseUpkeep::openNetwork(databaseFilePortsOf(s), *s.system, path);
     } catch (const zam::ZamError& e) {
@@ -284,7 +326,7 @@ bool MainModule::openNetwork()
             DbFileLife::refuseOpening(databaseFilePortsOf(s), path, problem);
         return 0;
     });
-    s.system.reset();
+    dropNetwork();
     return false;
 }
 
@@ -303,7 +345,7 @@ bool MainModule::acceptOrphanRemoval()
     const int answer = withoutWaitCursor(
         [&] { return s.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, s.T(1106)); });
     if (answer != MessageBoxes::Yes) {
-        s.system.reset();
+        dropNetwork();
         return false;
     }
     s.system->AcceptOrphanRemoval();
@@ -463,6 +505,7 @@ bool MainModule::start(const StartOptions& options)
     warnStartProblems(settingsProblem);
     showSplash();
     if (!startCommLog()) return false;
+    if (!makeMainWindowEarly(options)) return false;
 
     // The read ends before the check of the file, which may write into it (an upgrade).
     if (m_earlyRead) {
@@ -475,6 +518,7 @@ bool MainModule::start(const StartOptions& options)
             wait.restore();
         })) {
         closeSplash();
+        dropNetwork();
         return false;
     }
     pump();
@@ -487,10 +531,10 @@ bool MainModule::start(const StartOptions& options)
     std::optional<BusyScope> stamping;
     if (s.busy) stamping.emplace(*s.busy, QStringLiteral("version stamp"));
     std::future<void> stamp = DatabaseUpkeep::beginVersionStamp(databaseFilePortsOf(s));
-    m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
+    m_main = loadedMainWindow(options);
     if (!m_main) {
         DatabaseUpkeep::finishVersionStamp(databaseFilePortsOf(s), stamp);
-        // The factory could not load the window and has said why: the program ends.
+        // The factory could not make or load the window and has said why: the program ends.
         closeSplash();
         return false;
     }

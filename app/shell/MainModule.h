@@ -26,11 +26,23 @@ class SecurityStore;
 // A null window means it could not be made (the factory has told the user why): start-up ends.
 using MainWindowFactory = std::function<std::unique_ptr<QMainWindow>(AppServices&)>;
 
+// A main window made in two steps. make runs while the start still reads the network, on the run's
+// network object and verification manager, both still empty: what it makes keeps those objects and
+// nothing read from them. load runs once the network is open, on the same objects, and is false when
+// the window could not load (it has told the user why): start-up ends. Where the start reads nothing
+// ahead, both run after the opening.
+struct MainWindowSteps {
+    std::function<std::unique_ptr<QMainWindow>(AppServices&)> make;
+    std::function<bool(AppServices&, QMainWindow&)> load;
+};
+
 struct StartOptions {
     // The command line without the program's own name.
     QStringList arguments;
     // Empty: the minimal main window of the shell.
     MainWindowFactory mainWindow;
+    // Where both are given, the main window is made this way instead of by mainWindow.
+    MainWindowSteps mainWindowSteps;
     // The single-instance socket; empty: no other copy is looked for (tests).
     QString instanceName;
     // Makes the text provider of a language index (0 to 4); empty: the compiled-in tables.
@@ -92,12 +104,23 @@ private:
     // Begins reading the database file while the rest of the start goes on, where a regular file
     // stands at its path that this run holds (EarlyRead).
     void beginEarlyRead();
+    // The run's network object and verification manager, new and empty.
+    void makeNetworkObjects();
+    // Makes the main window's first step while the network is read (MainWindowSteps); false where it
+    // could not be made (it has said why).
+    bool makeMainWindowEarly(const StartOptions& options);
+    // The main window loaded on the open network; null where it could not be made or loaded.
+    std::unique_ptr<QMainWindow> loadedMainWindow(const StartOptions& options);
+    // The network let go, after any window made on it.
+    void dropNetwork();
     bool openNetwork();
     // Rows of the file without their owner: the box that lets the user stop (false) or go on.
     bool acceptOrphanRemoval();
 
     AppServices& m_services;
     std::unique_ptr<QMainWindow> m_main;
+    // Made while the network is read; m_main once loaded (a copy started meanwhile cannot show it).
+    std::unique_ptr<QMainWindow> m_made;
     std::unique_ptr<EarlyRead> m_earlyRead;
     QPointer<frmBrevikSplash> m_splash;
     SingleInstance* m_instance = nullptr;

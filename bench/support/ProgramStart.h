@@ -71,7 +71,7 @@ inline QString startProgram(zamo::AppServices& services, zamo::MainModule& modul
     services.boxes = boxes;
     zamo::StartOptions options;
     // The program's own main window on the compiled-in English tables.
-    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
+    options.mainWindowSteps = zamo::programWindowSteps();
     FirstPaint firstPaint;
     if (toFirstPaint) {
         options.afterMainWindowLoaded = [&firstPaint](zamo::AppServices&, QMainWindow& window) {

@@ -57,6 +57,9 @@ public:
     ~cSystem() override;
     cSystem(const cSystem&) = delete;
     cSystem& operator=(const cSystem&) = delete;
+    // Takes other's network whole, with all it knows of its file (FileStandsAsRead answers as other's
+    // did): the object stays the one its holders hold. other is left without a network, to be let go.
+    cSystem& operator=(cSystem&& other) = default;
 
     // Writes today's predicted events to the history table of the database at path.
     // Defined in persistence/HistoricalStore.cpp.

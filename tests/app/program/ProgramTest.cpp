@@ -99,7 +99,8 @@ protected:
         c.services.boxes = c.boxes;
         c.services.texts.reset();
         c.services.execDialog = [this](QDialog& d) { return drive(d); };
-        options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
+        // As the program makes its window: while the network is read, where the start reads it ahead.
+        options.mainWindowSteps = zamo::programWindowSteps();
     }
     void TearDown() override
     {

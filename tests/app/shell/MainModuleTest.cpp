@@ -249,6 +249,160 @@ TEST_F(MainModuleTest, theNetworkShown_isTheFileAsTheStartOpensIt)
 
 namespace {
 
+// What the start did with a main window of two steps.
+struct StepsSeen {
+    int makes = 0;
+    int loads = 0;
+    const zam::cSystem* madeOn = nullptr;
+    QString nameWhenMade;
+    int openingsWhenMade = -1;
+    bool givenOutBeforeLoaded = false;
+    const zam::cSystem* loadedOn = nullptr;
+    QString nameWhenLoaded;
+    std::optional<bool> networkWhenLetGo;
+};
+
+class StepsWindow : public QMainWindow {
+public:
+    StepsWindow(zamo::AppServices& services, StepsSeen& seen) : m_services(services), m_seen(seen) {}
+    ~StepsWindow() override { m_seen.networkWhenLetGo = m_services.system != nullptr; }
+
+private:
+    zamo::AppServices& m_services;
+    StepsSeen& m_seen;
+};
+
+zamo::MainWindowSteps watchedSteps(StepsSeen& seen, const ChangingLongWork& work,
+                                   const std::unique_ptr<zamo::MainModule>& module, bool makes = true)
+{
+    return {[&seen, &work, &module, makes](zamo::AppServices& s) -> std::unique_ptr<QMainWindow> {
+                ++seen.makes;
+                seen.madeOn = s.system.get();
+                seen.nameWhenMade = s.system ? s.system->SystemName() : QStringLiteral("<none>");
+                seen.openingsWhenMade = work.openings;
+                if (!makes) return nullptr;
+                return std::make_unique<StepsWindow>(s, seen);
+            },
+            [&seen, &module](zamo::AppServices& s, QMainWindow&) {
+                ++seen.loads;
+                seen.givenOutBeforeLoaded = module->mainWindow() != nullptr;
+                seen.loadedOn = s.system.get();
+                seen.nameWhenLoaded = s.system->SystemName();
+                return true;
+            }};
+}
+
+} // namespace
+
+// The start makes the main window while it reads the network, on the run's own network object, still
+// empty, and loads it once the network is open on that same object: the network as the file stands
+// when the start opens it. Nobody is given the window before it loads. Where the start ends before
+// that, the window is let go before the network it was made on.
+TEST_F(MainModuleTest, aWindowMadeWhileTheNetworkIsRead_loadsOnTheOpenNetwork_orGoesBeforeIt)
+{
+    const QString db = Upkeep::databasePath();
+    {
+        SCOPED_TRACE("the file as read");
+        zam::db::Schema::createTemplate(db);
+        StepsSeen seen;
+        auto work = std::make_shared<ChangingLongWork>();
+        c.services.longWork = work;
+        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(c.services);
+        options.mainWindowSteps = watchedSteps(seen, *work, module);
+        ASSERT_TRUE(module->Main(options));
+        EXPECT_EQ(seen.makes, 1);
+        EXPECT_EQ(seen.openingsWhenMade, 0) << "made before the wait for the read";
+        EXPECT_EQ(seen.nameWhenMade, QString());
+        EXPECT_EQ(seen.loads, 1);
+        EXPECT_FALSE(seen.givenOutBeforeLoaded);
+        EXPECT_EQ(seen.loadedOn, seen.madeOn);
+        EXPECT_EQ(seen.loadedOn, c.services.system.get());
+        EXPECT_EQ(seen.nameWhenLoaded, QStringLiteral("Zamo Central"));
+        EXPECT_EQ(work->openings, 2) << "the read taken, not read again";
+        EXPECT_TRUE(module->mainWindow()->isVisible());
+        EXPECT_TRUE(c.boxes->shown().empty());
+        module->mainWindow()->hide();
+        module.reset();
+        EXPECT_EQ(seen.networkWhenLetGo, std::optional<bool>(true));
+        TearDown();
+    }
+    {
+        SCOPED_TRACE("another program's write while the start read the file");
+        SetUp();
+        zamtest::CoreServices run;
+        zam::db::Schema::createTemplate(db);
+        StepsSeen seen;
+        auto work = std::make_shared<ChangingLongWork>();
+        work->change = [&] { zamtest::exec(db, QStringLiteral("UPDATE Systems SET SystemName = 'North field'")); };
+        run.services.longWork = work;
+        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(run.services);
+        zamo::StartOptions start;
+        start.textProvider = [&run](int) { return run.texts; };
+        start.mainWindowSteps = watchedSteps(seen, *work, module);
+        ASSERT_TRUE(module->Main(start));
+        EXPECT_EQ(seen.nameWhenMade, QString());
+        EXPECT_EQ(seen.loadedOn, seen.madeOn);
+        EXPECT_EQ(seen.nameWhenLoaded, QStringLiteral("North field"));
+        EXPECT_EQ(work->openings, 3) << "read again";
+        EXPECT_TRUE(run.boxes->shown().empty());
+        module->mainWindow()->hide();
+        module.reset();
+        TearDown();
+    }
+    {
+        SCOPED_TRACE("a file the start refuses");
+        SetUp();
+        zamtest::CoreServices run;
+        {
+            QFile f(db);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("this is not a database");
+        }
+        run.boxes->expectBox(BoxKind::Standard, 1101, MessageBoxes::Ok);
+        StepsSeen seen;
+        auto work = std::make_shared<ChangingLongWork>();
+        run.services.longWork = work;
+        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(run.services);
+        zamo::StartOptions start;
+        start.textProvider = [&run](int) { return run.texts; };
+        start.mainWindowSteps = watchedSteps(seen, *work, module);
+        EXPECT_FALSE(module->Main(start));
+        run.boxes->verify();
+        EXPECT_EQ(seen.makes, 1);
+        EXPECT_EQ(seen.loads, 0);
+        EXPECT_EQ(seen.networkWhenLetGo, std::optional<bool>(true)) << "the window went before the network";
+        EXPECT_EQ(run.services.system, nullptr);
+        EXPECT_EQ(module->mainWindow(), nullptr);
+        EXPECT_EQ(contentOf(db), QByteArray("this is not a database"));
+        module.reset();
+        TearDown();
+    }
+    {
+        SCOPED_TRACE("a window that cannot be made");
+        SetUp();
+        zamtest::CoreServices run;
+        zam::db::Schema::createTemplate(db);
+        const QByteArray before = contentOf(db);
+        StepsSeen seen;
+        auto work = std::make_shared<ChangingLongWork>();
+        run.services.longWork = work;
+        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(run.services);
+        zamo::StartOptions start;
+        start.textProvider = [&run](int) { return run.texts; };
+        start.mainWindowSteps = watchedSteps(seen, *work, module, false);
+        EXPECT_FALSE(module->Main(start));
+        EXPECT_EQ(seen.makes, 1);
+        EXPECT_EQ(seen.loads, 0);
+        EXPECT_EQ(work->openings, 0) << "nothing opened";
+        EXPECT_TRUE(run.boxes->shown().empty()) << "the factory has said why";
+        EXPECT_EQ(module->mainWindow(), nullptr);
+        module.reset();
+        EXPECT_EQ(contentOf(db), before) << "nothing written into the file";
+    }
+}
+
+namespace {
+
 // Notes what the database file holds as the version when the main window first shows, then lets
 // another program's write lock go.
 class VersionAtShow : public QObject {

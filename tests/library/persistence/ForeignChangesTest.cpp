@@ -210,6 +210,38 @@ TEST_F(ForeignChanges, fileStandsAsRead_untilAnyoneElseWritesIt)
     }
 }
 
+// A network handed whole to another object (the start reads the file into one object while the
+// program's windows are made on another) is the network read: the same content and edit, standing
+// for its file, saved as the one read, and refused as the one read after another program's write.
+TEST_F(ForeignChanges, aNetworkTakenWhole_isTheOneRead_forItsFileAndItsSave)
+{
+    cSystem reread;
+    ASSERT_TRUE(reread.OpenDB(m_path));
+    reread.Controllers()->Item(1)->setControllerName(QStringLiteral("Renamed by A"));
+    const bool countReadable = changeCountReadable(m_path);
+
+    cSystem taken;
+    taken = std::move(m_a);
+    expectSameNetwork(taken, reread);
+    EXPECT_TRUE(taken.saveDirty()) << "the edit is still to be saved";
+    EXPECT_EQ(taken.FileStandsAsRead(m_path), countReadable);
+    ASSERT_TRUE(taken.SaveDB(m_path));
+    EXPECT_EQ(firstControllerName(m_path), QStringLiteral("Renamed by A"));
+    EXPECT_EQ(taken.FileStandsAsRead(m_path), countReadable) << "after its own save";
+
+    // Taken again, after another program's save: refused, and that save survives.
+    cSystem again;
+    again = std::move(taken);
+    cSystem b;
+    ASSERT_TRUE(b.OpenDB(m_path));
+    b.Controllers()->Item(1)->setControllerName(QStringLiteral("Foreign"));
+    ASSERT_TRUE(b.SaveDB(m_path));
+    EXPECT_FALSE(again.FileStandsAsRead(m_path));
+    again.setsaveDirty(true);
+    EXPECT_EQ(errorOf([&] { again.SaveDB(m_path); }).number(), errSavedElsewhere);
+    EXPECT_EQ(firstControllerName(m_path), QStringLiteral("Foreign"));
+}
+
 // Another copy of the network written over the file in place, as a copy onto it or a synchronizing
 // tool writing in place does: the same file (device and inode) and the same size, and, both copies
 // saved as many times since their common original, the same change count. Each save draws a token
