@@ -584,16 +584,33 @@ void frmMain::openWideEnough()
     int wanted = width();
     const EnumScreenType shown = m_screens.GetSBActiveScreen();
     if (!m_tlbMainFormToolbar->isHidden() && isScreen(shown)) {
-        for (const EnumScreenType s : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen}) {
-            m_toolbar.setToolbarForScreen(s);
-            wanted = std::max(wanted, m_tlbMainFormToolbar->sizeHint().width());
+        if (!m_widestToolbar) {
+            m_widestToolbar = widestToolbar();
+            m_toolbar.setToolbarForScreen(shown);
         }
-        m_toolbar.setToolbarForScreen(shown);
+        wanted = std::max(wanted, *m_widestToolbar);
     }
     if (const Screen* s = screen(shown); s && s->wantedWidth() > 0)
         wanted = std::max(wanted, s->wantedWidth() + width() - m_stack->width());
     wanted = std::min(wanted, ui::screenRoom(this).width());
     if (wanted > width()) resize(wanted, height());
+}
+
+int frmMain::widestToolbar()
+{
+    int widest = 0;
+    for (const EnumScreenType s : {eHomeScreen, eProgramScreen, eOverviewScreen, eAnalysisScreen}) {
+        m_toolbar.setToolbarForScreen(s);
+        widest = std::max(widest, m_tlbMainFormToolbar->sizeHint().width());
+    }
+    return widest;
+}
+
+void frmMain::measureToolbars()
+{
+    // Once shown, the first showing has measured them.
+    if (m_activated || m_tlbMainFormToolbar->isHidden()) return;
+    m_widestToolbar = widestToolbar();
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -77,6 +78,12 @@ public:
     void setScreen(std::unique_ptr<Screen> screen);
     Screen* screen(EnumScreenType number) const;
 
+    // Measures the widest of the four screens' toolbars before the window first shows (a bar needs
+    // the texts and the settings only): the first showing widens the window to it without building
+    // each bar again.
+    void measureToolbars();
+    // What measureToolbars() found; none before it, or where the window showed first.
+    std::optional<int> measuredToolbarWidth() const { return m_widestToolbar; }
     // Opens the database into the model and prepares the toolbar, the screens and the captions.
     bool load();
     // Opens the database into the model: by default through the database upkeep, under the progress
@@ -148,6 +155,8 @@ private:
     void firstActivation();
     // Widens the window at its first showing to what its toolbars and first screen need.
     void openWideEnough();
+    // The width of the widest of the four screens' toolbars, each built in turn.
+    int widestToolbar();
     void refreshClock();
 
     AppServices& m_services;
@@ -178,6 +187,7 @@ private:
     int m_appStatusIcon = 0;
     bool m_activated = false;
     bool m_dialogsOnceShown = false;
+    std::optional<int> m_widestToolbar; // measureToolbars()
     bool m_resizeMark = false;
     std::unique_ptr<NetworkOpener> m_openDatabase;
     std::unique_ptr<ExitHandler> m_exitHandler;

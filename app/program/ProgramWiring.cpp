@@ -69,6 +69,8 @@ std::unique_ptr<frmMain> makeMainWindow(AppServices& services)
     makeProgramServices(services);
     betweenBuildSteps();
     wireProgram(services, *window);
+    // The settings' look of the toolbar is the wiring's to apply.
+    window->measureToolbars();
     return window;
 }
 

@@ -426,6 +426,27 @@ TEST_P(ScreensToolbar, captionsShowAndEveryButtonIsWithinReach)
     }
 }
 
+// The toolbars are measured while the window is made, before it shows, so that its first showing
+// widens it without building each bar again: the width found then is the width the shown window's
+// bars need, screen by screen, in every language.
+TEST_P(ScreensToolbar, measuredBeforeTheWindowShows_asWideAsTheShownBarsNeed)
+{
+    LanguageWindow w(GetParam());
+    const std::optional<int> measured = w.window->measuredToolbarWidth();
+    ASSERT_TRUE(measured.has_value());
+    auto* bar = w.window->findChild<QToolBar*>(QStringLiteral("tlbMainFormToolbar"));
+    ASSERT_TRUE(bar);
+    int widest = 0;
+    for (const zamo::EnumScreenType screen :
+         {zamo::eHomeScreen, zamo::eProgramScreen, zamo::eOverviewScreen, zamo::eAnalysisScreen}) {
+        w.window->toolbar().setToolbarForScreen(screen);
+        QApplication::processEvents();
+        widest = std::max(widest, bar->sizeHint().width());
+    }
+    EXPECT_EQ(*measured, widest);
+    EXPECT_GE(w.firstSize.width(), std::min(widest, zamo::ui::screenRoom(w.window).width()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ScreensToolbar, ::testing::Values(0, 1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return zamo::languageCode(info.param).toStdString();
