@@ -273,7 +273,7 @@ private:
 };
 
 zamo::MainWindowSteps watchedSteps(StepsSeen& seen, const ChangingLongWork& work,
-                                   const std::unique_ptr<zamo::MainModule>& module, bool makes = true)
+                                   const std::unique_ptr<zamo::MainModule>& module, bool makes)
 {
     return {[&seen, &work, &module, makes](zamo::AppServices& s) -> std::unique_ptr<QMainWindow> {
                 ++seen.makes;
@@ -292,6 +292,24 @@ zamo::MainWindowSteps watchedSteps(StepsSeen& seen, const ChangingLongWork& work
             }};
 }
 
+// A start of its own run with such a window, its long work counting the readings of the file.
+struct StepsStart {
+    zamtest::CoreServices run;
+    StepsSeen seen;
+    std::shared_ptr<ChangingLongWork> work = std::make_shared<ChangingLongWork>();
+    std::unique_ptr<zamo::MainModule> module;
+
+    bool main(bool windowMade = true)
+    {
+        run.services.longWork = work;
+        module = std::make_unique<zamo::MainModule>(run.services);
+        zamo::StartOptions start;
+        start.textProvider = [this](int) { return run.texts; };
+        start.mainWindowSteps = watchedSteps(seen, *work, module, windowMade);
+        return module->Main(start);
+    }
+};
+
 } // namespace
 
 // The start makes the main window while it reads the network, on the run's own network object, still
@@ -304,99 +322,77 @@ TEST_F(MainModuleTest, aWindowMadeWhileTheNetworkIsRead_loadsOnTheOpenNetwork_or
     {
         SCOPED_TRACE("the file as read");
         zam::db::Schema::createTemplate(db);
-        StepsSeen seen;
-        auto work = std::make_shared<ChangingLongWork>();
-        c.services.longWork = work;
-        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(c.services);
-        options.mainWindowSteps = watchedSteps(seen, *work, module);
-        ASSERT_TRUE(module->Main(options));
+        StepsStart start;
+        ASSERT_TRUE(start.main());
+        const StepsSeen& seen = start.seen;
         EXPECT_EQ(seen.makes, 1);
         EXPECT_EQ(seen.openingsWhenMade, 0) << "made before the wait for the read";
         EXPECT_EQ(seen.nameWhenMade, QString());
         EXPECT_EQ(seen.loads, 1);
         EXPECT_FALSE(seen.givenOutBeforeLoaded);
         EXPECT_EQ(seen.loadedOn, seen.madeOn);
-        EXPECT_EQ(seen.loadedOn, c.services.system.get());
+        EXPECT_EQ(seen.loadedOn, start.run.services.system.get());
         EXPECT_EQ(seen.nameWhenLoaded, QStringLiteral("Zamo Central"));
-        EXPECT_EQ(work->openings, 2) << "the read taken, not read again";
-        EXPECT_TRUE(module->mainWindow()->isVisible());
-        EXPECT_TRUE(c.boxes->shown().empty());
-        module->mainWindow()->hide();
-        module.reset();
+        EXPECT_EQ(start.work->openings, 2) << "the read taken, not read again";
+        EXPECT_TRUE(start.module->mainWindow()->isVisible());
+        EXPECT_TRUE(start.run.boxes->shown().empty());
+        start.module->mainWindow()->hide();
+        start.module.reset();
         EXPECT_EQ(seen.networkWhenLetGo, std::optional<bool>(true));
         TearDown();
     }
     {
         SCOPED_TRACE("another program's write while the start read the file");
         SetUp();
-        zamtest::CoreServices run;
         zam::db::Schema::createTemplate(db);
-        StepsSeen seen;
-        auto work = std::make_shared<ChangingLongWork>();
-        work->change = [&] { zamtest::exec(db, QStringLiteral("UPDATE Systems SET SystemName = 'North field'")); };
-        run.services.longWork = work;
-        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(run.services);
-        zamo::StartOptions start;
-        start.textProvider = [&run](int) { return run.texts; };
-        start.mainWindowSteps = watchedSteps(seen, *work, module);
-        ASSERT_TRUE(module->Main(start));
-        EXPECT_EQ(seen.nameWhenMade, QString());
-        EXPECT_EQ(seen.loadedOn, seen.madeOn);
-        EXPECT_EQ(seen.nameWhenLoaded, QStringLiteral("North field"));
-        EXPECT_EQ(work->openings, 3) << "read again";
-        EXPECT_TRUE(run.boxes->shown().empty());
-        module->mainWindow()->hide();
-        module.reset();
+        StepsStart start;
+        start.work->change = [&] {
+            zamtest::exec(db, QStringLiteral("UPDATE Systems SET SystemName = 'North field'"));
+        };
+        ASSERT_TRUE(start.main());
+        EXPECT_EQ(start.seen.nameWhenMade, QString());
+        EXPECT_EQ(start.seen.loadedOn, start.seen.madeOn);
+        EXPECT_EQ(start.seen.nameWhenLoaded, QStringLiteral("North field"));
+        EXPECT_EQ(start.work->openings, 3) << "read again";
+        EXPECT_TRUE(start.run.boxes->shown().empty());
+        start.module->mainWindow()->hide();
+        start.module.reset();
         TearDown();
     }
     {
         SCOPED_TRACE("a file the start refuses");
         SetUp();
-        zamtest::CoreServices run;
         {
             QFile f(db);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("this is not a database");
         }
-        run.boxes->expectBox(BoxKind::Standard, 1101, MessageBoxes::Ok);
-        StepsSeen seen;
-        auto work = std::make_shared<ChangingLongWork>();
-        run.services.longWork = work;
-        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(run.services);
-        zamo::StartOptions start;
-        start.textProvider = [&run](int) { return run.texts; };
-        start.mainWindowSteps = watchedSteps(seen, *work, module);
-        EXPECT_FALSE(module->Main(start));
-        run.boxes->verify();
-        EXPECT_EQ(seen.makes, 1);
-        EXPECT_EQ(seen.loads, 0);
-        EXPECT_EQ(seen.networkWhenLetGo, std::optional<bool>(true)) << "the window went before the network";
-        EXPECT_EQ(run.services.system, nullptr);
-        EXPECT_EQ(module->mainWindow(), nullptr);
+        StepsStart start;
+        start.run.boxes->expectBox(BoxKind::Standard, 1101, MessageBoxes::Ok);
+        EXPECT_FALSE(start.main());
+        start.run.boxes->verify();
+        EXPECT_EQ(start.seen.makes, 1);
+        EXPECT_EQ(start.seen.loads, 0);
+        EXPECT_EQ(start.seen.networkWhenLetGo, std::optional<bool>(true)) << "the window went before the network";
+        EXPECT_EQ(start.run.services.system, nullptr);
+        EXPECT_EQ(start.module->mainWindow(), nullptr);
         EXPECT_EQ(contentOf(db), QByteArray("this is not a database"));
-        module.reset();
+        start.module.reset();
         TearDown();
     }
     {
         SCOPED_TRACE("a window that cannot be made");
         SetUp();
-        zamtest::CoreServices run;
         zam::db::Schema::createTemplate(db);
         const QByteArray before = contentOf(db);
-        StepsSeen seen;
-        auto work = std::make_shared<ChangingLongWork>();
-        run.services.longWork = work;
-        std::unique_ptr<zamo::MainModule> module = std::make_unique<zamo::MainModule>(run.services);
-        zamo::StartOptions start;
-        start.textProvider = [&run](int) { return run.texts; };
-        start.mainWindowSteps = watchedSteps(seen, *work, module, false);
-        EXPECT_FALSE(module->Main(start));
-        EXPECT_EQ(seen.makes, 1);
-        EXPECT_EQ(seen.loads, 0);
-        EXPECT_EQ(work->openings, 0) << "nothing opened";
-        EXPECT_TRUE(run.boxes->shown().empty()) << "the factory has said why";
-        EXPECT_EQ(module->mainWindow(), nullptr);
-        module.reset();
+        StepsStart start;
+        EXPECT_FALSE(start.main(false));
+        EXPECT_EQ(start.seen.makes, 1);
+        EXPECT_EQ(start.seen.loads, 0);
+        EXPECT_EQ(start.work->openings, 0) << "nothing opened";
+        EXPECT_TRUE(start.run.boxes->shown().empty()) << "the factory has said why";
+        EXPECT_EQ(start.module->mainWindow(), nullptr);
+        start.module.reset();
         EXPECT_EQ(contentOf(db), before) << "nothing written into the file";
     }
 }
