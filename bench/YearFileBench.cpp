@@ -95,8 +95,6 @@ void reportPairs(benchmark::State& state, const std::vector<double>& runs, const
     state.counters["load_end"] = loadAverage();
 }
 
-// The year file copied into the program's folder as its database (once a process), or empty with
-// the reason given to the state.
 // The copy's pages written out before anything is measured: left to the kernel, the writing of its
 // 1.8 GB goes on through the first pairs and weighs on both sides at random.
 bool onTheDisk(const QString& path)
@@ -105,6 +103,8 @@ bool onTheDisk(const QString& path)
     return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
 }
 
+// The year file copied into the program's folder as its database (once a process), or empty with
+// the reason given to the state.
 QString placeYearFile(benchmark::State& state)
 {
     const QString source = qEnvironmentVariable("ZAMO_BENCH_YEAR_FILE");

@@ -22,11 +22,11 @@ void makeProgramServices(AppServices& services);
 // window's registry is strict afterwards: running a routine nobody registered raises.
 void wireProgram(AppServices& services, frmMain& window);
 
-// The main window made before its network is read: frmMain as the run's main window
-// (AppServices::window), the program's services, and the program wired onto it. What is made keeps
-// the run's network object and its verification manager, never anything read from them: start-up
-// makes it while the file is read into another object, whose content the run's object then takes.
-// The window owns no dialog until it shows.
+// The main window made before it is loaded: frmMain as the run's main window (AppServices::window),
+// the program's services, and the program wired onto it. What is made keeps the run's network object
+// and its verification manager, never anything read from them: where start-up reads the file ahead,
+// it makes the window while the file is read into another object, whose content the run's object
+// then takes. The window owns no dialog until it shows.
 std::unique_ptr<frmMain> makeMainWindow(AppServices& services);
 
 // Loads a window makeMainWindow made, on the network start-up has opened, and empties the back
